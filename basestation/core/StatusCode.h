@@ -1,0 +1,36 @@
+#pragma once
+// Results of library calls: 0 for success, negative for failure. Out-parameters
+// are written only on success.
+#include <cstdint>
+
+typedef int32_t StatusCode;
+
+enum : StatusCode {
+  kNoErr = 0,
+
+  // The library's common family.
+  kGenericErr = -6700,
+  kParamErr = -6705,
+  kRangeErr = -6710,
+  kExceptionErr = -6717,
+  kAlreadyInitializedErr = -6719,
+  kTimeoutErr = -6722,
+  kCanceledErr = -6723,
+  kNotFoundErr = -6727,
+  kNoMemoryErr = -6728,
+  kThreadErr = -6729,
+  kImmutableErr = -6731,
+  kUnsupportedErr = -6732,
+  kNotInitializedErr = -6735,
+  kWaitErr = -6736,
+  kTypeErr = -6740,
+  kMalformedErr = -6742,
+  kSizeErr = -6743,
+  kNoPlistRootErr = -6744,
+  kNoProfilesErr = -6745,
+  kNotEqualErr = -6748,
+  kDateErr = -6749,
+  kNotConnectedErr = -6753,
+  kUnknownTypeErr = -6756,
+  kEncryptionRefusedErr = -6768,
+};

@@ -1,0 +1,77 @@
+# Build settings and helpers shared by every module.
+
+if(WIN32)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 UNICODE _UNICODE)
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+
+  set(_mingw ${VENTORA_DEPS}/mingw)
+  add_library(dep_crypto INTERFACE)
+  target_include_directories(dep_crypto SYSTEM INTERFACE ${_mingw}/include)
+  target_link_libraries(dep_crypto INTERFACE ${_mingw}/lib/libcrypto.a ws2_32 crypt32 bcrypt advapi32 user32)
+  target_compile_definitions(dep_crypto INTERFACE OPENSSL_SUPPRESS_DEPRECATED)
+
+  add_library(dep_expat INTERFACE)
+  target_include_directories(dep_expat SYSTEM INTERFACE ${_mingw}/include)
+  target_link_libraries(dep_expat INTERFACE ${_mingw}/lib/libexpat.a)
+  target_compile_definitions(dep_expat INTERFACE XML_STATIC)
+
+  add_library(dep_zlib INTERFACE)
+  target_link_libraries(dep_zlib INTERFACE /usr/i686-w64-mingw32/lib/libz.a)
+
+  # Fixtures are reached through Wine's Z: drive, which maps the Linux root.
+  set(VENTORA_TEST_DATA_DIR "Z:${CMAKE_SOURCE_DIR}/tests/data")
+else()
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter -fno-omit-frame-pointer)
+  if(VENTORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  find_package(OpenSSL REQUIRED)
+  find_package(EXPAT REQUIRED)
+  find_package(ZLIB REQUIRED)
+  find_package(Threads REQUIRED)
+  add_library(dep_crypto INTERFACE)
+  target_link_libraries(dep_crypto INTERFACE OpenSSL::Crypto)
+  target_compile_definitions(dep_crypto INTERFACE OPENSSL_SUPPRESS_DEPRECATED)
+  add_library(dep_expat INTERFACE)
+  target_link_libraries(dep_expat INTERFACE EXPAT::EXPAT)
+  add_library(dep_zlib INTERFACE)
+  target_link_libraries(dep_zlib INTERFACE ZLIB::ZLIB)
+  set(VENTORA_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(VENTORA_FUZZ ON)
+  endif()
+endif()
+
+# ventora_add_test(NAME SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest executable per module; under the cross build CTest runs it
+# through Wine.
+function(ventora_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VENTORA_TEST_DATA_DIR="${VENTORA_TEST_DATA_DIR}"
+                                             VENTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+endfunction()
+
+# ventora_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir)
+# A libFuzzer target on the clang host build; its committed corpus replays as
+# an ordinary test on every run.
+function(ventora_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT VENTORA_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_test(NAME ${name}.corpus
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/replay-corpus.sh $<TARGET_FILE:${name}> ${F_CORPUS})
+  set_tests_properties(${name}.corpus PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()

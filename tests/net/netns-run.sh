@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs a command inside a fresh network namespace of its own (loopback only,
+# multicast routed on lo), with a Wine prefix of its own whose wineserver
+# starts inside the namespace, and optionally a private Xvfb display.
+#
+#   netns-run.sh [--display] [--screenshot FILE] -- command [args...]
+#
+# Everything that multicasts or broadcasts runs through this or a sibling
+# helper: nothing leaves the namespace.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${VENTORA_IN_NETNS:-}" ]; then
+  exec unshare --net -- env VENTORA_IN_NETNS=1 "$0" "$@"
+fi
+
+display=0
+screenshot=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --display) display=1; shift ;;
+    --screenshot) display=1; screenshot=$2; shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--display] [--screenshot FILE] -- command" >&2; exit 2; }
+
+ip link set lo up
+ip link set lo multicast on
+ip route add 224.0.0.0/4 dev lo 2>/dev/null || true
+
+work=$(mktemp -d /tmp/ventora-netns.XXXXXX)
+export WINEPREFIX=$work/wineprefix
+export VENTORA_WINEPREFIX=$WINEPREFIX
+xvfb_pid=
+
+cleanup() {
+  local rc=$?
+  if [ -n "$screenshot" ] && [ -n "${DISPLAY:-}" ]; then
+    import -display "$DISPLAY" -window root "$screenshot" 2>/dev/null || true
+  fi
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+  exit $rc
+}
+trap cleanup EXIT
+
+if [ $display = 1 ]; then
+  # The X socket is abstract (per namespace) and a file; pick a number whose
+  # file and lock are free.
+  for n in $(shuf -i 100-899 -n 50); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { dnum=$n; break; }
+  done
+  Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$dnum" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$dnum"
+fi
+
+export PATH="$here/../../tools:$PATH"
+set +e
+"$@"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a Windows executable under Wine; CTest uses it as the cross-compiling
+# emulator. Each build tree has its own prefix, copied from the template that
+# the setup script made, and keeps one wineserver alive so that every test
+# process starts quickly.
+set -eu
+DEPS=${VENTORA_DEPS:-/var/cache/ventora-deps}
+: "${WINEPREFIX:=${VENTORA_WINEPREFIX:-$(dirname "$(readlink -f "$0")")/../build/wineprefix}}"
+export WINEPREFIX WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+
+if [ ! -f "$WINEPREFIX/.ventora-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.ventora-ready" ]; then
+      rm -rf "$WINEPREFIX"
+      cp -a "$DEPS/wineprefix" "$WINEPREFIX"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+# One persistent server per prefix. The first Wine process of a server starts
+# the prefix's services, which inherit its standard streams; CTest would wait
+# on those pipes for as long as the server lives. So the server and its
+# services are started here, detached from our streams, before the real run.
+server_running() {
+  local p
+  for p in $(pgrep -x 'wineserver|wineserver32|wineserver64' 2>/dev/null); do
+    { tr '\0' '\n' < "/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+if ! server_running; then
+  (
+    flock 9
+    if ! server_running; then
+      wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+      wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+exec wine "$@"
