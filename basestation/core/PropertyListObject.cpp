@@ -1,4 +1,5 @@
 // The object head, the class table and the operations common to every type.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,17 +9,20 @@
 // ---------------------------------------------------------------------------
 // Allocation.
 
+// Atomic because property lists are built on several threads at once (each
+// list by one thread); the failure countdown is only ever set by tests.
 namespace {
-int32_t gAllocationsBeforeFailure = -1;
-int64_t gLiveAllocations = 0;
+std::atomic<int32_t> gAllocationsBeforeFailure{-1};
+std::atomic<int64_t> gLiveAllocations{0};
 }  // namespace
 
 void* PLXAllocate(size_t size) {
-  if (gAllocationsBeforeFailure == 0) {
-    gAllocationsBeforeFailure = -1;
-    return nullptr;
+  if (gAllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0) {
+    if (gAllocationsBeforeFailure.fetch_sub(1) == 0) {
+      gAllocationsBeforeFailure = -1;
+      return nullptr;
+    }
   }
-  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
   // malloc(0) may give null; the callers never ask for 0, but keep it a
   // valid, freeable block if they do.
   void* memory = std::malloc(size ? size : 1);
