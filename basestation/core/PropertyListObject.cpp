@@ -106,15 +106,18 @@ StatusCode PLXGetTypeID(PLXObject* object, uint32_t* outID) {
   return kNoErr;
 }
 
+// A count may not climb to the static mark: a heap string would then be read
+// as one with inline text. It sticks one below instead, and an object stuck
+// there is never freed (a leak rather than a free under a holder).
 StatusCode PLXRetain(PLXObject* object) {
   if (!PLXIsObject(object)) return kTypeErr;
-  if (!PLXIsStatic(object)) ++object->retainCount;
+  if (object->retainCount < kPLXSaturatedRetainCount) ++object->retainCount;
   return kNoErr;
 }
 
 StatusCode PLXRelease(PLXObject* object) {
   if (!PLXIsObject(object)) return kTypeErr;
-  if (PLXIsStatic(object)) return kNoErr;
+  if (object->retainCount >= kPLXSaturatedRetainCount) return kNoErr;
   if (--object->retainCount > 0) return kNoErr;
   StatusCode status = kNoErr;
   const PLXClass& cls = kPLXClassTable[object->typeID];

@@ -48,12 +48,12 @@ TEST_F(PLXObjectTest, RetainAndReleaseCount) {
   EXPECT_EQ(PLXRelease(s), kNoErr);  // frees; the fixture checks nothing is left
 }
 
-TEST_F(PLXObjectTest, CountThatReachesTheStaticMarkStaysThere) {
+TEST_F(PLXObjectTest, CountStopsBelowTheStaticMark) {
   PLXObject* s = NewString("popular");
-  for (int i = 1; i < kPLXStaticRetainCount; ++i) ASSERT_EQ(PLXRetain(s), kNoErr);
-  EXPECT_EQ(s->retainCount, kPLXStaticRetainCount);
-  // From here it is never freed: more releases than retains cannot free it
-  // under a holder.
+  for (int i = 0; i < 40000; ++i) ASSERT_EQ(PLXRetain(s), kNoErr);
+  EXPECT_EQ(s->retainCount, kPLXSaturatedRetainCount);
+  EXPECT_EQ(TextOf(s), "popular");  // still read as a heap string
+  // Stuck: more releases than counted retains cannot free it under a holder.
   for (int i = 0; i < 40000; ++i) PLXRelease(s);
   EXPECT_EQ(TextOf(s), "popular");
   s->retainCount = 1;  // only so that the test can free it
