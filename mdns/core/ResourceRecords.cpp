@@ -1,8 +1,8 @@
 // Resource-record utilities: hashes, wire lengths, validation, equality and
 // question matching; the random generator; addresses; type names.
 #include "mdns/core/DNSCommon.h"
+#include "mdns/core/Platform.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -283,13 +283,13 @@ uint32_t gRandomSeed;
 bool gRandomSeeded;
 }  // namespace
 
+void mDNS_RandomReseed() { gRandomSeeded = false; }
+
 uint32_t mDNS_Random(uint32_t max) {
   if (!gRandomSeeded) {
-    // The tick count at first use, stirred: a millisecond clock as the
-    // platform's raw time would give.
-    gRandomSeed = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count());
+    // The platform's seed (its tick count) at first use, stirred; a test
+    // platform hands out a fixed one so that runs repeat.
+    gRandomSeed = PlatformRandomSeed();
     for (int i = 0; i < 100; i++) gRandomSeed = gRandomSeed * 21 + 1;
     gRandomSeeded = true;
   }

@@ -1,0 +1,224 @@
+// Socket objects, Winsock start-up, and reads and writes bounded by time-outs.
+#include "basestation/net/SocketPlatform.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+
+#include "basestation/net/Sockets.h"
+
+namespace {
+
+std::atomic<bool> gSocketsInitialized{false};
+
+StatusCode LastErrorOrGeneric() {
+  int err = OsLastSocketError();
+  return err != 0 ? static_cast<StatusCode>(err) : kGenericErr;
+}
+
+// Waits until the socket can be read (or written); the time-out follows the
+// layer's rules (0 without limit, negative 1 ms).
+StatusCode WaitForSocket(OsSocket s, bool forWrite, int32_t timeoutMs) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval tv;
+  timeval* wait = nullptr;
+  if (timeoutMs != 0) {
+    int32_t ms = timeoutMs < 0 ? 1 : timeoutMs;
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = (ms % 1000) * 1000;
+    wait = &tv;
+  }
+  int n = select(OsSelectWidth(s), forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr, wait);
+  if (n <= 0) return kSocketWaitErr;
+  if (!FD_ISSET(s, &set)) return kSocketNotReadyErr;
+  return kNoErr;
+}
+
+// recv and send take an int count on Winsock.
+int PieceSize(size_t remaining) { return remaining > INT_MAX ? INT_MAX : static_cast<int>(remaining); }
+
+}  // namespace
+
+StatusCode SocketsInitialize() {
+  if (gSocketsInitialized.load()) return kNoErr;
+#ifdef _WIN32
+  WSADATA data;
+  int err = WSAStartup(MAKEWORD(2, 0), &data);
+  if (err != 0) return static_cast<StatusCode>(err);
+  if (data.wVersion != MAKEWORD(2, 0)) {
+    WSACleanup();
+    return WSAVERNOTSUPPORTED;
+  }
+#endif
+  gSocketsInitialized.store(true);
+  return kNoErr;
+}
+
+StatusCode SocketCreate(uint32_t familySelector, uint32_t socketType, uint32_t options,
+                        SocketObject** outObject) {
+  const uint32_t known = kSocketOptionReuseAddress | kSocketOptionBroadcast | kSocketOptionKeep |
+                         kSocketOptionNoOsSocket;
+  if (options & ~known) return kSocketBadOptionErr;
+  if (familySelector != kSocketFamilySelector || socketType < kSocketTypeStream ||
+      socketType > kSocketTypeRaw || outObject == nullptr)
+    return kSocketBadArgErr;
+  SocketsInitialize();
+  if (!gSocketsInitialized.load()) return kSocketStartupErr;
+
+  SocketObject* object = static_cast<SocketObject*>(std::calloc(1, sizeof(SocketObject)));
+  if (object == nullptr) return kSocketNoMemoryErr;
+  object->familySelector = familySelector;
+  object->socketType = socketType;
+  object->options = options;
+  object->handle = kInvalidSocketHandle;
+
+  if (socketType != kSocketTypeRaw && !(options & kSocketOptionNoOsSocket)) {
+    OsSocket s = socket(AF_INET, socketType == kSocketTypeStream ? SOCK_STREAM : SOCK_DGRAM, 0);
+    if (s == kOsInvalidSocket) {
+      StatusCode err = LastErrorOrGeneric();
+      std::free(object);
+      return err;
+    }
+    const int on = 1;
+    StatusCode err = kNoErr;
+    if ((options & kSocketOptionReuseAddress) &&
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on) != 0)
+      err = LastErrorOrGeneric();
+    if (err == kNoErr && (options & kSocketOptionBroadcast) &&
+        setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0)
+      err = LastErrorOrGeneric();
+    if (err != kNoErr) {
+      OsCloseSocket(s);
+      std::free(object);
+      return err;
+    }
+    object->handle = HandleFromOs(s);
+  }
+  *outObject = object;
+  return kNoErr;
+}
+
+StatusCode OpenTcpConnection(const char* hostList, const char* service, SocketObject** outObject) {
+  if (outObject == nullptr) return kSocketBadArgErr;
+  SocketsInitialize();
+  if (!gSocketsInitialized.load()) return kNotInitializedErr;
+  SocketObject* object = static_cast<SocketObject*>(std::calloc(1, sizeof(SocketObject)));
+  if (object == nullptr) return kSocketNoMemoryErr;
+  object->familySelector = 0;
+  object->socketType = kSocketTypeStream;
+  object->handle = kInvalidSocketHandle;
+  SocketHandle handle = kInvalidSocketHandle;
+  StatusCode err = SocketConnectToHost(hostList, service, 5, &handle);
+  if (err != kNoErr) {
+    std::free(object);
+    return err;
+  }
+  object->handle = handle;
+  *outObject = object;
+  return kNoErr;
+}
+
+StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum, void* buffer,
+                             size_t* outCount, int32_t timeoutMs) {
+  OsSocket s = OsFromHandle(handle);
+  size_t got = 0;
+  StatusCode err = kNoErr;
+  const bool useSelect = timeoutMs != kSocketNoTimeout;
+  if (useSelect) {
+    if (!OsSelectable(s)) return kGenericErr;
+    if (OsSetNonBlocking(s, true) != 0) return LastErrorOrGeneric();
+  }
+  if (maximum > 0) {
+    // At least one piece even for a minimum of 0; never more than the caller's room.
+    do {
+      if (useSelect) {
+        err = WaitForSocket(s, false, timeoutMs);
+        if (err != kNoErr) break;
+      }
+      int n = recv(s, static_cast<char*>(buffer) + got, PieceSize(maximum - got), 0);
+      if (n < 0) {
+        err = n;
+        break;
+      }
+      if (n == 0) {
+        if (got < minimum) err = kSocketClosedErr;
+        break;
+      }
+      got += static_cast<size_t>(n);
+    } while (got < minimum);
+  }
+  if (useSelect) OsSetNonBlocking(s, false);
+  if (outCount != nullptr) *outCount = got;
+  return err;
+}
+
+StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* bytes, size_t* outCount,
+                             int32_t timeoutMs) {
+  OsSocket s = OsFromHandle(handle);
+  size_t sent = 0;
+  StatusCode err = kNoErr;
+  const bool useSelect = timeoutMs != kSocketNoTimeout;
+  if (useSelect) {
+    if (!OsSelectable(s)) return kGenericErr;
+    if (OsSetNonBlocking(s, true) != 0) return LastErrorOrGeneric();
+  }
+  while (sent < length) {
+    if (useSelect) {
+      err = WaitForSocket(s, true, timeoutMs);
+      if (err != kNoErr) break;
+    }
+    int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
+    if (n < 0) {
+      err = n;
+      break;
+    }
+    if (n == 0) {
+      err = kSocketNothingSentErr;
+      break;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  if (useSelect) OsSetNonBlocking(s, false);
+  if (outCount != nullptr) *outCount = sent;
+  return err;
+}
+
+StatusCode SocketReadExact(SocketObject* object, size_t minimum, size_t maximum, void* buffer,
+                           size_t* outCount, uint32_t options, int32_t timeoutMs) {
+  if (options & ~kSocketReadOption2) return kSocketBadOptionErr;
+  if (object == nullptr || object->handle == kInvalidSocketHandle ||
+      (buffer == nullptr && maximum != 0) || maximum < minimum)
+    return kSocketBadArgErr;
+  return SocketRecvTimeout(object->handle, minimum, maximum, buffer, outCount, timeoutMs);
+}
+
+StatusCode SocketWriteAll(SocketObject* object, size_t length, const void* bytes, size_t* outCount,
+                          uint32_t options, int32_t timeoutMs) {
+  if (options != 0) return kSocketBadOptionErr;
+  if (object == nullptr || object->handle == kInvalidSocketHandle || (bytes == nullptr && length != 0))
+    return kSocketBadArgErr;
+  return SocketSendTimeout(object->handle, length, bytes, outCount, timeoutMs);
+}
+
+StatusCode SocketClose(SocketObject* object, uint32_t options) {
+  if (options != 0) return kSocketBadOptionErr;
+  if (object == nullptr) return kSocketBadArgErr;
+  if (object->handle != kInvalidSocketHandle) {
+    OsSocket s = OsFromHandle(object->handle);
+    if (object->socketType == kSocketTypeStream) {
+      // Half-close and drain a little, so that the peer sees an orderly end
+      // rather than a reset for data it sent last. A socket that never
+      // connected has nothing to drain and would only wait out the time-out.
+      if (shutdown(s, kOsShutdownSend) == 0) {
+        char drain[32];
+        SocketRecvTimeout(object->handle, 0, sizeof drain, drain, nullptr, 3000);
+      }
+    }
+    OsCloseSocket(s);
+    object->handle = kInvalidSocketHandle;
+  }
+  std::free(object);
+  return kNoErr;
+}

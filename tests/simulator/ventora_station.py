@@ -1,0 +1,679 @@
+#!/usr/bin/python3
+"""Simulated Ventora base station: the peer of the configuration protocol.
+
+It is written from the wire format alone and shares no code with the library,
+so that a misreading on either side shows up as a failing exchange rather than
+as two copies of the same mistake.
+
+It serves the configuration port (TCP, 5009 by default) and, optionally, a
+plain-text control port through which tests reset it, change its switches and
+read back its property store and its event log.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import secrets
+import select
+import socket
+import struct
+import sys
+import threading
+import time
+import zlib
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+# ---------------------------------------------------------------------------
+# Constants of the protocol.
+
+MAGIC = b"vcpp"
+HEADER_SIZE = 128
+ELEMENT_SIZE = 12
+STREAMED = 0xFFFFFFFF
+
+CMD_FIRMWARE = 3
+CMD_UPLOAD = 4
+CMD_READ = 20
+CMD_WRITE = 21
+CMD_KEY_EXCHANGE = 23
+
+KX_BODY_SIZE = 304
+
+# The password scrambler's table.
+SCRAMBLE_TABLE = bytes([
+    0x84, 0xF9, 0x3C, 0x9E, 0x5D, 0x25, 0x4C, 0x86,
+    0x1B, 0x2C, 0x5A, 0x11, 0x13, 0xC4, 0x34, 0x1F,
+])
+
+# Diffie-Hellman group: the 1024-bit MODP group of RFC 2409 (second Oakley
+# group), generator 2.
+DH_PRIME = int(
+    "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD1"
+    "29024E088A67CC74020BBEA63B139B22514A08798E3404DD"
+    "EF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245"
+    "E485B576625E7EC6F44C42E9A637ED6B0BFF5CB6F406B7ED"
+    "EE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381"
+    "FFFFFFFFFFFFFFFF", 16)
+DH_GENERATOR = 2
+
+# Value-less elements that make the station do something.
+ACTIONS = {b"acFN", b"acRB", b"acRN", b"lebl", b"lebs"}
+
+# Statuses the station answers with.
+ST_BAD_REQUEST = -2
+ST_BAD_PARAM = -4
+ST_BAD_CHECKSUM = -6
+ST_NOT_HANDLED = -7
+ST_UNKNOWN_PROPERTY = -10
+ST_BAD_SIZE = -15
+ST_BAD_PASSWORD = -16
+ST_INCORRECT_FIRMWARE = -29
+
+MAX_VALUE = 4 * 1024 * 1024     # largest element value the station accepts
+MAX_UPLOAD = 16 * 1024 * 1024   # largest upload body
+
+
+def adler32(data):
+    return zlib.adler32(data, 1) & 0xFFFFFFFF
+
+
+def scramble(data):
+    return bytes(b ^ SCRAMBLE_TABLE[i % 16] ^ ((i + 0x55) & 0xFF) for i, b in enumerate(data))
+
+
+def code_text(code):
+    """Four-character code as 8 hex digits (codes may hold blanks)."""
+    return code.hex()
+
+
+def code_label(code):
+    try:
+        return code.decode("ascii")
+    except UnicodeDecodeError:
+        return code.hex()
+
+
+class Counter:
+    """One direction of the encrypted stream: AES-128 in counter mode where
+    every write or read is its own run, so a piece of n bytes consumes
+    ceil(n / 16) counter values and the unused key stream is dropped."""
+
+    def __init__(self, key, counter):
+        self._ecb = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
+        self._counter = int.from_bytes(counter, "big")
+
+    def piece(self, data):
+        n = len(data)
+        if n == 0:
+            return b""
+        blocks = (n + 15) // 16
+        ctrs = b"".join(((self._counter + i) % (1 << 128)).to_bytes(16, "big") for i in range(blocks))
+        self._counter = (self._counter + blocks) % (1 << 128)
+        stream = self._ecb.update(ctrs)[:n]
+        return (int.from_bytes(data, "big") ^ int.from_bytes(stream, "big")).to_bytes(n, "big")
+
+
+def build_header(command, status, body=b"", body_size=None, corrupt=False):
+    if body_size is None:
+        body_size = len(body)
+    h = bytearray(HEADER_SIZE)
+    h[0:4] = MAGIC
+    struct.pack_into(">IIIIIIIi", h, 4, 1, 0, 1 if body_size == STREAMED else adler32(body),
+                     body_size, 0, 0, command, status)
+    h[48:80] = scramble(bytes(32))
+    struct.pack_into(">I", h, 8, adler32(bytes(h)))
+    if corrupt:
+        h[8] ^= 0x5A
+    return bytes(h)
+
+
+class ProtocolError(Exception):
+    pass
+
+
+class PeerClosed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# Configuration and state.
+
+DEFAULTS = {
+    "password": "",
+    "kx_status": 0,             # nonzero: answer the key exchange with it
+    "corrupt_checksum": [],     # commands whose reply header checksum is spoiled
+    "close_mid_write": -1,      # close after this many elements of a write
+    "stall": [],                # commands that are never answered
+    "stall_seconds": 120,
+    "reject_firmware": False,   # answer command 3 with -29
+    "refuse_after_restart": 2.0,  # seconds without a listener after "acRB"
+    "element_status": {},       # code hex -> status in the write reply
+    "announce_size": {},        # code hex -> size announced in a read reply
+    "read_terminator_status": 0,
+}
+
+
+def load_fixture(path):
+    """Property store from JSON: code -> {"text"|"hex"|"u8"|"u16"|"u32": value}."""
+    with open(path, "r", encoding="utf-8") as f:
+        doc = json.load(f)
+    store = {}
+    for name, spec in doc.get("properties", {}).items():
+        code = name.encode("latin-1")
+        if len(code) != 4:
+            raise ValueError("bad code %r" % name)
+        store[code] = decode_value(spec)
+    return doc.get("password", ""), store
+
+
+def decode_value(spec):
+    if "text" in spec:
+        return spec["text"].encode("utf-8")
+    if "hex" in spec:
+        return bytes.fromhex(spec["hex"])
+    for key, width in (("u8", 1), ("u16", 2), ("u32", 4)):
+        if key in spec:
+            return int(spec[key]).to_bytes(width, "big")
+    raise ValueError("bad value %r" % spec)
+
+
+class Station:
+    def __init__(self, fixture, port=5009, control_port=None, log_path=None, host="127.0.0.1", config=None):
+        self.fixture = fixture
+        self.host = host
+        self.port = port
+        self.control_port = control_port
+        self.log_path = log_path
+        self.lock = threading.RLock()
+        self.config = {}
+        self.store = {}
+        self.events = []
+        self.listener = None
+        self.control = None
+        self.refuse_until = 0.0
+        self.stopping = False
+        self.threads = []
+        self.reset(config or {})
+
+    # -- state --------------------------------------------------------------
+    def reset(self, overrides):
+        with self.lock:
+            password, store = load_fixture(self.fixture)
+            cfg = json.loads(json.dumps(DEFAULTS))
+            cfg["password"] = password
+            for k, v in overrides.items():
+                if k not in DEFAULTS:
+                    raise ValueError("unknown switch %s" % k)
+                cfg[k] = v
+            self.config = cfg
+            self.store = store
+            self.events = []
+            self.refuse_until = 0.0
+        if self.listener is None and self.port:
+            self._ensure_listener()
+        if self.log_path:
+            open(self.log_path, "w").close()
+
+    def event(self, kind, **fields):
+        rec = {"event": kind}
+        rec.update(fields)
+        with self.lock:
+            self.events.append(rec)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as f:
+                    f.write(json.dumps(rec) + "\n")
+
+    def cfg(self, key):
+        with self.lock:
+            return self.config[key]
+
+    # -- serving ------------------------------------------------------------
+    def _listen(self, port):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind((self.host, port))
+        s.listen(16)
+        return s
+
+    def start(self):
+        self.listener = self._listen(self.port)
+        self.port = self.listener.getsockname()[1]
+        t = threading.Thread(target=self._accept_loop, daemon=True)
+        t.start()
+        self.threads.append(t)
+        if self.control_port is not None:
+            self.control = self._listen(self.control_port)
+            self.control_port = self.control.getsockname()[1]
+            t = threading.Thread(target=self._control_loop, daemon=True)
+            t.start()
+            self.threads.append(t)
+
+    def stop(self):
+        self.stopping = True
+        for s in (self.listener, self.control):
+            if s is not None:
+                try:
+                    s.close()
+                except OSError:
+                    pass
+
+    def _refuse_for(self, seconds):
+        with self.lock:
+            self.refuse_until = time.monotonic() + seconds
+            lst, self.listener = self.listener, None
+        if lst is not None:
+            try:
+                lst.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            lst.close()
+
+    def _ensure_listener(self):
+        """Listens again once a restart's pause is over; the listener or None."""
+        with self.lock:
+            if self.listener is None and time.monotonic() >= self.refuse_until and not self.stopping:
+                try:
+                    self.listener = self._listen(self.port)
+                except OSError:
+                    pass
+            return self.listener
+
+    def _accept_loop(self):
+        while not self.stopping:
+            lst = self._ensure_listener()
+            if lst is None:
+                time.sleep(0.02)
+                continue
+            try:
+                ready, _, _ = select.select([lst], [], [], 0.05)
+                if not ready:
+                    continue
+                conn, _ = lst.accept()
+            except (OSError, ValueError):
+                continue
+            t = threading.Thread(target=self._serve, args=(conn,), daemon=True)
+            t.start()
+
+    def _serve(self, conn):
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        c = Connection(self, conn)
+        try:
+            c.run()
+        except PeerClosed:
+            pass
+        except ProtocolError as e:
+            self.event("error", text=str(e))
+        except OSError as e:
+            self.event("socket-error", text=str(e))
+        finally:
+            # The station goes away before the client sees the connection end,
+            # so that a client connecting again right after finds it gone.
+            if c.restart:
+                self.event("restart")
+                self._refuse_for(float(self.cfg("refuse_after_restart")))
+            try:
+                conn.close()
+            except OSError:
+                pass
+
+    # -- control port -------------------------------------------------------
+    def _control_loop(self):
+        while not self.stopping:
+            try:
+                conn, _ = self.control.accept()
+            except OSError:
+                return
+            try:
+                self._control(conn)
+            except Exception as e:  # a bad control line must not kill the station
+                try:
+                    conn.sendall(("error %s\nend\n" % e).encode())
+                except OSError:
+                    pass
+            finally:
+                conn.close()
+
+    def _control(self, conn):
+        data = b""
+        while not data.endswith(b"\n"):
+            chunk = conn.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+        words = data.decode("utf-8").split()
+        if not words:
+            raise ValueError("empty command")
+        out = []
+        cmd = words[0]
+        if cmd == "reset":
+            # reset key=json-value ...
+            overrides = {}
+            for w in words[1:]:
+                k, _, v = w.partition("=")
+                overrides[k] = json.loads(v)
+            self.reset(overrides)
+            out.append("ok")
+        elif cmd == "set":
+            # set CODEHEX VALUEHEX|-
+            with self.lock:
+                self.store[bytes.fromhex(words[1])] = b"" if words[2] == "-" else bytes.fromhex(words[2])
+            out.append("ok")
+        elif cmd == "del":
+            with self.lock:
+                self.store.pop(bytes.fromhex(words[1]), None)
+            out.append("ok")
+        elif cmd == "store":
+            with self.lock:
+                for code, value in self.store.items():
+                    out.append("%s %s" % (code_text(code), value.hex() or "-"))
+        elif cmd == "log":
+            with self.lock:
+                for e in self.events:
+                    out.append(event_line(e))
+        elif cmd == "port":
+            out.append(str(self.port))
+        else:
+            raise ValueError("unknown command %s" % cmd)
+        out.append("end")
+        conn.sendall(("\n".join(out) + "\n").encode())
+
+
+def event_line(e):
+    """One event as words, for clients that would rather not parse JSON."""
+    words = [e["event"]]
+    for k, v in e.items():
+        if k != "event":
+            words.append("%s=%s" % (k, str(v).replace(" ", "_") if v != "" else "-"))
+    return " ".join(words)
+
+
+class Connection:
+    def __init__(self, station, sock):
+        self.st = station
+        self.sock = sock
+        self.buf = bytearray()
+        self.recv_calls = 0
+        self.rx = None
+        self.tx = None
+        self.out = []
+        self.restart = False
+
+    # -- byte level ---------------------------------------------------------
+    def _fill(self, n):
+        while len(self.buf) < n:
+            chunk = self.sock.recv(max(65536, n - len(self.buf)))
+            self.recv_calls += 1
+            if not chunk:
+                raise PeerClosed()
+            self.buf += chunk
+
+    def read_piece(self, n, allow_eof=False):
+        """Reads one piece of the stream: n bytes decrypted as one run."""
+        if allow_eof and not self.buf:
+            chunk = self.sock.recv(65536)
+            self.recv_calls += 1
+            if not chunk:
+                raise PeerClosed()
+            self.buf += chunk
+        self._fill(n)
+        data = bytes(self.buf[:n])
+        del self.buf[:n]
+        return self.rx.piece(data) if self.rx else data
+
+    def put(self, data):
+        """Queues one piece for the peer, encrypted as one run."""
+        self.out.append(self.tx.piece(data) if self.tx else data)
+
+    def flush(self):
+        if self.out:
+            self.sock.sendall(b"".join(self.out))
+            self.out = []
+
+    # -- messages -----------------------------------------------------------
+    def reply(self, command, status, body=b"", body_size=None):
+        corrupt = command in self.st.cfg("corrupt_checksum")
+        self.put(build_header(command, status, body, body_size, corrupt))
+        if body:
+            self.put(body)
+        self.flush()
+
+    def element(self, code, flags, value):
+        self.put(struct.pack(">4sII", code, flags, len(value)))
+        if value:
+            self.put(value)
+
+    def status_element(self, code, status):
+        self.put(struct.pack(">4sII", code, 1 if code != bytes(4) else 0, 4))
+        self.put(struct.pack(">i", status))
+
+    def run(self):
+        self.st.event("connect")
+        while True:
+            head = self.read_piece(HEADER_SIZE, allow_eof=True)
+            self.request(head)
+
+    def request(self, head):
+        if head[0:4] != MAGIC:
+            self.reply(0, ST_BAD_REQUEST)
+            raise ProtocolError("bad magic %s" % head[0:4].hex())
+        stored = struct.unpack_from(">I", head, 8)[0]
+        zeroed = head[:8] + bytes(4) + head[12:]
+        if adler32(zeroed) != stored:
+            self.reply(0, ST_BAD_CHECKSUM)
+            raise ProtocolError("bad header checksum")
+        version, _, body_sum, body_size, flags, reserved, command, status = struct.unpack_from(">IIIIIIIi", head, 4)
+        password = scramble(head[48:80]).rstrip(b"\0")
+        if version != 1:
+            self.reply(command, ST_BAD_REQUEST)
+            raise ProtocolError("bad version %d" % version)
+        if body_size == STREAMED:
+            if body_sum != 1:
+                self.reply(command, ST_BAD_CHECKSUM)
+                raise ProtocolError("streamed request with body checksum %08x" % body_sum)
+            body = None
+        else:
+            if body_size > MAX_UPLOAD:
+                self.reply(command, ST_BAD_SIZE)
+                raise ProtocolError("body of %d bytes" % body_size)
+            body = self.read_piece(body_size) if body_size else b""
+            if adler32(body) != body_sum:
+                self.reply(command, ST_BAD_CHECKSUM)
+                self.st.event("request", command=command, status=ST_BAD_CHECKSUM)
+                raise ProtocolError("bad body checksum")
+
+        if command in self.st.cfg("stall"):
+            self.st.event("stall", command=command)
+            self.stall()
+            raise PeerClosed()
+
+        if command == CMD_KEY_EXCHANGE:
+            return self.key_exchange(flags, body)
+        if command not in (CMD_READ, CMD_WRITE, CMD_FIRMWARE, CMD_UPLOAD):
+            self.st.event("request", command=command, status=ST_NOT_HANDLED)
+            self.reply(command, ST_NOT_HANDLED)
+            return
+        expected = self.st.cfg("password").encode("utf-8")[:32]
+        if password != expected:
+            self.st.event("request", command=command, status=ST_BAD_PASSWORD)
+            self.reply(command, ST_BAD_PASSWORD)
+            if body is None:
+                raise PeerClosed()  # the streamed body is not worth reading
+            return
+        if command == CMD_READ:
+            self.read_properties(body)
+        elif command == CMD_WRITE:
+            if body is not None:
+                self.reply(command, ST_BAD_REQUEST)
+                raise ProtocolError("write request with a whole body")
+            self.write_properties()
+        else:
+            self.upload(command, body)
+
+    def stall(self):
+        deadline = time.monotonic() + float(self.st.cfg("stall_seconds"))
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.sock], [], [], 0.1)
+            if ready and not self.sock.recv(65536):
+                return
+
+    # -- commands -----------------------------------------------------------
+    def key_exchange(self, flags, body):
+        status = int(self.st.cfg("kx_status"))
+        if self.rx is not None:
+            self.st.event("kx", status=ST_BAD_REQUEST)
+            self.reply(CMD_KEY_EXCHANGE, ST_BAD_REQUEST)
+            raise ProtocolError("second key exchange on one connection")
+        if status:
+            self.st.event("kx", status=status)
+            self.reply(CMD_KEY_EXCHANGE, status)
+            return
+        if body is None or len(body) != KX_BODY_SIZE or body[0] != 1:
+            self.st.event("kx", status=ST_BAD_PARAM)
+            self.reply(CMD_KEY_EXCHANGE, ST_BAD_PARAM)
+            raise ProtocolError("bad key-exchange body")
+        peer_a = int.from_bytes(body[16:144], "big")
+        peer_b = int.from_bytes(body[160:288], "big")
+        for y in (peer_a, peer_b):
+            if not 1 < y < DH_PRIME - 1:
+                self.st.event("kx", status=ST_BAD_PARAM)
+                self.reply(CMD_KEY_EXCHANGE, ST_BAD_PARAM)
+                raise ProtocolError("bad public value")
+        priv_a = secrets.randbits(512) | 1
+        priv_b = secrets.randbits(512) | 1
+        reply = bytearray(KX_BODY_SIZE)
+        reply[0] = 1
+        reply[16:144] = pow(DH_GENERATOR, priv_a, DH_PRIME).to_bytes(128, "big")
+        reply[160:288] = pow(DH_GENERATOR, priv_b, DH_PRIME).to_bytes(128, "big")
+
+        def key(peer, priv):
+            z = pow(peer, priv, DH_PRIME)
+            return hashlib.sha1(z.to_bytes(max(1, (z.bit_length() + 7) // 8), "big")).digest()[:16]
+
+        # Events are logged before the reply, so a client that has its answer
+        # finds the event in the log.
+        self.st.event("kx", status=0, header_flags=flags)
+        self.reply(CMD_KEY_EXCHANGE, 0, bytes(reply))
+        # The client's outgoing direction is our incoming one.
+        self.rx = Counter(key(peer_a, priv_a), body[144:160])
+        self.tx = Counter(key(peer_b, priv_b), body[288:304])
+
+    def read_properties(self, body):
+        if len(body) % ELEMENT_SIZE:
+            self.reply(CMD_READ, ST_BAD_SIZE)
+            raise ProtocolError("read request of %d bytes" % len(body))
+        self.st.event("request", command=CMD_READ, status=0, count=len(body) // ELEMENT_SIZE)
+        self.reply(CMD_READ, 0, body_size=STREAMED)
+        with self.st.lock:
+            store = dict(self.st.store)
+        announce = {bytes.fromhex(k): v for k, v in self.st.cfg("announce_size").items()}
+        for off in range(0, len(body), ELEMENT_SIZE):
+            code, flags, zero = struct.unpack_from(">4sII", body, off)
+            if code in announce:
+                # A station that claims a value bigger than anything real.
+                self.put(struct.pack(">4sII", code, flags & 2, announce[code] & 0xFFFFFFFF))
+                self.flush()
+                self.stall()
+                raise PeerClosed()
+            if code in store:
+                value = store[code]
+                self.element(code, flags & 2, scramble(value) if flags & 2 else value)
+            else:
+                self.status_element(code, ST_UNKNOWN_PROPERTY)
+        self.status_element(bytes(4), int(self.st.cfg("read_terminator_status")))
+        self.flush()
+
+    def write_properties(self):
+        self.st.event("request", command=CMD_WRITE, status=0)
+        self.reply(CMD_WRITE, 0, body_size=STREAMED)
+        self.recv_calls = 0
+        if self.buf:
+            raise ProtocolError("write elements sent before the reply header was read")
+        close_after = int(self.st.cfg("close_mid_write"))
+        statuses = {bytes.fromhex(k): v for k, v in self.st.cfg("element_status").items()}
+        received = []
+        while True:
+            if close_after >= 0 and len(received) >= close_after:
+                self.st.event("closed-mid-write", elements=len(received))
+                self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                raise PeerClosed()
+            code, flags, size = struct.unpack(">4sII", self.read_piece(ELEMENT_SIZE))
+            if code == bytes(4):
+                if flags != 0 or size != 4:
+                    raise ProtocolError("bad terminator flags %d size %d" % (flags, size))
+                status = struct.unpack(">i", self.read_piece(4))[0]
+                if status != 0:
+                    raise ProtocolError("terminator status %d" % status)
+                break
+            if not all(0x20 <= b < 0x7F for b in code):
+                raise ProtocolError("element code %s is not a four-character code" % code.hex())
+            if flags not in (0, 2):
+                raise ProtocolError("element %s with flags %d" % (code_label(code), flags))
+            if size > MAX_VALUE:
+                raise ProtocolError("element %s of %d bytes" % (code_label(code), size))
+            value = self.read_piece(size) if size else b""
+            if flags & 2:
+                value = scramble(value)
+            received.append((code, flags, value))
+        # Nothing takes effect before the whole request has arrived intact.
+        self.st.event("write-done", elements=len(received), recv_calls=self.recv_calls)
+        for code, flags, value in received:
+            if code in ACTIONS and not value:
+                self.st.event("action", code=code_label(code), code_hex=code.hex())
+                if code == b"acRB":
+                    self.restart = True
+            else:
+                with self.st.lock:
+                    self.st.store[code] = value
+                self.st.event("set", code=code_label(code), code_hex=code.hex(), flags=flags,
+                              size=len(value), value=value.hex())
+        for code, _, _ in received:
+            self.put(struct.pack(">4sII", code, 0, 4))
+            self.put(struct.pack(">i", statuses.get(code, 0)))
+        self.status_element(bytes(4), 0)
+        self.flush()
+
+    def upload(self, command, body):
+        status = 0
+        if command == CMD_FIRMWARE and self.st.cfg("reject_firmware"):
+            status = ST_INCORRECT_FIRMWARE
+        self.st.event("upload", command=command, size=len(body), status=status,
+                      sha1=hashlib.sha1(body).hexdigest(), head=body[:16].hex(), tail=body[-8:].hex())
+        self.reply(command, status)
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap.add_argument("--fixture", default=os.path.join(here, "fixture-store.json"))
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--port", type=int, default=5009)
+    ap.add_argument("--control-port", type=int, default=None)
+    ap.add_argument("--port-file", help="write 'PORT CONTROLPORT' here once listening")
+    ap.add_argument("--log", help="JSON-lines log of every event")
+    ap.add_argument("--set", action="append", default=[], metavar="SWITCH=JSON",
+                    help="a switch, e.g. kx_status=-7, reject_firmware=true, stall=[21]")
+    args = ap.parse_args(argv)
+    overrides = {}
+    for s in args.set:
+        k, _, v = s.partition("=")
+        overrides[k] = json.loads(v)
+    st = Station(args.fixture, args.port, args.control_port, args.log, args.host, overrides)
+    st.start()
+    if args.port_file:
+        tmp = args.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("%d %d\n" % (st.port, st.control_port or 0))
+        os.replace(tmp, args.port_file)
+    print("station on %s:%d control %s" % (args.host, st.port, st.control_port), flush=True)
+    try:
+        while True:
+            time.sleep(3600)
+    except KeyboardInterrupt:
+        pass
+    st.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

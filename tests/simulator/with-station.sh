@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs a command beside a simulated base station on 127.0.0.1.
+#   with-station.sh COMMAND [ARGS...]
+# The station listens on free ports; the command finds them in
+# VENTORA_STATION_PORT and VENTORA_STATION_CONTROL_PORT, and the station's
+# JSON-lines log in VENTORA_STATION_LOG. A Windows test run through Wine sees
+# the same environment.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/ventora-station.XXXXXX")
+/usr/bin/python3 "$here/ventora_station.py" --port 0 --control-port 0 \
+  --port-file "$work/ports" --log "$work/station.jsonl" >"$work/station.out" 2>&1 &
+station=$!
+cleanup() {
+  kill "$station" 2>/dev/null
+  wait "$station" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for _ in $(seq 200); do
+  [ -f "$work/ports" ] && break
+  if ! kill -0 "$station" 2>/dev/null; then
+    echo "with-station: the station did not start" >&2
+    cat "$work/station.out" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [ ! -f "$work/ports" ]; then
+  echo "with-station: no port file" >&2
+  exit 1
+fi
+read -r port control <"$work/ports"
+export VENTORA_STATION_PORT=$port VENTORA_STATION_CONTROL_PORT=$control
+export VENTORA_STATION_LOG=$work/station.jsonl
+"$@"
+status=$?
+if [ $status -ne 0 ]; then
+  echo "with-station: station output:" >&2
+  tail -n 50 "$work/station.out" >&2
+fi
+exit $status
