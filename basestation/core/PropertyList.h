@@ -37,10 +37,13 @@ enum : uint8_t {
   kPLXMarkerFreed = 'f',
 };
 
-// A retain count of this value marks a static object. An ordinary object
-// whose count climbs to it becomes static too: it is then never freed, which
-// leaks but can never be used after a free.
-enum : uint16_t { kPLXStaticRetainCount = 32767 };
+// A retain count of 32767 marks a static object. An ordinary object's count
+// stops one below it; an object stuck there is never freed (it leaks rather
+// than being freed under one of its holders).
+enum : uint16_t {
+  kPLXStaticRetainCount = 32767,
+  kPLXSaturatedRetainCount = 32766,
+};
 
 struct PLXObject {
   uint8_t marker;
