@@ -338,3 +338,22 @@ TEST(Cache, SlotsAndActiveCountReturnWhenRecordsExpire) {
 }
 
 }  // namespace
+
+namespace {
+
+// The programs publish nothing: no query, multicast or legacy, is ever
+// answered, and an idle core sends nothing at all.
+TEST(ReceiveQuery, NothingIsEverSentInAnswer) {
+  CoreHarness h(5000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  auto query = TestPacket(false).Question("ventora-ab12.local.", kDNSType_A).Wire();
+  CoreAddress self = IPv4(10, 77, 0, 1);
+  h.Inject(query, IPv4(10, 77, 0, 2));
+  h.Inject(query, IPv4(10, 77, 0, 2), 5300);
+  h.Inject(query, IPv4(10, 77, 0, 2), 5300, &self);
+  h.Advance(60000);
+  EXPECT_TRUE(h.platform.sent.empty());
+}
+
+}  // namespace
