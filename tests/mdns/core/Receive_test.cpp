@@ -305,3 +305,36 @@ TEST(Receive, MalformedAndForeignPacketsAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every slot comes back: expiry frees records and their empty groups, and
+// long names and large rdata that needed storage of their own free it too.
+TEST(Cache, SlotsAndActiveCountReturnWhenRecordsExpire) {
+  CoreHarness h(5000, 64);
+  ASSERT_EQ(h.AddEth0(), 0);
+  MulticastQuestion q;
+  Events ev;
+  StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &ev);
+  std::string longLabel(60, 'x');
+  std::string longName = longLabel + "." + longLabel + "." + longLabel + ".local.";
+  TestPacket pkt(true);
+  std::vector<std::unique_ptr<TestRecord>> recs;
+  for (int i = 0; i < 5; i++) {
+    std::string target = longLabel.substr(0, 50) + std::to_string(i) + "." + longName;
+    recs.push_back(PTRRecord(kBrowseName, target.c_str(), 5));
+    pkt.Answer(*recs.back());
+  }
+  recs.push_back(ARecord(longName.c_str(), IPv4(10, 77, 0, 5), 5));
+  pkt.Answer(*recs.back());
+  h.Inject(pkt.Wire(), IPv4(10, 77, 0, 2));
+  EXPECT_EQ(h.m->rrcache_totalused, 8u);  // two groups, six records
+  EXPECT_EQ(h.m->rrcache_active, 5u);
+  h.Advance(10000);
+  EXPECT_EQ(h.m->rrcache_totalused, 0u);
+  EXPECT_EQ(h.m->rrcache_active, 0u);
+  EXPECT_EQ(ev.list.size(), 10u);
+  mDNS_StopQuery(h.m.get(), &q);
+}
+
+}  // namespace

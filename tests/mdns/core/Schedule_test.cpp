@@ -312,3 +312,30 @@ TEST(Interfaces, AddRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// After an interface change restarts a question that already has a unique
+// answer, the 4 s and 16 s steps of its back-off are skipped.
+TEST(QuerySchedule, UniquelyAnsweredQuestionSkipsFourAndSixteenSecondSteps) {
+  CoreHarness h(1000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  MulticastQuestion q;
+  Removals rec;
+  StartQuestion(h, &q, "Alpha._ventora._tcp.local.", kDNSType_SRV, &rec, true);
+  auto srv = SRVRecord("Alpha._ventora._tcp.local.", "alpha.local.", 5009, 4500);
+  h.Inject(TestPacket(true).Answer(*srv).Wire(), IPv4(10, 77, 0, 2));
+  h.Advance(1000);
+  ASSERT_EQ(q.UniqueAnswers, 1u);
+  size_t mark = h.platform.sent.size();
+  const int32_t restarted = h.platform.clock;
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  h.Advance(40000);
+  std::vector<int32_t> times;
+  for (const SentPacket* p : h.SendsAsking("Alpha._ventora._tcp.local.", kDNSType_SRV, mark))
+    if (times.empty() || times.back() != TimeDiff(p->time, restarted)) times.push_back(TimeDiff(p->time, restarted));
+  EXPECT_EQ(times, (std::vector<int32_t>{0, 1000, 7000, 31000}));
+  mDNS_StopQuery(h.m.get(), &q);
+}
+
+}  // namespace
