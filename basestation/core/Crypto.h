@@ -89,7 +89,9 @@ StatusCode AESContextSetKey(AESContext* context);
 // Forgets the key schedule.
 void AESContextClear(AESContext* context);
 // Processes length bytes by the context's mode. *outputLength holds the output
-// capacity on entry and the bytes written on success. Input and output may be
-// the same buffer.
+// capacity on entry and the bytes written on success; padded CBC needs room for
+// the padding block. A length of 0 is refused. Input and output may be the same
+// buffer. In counter mode every call starts on a fresh counter block: the
+// unused key stream of a partial last block is dropped.
 StatusCode AESProcess(AESContext* context, const uint8_t* input, size_t length, uint8_t* output,
                       size_t* outputLength);

@@ -74,8 +74,15 @@ StatusCode SocketCreate(uint32_t familySelector, uint32_t socketType, uint32_t o
 // Connects to the first address of a comma-separated host list that answers,
 // with a 5-second connect time-out per address; service is the decimal port.
 StatusCode OpenTcpConnection(const char* hostList, const char* service, SocketObject** outObject);
+// Entries are numeric addresses ("10.0.1.1", "10.0.1.1:5009", "[fe80::1]:5009")
+// or names with an optional ":port"; the service's port fills in a missing
+// one. kNotConnectedErr when no entry connected (whatever each one's reason),
+// kSizeErr for an entry of kHostEntryLimit characters or more.
 StatusCode SocketConnectToHost(const char* hostList, const char* service, int32_t timeoutSeconds,
                                SocketHandle* outHandle);
+// 0 when connected; kTimeoutErr when nothing happened within the time-out
+// (0 waits without limit); otherwise the OS reason, e.g. a refusal, which is
+// reported as soon as it arrives.
 StatusCode SocketConnectTimeout(SocketHandle handle, const sockaddr* address, int addressLength,
                                 int32_t timeoutSeconds);
 

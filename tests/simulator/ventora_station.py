@@ -211,6 +211,8 @@ class Station:
             self.store = store
             self.events = []
             self.refuse_until = 0.0
+        if self.listener is None and self.port:
+            self._ensure_listener()
         if self.log_path:
             open(self.log_path, "w").close()
 
@@ -268,22 +270,21 @@ class Station:
                 pass
             lst.close()
 
+    def _ensure_listener(self):
+        """Listens again once a restart's pause is over; the listener or None."""
+        with self.lock:
+            if self.listener is None and time.monotonic() >= self.refuse_until and not self.stopping:
+                try:
+                    self.listener = self._listen(self.port)
+                except OSError:
+                    pass
+            return self.listener
+
     def _accept_loop(self):
         while not self.stopping:
-            with self.lock:
-                lst = self.listener
-                refusing = time.monotonic() < self.refuse_until
+            lst = self._ensure_listener()
             if lst is None:
-                if refusing:
-                    time.sleep(0.02)
-                    continue
-                try:
-                    new = self._listen(self.port)
-                except OSError:
-                    time.sleep(0.05)
-                    continue
-                with self.lock:
-                    self.listener = new
+                time.sleep(0.02)
                 continue
             try:
                 ready, _, _ = select.select([lst], [], [], 0.05)
@@ -307,13 +308,15 @@ class Station:
         except OSError as e:
             self.event("socket-error", text=str(e))
         finally:
+            # The station goes away before the client sees the connection end,
+            # so that a client connecting again right after finds it gone.
+            if c.restart:
+                self.event("restart")
+                self._refuse_for(float(self.cfg("refuse_after_restart")))
             try:
                 conn.close()
             except OSError:
                 pass
-        if c.restart:
-            self.event("restart")
-            self._refuse_for(float(self.cfg("refuse_after_restart")))
 
     # -- control port -------------------------------------------------------
     def _control_loop(self):
@@ -548,11 +551,13 @@ class Connection:
             z = pow(peer, priv, DH_PRIME)
             return hashlib.sha1(z.to_bytes(max(1, (z.bit_length() + 7) // 8), "big")).digest()[:16]
 
+        # Events are logged before the reply, so a client that has its answer
+        # finds the event in the log.
+        self.st.event("kx", status=0, header_flags=flags)
         self.reply(CMD_KEY_EXCHANGE, 0, bytes(reply))
         # The client's outgoing direction is our incoming one.
         self.rx = Counter(key(peer_a, priv_a), body[144:160])
         self.tx = Counter(key(peer_b, priv_b), body[288:304])
-        self.st.event("kx", status=0, header_flags=flags)
 
     def read_properties(self, body):
         if len(body) % ELEMENT_SIZE:
@@ -580,6 +585,7 @@ class Connection:
         self.flush()
 
     def write_properties(self):
+        self.st.event("request", command=CMD_WRITE, status=0)
         self.reply(CMD_WRITE, 0, body_size=STREAMED)
         self.recv_calls = 0
         if self.buf:

@@ -20,7 +20,9 @@ OsSocket ListenOnLoopback(int backlog, unsigned short* port) {
   OsSockLen size = sizeof address;
   EXPECT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &size), 0);
   *port = ntohs(address.sin_port);
-  if (backlog >= 0) EXPECT_EQ(listen(s, backlog), 0);
+  if (backlog >= 0) {
+    EXPECT_EQ(listen(s, backlog), 0);
+  }
   return s;
 }
 

@@ -46,6 +46,18 @@ TEST(SockAddr, ParsesNumericTextsAndFormatsThemBack) {
   }
 }
 
+TEST(SockAddr, TextIsCutToTheCallersBuffer) {
+  ASSERT_EQ(SocketsInitialize(), kNoErr);
+  sockaddr_storage storage;
+  int length = 0;
+  ASSERT_EQ(ParseSockAddr("10.0.1.1:5009", reinterpret_cast<sockaddr*>(&storage), sizeof storage, &length), kNoErr);
+  char text[8];
+  std::memset(text, '#', sizeof text);
+  ASSERT_EQ(SockAddrToText(reinterpret_cast<sockaddr*>(&storage), length, 0, text, 5), kNoErr);
+  EXPECT_STREQ(text, "10.0");
+  EXPECT_EQ(text[5], '#');
+}
+
 TEST(SockAddr, RefusesWhatIsNotANumericAddress) {
   ASSERT_EQ(SocketsInitialize(), kNoErr);
   const char* bad[] = {"station.local", "10.0.1.256", "", "fe80::1::2", "1.2.3.4:99999"};

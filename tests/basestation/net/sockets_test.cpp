@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,44 @@ TEST(SocketConnect, HostListsAreTriedInOrder) {
   SocketHandle handle = kInvalidSocketHandle;
   EXPECT_EQ(SocketConnectToHost((closed + "," + closed).c_str(), "0", 5, &handle), kNotConnectedErr);
   EXPECT_EQ(handle, kInvalidSocketHandle);
+}
+
+// The name is looked up only when the hosts file answers for it, so that
+// the test never asks a name server.
+bool HostsFileHasLocalhost() {
+#ifdef _WIN32
+  FILE* f = std::fopen("Z:\\etc\\hosts", "r");
+#else
+  FILE* f = std::fopen("/etc/hosts", "r");
+#endif
+  if (f == nullptr) return false;
+  char line[256];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f) != nullptr) {
+    char address[64], name[128];
+    found = std::sscanf(line, "%63s %127s", address, name) == 2 && std::strcmp(address, "127.0.0.1") == 0 &&
+            std::strcmp(name, "localhost") == 0;
+  }
+  std::fclose(f);
+  return found;
+}
+
+TEST(SocketConnect, NamesAreResolvedWithTheirOwnOrTheDefaultPort) {
+  if (!HostsFileHasLocalhost()) GTEST_SKIP() << "localhost is not in the hosts file";
+  ASSERT_EQ(SocketsInitialize(), kNoErr);
+  for (bool ownPort : {true, false}) {
+    LoopbackPeer peer;
+    peer.Serve([](OsSocket s) { PeerSendAll(s, "!", 1); });
+    // Every address of the name is tried: ::1, when listed, is refused.
+    const std::string host = ownPort ? "localhost:" + peer.PortText() : "localhost";
+    const std::string service = ownPort ? "1" : peer.PortText();
+    SocketObject* object = nullptr;
+    ASSERT_EQ(OpenTcpConnection(host.c_str(), service.c_str(), &object), kNoErr) << host;
+    char c = 0;
+    EXPECT_EQ(SocketReadExact(object, 1, 1, &c, nullptr, 0, 2000), kNoErr);
+    EXPECT_EQ(c, '!');
+    SocketClose(object, 0);
+  }
 }
 
 TEST(SocketConnect, HostEntriesOf272CharactersAreRefused) {

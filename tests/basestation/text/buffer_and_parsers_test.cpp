@@ -152,7 +152,9 @@ TEST(BoundedText, LengthAndCopy) {
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(CopyTextBounded(out, "hello", c.size), 5u);
     EXPECT_STREQ(out, c.copy) << c.size;
-    if (c.size < sizeof out) EXPECT_EQ(out[c.size], '#') << "wrote past size " << c.size;
+    if (c.size < sizeof out) {
+      EXPECT_EQ(out[c.size], '#') << "wrote past size " << c.size;
+    }
   }
   char untouched = '#';
   EXPECT_EQ(CopyTextBounded(&untouched, "hello", 0), 5u);

@@ -1,0 +1,471 @@
+#include "basestation/core/ConfigSession.h"
+
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
+#include <openssl/dh.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "basestation/core/DynBuffer.h"
+#include "basestation/core/FirmwareImage.h"
+#include "basestation/net/Sockets.h"
+
+namespace {
+
+const uint32_t kKeyExchangeBodySize = 304;
+const uint8_t kKeyExchangeVersion = 1;
+
+// Offsets in the key-exchange body.
+const size_t kKxFirstPublic = 16;
+const size_t kKxOutgoingCounter = 144;
+const size_t kKxSecondPublic = 160;
+const size_t kKxIncomingCounter = 288;
+
+StatusCode CryptPiece(AESContext* context, const uint8_t* in, size_t size, uint8_t* out) {
+  size_t outLength = size;
+  return AESProcess(context, in, size, out, &outLength);
+}
+
+StatusCode KeyDirection(AESContext* context, uint8_t* key, uint8_t* counter) {
+  StatusCode err = AESContextInit(context, kAESEncrypt);
+  if (err != kNoErr) return err;
+  context->mode = kAESModeCounter;
+  context->key = key;
+  context->keyLength = 16;
+  context->counterBlock = counter;
+  return AESContextSetKey(context);
+}
+
+// Drops the connection after a one-shot call (socket null, connected and
+// encrypted cleared) unless the caller keeps it.
+void CloseUnlessKept(ConfigSession* session, uint32_t options) {
+  if (!(options & kConfigOptionKeepOpen)) ConfigSessionClose(session);
+}
+
+}  // namespace
+
+StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
+  if ((kind != kConfigSessionDatagram && kind != kConfigSessionStream) || outSession == nullptr)
+    return kProtocolBadParamErr;
+  ConfigSession* session = static_cast<ConfigSession*>(std::calloc(1, sizeof(ConfigSession)));
+  if (session == nullptr) return kProtocolNoMemoryErr;
+  session->flags = flags | kConfigSessionTryEncryption;
+  if (kind == kConfigSessionDatagram) {
+    StatusCode err = SocketCreate(kSocketFamilySelector, kSocketTypeDatagram,
+                                  kSocketOptionBroadcast | kSocketOptionKeep, &session->socket);
+    if (err != kNoErr) {
+      std::free(session);
+      return err;
+    }
+  }
+  *outSession = session;
+  return kNoErr;
+}
+
+StatusCode ConfigSessionDestroy(ConfigSession* session) {
+  if (session == nullptr) return kProtocolBadParamErr;
+  if (session->socket != nullptr) SocketClose(session->socket, 0);
+  if (session->outputBuffer != nullptr) DynBufferFree(session->outputBuffer);
+  AESContextClear(&session->outgoingContext);
+  AESContextClear(&session->incomingContext);
+  OPENSSL_cleanse(session, sizeof(*session));
+  std::free(session);
+  return kNoErr;
+}
+
+StatusCode ConfigSessionClose(ConfigSession* session) {
+  if (session == nullptr) return kProtocolBadParamErr;
+  if (session->socket != nullptr) {
+    StatusCode err = SocketClose(session->socket, 0);
+    if (err != kNoErr) return err;
+  }
+  session->socket = nullptr;
+  session->connected = 0;
+  session->encrypted = 0;
+  return kNoErr;
+}
+
+StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32_t options) {
+  if (session == nullptr || host == nullptr) return kParamErr;
+  for (int attempt = 0;; ++attempt) {
+    if (!session->connected) {
+      StatusCode err = OpenTcpConnection(host, "5009", &session->socket);
+      if (err != kNoErr) return err;
+      session->connected = 1;
+    }
+    if (attempt > 0) return kNoErr;  // the single plain reconnect
+
+    uint32_t policy = options | session->flags;
+    bool wanted = (policy & (kConfigSessionTryEncryption | kConfigSessionRequireEncryption)) &&
+                  !(policy & kConfigSessionNeverEncrypt) && !session->encrypted;
+    if (!wanted) return kNoErr;
+
+    StatusCode err = ConfigSessionKeyExchange(session);
+    if (err == kNoErr) return kNoErr;
+    if (err != kProtocolCommandNotHandledErr && err != kProtocolBadPasswordErr) return err;
+    // The station does not take the exchange.
+    if (policy & kConfigSessionRequireEncryption) return kEncryptionRefusedErr;
+    if (session->socket != nullptr) SocketClose(session->socket, 0);
+    session->socket = nullptr;
+    session->connected = 0;
+    session->encrypted = 0;
+  }
+}
+
+StatusCode ConfigSessionMakeDHKey(dh_st** outKey, uint8_t outPublic[kDiffieHellmanSize]) {
+  DH* dh = DH_new();
+  if (dh == nullptr) return kNoMemoryErr;
+  BIGNUM* p = BN_bin2bn(kDiffieHellmanPrime, kDiffieHellmanSize, nullptr);
+  BIGNUM* g = BN_new();
+  if (p == nullptr || g == nullptr || !BN_set_word(g, kDiffieHellmanGenerator) ||
+      !DH_set0_pqg(dh, p, nullptr, g)) {
+    BN_free(p);
+    BN_free(g);
+    DH_free(dh);
+    return kParamErr;
+  }
+  const BIGNUM* pub = nullptr;
+  if (!DH_generate_key(dh) || (DH_get0_key(dh, &pub, nullptr), pub == nullptr) ||
+      BN_num_bits(pub) > int(kDiffieHellmanSize * 8)) {
+    DH_free(dh);
+    return kGenericErr;
+  }
+  int n = BN_num_bytes(pub);
+  std::memset(outPublic, 0, kDiffieHellmanSize);
+  BN_bn2bin(pub, outPublic + (kDiffieHellmanSize - n));
+  *outKey = dh;
+  return kNoErr;
+}
+
+StatusCode ConfigSessionDeriveKey(dh_st* key, const uint8_t peerPublic[kDiffieHellmanSize],
+                                  uint8_t outKey[16]) {
+  BIGNUM* peer = BN_bin2bn(peerPublic, kDiffieHellmanSize, nullptr);
+  if (peer == nullptr || key == nullptr) {
+    BN_free(peer);
+    return kParamErr;
+  }
+  uint8_t secret[kDiffieHellmanSize + 64];
+  int n = (DH_size(key) <= int(sizeof secret)) ? DH_compute_key(secret, peer, key) : -1;
+  BN_free(peer);
+  if (n <= 0 || n > int(kDiffieHellmanSize)) {
+    OPENSSL_cleanse(secret, sizeof secret);
+    return kGenericErr;
+  }
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  SHA1(secret, size_t(n), digest);
+  std::memcpy(outKey, digest, 16);
+  OPENSSL_cleanse(secret, sizeof secret);
+  OPENSSL_cleanse(digest, sizeof digest);
+  return kNoErr;
+}
+
+StatusCode ConfigSessionKeyExchange(ConfigSession* session) {
+  if (session == nullptr || session->socket == nullptr) return kNotConnectedErr;
+  uint8_t body[kKeyExchangeBodySize] = {};
+  body[0] = kKeyExchangeVersion;
+  DH* first = nullptr;
+  DH* second = nullptr;
+  StatusCode err = ConfigSessionMakeDHKey(&first, body + kKxFirstPublic);
+  if (err == kNoErr && RAND_bytes(session->outgoingCounter, 16) != 1) err = kGenericErr;
+  if (err == kNoErr) {
+    std::memcpy(body + kKxOutgoingCounter, session->outgoingCounter, 16);
+    err = ConfigSessionMakeDHKey(&second, body + kKxSecondPublic);
+  }
+  if (err == kNoErr && RAND_bytes(session->incomingCounter, 16) != 1) err = kGenericErr;
+  if (err == kNoErr) {
+    std::memcpy(body + kKxIncomingCounter, session->incomingCounter, 16);
+    err = ConfigSessionSendRequest(session, kConfigOptionKeepOpen, "", kConfigCommandKeyExchange,
+                                   kKeyExchangeBodySize, body);
+  }
+  ConfigMessageHeader reply;
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, kConfigKeyExchangeTimeout, &reply);
+  if (err == kNoErr && ConfigHeaderWord(reply, kConfigHeaderBodySizeOffset) != kKeyExchangeBodySize)
+    err = kSizeErr;
+  uint8_t answer[kKeyExchangeBodySize];
+  if (err == kNoErr)
+    err = ConfigSessionRead(session, 0, kConfigKeyExchangeTimeout, kKeyExchangeBodySize, answer);
+  if (err == kNoErr && Adler32Blocked(1, kAdler32DefaultBlock, answer, kKeyExchangeBodySize) !=
+                           ConfigHeaderWord(reply, kConfigHeaderBodyChecksumOffset))
+    err = kProtocolBadChecksumErr;
+  if (err == kNoErr && answer[0] != kKeyExchangeVersion) err = kNotInitializedErr;
+  if (err == kNoErr) err = ConfigSessionDeriveKey(first, answer + kKxFirstPublic, session->outgoingKey);
+  if (err == kNoErr) err = KeyDirection(&session->outgoingContext, session->outgoingKey, session->outgoingCounter);
+  if (err == kNoErr) err = ConfigSessionDeriveKey(second, answer + kKxSecondPublic, session->incomingKey);
+  if (err == kNoErr) err = KeyDirection(&session->incomingContext, session->incomingKey, session->incomingCounter);
+  if (err == kNoErr) {
+    session->encrypted = 1;
+  } else {
+    AESContextClear(&session->outgoingContext);
+    AESContextClear(&session->incomingContext);
+  }
+  DH_free(first);
+  DH_free(second);
+  return err;
+}
+
+StatusCode ConfigSessionRead(ConfigSession* session, uint32_t options, int32_t timeoutMs, size_t size,
+                             void* buffer) {
+  if (session == nullptr) return kParamErr;
+  if (size == 0) return kNoErr;
+  StatusCode err = SocketReadExact(session->socket, size, size, buffer, nullptr, 0, timeoutMs);
+  if (err != kNoErr) return err;
+  if (session->encrypted) {
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    return CryptPiece(&session->incomingContext, bytes, size, bytes);
+  }
+  return kNoErr;
+}
+
+StatusCode ConfigSessionWrite(ConfigSession* session, uint32_t options, int32_t timeoutMs, size_t size,
+                              const void* bytes) {
+  if (session == nullptr) return kParamErr;
+  if (size == 0) return kNoErr;
+  if (bytes == nullptr) return kParamErr;
+  if (size > 0xFFFFFFFFu) return kSizeErr;
+  const void* out = bytes;
+  uint8_t* copy = nullptr;
+  if (session->encrypted) {
+    copy = static_cast<uint8_t*>(std::malloc(size));
+    if (copy == nullptr) return kNoMemoryErr;
+    StatusCode err = CryptPiece(&session->outgoingContext, static_cast<const uint8_t*>(bytes), size, copy);
+    if (err != kNoErr) {
+      std::free(copy);
+      return err;
+    }
+    out = copy;
+  }
+  StatusCode err;
+  if (options & kConfigOptionBuffered) {
+    if (session->outputBuffer == nullptr)
+      err = DynBufferCreate(out, uint32_t(size), &session->outputBuffer);
+    else
+      err = DynBufferAppend(session->outputBuffer, out, uint32_t(size));
+  } else {
+    err = SocketWriteAll(session->socket, size, out, nullptr, 0, timeoutMs);
+  }
+  if (copy != nullptr) {
+    OPENSSL_cleanse(copy, size);
+    std::free(copy);
+  }
+  return err;
+}
+
+StatusCode ConfigSessionFlush(ConfigSession* session, int32_t timeoutMs) {
+  if (session == nullptr) return kParamErr;
+  DynBuffer* buffer = session->outputBuffer;
+  if (buffer == nullptr || buffer->length == 0) return kNoErr;
+  StatusCode err = SocketWriteAll(session->socket, buffer->length, buffer->data, nullptr, 0, timeoutMs);
+  if (err == kNoErr) buffer->length = 0;
+  return err;
+}
+
+StatusCode ConfigSessionReadHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                   ConfigMessageHeader* header) {
+  if (session == nullptr) return kProtocolBadParamErr;
+  ConfigMessageHeader local;
+  if (header == nullptr) header = &local;
+  StatusCode err = ConfigSessionRead(session, options, timeoutMs, kConfigHeaderSize, header->bytes);
+  if (err != kNoErr) return err;
+  if (!VerifyHeaderChecksum(header->bytes)) return kProtocolBadChecksumErr;
+  for (size_t offset = 0; offset < 36; offset += 4) {
+    uint32_t v = ReadBE32(header->bytes + offset);
+    std::memcpy(header->bytes + offset, &v, 4);
+  }
+  return StatusCode(int32_t(ConfigHeaderWord(*header, kConfigHeaderStatusOffset)));
+}
+
+StatusCode ConfigSessionReadElementHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                          ConfigElementHeader* element) {
+  if (element == nullptr) return kProtocolBadParamErr;
+  if (session == nullptr) return kParamErr;
+  uint8_t bytes[kConfigElementHeaderSize];
+  StatusCode err = ConfigSessionRead(session, options, timeoutMs, sizeof bytes, bytes);
+  if (err != kNoErr) return err;
+  element->code = ReadBE32(bytes);
+  element->flags = ReadBE32(bytes + 4);
+  element->size = ReadBE32(bytes + 8);
+  return kNoErr;
+}
+
+StatusCode ConfigSessionReadElementValue32(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                           ConfigElementStatus* element) {
+  if (element == nullptr) return kProtocolBadParamErr;
+  ConfigElementHeader header;
+  StatusCode err = ConfigSessionReadElementHeader(session, options, timeoutMs, &header);
+  if (err != kNoErr) return err;
+  if (header.size != 4) return kSizeErr;
+  uint8_t status[4];
+  err = ConfigSessionRead(session, options, timeoutMs, sizeof status, status);
+  if (err != kNoErr) return err;
+  element->header = header;
+  element->status = int32_t(ReadBE32(status));
+  return kNoErr;
+}
+
+StatusCode ConfigSessionSendRequest(ConfigSession* session, uint32_t options, const char* password,
+                                    uint32_t command, uint32_t bodySize, const void* body) {
+  if (session == nullptr || password == nullptr) return kParamErr;
+  bool wholeBody = bodySize != 0 && bodySize != kConfigStreamedBody;
+  if (wholeBody && body == nullptr) return kSizeErr;
+  uint32_t headerFlags = 0;
+  if (options & kConfigOptionKeepOpen) headerFlags |= kConfigHeaderFlagKeyExchange;
+  if (options & kConfigOptionHeaderFlag32) headerFlags |= kConfigHeaderFlag32;
+  uint8_t header[kConfigHeaderSize];
+  BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
+  uint32_t writeOptions = options & kConfigOptionBuffered;
+  StatusCode err = ConfigSessionWrite(session, writeOptions, kConfigNoTimeout, sizeof header, header);
+  if (err == kNoErr && wholeBody) err = ConfigSessionWrite(session, writeOptions, kConfigNoTimeout, bodySize, body);
+  return err;
+}
+
+StatusCode ConfigSessionWriteElement(ConfigSession* session, uint32_t options,
+                                     const ConfigElementHeader* element, void* value) {
+  if (session == nullptr || element == nullptr || (element->size != 0 && value == nullptr)) return kParamErr;
+  uint8_t bytes[kConfigElementHeaderSize];
+  WriteBE32(bytes, element->code);
+  WriteBE32(bytes + 4, element->flags);
+  WriteBE32(bytes + 8, element->size);
+  StatusCode err = ConfigSessionWrite(session, options, kConfigNoTimeout, sizeof bytes, bytes);
+  if (err != kNoErr || element->size == 0) return err;
+  if (element->flags & kConfigElementFlagScrambled) ScrambleBytesInPlace(element->size, value);
+  return ConfigSessionWrite(session, options, kConfigNoTimeout, element->size, value);
+}
+
+StatusCode ConfigSessionWriteTerminator(ConfigSession* session, uint32_t options, int32_t status) {
+  ConfigElementHeader terminator = {0, 0, 4};
+  uint8_t value[4];
+  WriteBE32(value, uint32_t(status));
+  return ConfigSessionWriteElement(session, options, &terminator, value);
+}
+
+StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t options, const char* password,
+                                          uint32_t count, const uint32_t* triples) {
+  if (password == nullptr) return kProtocolBadParamErr;
+  if (count != 0 && triples == nullptr) return kProtocolBadParamErr;
+  if (count > 0xFFFFFFFFu / kConfigElementHeaderSize) return kProtocolBadSizeErr;
+  uint32_t size = count * kConfigElementHeaderSize;
+  uint8_t* body = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  if (body == nullptr) return kProtocolNoMemoryErr;
+  for (uint32_t i = 0; i < count * 3; ++i) WriteBE32(body + 4 * i, triples[i]);
+  StatusCode err = ConfigSessionSendRequest(session, options, password, kConfigCommandReadProperties, size, body);
+  std::free(body);
+  return err;
+}
+
+StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs,
+                                             ConfigPropertySink sink, void* context) {
+  std::vector<uint8_t> value;
+  for (;;) {
+    ConfigElementHeader element;
+    StatusCode err = ConfigSessionReadElementHeader(session, 0, timeoutMs, &element);
+    if (err != kNoErr) return err;
+    if (element.code != 0 && !(element.flags & kConfigElementFlagStatus)) {
+      // The size comes from the network: refuse what no real property needs
+      // before allocating anything for it.
+      if (element.size > kConfigMaxValueSize) return kProtocolBadSizeErr;
+      try {
+        value.resize(element.size);
+      } catch (const std::bad_alloc&) {
+        return kProtocolNoMemoryErr;
+      }
+      err = ConfigSessionRead(session, 0, timeoutMs, element.size, value.data());
+      if (err != kNoErr) return err;
+      if (element.flags & kConfigElementFlagScrambled) ScrambleBytesInPlace(element.size, value.data());
+      if (sink != nullptr) sink(context, element.code, value.data(), element.size);
+      continue;
+    }
+    if (element.size != 4) return kSizeErr;
+    uint8_t status[4];
+    err = ConfigSessionRead(session, 0, timeoutMs, sizeof status, status);
+    if (err != kNoErr) return err;
+    if (element.code == 0) return kNoErr;
+  }
+}
+
+StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                        const char* host, const char* password, uint32_t count,
+                                        const ConfigElementHeader* elements) {
+  if (host == nullptr || password == nullptr || count == 0 || elements == nullptr)
+    return kProtocolBadParamErr;
+  // Only value-less elements go this way; a list with a value is refused
+  // before any of the request leaves.
+  for (uint32_t i = 0; i < count; ++i)
+    if (elements[i].size != 0) return kProtocolBadSizeErr;
+  StatusCode err = ConfigSessionConnect(session, host, 0);
+  if (err != kNoErr) return err;
+  err = ConfigSessionSendRequest(session, 0, password, kConfigCommandWriteProperties, kConfigStreamedBody,
+                                 nullptr);
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, timeoutMs, nullptr);
+  for (uint32_t i = 0; err == kNoErr && i < count; ++i)
+    err = ConfigSessionWriteElement(session, 0, &elements[i], nullptr);
+  if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
+  while (err == kNoErr) {
+    ConfigElementStatus reply;
+    err = ConfigSessionReadElementValue32(session, 0, timeoutMs, &reply);
+    if (err != kNoErr) break;
+    if (reply.status != 0) {
+      err = reply.status;
+      break;
+    }
+    if (reply.header.code == 0) break;
+  }
+  CloseUnlessKept(session, options);
+  return err;
+}
+
+StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t command,
+                                    uint32_t bodySize, const void* body) {
+  if (host == nullptr || password == nullptr ||
+      (bodySize != 0 && bodySize != kConfigStreamedBody && body == nullptr))
+    return kProtocolBadParamErr;
+  StatusCode err = ConfigSessionConnect(session, host, 0);
+  if (err != kNoErr) return err;
+  err = ConfigSessionSendRequest(session, 0, password, command, bodySize, body);
+  // The station answers once it has taken in and checked the whole body; a
+  // station that never answers must not hold the caller for ever, so the
+  // wait is bounded by the caller's limit, or a generous one of our own when
+  // the caller gives none.
+  int32_t replyTimeout = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, replyTimeout, nullptr);
+  CloseUnlessKept(session, options);
+  return err;
+}
+
+StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t size,
+                                    const void* bytes) {
+  if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
+  StatusCode err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandOtherUpload,
+                                            size, bytes);
+  if (err == kNoErr && (options & kConfigOptionRestart)) {
+    ConfigElementHeader restart = {0x61635242 /* acRB */, 0, 0};
+    err = ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
+  }
+  return err;
+}
+
+StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t size,
+                                       const void* bytes) {
+  if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
+  std::vector<uint8_t> padded;
+  const uint8_t* image = nullptr;
+  size_t imageSize = 0;
+  StatusCode err = PrepareFirmwareUpload(bytes, size, padded, &image, &imageSize);
+  if (err != kNoErr) return err;
+  err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandFirmwareUpload,
+                                 uint32_t(imageSize), image);
+  if (err != kNoErr) return err;
+  ConfigElementHeader after[2];
+  uint32_t count = 0;
+  if (options & kConfigOptionAfterUploadRN) after[count++] = {0x6163524E /* acRN */, 0, 0};
+  if (options & kConfigOptionRestart) after[count++] = {0x61635242 /* acRB */, 0, 0};
+  if (count == 0) return kNoErr;
+  return ConfigSessionWriteProperties(session, 0, timeoutMs, host, password, count, after);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// One configuration-protocol connection and the message sequences the
+// library sends over it: reading and writing properties, value-less
+// commands, uploads and the Diffie-Hellman key exchange after which both
+// directions run AES-128 in counter mode.
+//
+// Every operation returns a StatusCode: 0, a protocol status (-1 to -29), a
+// socket status, or one of the library's common family.
+#include <cstddef>
+#include <cstdint>
+
+#include "basestation/core/ConfigMessage.h"
+#include "basestation/core/Crypto.h"
+#include "basestation/core/StatusCode.h"
+
+struct SocketObject;
+struct DynBuffer;
+struct dh_st;
+
+// Session kinds.
+enum : uint32_t {
+  kConfigSessionDatagram = 1,  // a broadcast-capable IPv4 datagram socket at once
+  kConfigSessionStream = 2,    // a TCP connection made by ConfigSessionConnect
+};
+
+// Session flags: the encryption policy.
+enum : uint32_t {
+  kConfigSessionTryEncryption = 0x20,
+  kConfigSessionRequireEncryption = 0x40,
+  kConfigSessionNeverEncrypt = 0x80,
+};
+
+// Per-call options.
+enum : uint32_t {
+  kConfigOptionAfterUploadRN = 1,  // send "acRN" after an upload
+  kConfigOptionRestart = 2,        // send "acRB" after an upload
+  kConfigOptionKeepOpen = 4,       // keep the connection after a one-shot call; header flag 4
+  kConfigOptionHeaderFlag32 = 8,   // header flag 32
+  kConfigOptionBuffered = 16,      // collect written bytes until ConfigSessionFlush
+};
+
+// Time-outs in milliseconds; this one stands for no practical limit.
+const int32_t kConfigNoTimeout = 0x7FFFFFFF;
+const int32_t kConfigReplyTimeout = 30000;
+const int32_t kConfigKeyExchangeTimeout = 15000;
+// Reply of an upload awaited by a caller that gives no limit of its own: the
+// station checks the whole image before it answers.
+const int32_t kConfigUploadReplyTimeout = 120000;
+
+// Largest element value accepted from a station. The biggest real values
+// (printer tables, event logs, compressed settings) stay far below it.
+const uint32_t kConfigMaxValueSize = 1024 * 1024;
+
+struct ConfigSession {
+  SocketObject* socket;
+  uint8_t connected;
+  DynBuffer* outputBuffer;
+  uint32_t flags;
+  uint8_t encrypted;
+  uint8_t outgoingKey[16];
+  uint8_t outgoingCounter[16];
+  AESContext outgoingContext;
+  uint8_t incomingKey[16];
+  uint8_t incomingCounter[16];
+  AESContext incomingContext;
+};
+
+StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession);
+StatusCode ConfigSessionDestroy(ConfigSession* session);
+StatusCode ConfigSessionClose(ConfigSession* session);
+// Connects to port 5009 of host (a comma-separated address list) and applies
+// the encryption policy: a station that declines the key exchange (-7, -16)
+// gets one plain reconnect unless encryption is required (then
+// kEncryptionRefusedErr, with the plain connection left open).
+StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32_t options);
+StatusCode ConfigSessionKeyExchange(ConfigSession* session);
+
+// A key pair on the protocol's group and its public value, left-padded to 128
+// bytes. The caller frees the pair with DH_free.
+StatusCode ConfigSessionMakeDHKey(dh_st** outKey, uint8_t outPublic[kDiffieHellmanSize]);
+// The first 16 bytes of SHA-1 over the agreed secret (minimal big-endian).
+StatusCode ConfigSessionDeriveKey(dh_st* key, const uint8_t peerPublic[kDiffieHellmanSize],
+                                  uint8_t outKey[16]);
+
+// Exact reads and whole writes; each call is one counter-mode piece when the
+// session is encrypted.
+StatusCode ConfigSessionRead(ConfigSession* session, uint32_t options, int32_t timeoutMs, size_t size,
+                             void* buffer);
+StatusCode ConfigSessionWrite(ConfigSession* session, uint32_t options, int32_t timeoutMs, size_t size,
+                              const void* bytes);
+StatusCode ConfigSessionFlush(ConfigSession* session, int32_t timeoutMs);
+
+// Reads a reply header into header (or a local one); the result is the
+// station's status unless the checksum fails (kProtocolBadChecksumErr).
+StatusCode ConfigSessionReadHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                   ConfigMessageHeader* header);
+StatusCode ConfigSessionReadElementHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                          ConfigElementHeader* element);
+StatusCode ConfigSessionReadElementValue32(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                           ConfigElementStatus* element);
+
+StatusCode ConfigSessionSendRequest(ConfigSession* session, uint32_t options, const char* password,
+                                    uint32_t command, uint32_t bodySize, const void* body);
+// Scrambles value in place when the element's flag 2 is set.
+StatusCode ConfigSessionWriteElement(ConfigSession* session, uint32_t options,
+                                     const ConfigElementHeader* element, void* value);
+StatusCode ConfigSessionWriteTerminator(ConfigSession* session, uint32_t options, int32_t status);
+
+// triples: count rows of {code, flags, 0} in host order.
+StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t options, const char* password,
+                                          uint32_t count, const uint32_t* triples);
+
+// Reads the elements of a read reply after its header, handing each value to
+// the sink (unscrambled), until the terminator. Values larger than
+// kConfigMaxValueSize are refused with kProtocolBadSizeErr.
+typedef void (*ConfigPropertySink)(void* context, uint32_t code, const uint8_t* bytes, size_t length);
+StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs,
+                                             ConfigPropertySink sink, void* context);
+
+// Command 21 with value-less elements only.
+StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                        const char* host, const char* password, uint32_t count,
+                                        const ConfigElementHeader* elements);
+// One request with a whole body, and its reply header.
+StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t command,
+                                    uint32_t bodySize, const void* body);
+// Command 4 with the bytes as they are, then "acRB" when option 2 is given.
+StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t size,
+                                    const void* bytes);
+// Command 3 after the firmware checks, then "acRN" (option 1) and "acRB"
+// (option 2).
+StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t size,
+                                       const void* bytes);

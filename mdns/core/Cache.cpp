@@ -1,0 +1,409 @@
+// The record cache: fixed slots from a free list, groups per name in a hash,
+// the refresh and expiry timing of each record, and delivery of additions and
+// removals to the running questions.
+#include "mdns/core/Core.h"
+
+namespace {
+constexpr uint32_t kMaxUnansweredQueries = 4;
+constexpr uint32_t kCacheGrowThreshold = 512;
+constexpr uint32_t kAnswerFloodLimit = 4000;
+uint32_t gFloodReports = 0;
+
+uint32_t TTLTicks(uint32_t ttlSeconds) {
+  if (ttlSeconds > kMaxTTLSeconds) ttlSeconds = kMaxTTLSeconds;
+  return ttlSeconds * static_cast<uint32_t>(PlatformTicksPerSecond);
+}
+
+bool RecordUsesInlineRData(const CacheRecord* rr) {
+  return reinterpret_cast<const uint8_t*>(rr->resrec.rdata) == rr->rdatastorage;
+}
+
+void ReleaseEntity(mDNS* m, CacheEntity* e) {
+  e->next = m->rrcache_free;
+  m->rrcache_free = e;
+  m->rrcache_totalused--;
+}
+
+void CallMainCallback(mDNS* m, StatusCode status) {
+  if (!m->MainCallback) return;
+  mDNS_DropLockBeforeCallback(m);
+  m->MainCallback(m, status);
+  mDNS_ReclaimLockAfterCallback(m);
+}
+
+// Frees every record that no question uses and every group left empty, when
+// the free list has run dry.
+void ReclaimCacheSlots(mDNS* m) {
+  for (uint32_t slot = 0; slot < kCacheHashSlots; slot++) {
+    CacheGroup** cp = &m->rrcache_hash[slot];
+    while (*cp) {
+      CacheGroup* cg = *cp;
+      CacheRecord** rp = &cg->members;
+      while (*rp) {
+        CacheRecord* rr = *rp;
+        if (!rr->CRActiveQuestion && !rr->onCFList) {
+          *rp = rr->next;
+          ReleaseCacheRecord(m, rr);
+        } else {
+          rp = &rr->next;
+        }
+      }
+      cg->rrcache_tail = rp;
+      if (!cg->members && cg != m->GroupBeingFilled)
+        ReleaseCacheGroup(m, cp);
+      else
+        cp = &cg->next;
+    }
+  }
+}
+
+CacheEntity* GetCacheEntity(mDNS* m) {
+  if (!m->rrcache_free) {
+    if (m->rrcache_totalused != m->rrcache_size)
+      mDNS_Log("GetCacheEntity: Cache count mismatch: used %lu of %lu",
+             static_cast<unsigned long>(m->rrcache_totalused),
+             static_cast<unsigned long>(m->rrcache_size));
+    if (m->rrcache_size < kCacheGrowThreshold || m->rrcache_active >= m->rrcache_size / 32)
+      CallMainCallback(m, kDNSStatusGrowCache);
+    if (!m->rrcache_free) ReclaimCacheSlots(m);
+  }
+  CacheEntity* e = m->rrcache_free;
+  if (!e) return nullptr;
+  m->rrcache_free = e->next;
+  m->rrcache_totalused++;
+  PlatformZeroBytes(e, sizeof(*e));
+  if (m->rrcache_totalused >= m->rrcache_report) {
+    m->rrcache_report += (m->rrcache_report < 100) ? 10 : 100;
+  }
+  return e;
+}
+
+void DeliverToQuestion(mDNS* m, MulticastQuestion* q, CacheRecord* cr, const ResourceRecord* rr,
+                       int added, bool deferred) {
+  if (cr) {
+    cr->LastUsed = m->timenow;
+    if (q->QueryInterval > 0 && !q->DuplicateOf && cr->CRActiveQuestion != q) {
+      if (!cr->CRActiveQuestion) m->rrcache_active++;
+      cr->CRActiveQuestion = q;
+      SetNextCacheCheckTime(m, cr);
+    }
+  }
+  bool unique = (rr->RecordType & kDNSRecordTypePacketUniqueMask) || q->ExpectUnique;
+  if (((added == 1 && unique) || (added == 2 && !q->RequestUnicast)) && q->QueryInterval > 0 &&
+      !q->DuplicateOf) {
+    // An authoritative answer: slow the question right down.
+    q->LastQTime = m->timenow;
+    q->LastQTxTime = m->timenow;
+    q->QueryInterval = kMaxQueryInterval;
+    q->RequestUnicast = 0;
+  }
+  if (!deferred && q->Callback) {
+    mDNS_DropLockBeforeCallback(m);
+    q->Callback(m, q, rr, added);
+    mDNS_ReclaimLockAfterCallback(m);
+  }
+}
+}  // namespace
+
+uint32_t CacheHashSlot(uint32_t namehash) { return namehash % kCacheHashSlots; }
+
+CacheGroup* CacheGroupForName(mDNS* m, uint32_t slot, uint32_t namehash, const DomainName* name) {
+  for (CacheGroup* cg = m->rrcache_hash[slot]; cg; cg = cg->next)
+    if (cg->namehash == namehash && NamesEqual(cg->name, name)) return cg;
+  return nullptr;
+}
+
+CacheGroup* CacheGroupForRecord(mDNS* m, uint32_t slot, const ResourceRecord* rr) {
+  return CacheGroupForName(m, slot, rr->namehash, rr->name);
+}
+
+CacheGroup* GetCacheGroup(mDNS* m, uint32_t slot, const ResourceRecord* rr) {
+  uint16_t namelen = NameLength(rr->name);
+  if (CacheGroupForRecord(m, slot, rr)) {
+    mDNS_Log("GetCacheGroup: Already have CacheGroup for %##s", rr->name->c);
+    return nullptr;
+  }
+  CacheEntity* e = GetCacheEntity(m);
+  if (!e) {
+    mDNS_Log("GetCacheGroup: Failed to allocate memory for %##s", rr->name->c);
+    return nullptr;
+  }
+  CacheGroup* cg = &e->g;
+  cg->namehash = rr->namehash;
+  cg->members = nullptr;
+  cg->rrcache_tail = &cg->members;
+  if (namelen > kCacheGroupInlineNameSize) {
+    cg->name = static_cast<DomainName*>(PlatformAllocate(namelen));
+    if (!cg->name) {
+      mDNS_Log("GetCacheGroup: Failed to allocate name storage for %##s", rr->name->c);
+      ReleaseEntity(m, e);
+      return nullptr;
+    }
+  } else {
+    cg->name = reinterpret_cast<DomainName*>(cg->namestorage);
+  }
+  PlatformCopyBytes(cg->name->c, rr->name->c, namelen);
+  cg->next = m->rrcache_hash[slot];
+  m->rrcache_hash[slot] = cg;
+  if (CacheGroupForRecord(m, slot, rr) != cg)
+    mDNS_Log("GetCacheGroup: Not finding CacheGroup for %##s", rr->name->c);
+  return cg;
+}
+
+CacheRecord* GetFreeCacheRR(mDNS* m, uint16_t rdlength) {
+  if (m->lock_rrcache) {
+    mDNS_Log("GetFreeCacheRR ERROR! Cache already locked!");
+    return nullptr;
+  }
+  m->lock_rrcache = true;
+  CacheEntity* e = GetCacheEntity(m);
+  CacheRecord* rr = e ? &e->r : nullptr;
+  if (rr) {
+    if (rdlength > InlineCacheRDSize) {
+      void* storage = PlatformAllocate(kRDataHeaderSize + rdlength + 4);
+      if (!storage) {
+        ReleaseEntity(m, e);
+        rr = nullptr;
+      } else {
+        rr->resrec.rdata = static_cast<RData*>(storage);
+        rr->resrec.rdata->MaxRDLength = rdlength;
+      }
+    } else {
+      rr->resrec.rdata = reinterpret_cast<RData*>(rr->rdatastorage);
+      rr->resrec.rdata->MaxRDLength = InlineCacheRDSize;
+    }
+  }
+  m->lock_rrcache = false;
+  return rr;
+}
+
+void ReleaseCacheRecord(mDNS* m, CacheRecord* rr) {
+  if (rr->resrec.rdata && !RecordUsesInlineRData(rr)) PlatformFree(rr->resrec.rdata);
+  ReleaseEntity(m, reinterpret_cast<CacheEntity*>(rr));
+}
+
+void ReleaseCacheGroup(mDNS* m, CacheGroup** cp) {
+  CacheGroup* cg = *cp;
+  if (cg->members) mDNS_Log("ReleaseCacheGroup: %##s still has members", cg->name->c);
+  if (reinterpret_cast<uint8_t*>(cg->name) != cg->namestorage) PlatformFree(cg->name);
+  *cp = cg->next;
+  ReleaseEntity(m, reinterpret_cast<CacheEntity*>(cg));
+}
+
+int32_t RRExpireTime(const CacheRecord* rr) {
+  return TimeAdd(rr->TimeRcvd, static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl)));
+}
+
+void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr) {
+  const int32_t T = static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl));
+  rr->NextRequiredQuery = TimeAdd(rr->TimeRcvd, T);
+  if (rr->CRActiveQuestion && rr->UnansweredQueries < kMaxUnansweredQueries) {
+    // Refresh queries fall at 80, 85, 90 and 95 % of the lifetime, each with
+    // up to 2 % of jitter so that hosts sharing a record don't ask together.
+    rr->NextRequiredQuery = TimeAdd(
+        rr->NextRequiredQuery,
+        -(T / 20) * static_cast<int32_t>(kMaxUnansweredQueries - rr->UnansweredQueries));
+    rr->NextRequiredQuery =
+        TimeAdd(rr->NextRequiredQuery, static_cast<int32_t>(mDNS_Random(static_cast<uint32_t>(T / 50))));
+  }
+  int32_t window;
+  if (rr->DelayDelivery)
+    window = PlatformTicksPerSecond / 10;
+  else if (!rr->CRActiveQuestion)
+    window = 60 * PlatformTicksPerSecond;
+  else if (rr->UnansweredQueries < kMaxUnansweredQueries)
+    window = T / 50;
+  else
+    window = rr->resrec.rroriginalttl <= 10 ? PlatformTicksPerSecond / 10 : PlatformTicksPerSecond;
+  int32_t check = TimeAdd(rr->NextRequiredQuery, window);
+  if (TimeBefore(check, m->NextCacheCheck)) m->NextCacheCheck = check;
+  if (rr->DelayDelivery && TimeBefore(rr->DelayDelivery, m->NextCacheCheck))
+    m->NextCacheCheck = rr->DelayDelivery;
+}
+
+void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval) {
+  if (interval < 5 * PlatformTicksPerSecond) interval = 5 * PlatformTicksPerSecond;
+  if (interval > 0x10000000) interval = 0x10000000;
+  int32_t remaining = TimeDiff(RRExpireTime(rr), m->timenow);
+  if (static_cast<int64_t>(interval) * 4 / 3 < remaining) {
+    int32_t r = static_cast<int32_t>(mDNS_Random(static_cast<uint32_t>(interval / 3)));
+    rr->TimeRcvd = TimeAdd(m->timenow, -3 * (interval + r));
+    rr->resrec.rroriginalttl = static_cast<uint32_t>(4 * (interval + r) / PlatformTicksPerSecond);
+    SetNextCacheCheckTime(m, rr);
+  }
+}
+
+void CheckCacheExpiration(mDNS* m, CacheGroup* cg) {
+  CacheRecord** rp = &cg->members;
+  while (*rp) {
+    CacheRecord* rr = *rp;
+    int32_t event = RRExpireTime(rr);
+    if (!TimeBefore(m->timenow, event)) {
+      *rp = rr->next;
+      if (rr->CRActiveQuestion) {
+        CacheRecordRmv(m, rr);
+        m->rrcache_active--;
+      }
+      ReleaseCacheRecord(m, rr);
+      continue;
+    }
+    if (rr->DelayDelivery && !TimeBefore(m->timenow, rr->DelayDelivery)) CacheRecordDeferredAdd(m, rr);
+    if (rr->DelayDelivery) {
+      event = rr->DelayDelivery;
+    } else if (rr->CRActiveQuestion && rr->UnansweredQueries < kMaxUnansweredQueries) {
+      if (!TimeBefore(m->timenow, rr->NextRequiredQuery)) {
+        // Ask for it now; its own check waits until the query has gone out.
+        m->NextScheduledQuery = m->timenow;
+        event = TimeAdd(m->timenow, 0x3FFFFFFF);
+      } else if (TimeBefore(rr->NextRequiredQuery, event)) {
+        event = rr->NextRequiredQuery;
+      }
+    }
+    if (TimeBefore(event, m->NextCacheCheck)) m->NextCacheCheck = event;
+    rp = &rr->next;
+  }
+  cg->rrcache_tail = rp;
+}
+
+void CacheRecordAdd(mDNS* m, CacheRecord* rr) {
+  if (m->CurrentQuestion) mDNS_Log("CacheRecordAdd ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+    if (q->LastAnswerPktNum != m->PktNum) {
+      q->LastAnswerPktNum = m->PktNum;
+      if (IsActiveQuestion(q) && !q->DuplicateOf && ++q->RecentAnswerPkts >= 10 &&
+          q->QueryInterval > 16 * PlatformTicksPerSecond &&
+          TimeDiff(m->timenow, q->LastQTxTime) < PlatformTicksPerSecond) {
+        mDNS_Log("CacheRecordAdd: %##s (%s) got immediate answer burst; restarting exponential "
+               "backoff sequence", q->qname.c, "");
+        q->LastQTime = TimeAdd(m->timenow, -PlatformTicksPerSecond / 2 +
+                                               static_cast<int32_t>(mDNS_Random(4 * PlatformTicksPerSecond)));
+        q->QueryInterval = PlatformTicksPerSecond / 2;
+        if (TimeBefore(TimeAdd(q->LastQTime, q->QueryInterval), m->NextScheduledQuery))
+          m->NextScheduledQuery = TimeAdd(q->LastQTime, q->QueryInterval);
+      }
+    }
+    q->CurrentAnswers++;
+    if (rr->resrec.rdlength > kMaxKnownAnswerRData) q->LargeAnswers++;
+    if (rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) q->UniqueAnswers++;
+    if (q->CurrentAnswers > kAnswerFloodLimit) {
+      if (gFloodReports < 10) {
+        gFloodReports++;
+        mDNS_Log("CacheRecordAdd: %##s (%s) has %d answers; shedding records to resist DOS attack",
+               q->qname.c, "", static_cast<int>(q->CurrentAnswers));
+      }
+      rr->resrec.rroriginalttl = 1;
+      rr->UnansweredQueries = kMaxUnansweredQueries;
+    }
+    DeliverToQuestion(m, q, rr, &rr->resrec, 1, rr->DelayDelivery != 0);
+  }
+  m->CurrentQuestion = nullptr;
+  SetNextCacheCheckTime(m, rr);
+}
+
+void CacheRecordDeferredAdd(mDNS* m, CacheRecord* rr) {
+  rr->DelayDelivery = 0;
+  if (m->CurrentQuestion) mDNS_Log("CacheRecordDeferredAdd ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (RecordAnswersQuestion(&rr->resrec, q)) DeliverToQuestion(m, q, rr, &rr->resrec, 1, false);
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+void CacheRecordRmv(mDNS* m, CacheRecord* rr) {
+  if (m->CurrentQuestion) mDNS_Log("CacheRecordRmv ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+    if (q->CurrentAnswers == 0) {
+      mDNS_Log("CacheRecordRmv ERROR: How can CurrentAnswers already be zero for %p %##s (%s)?",
+             static_cast<void*>(q), q->qname.c, "");
+    } else {
+      q->CurrentAnswers--;
+      if (rr->resrec.rdlength > kMaxKnownAnswerRData && q->LargeAnswers) q->LargeAnswers--;
+      if ((rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) && q->UniqueAnswers)
+        q->UniqueAnswers--;
+    }
+    // With its last answer gone, records that point at this name may be
+    // stale too.
+    if (q->CurrentAnswers == 0) ReconfirmPointingRecords(m, q);
+    if (!rr->DelayDelivery && q->Callback) {
+      rr->LastUsed = m->timenow;
+      mDNS_DropLockBeforeCallback(m);
+      q->Callback(m, q, &rr->resrec, 0);
+      mDNS_ReclaimLockAfterCallback(m);
+    }
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr) {
+  mDNS_Log("No cache space: Delivering non-cached result for %##s", rr->name->c);
+  if (m->CurrentQuestion) mDNS_Log("DeliverUncachedAnswer ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (RecordAnswersQuestion(rr, q)) DeliverToQuestion(m, q, nullptr, rr, 2, false);
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+static const DomainName* PointedName(const ResourceRecord* rr) {
+  switch (rr->rrtype) {
+    case kDNSType_CNAME:
+    case kDNSType_PTR:
+    case kDNSType_NS:
+      return &rr->rdata->u.name;
+    case kDNSType_SRV:
+      return &rr->rdata->u.srv.target;
+    default:
+      return nullptr;
+  }
+}
+
+void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q) {
+  for (uint32_t slot = 0; slot < kCacheHashSlots; slot++)
+    for (CacheGroup* cg = m->rrcache_hash[slot]; cg; cg = cg->next)
+      for (CacheRecord* rr = cg->members; rr; rr = rr->next) {
+        const DomainName* target = PointedName(&rr->resrec);
+        if (target && rr->resrec.InterfaceID == q->InterfaceID && NameHash(target) == q->qnamehash &&
+            NamesEqual(target, &q->qname))
+          mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
+      }
+}
+
+int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
+                                    uint32_t slot, uint16_t rrtype) {
+  const int32_t start = TimeAdd(m->timenow, PlatformTicksPerSecond);
+  int32_t delay = 0;
+  bool found = false;
+  if (CacheGroup* cg = CacheGroupForName(m, slot, namehash, name))
+    for (CacheRecord* rr = cg->members; rr; rr = rr->next)
+      if (rr->resrec.rrtype == rrtype) {
+        int32_t expire = RRExpireTime(rr);
+        if (TimeBefore(expire, start) && TimeBefore(m->timenow, expire) &&
+            (!found || TimeBefore(delay, expire))) {
+          delay = expire;
+          found = true;
+        }
+      }
+  if (found && delay == 0) delay = 1;
+  return delay;
+}
+
+bool CacheHasInterfaceRecords(mDNS* m, mDNSInterfaceID interfaceID) {
+  for (uint32_t slot = 0; slot < kCacheHashSlots; slot++)
+    for (CacheGroup* cg = m->rrcache_hash[slot]; cg; cg = cg->next)
+      for (CacheRecord* rr = cg->members; rr; rr = rr->next)
+        if (rr->resrec.InterfaceID == interfaceID) return true;
+  return false;
+}

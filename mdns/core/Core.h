@@ -1,0 +1,297 @@
+#pragma once
+// The multicast-DNS core object: time, cache, questions, interfaces, the query
+// schedule and the receive side. Everything here runs under mDNS_Lock.
+#include <cstddef>
+#include <cstdint>
+
+#include "mdns/core/Platform.h"
+
+constexpr int kCacheHashSlots = 499;
+constexpr int InlineCacheRDSize = 96;
+constexpr int kCacheGroupInlineNameSize = 144;
+constexpr int kDupSuppressEntries = 8;
+// Cache records whose rdata is larger than this are never offered as known
+// answers or counted as expected answers.
+constexpr int kMaxKnownAnswerRData = 1024;
+// Further ahead than any schedule can reach, but still comparable by
+// difference with the current time.
+constexpr int32_t kFarFutureOffset = 0x78000000;
+constexpr int32_t kMaxQueryInterval = 3600 * PlatformTicksPerSecond;
+constexpr int32_t kInitialQueryInterval = PlatformTicksPerSecond;
+// TTLs are capped so that ttl x 1000 stays well inside the signed tick range.
+constexpr uint32_t kMaxTTLSeconds = kMaxCoreTTLSeconds;
+constexpr size_t kRDataHeaderSize = offsetof(RData, u);
+
+struct CacheGroup;
+struct MulticastQuestion;
+struct mDNS;
+
+struct CacheRecord {
+  CacheRecord* next;
+  ResourceRecord resrec;
+  int32_t TimeRcvd;
+  int32_t NextRequiredQuery;
+  int32_t DelayDelivery;        // 0: delivered; else deliver at this time
+  MulticastQuestion* CRActiveQuestion;
+  uint32_t UnansweredQueries;
+  int32_t LastUnansweredTime;
+  int32_t LastUsed;
+  uint32_t MPUnansweredQ;       // multi-packet unanswered queries
+  int32_t MPLastUnansweredQT;
+  uint32_t MPUnansweredKA;      // multi-packet unanswered known answers
+  bool MPExpectingKA;
+  CacheRecord* NextInKAList;
+  CacheRecord* NextInCFList;
+  bool onKAList;
+  bool onCFList;
+  alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
+};
+
+struct CacheGroup {
+  CacheGroup* next;
+  uint32_t namehash;
+  CacheRecord* members;
+  CacheRecord** rrcache_tail;
+  DomainName* name;
+  uint8_t namestorage[kCacheGroupInlineNameSize];
+};
+
+// One slot of the fixed cache storage holds either kind.
+union CacheEntity {
+  CacheEntity* next;
+  CacheRecord r;
+  CacheGroup g;
+};
+
+typedef void QuestionCallback(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added);
+
+struct DupSuppressInfo {
+  int32_t Time;
+  mDNSInterfaceID InterfaceID;
+  int32_t Type;  // 4 or 6: the family it was seen on
+};
+
+// The identity (InterfaceID, name, hash, type, class) is the DNSQuestion part;
+// InterfaceID, qname, qtype and qclass are set by the caller.
+struct MulticastQuestion : DNSQuestion {
+  MulticastQuestion* next;
+  int32_t DelayAnswering;       // deliver-after time, 0 for none
+  int32_t LastQTime;
+  int32_t QueryInterval;        // < 0 inactive; 0 active but silent
+  uint32_t LastAnswerPktNum;
+  uint32_t RecentAnswerPkts;
+  uint32_t CurrentAnswers;
+  uint32_t LargeAnswers;
+  uint32_t UniqueAnswers;
+  MulticastQuestion* DuplicateOf;
+  MulticastQuestion* NextInDQList;
+  CacheRecord* KnownAnswers;
+  mDNSInterfaceID SendQNow;     // 0, an interface, or kSendOnAllInterfaces
+  bool SendOnAll;
+  uint32_t RequestUnicast;
+  int32_t LastQTxTime;
+  DupSuppressInfo DupSuppress[kDupSuppressEntries];
+  // Set by the caller:
+  CoreAddress Target;
+  uint16_t TargetPort;          // network order
+  DNSOpaque16 TargetQID;
+  bool LongLived;
+  bool ExpectUnique;
+  bool ForceMCast;
+  QuestionCallback* Callback;
+  void* Context;
+};
+
+// Marks a question to go out on every interface in turn.
+#define kSendOnAllInterfaces (reinterpret_cast<mDNSInterfaceID>(~static_cast<uintptr_t>(0)))
+
+struct NetworkInterfaceInfo {
+  NetworkInterfaceInfo* next;
+  bool InterfaceActive;
+  bool IPv4Available;
+  bool IPv6Available;
+  mDNSInterfaceID InterfaceID;
+  CoreAddress ip;
+  CoreAddress mask;
+  char ifname[64];
+  bool Advertise;
+  bool McastTxRx;
+};
+
+struct ServiceInfo {
+  DomainName name;
+  mDNSInterfaceID InterfaceID;
+  CoreAddress ip;
+  uint16_t port;                // network order
+  uint16_t TXTlen;
+  uint8_t TXTinfo[2048];
+};
+
+struct ServiceInfoQuery;
+typedef void ServiceInfoQueryCallback(mDNS* m, ServiceInfoQuery* query);
+
+struct ServiceInfoQuery {
+  MulticastQuestion qSRV;
+  MulticastQuestion qTXT;
+  MulticastQuestion qAv4;
+  MulticastQuestion qAv6;
+  uint8_t GotSRV;
+  uint8_t GotTXT;
+  uint8_t GotADD;
+  uint32_t Answers;
+  ServiceInfo* info;
+  ServiceInfoQueryCallback* Callback;
+  void* Context;
+};
+
+typedef void mDNSCallback(mDNS* m, StatusCode status);
+
+struct mDNS {
+  PlatformSupport* p;
+  uint32_t PlatformQuirks;
+  bool PortIs5353Free;
+  bool AdvertiseLocalAddresses;
+  StatusCode mDNSPlatformStatus;
+  uint16_t UnicastSocketPort4;
+  uint16_t UnicastSocketPort6;
+  mDNSCallback* MainCallback;
+  void* MainContext;
+  int32_t mDNS_busy;
+  int32_t mDNS_reentrancy;
+  bool mDNS_shutdown;
+  bool lock_rrcache;
+  bool lock_Questions;
+  bool lock_Records;
+
+  int32_t timenow;
+  int32_t timenow_last;
+  int32_t timenow_adjust;
+  int32_t NextScheduledEvent;
+  int32_t SuppressSending;
+  // When the current run of holds asked for by other hosts' queries began;
+  // the run is bounded so that a chatty peer cannot silence us.
+  int32_t SuppressSendingSince;
+  int32_t NextCacheCheck;
+  int32_t NextScheduledQuery;
+  int32_t NextScheduledProbe;
+  int32_t NextScheduledResponse;
+  int32_t ExpectUnicastResponse;
+  int32_t RandomQueryDelay;
+  uint32_t PktNum;
+  bool SendDeregistrations;
+  bool SendImmediateAnswers;
+  uint8_t SleepState;
+
+  MulticastQuestion* Questions;
+  MulticastQuestion* NewQuestions;
+  MulticastQuestion* CurrentQuestion;
+  MulticastQuestion* LocalOnlyQuestions;
+  MulticastQuestion* NewLocalOnlyQuestions;
+
+  uint32_t rrcache_size;
+  uint32_t rrcache_totalused;
+  uint32_t rrcache_active;
+  uint32_t rrcache_report;
+  CacheEntity* rrcache_free;
+  CacheGroup* rrcache_hash[kCacheHashSlots];
+  // The cache-flush list of the packet being received; its records are
+  // never reclaimed while the packet is processed.
+  CacheRecord* CacheFlushList;
+  CacheGroup* GroupBeingFilled;
+
+  DomainLabel HostDescription;
+  DomainLabel HostLabel;
+  DomainName MulticastHostname;
+  uint8_t HINFOText1[256];
+  uint8_t HINFOText2[256];
+
+  NetworkInterfaceInfo* HostInterfaces;
+  int32_t ProbeFailTime;
+  uint32_t NumFailedProbes;
+  int32_t SuppressProbes;
+
+  ScratchRecord rec;
+  DNSMessage imsg;              // incoming packet
+  DNSMessage omsg;              // outgoing packet, reused for every send
+};
+
+// Times compare by difference so that the clock may wrap.
+inline bool TimeBefore(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) < 0; }
+inline int32_t TimeDiff(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t TimeAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t FarFuture(const mDNS* m) { return TimeAdd(m->timenow, kFarFutureOffset); }
+
+// Core object, lock and time.
+StatusCode mDNS_SetUpCore(mDNS* m, PlatformSupport* p, CacheEntity* storage, uint32_t count,
+                          bool advertiseLocalAddresses, mDNSCallback* callback, void* context);
+void mDNS_CompleteSetUp(mDNS* m, StatusCode status);
+void mDNS_Close(mDNS* m);
+void mDNS_Lock(mDNS* m);
+void mDNS_Unlock(mDNS* m);
+int32_t mDNS_TimeNow(mDNS* m);
+int32_t GetNextScheduledEvent(mDNS* m);
+
+// Cache.
+uint32_t CacheHashSlot(uint32_t namehash);
+CacheGroup* CacheGroupForName(mDNS* m, uint32_t slot, uint32_t namehash, const DomainName* name);
+CacheGroup* CacheGroupForRecord(mDNS* m, uint32_t slot, const ResourceRecord* rr);
+CacheGroup* GetCacheGroup(mDNS* m, uint32_t slot, const ResourceRecord* rr);
+CacheRecord* GetFreeCacheRR(mDNS* m, uint16_t rdlength);
+void ReleaseCacheRecord(mDNS* m, CacheRecord* rr);
+void ReleaseCacheGroup(mDNS* m, CacheGroup** cp);
+int32_t RRExpireTime(const CacheRecord* rr);
+void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
+void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
+void CheckCacheExpiration(mDNS* m, CacheGroup* cg);
+void CacheRecordAdd(mDNS* m, CacheRecord* rr);
+void CacheRecordDeferredAdd(mDNS* m, CacheRecord* rr);
+void CacheRecordRmv(mDNS* m, CacheRecord* rr);
+void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
+void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q);
+int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
+                                    uint32_t slot, uint16_t rrtype);
+bool CacheHasInterfaceRecords(mDNS* m, mDNSInterfaceID interfaceID);
+
+// Questions, browse, resolve.
+StatusCode mDNS_StartQuery(mDNS* m, MulticastQuestion* q);
+StatusCode mDNS_StopQuery(mDNS* m, MulticastQuestion* q);
+StatusCode mDNS_StartQueryLocked(mDNS* m, MulticastQuestion* q);
+StatusCode mDNS_StopQuery_internal(mDNS* m, MulticastQuestion* q);
+StatusCode mDNS_BeginBrowse(mDNS* m, MulticastQuestion* q, const DomainName* type,
+                            const DomainName* domain, mDNSInterfaceID interfaceID,
+                            bool forceMCast, QuestionCallback* callback, void* context);
+StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInfo* info,
+                                    ServiceInfoQueryCallback* callback, void* context);
+void mDNS_EndServiceResolve(mDNS* m, ServiceInfoQuery* query);
+void AnswerNewQuestion(mDNS* m);
+void AnswerNewLocalOnlyQuestion(mDNS* m);
+bool IsActiveQuestion(const MulticastQuestion* q);
+
+// Interfaces.
+StatusCode mDNS_AddInterface(mDNS* m, NetworkInterfaceInfo* set, int32_t flapDelay);
+void mDNS_RemoveInterface(mDNS* m, NetworkInterfaceInfo* set);
+NetworkInterfaceInfo* FirstInterfaceForID(mDNS* m, mDNSInterfaceID interfaceID);
+NetworkInterfaceInfo* GetFirstActiveInterface(NetworkInterfaceInfo* intf);
+mDNSInterfaceID GetNextActiveInterfaceID(const NetworkInterfaceInfo* intf);
+bool IsOnLocalSubnet(mDNS* m, mDNSInterfaceID interfaceID, const CoreAddress* addr);
+
+// Scheduling and sending.
+int32_t mDNS_Execute(mDNS* m);
+void SendQueries(mDNS* m);
+StatusCode mDNSSendDNSMessage(mDNS* m, DNSMessage* msg, const uint8_t* end,
+                              mDNSInterfaceID interfaceID, const CoreAddress* dst, uint16_t dstPort,
+                              void* tcpSocket, void* extra);
+
+// Receiving.
+void mDNSCoreReceive(mDNS* m, DNSMessage* msg, const uint8_t* end, const CoreAddress* srcaddr,
+                     uint16_t srcport, const CoreAddress* dstaddr, uint16_t dstport,
+                     mDNSInterfaceID interfaceID);
+
+// Own records: this core publishes none (the advertise flag is always 0 and no
+// registration call exists), so these keep only the schedule's contract.
+void SendResponses(mDNS* m);
+void DiscardDeregistrations(mDNS* m);
+
+// Callbacks out of the core run with mDNS_reentrancy raised.
+void mDNS_DropLockBeforeCallback(mDNS* m);
+void mDNS_ReclaimLockAfterCallback(mDNS* m);

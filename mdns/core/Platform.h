@@ -1,0 +1,60 @@
+#pragma once
+// The seam between the portable multicast-DNS core and the operating system.
+// The core never calls the system itself: every clock read, packet send,
+// lock and allocation goes through a PlatformSupport. The Win32 layer is one
+// implementation; the tests drive the core through a fake one with a virtual
+// clock, so that every schedule can be checked tick by tick.
+#include <cstddef>
+#include <cstdint>
+
+#include "basestation/core/StatusCode.h"
+#include "mdns/core/DNSCommon.h"
+
+struct mDNS;
+
+class PlatformSupport {
+ public:
+  virtual ~PlatformSupport() = default;
+
+  // Brings the platform up and, when it is up, calls mDNS_CompleteSetUp(m, 0).
+  virtual StatusCode Start(mDNS* m) = 0;
+  virtual void Stop(mDNS* m) = 0;
+  // The lock that serialises every entry into the core; re-entrant on one
+  // thread.
+  virtual void Lock(mDNS* m) = 0;
+  virtual void Unlock(mDNS* m) = 0;
+  virtual StatusCode SendPacket(mDNS* m, const void* message, const uint8_t* end,
+                                mDNSInterfaceID interfaceID, const CoreAddress* dst,
+                                uint16_t dstPort) = 0;
+  // Free-running millisecond counter; wraps at 32 bits.
+  virtual int32_t RawTime() = 0;
+  virtual uint32_t UTCSeconds() = 0;
+  // Seed for the core's random generator. The real platform hands out the
+  // tick count; a test hands out a fixed number so that runs repeat.
+  virtual uint32_t RandomSeed() { return static_cast<uint32_t>(RawTime()); }
+};
+
+// The process-wide platform used by the calls below that take no core object
+// (the clock and the random seed). mDNS_SetUpCore installs the platform it is
+// given; a platform may also install itself before any core exists.
+void PlatformInstall(PlatformSupport* platform);
+PlatformSupport* PlatformInstalled();
+
+StatusCode PlatformStart(mDNS* m);
+void PlatformStop(mDNS* m);
+void PlatformLock(mDNS* m);
+void PlatformUnlock(mDNS* m);
+StatusCode PlatformSendPacket(mDNS* m, const void* message, const uint8_t* end,
+                              mDNSInterfaceID interfaceID, const CoreAddress* dst,
+                              uint16_t dstPort);
+int32_t mDNSPlatformRawTime();
+uint32_t PlatformUTCSeconds();
+uint32_t PlatformRandomSeed();
+// Makes the next mDNS_Random call take a fresh seed from the platform.
+void mDNS_RandomReseed();
+
+void* PlatformAllocate(size_t size);
+void PlatformFree(void* block);
+void PlatformCopyBytes(void* dst, const void* src, size_t len);
+bool PlatformBytesEqual(const void* a, const void* b, size_t len);
+void PlatformZeroBytes(void* dst, size_t len);

@@ -1,0 +1,378 @@
+// Running questions: start and stop with duplicate handling, first answers
+// from the cache, browsing for a service type and the four-question resolve.
+#include "mdns/core/Core.h"
+
+namespace {
+bool SameTarget(const MulticastQuestion* a, const MulticastQuestion* b) {
+  return AddressesEqual(&a->Target, &b->Target) && a->TargetPort == b->TargetPort;
+}
+
+bool IsInList(const MulticastQuestion* list, const MulticastQuestion* q) {
+  for (; list; list = list->next)
+    if (list == q) return true;
+  return false;
+}
+
+MulticastQuestion* FindDuplicateQuestion(mDNS* m, const MulticastQuestion* q) {
+  for (MulticastQuestion* q2 = m->Questions; q2 && q2 != q; q2 = q2->next)
+    if (q2->InterfaceID == q->InterfaceID && SameTarget(q2, q) && q2->qnamehash == q->qnamehash &&
+        q2->qtype == q->qtype && q2->qclass == q->qclass && q2->QueryInterval >= 0 &&
+        NamesEqual(&q2->qname, &q->qname))
+      return q2->DuplicateOf ? q2->DuplicateOf : q2;
+  return nullptr;
+}
+
+bool TargetIsValid(const MulticastQuestion* q) {
+  uint16_t port = static_cast<uint16_t>((reinterpret_cast<const uint8_t*>(&q->TargetPort)[0] << 8) |
+                                        reinterpret_cast<const uint8_t*>(&q->TargetPort)[1]);
+  return (q->Target.type == kCoreAddrType_IPv4 || q->Target.type == kCoreAddrType_IPv6) &&
+         (port == 53 || port == 5353);
+}
+
+void RemoveFromList(MulticastQuestion** list, MulticastQuestion* q) {
+  for (MulticastQuestion** qp = list; *qp; qp = &(*qp)->next)
+    if (*qp == q) {
+      *qp = q->next;
+      return;
+    }
+}
+
+// A question leaving hands its place in the schedule to the first duplicate,
+// so that the shared question keeps its back-off.
+void UpdateQuestionDuplicates(mDNS* m, MulticastQuestion* q) {
+  MulticastQuestion* heir = nullptr;
+  for (MulticastQuestion* q2 = m->Questions; q2; q2 = q2->next) {
+    if (q2->DuplicateOf != q) continue;
+    if (!heir) {
+      heir = q2;
+      q2->DuplicateOf = nullptr;
+      q2->QueryInterval = q->QueryInterval;
+      q2->RequestUnicast = q->RequestUnicast;
+      q2->LastQTime = q->LastQTime;
+      q2->LastQTxTime = q->LastQTxTime;
+      q2->RecentAnswerPkts = q->RecentAnswerPkts;
+      q2->CurrentAnswers = q->CurrentAnswers;
+      q2->LargeAnswers = q->LargeAnswers;
+      q2->UniqueAnswers = q->UniqueAnswers;
+      for (int i = 0; i < kDupSuppressEntries; i++) q2->DupSuppress[i] = q->DupSuppress[i];
+    } else {
+      q2->DuplicateOf = heir;
+    }
+  }
+}
+
+MulticastQuestion* NextActiveQuestionFor(mDNS* m, const CacheRecord* rr, const MulticastQuestion* skip) {
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next)
+    if (q != skip && q->QueryInterval > 0 && !q->DuplicateOf && RecordAnswersQuestion(&rr->resrec, q))
+      return q;
+  return nullptr;
+}
+
+void CallResolveCallback(mDNS* m, ServiceInfoQuery* query) {
+  query->Answers++;
+  if (!query->Callback) return;
+  mDNS_DropLockBeforeCallback(m);
+  query->Callback(m, query);
+  mDNS_ReclaimLockAfterCallback(m);
+}
+
+bool AnyInterfaceHasIPv6(mDNS* m) {
+  for (NetworkInterfaceInfo* i = m->HostInterfaces; i; i = i->next)
+    if (i->ip.type == kCoreAddrType_IPv6) return true;
+  return false;
+}
+
+void StopIfRunning(mDNS* m, MulticastQuestion* q) {
+  if (q->QueryInterval >= 0 && (IsInList(m->Questions, q) || IsInList(m->LocalOnlyQuestions, q)))
+    mDNS_StopQuery_internal(m, q);
+}
+
+void StartAddressQuestions(mDNS* m, ServiceInfoQuery* query, const DomainName* target,
+                           mDNSInterfaceID interfaceID) {
+  query->qAv4.InterfaceID = interfaceID;
+  query->qAv4.qname = *target;
+  query->qAv6.InterfaceID = interfaceID;
+  query->qAv6.qname = *target;
+  mDNS_StartQueryLocked(m, &query->qAv4);
+  if (AnyInterfaceHasIPv6(m)) mDNS_StartQueryLocked(m, &query->qAv6);
+}
+
+void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
+  ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
+  if (!added || answer->rrtype != kDNSType_SRV) return;
+  const rdataSRV& srv = answer->rdata->u.srv;
+  query->info->port = srv.port;
+  if (!query->GotSRV) {
+    query->GotSRV = 1;
+    StartAddressQuestions(m, query, &srv.target, answer->InterfaceID);
+  } else if (NamesEqual(&query->qAv4.qname, &srv.target) &&
+             (query->qAv4.InterfaceID == answer->InterfaceID || !query->qAv4.InterfaceID)) {
+    if (query->GotTXT && query->GotADD) CallResolveCallback(m, query);
+  } else {
+    StopIfRunning(m, &query->qAv4);
+    StopIfRunning(m, &query->qAv6);
+    query->GotADD = 0;
+    PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
+    StartAddressQuestions(m, query, &srv.target, answer->InterfaceID);
+  }
+}
+
+void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
+  ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
+  if (!added || answer->rrtype != kDNSType_TXT) return;
+  if (answer->rdlength > sizeof(query->info->TXTinfo)) return;
+  PlatformCopyBytes(query->info->TXTinfo, answer->rdata->u.data, answer->rdlength);
+  query->info->TXTlen = answer->rdlength;
+  query->GotTXT = 1;
+  if (query->GotADD) CallResolveCallback(m, query);
+}
+
+void FoundServiceInfoAddress(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
+  ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
+  if (!added) return;
+  if (answer->rrtype == kDNSType_A) {
+    query->info->ip.type = kCoreAddrType_IPv4;
+    PlatformZeroBytes(query->info->ip.ip, sizeof(query->info->ip.ip));
+    PlatformCopyBytes(query->info->ip.ip, answer->rdata->u.ipv4, 4);
+  } else if (answer->rrtype == kDNSType_AAAA) {
+    query->info->ip.type = kCoreAddrType_IPv6;
+    PlatformCopyBytes(query->info->ip.ip, answer->rdata->u.ipv6, 16);
+  } else {
+    return;
+  }
+  query->info->InterfaceID = answer->InterfaceID;
+  query->GotADD = 1;
+  if (query->GotTXT) CallResolveCallback(m, query);
+}
+
+void InitQuestion(MulticastQuestion* q, mDNSInterfaceID interfaceID, const DomainName* name,
+                  uint16_t qtype, QuestionCallback* callback, void* context) {
+  PlatformZeroBytes(static_cast<DNSQuestion*>(q), sizeof(DNSQuestion));
+  q->InterfaceID = interfaceID;
+  if (name)
+    q->qname = *name;
+  else
+    q->qname.c[0] = 0;
+  q->qtype = qtype;
+  q->qclass = kDNSClass_IN;
+  q->QueryInterval = -1;
+  q->Target.type = kCoreAddrType_None;
+  q->TargetPort = 0;
+  q->LongLived = false;
+  q->ExpectUnique = true;
+  q->ForceMCast = false;
+  q->Callback = callback;
+  q->Context = context;
+}
+}  // namespace
+
+bool IsActiveQuestion(const MulticastQuestion* q) { return q->QueryInterval > 0; }
+
+StatusCode mDNS_StartQueryLocked(mDNS* m, MulticastQuestion* q) {
+  if (q->Target.type != kCoreAddrType_None && !TargetIsValid(q)) {
+    mDNS_Log("Warning! Target.type = %ld port = %u (Client forgot to initialize before calling "
+             "mDNS_StartQuery?)", static_cast<long>(q->Target.type), q->TargetPort);
+    PlatformZeroBytes(&q->Target, sizeof(q->Target));
+    q->TargetPort = 0;
+  }
+  if (m->rrcache_size == 0) return kDNSStatusNoCache;
+  if (IsInList(m->Questions, q) || IsInList(m->LocalOnlyQuestions, q)) {
+    mDNS_Log("Error! Tried to add a question %##s (%s) that's already in the active list",
+             q->qname.c, RecordTypeName(q->qtype));
+    return kDNSStatusAlreadyRegistered;
+  }
+  if (q->InterfaceID != mDNSInterface_Any && q->InterfaceID != mDNSInterface_LocalOnly &&
+      !FirstInterfaceForID(m, q->InterfaceID))
+    return kDNSStatusBadInterface;
+  if (NameLength(&q->qname) > kMaxDomainName) {
+    mDNS_Log("Attempt to start query with invalid qname %##s %s", q->qname.c, RecordTypeName(q->qtype));
+    return kDNSStatusInvalid;
+  }
+  if (!m->RandomQueryDelay)
+    m->RandomQueryDelay = 1 + static_cast<int32_t>(mDNS_Random(PlatformTicksPerSecond / 2));
+
+  q->next = nullptr;
+  q->qnamehash = NameHash(&q->qname);
+  q->DelayAnswering =
+      CheckForSoonToExpireRecords(m, &q->qname, q->qnamehash, CacheHashSlot(q->qnamehash), q->qtype);
+  q->QueryInterval = kInitialQueryInterval;
+  q->RequestUnicast = 2;
+  q->LastQTime = TimeAdd(m->timenow, -m->RandomQueryDelay);
+  q->LastAnswerPktNum = m->PktNum;
+  q->RecentAnswerPkts = 0;
+  q->CurrentAnswers = 0;
+  q->LargeAnswers = 0;
+  q->UniqueAnswers = 0;
+  q->NextInDQList = nullptr;
+  q->KnownAnswers = nullptr;
+  q->SendQNow = mDNSInterface_Any;
+  q->SendOnAll = false;
+  q->LastQTxTime = m->timenow;
+  for (int i = 0; i < kDupSuppressEntries; i++) q->DupSuppress[i].InterfaceID = mDNSInterface_Any;
+  q->DuplicateOf = FindDuplicateQuestion(m, q);
+
+  if (q->InterfaceID == mDNSInterface_LocalOnly) {
+    MulticastQuestion** qp = &m->LocalOnlyQuestions;
+    while (*qp) qp = &(*qp)->next;
+    *qp = q;
+    if (!m->NewLocalOnlyQuestions) m->NewLocalOnlyQuestions = q;
+  } else {
+    MulticastQuestion** qp = &m->Questions;
+    while (*qp) qp = &(*qp)->next;
+    *qp = q;
+    if (!m->NewQuestions) m->NewQuestions = q;
+    if (!q->DuplicateOf && TimeBefore(TimeAdd(q->LastQTime, q->QueryInterval), m->NextScheduledQuery))
+      m->NextScheduledQuery = TimeAdd(q->LastQTime, q->QueryInterval);
+  }
+  return kDNSStatusNoError;
+}
+
+StatusCode mDNS_StopQuery_internal(mDNS* m, MulticastQuestion* q) {
+  MulticastQuestion** list =
+      (q->InterfaceID == mDNSInterface_LocalOnly) ? &m->LocalOnlyQuestions : &m->Questions;
+  if (!IsInList(*list, q)) {
+    if (q->QueryInterval >= 0)
+      mDNS_Log("mDNS_StopQuery_internal: Question %##s (%s) not found in active list", q->qname.c,
+               RecordTypeName(q->qtype));
+    return kDNSStatusBadReference;
+  }
+  // Cursors step past the question before it leaves, so that a walk whose
+  // callback stopped it carries on with the next one.
+  if (m->CurrentQuestion == q) m->CurrentQuestion = q->next;
+  if (m->NewQuestions == q) m->NewQuestions = q->next;
+  if (m->NewLocalOnlyQuestions == q) m->NewLocalOnlyQuestions = q->next;
+  RemoveFromList(list, q);
+  UpdateQuestionDuplicates(m, q);
+  q->QueryInterval = -1;
+  q->next = nullptr;
+
+  if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname))
+    for (CacheRecord* rr = cg->members; rr; rr = rr->next)
+      if (rr->CRActiveQuestion == q) {
+        rr->CRActiveQuestion = NextActiveQuestionFor(m, rr, q);
+        if (!rr->CRActiveQuestion) m->rrcache_active--;
+      }
+  return kDNSStatusNoError;
+}
+
+StatusCode mDNS_StartQuery(mDNS* m, MulticastQuestion* q) {
+  mDNS_Lock(m);
+  StatusCode status = mDNS_StartQueryLocked(m, q);
+  mDNS_Unlock(m);
+  return status;
+}
+
+StatusCode mDNS_StopQuery(mDNS* m, MulticastQuestion* q) {
+  mDNS_Lock(m);
+  StatusCode status = mDNS_StopQuery_internal(m, q);
+  mDNS_Unlock(m);
+  return status;
+}
+
+void AnswerNewQuestion(mDNS* m) {
+  MulticastQuestion* q = m->NewQuestions;
+  m->NewQuestions = q->next;
+  if (m->lock_rrcache) {
+    mDNS_Log("AnswerNewQuestion ERROR! Cache already locked!");
+    return;
+  }
+  if (m->CurrentQuestion) mDNS_Log("AnswerNewQuestion ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = q;
+  bool uniqueAnswer = false;
+  // Own records would be offered first here; this core publishes none.
+  if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname)) {
+    for (CacheRecord* rr = cg->members; rr && m->CurrentQuestion == q; rr = rr->next) {
+      if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+      uint32_t secs = static_cast<uint32_t>(TimeDiff(m->timenow, rr->TimeRcvd)) / PlatformTicksPerSecond;
+      if (rr->resrec.rroriginalttl <= secs) {
+        mDNS_Log("AnswerNewQuestion: How is rr->resrec.rroriginalttl %lu <= SecsSinceRcvd %lu for %##s (%s)",
+                 static_cast<unsigned long>(rr->resrec.rroriginalttl), static_cast<unsigned long>(secs),
+                 rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
+        continue;
+      }
+      if (rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) uniqueAnswer = true;
+      q->CurrentAnswers++;
+      if (rr->resrec.rdlength > kMaxKnownAnswerRData) q->LargeAnswers++;
+      if (rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) q->UniqueAnswers++;
+      rr->LastUsed = m->timenow;
+      if (q->QueryInterval > 0 && !q->DuplicateOf && rr->CRActiveQuestion != q) {
+        if (!rr->CRActiveQuestion) m->rrcache_active++;
+        rr->CRActiveQuestion = q;
+        SetNextCacheCheckTime(m, rr);
+      }
+      if ((uniqueAnswer || q->ExpectUnique) && q->QueryInterval > 0 && !q->DuplicateOf) {
+        q->LastQTime = m->timenow;
+        q->LastQTxTime = m->timenow;
+        q->QueryInterval = kMaxQueryInterval;
+        q->RequestUnicast = 0;
+      }
+      if (!rr->DelayDelivery && q->Callback) {
+        mDNS_DropLockBeforeCallback(m);
+        q->Callback(m, q, &rr->resrec, 1);
+        mDNS_ReclaimLockAfterCallback(m);
+      }
+    }
+  }
+  if (m->CurrentQuestion == q && !uniqueAnswer && q->QueryInterval > 0 && !q->DuplicateOf) {
+    // Nothing authoritative in the cache: ask at once.
+    q->QueryInterval = PlatformTicksPerSecond / 2;
+    q->LastQTime = TimeAdd(m->timenow, -q->QueryInterval);
+    m->NextScheduledQuery = m->timenow;
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+void AnswerNewLocalOnlyQuestion(mDNS* m) {
+  // Local-only questions are answered from own records only, and there are
+  // none: the question just stops being new.
+  MulticastQuestion* q = m->NewLocalOnlyQuestions;
+  m->NewLocalOnlyQuestions = q->next;
+}
+
+StatusCode mDNS_BeginBrowse(mDNS* m, MulticastQuestion* q, const DomainName* type,
+                            const DomainName* domain, mDNSInterfaceID interfaceID, bool forceMCast,
+                            QuestionCallback* callback, void* context) {
+  InitQuestion(q, interfaceID, nullptr, kDNSType_PTR, callback, context);
+  q->ExpectUnique = false;
+  q->ForceMCast = forceMCast;
+  if (!ConstructServiceName(&q->qname, nullptr, type, domain)) return kDNSStatusBadParam;
+  return mDNS_StartQuery(m, q);
+}
+
+StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInfo* info,
+                                    ServiceInfoQueryCallback* callback, void* context) {
+  mDNS_Lock(m);
+  InitQuestion(&query->qSRV, info->InterfaceID, &info->name, kDNSType_SRV, FoundServiceInfoSRV, query);
+  InitQuestion(&query->qTXT, info->InterfaceID, &info->name, kDNSType_TXT, FoundServiceInfoTXT, query);
+  InitQuestion(&query->qAv4, info->InterfaceID, nullptr, kDNSType_A, FoundServiceInfoAddress, query);
+  InitQuestion(&query->qAv6, info->InterfaceID, nullptr, kDNSType_AAAA, FoundServiceInfoAddress, query);
+  query->GotSRV = 0;
+  query->GotTXT = 0;
+  query->GotADD = 0;
+  query->Answers = 0;
+  query->info = info;
+  query->Callback = callback;
+  query->Context = context;
+  PlatformZeroBytes(&info->ip, sizeof(info->ip));
+  info->port = 0;
+  info->TXTlen = 0;
+  StatusCode status = mDNS_StartQueryLocked(m, &query->qSRV);
+  if (status == kDNSStatusNoError) status = mDNS_StartQueryLocked(m, &query->qTXT);
+  if (status != kDNSStatusNoError) {
+    StopIfRunning(m, &query->qSRV);
+    StopIfRunning(m, &query->qTXT);
+    StopIfRunning(m, &query->qAv4);
+    StopIfRunning(m, &query->qAv6);
+  }
+  mDNS_Unlock(m);
+  return status;
+}
+
+void mDNS_EndServiceResolve(mDNS* m, ServiceInfoQuery* query) {
+  mDNS_Lock(m);
+  StopIfRunning(m, &query->qSRV);
+  StopIfRunning(m, &query->qTXT);
+  StopIfRunning(m, &query->qAv4);
+  StopIfRunning(m, &query->qAv6);
+  mDNS_Unlock(m);
+}

@@ -1,0 +1,370 @@
+// The receive side: every packet the platform reads enters here. Queries from
+// other hosts tell us which of our cached records they lack (so ours may be
+// stale) and which of our own questions they have just asked; responses
+// refresh, add and flush cache records.
+#include "mdns/core/Core.h"
+
+namespace {
+constexpr uint16_t kMulticastPort = 5353;
+constexpr uint32_t kMaxUnansweredQueries = 4;
+// The longest run of holds that other hosts' queries may impose on our own
+// sending before our due packets go out regardless.
+constexpr int32_t kMaxQueryHold = PlatformTicksPerSecond;
+
+bool AddressIsZero(const CoreAddress* a) {
+  size_t len = a->type == kCoreAddrType_IPv4 ? 4 : 16;
+  for (size_t i = 0; i < len; i++)
+    if (a->ip[i]) return false;
+  return true;
+}
+
+bool AddressIsOnes(const CoreAddress* a) {
+  size_t len = a->type == kCoreAddrType_IPv4 ? 4 : 16;
+  for (size_t i = 0; i < len; i++)
+    if (a->ip[i] != 0xFF) return false;
+  return true;
+}
+
+int32_t RecordTTLTicks(const CacheRecord* rr) {
+  uint32_t ttl = rr->resrec.rroriginalttl > kMaxTTLSeconds ? kMaxTTLSeconds : rr->resrec.rroriginalttl;
+  return static_cast<int32_t>(ttl) * PlatformTicksPerSecond;
+}
+
+bool RDataBytesEqual(const ResourceRecord* a, const ResourceRecord* b) {
+  uint16_t la = RDataStorageLength(a);
+  return a->rdlength == b->rdlength && la == RDataStorageLength(b) &&
+         PlatformBytesEqual(&a->rdata->u, &b->rdata->u, la);
+}
+
+CacheRecord* FindIdenticalCacheRecord(mDNS* m, const ResourceRecord* rr) {
+  CacheGroup* cg = CacheGroupForRecord(m, CacheHashSlot(rr->namehash), rr);
+  if (!cg) return nullptr;
+  for (CacheRecord* cr = cg->members; cr; cr = cr->next)
+    if (cr->resrec.InterfaceID == rr->InterfaceID && IdenticalResourceRecord(&cr->resrec, rr)) return cr;
+  return nullptr;
+}
+
+void RecordDupSuppressInfo(mDNS* m, DupSuppressInfo* ds, mDNSInterfaceID interfaceID, int32_t family) {
+  int i;
+  for (i = 0; i < kDupSuppressEntries; i++)
+    if (ds[i].InterfaceID == interfaceID && ds[i].Type == family) break;
+  if (i >= kDupSuppressEntries)
+    for (i = 0; i < kDupSuppressEntries; i++)
+      if (!ds[i].InterfaceID) break;
+  if (i >= kDupSuppressEntries) {
+    // Full: the oldest entry makes room.
+    for (i = 0; i + 1 < kDupSuppressEntries; i++) ds[i] = ds[i + 1];
+    i = kDupSuppressEntries - 1;
+  }
+  ds[i].Time = m->timenow;
+  ds[i].InterfaceID = interfaceID;
+  ds[i].Type = family;
+}
+
+void HoldSendingForQuery(mDNS* m, int32_t delay) {
+  int32_t until = TimeAdd(m->timenow, (delay + static_cast<int32_t>(mDNS_Random(5000)) + 49) / 50);
+  if (until == m->timenow) until = TimeAdd(m->timenow, 1);
+  if (m->SuppressSending && !TimeBefore(m->SuppressSending, until)) return;  // held long enough
+  if (!m->SuppressSendingSince) m->SuppressSendingSince = m->timenow;
+  const int32_t cap = TimeAdd(m->SuppressSendingSince, kMaxQueryHold);
+  if (TimeBefore(cap, until)) until = cap;
+  if (!TimeBefore(m->timenow, until)) return;  // the run's budget is spent
+  if (!m->SuppressSending || TimeBefore(m->SuppressSending, until)) m->SuppressSending = until ? until : 1;
+}
+
+void ProcessQuery(mDNS* m, const DNSMessage* query, const uint8_t* end, const CoreAddress* srcaddr,
+                  mDNSInterfaceID interfaceID, bool legacy, bool multicast) {
+  const bool truncated = (query->h.flags.b[0] & kDNSFlag0_TC) != 0;
+  CacheRecord* expectedAnswers = nullptr;
+  CacheRecord** eap = &expectedAnswers;
+  MulticastQuestion* dupQuestions = nullptr;
+  MulticastQuestion** dqp = &dupQuestions;
+  int32_t delayResponse = 0;
+  bool readable = true;
+
+  const uint8_t* ptr = query->data;
+  for (int i = 0; i < query->h.numQuestions; i++) {
+    DNSQuestion pktq;
+    ptr = ReadQuestion(m, query, ptr, end, interfaceID, &pktq);
+    if (!ptr) {
+      // Whatever the header claims, nothing after an unreadable question
+      // can be located.
+      readable = false;
+      break;
+    }
+    const bool quBit = (pktq.qclass & kDNSQClass_UnicastResponse) != 0;
+    pktq.qclass &= kDNSClass_Mask;
+    const bool needMulticast = multicast && !legacy && !quBit;
+    // No own record answers: leave room for the host that owns the name.
+    delayResponse = PlatformTicksPerSecond;
+    if (!needMulticast) continue;
+
+    if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(pktq.qnamehash), pktq.qnamehash, &pktq.qname))
+      for (CacheRecord* rr = cg->members; rr; rr = rr->next) {
+        if (rr->onKAList || rr->resrec.rdlength > kMaxKnownAnswerRData || !RecordAnswersQuestion(&rr->resrec, &pktq))
+          continue;
+        *eap = rr;
+        eap = &rr->NextInKAList;
+        rr->onKAList = true;
+        if (TimeDiff(m->timenow, rr->MPLastUnansweredQT) >= PlatformTicksPerSecond) {
+          rr->MPUnansweredQ++;
+          rr->MPLastUnansweredQT = m->timenow;
+        }
+        rr->MPExpectingKA = true;
+      }
+    if (!truncated)
+      for (MulticastQuestion* q = m->Questions; q; q = q->next) {
+        if (q->Target.type != kCoreAddrType_None || q->QueryInterval <= 0 || q->DuplicateOf) continue;
+        if (q->InterfaceID && q->InterfaceID != interfaceID) continue;
+        if (TimeDiff(m->timenow, q->LastQTxTime) <= PlatformTicksPerSecond / 4) continue;
+        if (q->qtype != pktq.qtype || q->qclass != pktq.qclass || q->qnamehash != pktq.qnamehash ||
+            !NamesEqual(&q->qname, &pktq.qname))
+          continue;
+        bool listed = false;
+        for (MulticastQuestion* d = dupQuestions; d; d = d->NextInDQList) listed = listed || d == q;
+        if (listed) continue;
+        *dqp = q;
+        dqp = &q->NextInDQList;
+      }
+  }
+
+  if (readable) {
+    for (int i = 0; i < query->h.numAnswers && ptr; i++) {
+      ptr = GetLargeResourceRecord(m, query, ptr, end, interfaceID, kDNSRecordTypePacketAnswer, &m->rec);
+      if (!ptr) break;
+      ResourceRecord* ka = &m->rec.resrec;
+      CacheRecord* ours = FindIdenticalCacheRecord(m, ka);
+      if (ours && ours->MPExpectingKA && TimeDiff(m->timenow, ours->MPLastUnansweredQT) < PlatformTicksPerSecond) {
+        ours->MPUnansweredKA++;
+        ours->MPExpectingKA = false;
+      }
+      for (CacheRecord** rp = &expectedAnswers; *rp;) {
+        CacheRecord* rr = *rp;
+        if (rr->resrec.InterfaceID == ka->InterfaceID && IdenticalResourceRecord(&rr->resrec, ka)) {
+          *rp = rr->NextInKAList;
+          rr->NextInKAList = nullptr;
+          rr->onKAList = false;
+        } else {
+          rp = &rr->NextInKAList;
+        }
+      }
+      if (eap != &expectedAnswers) {
+        eap = &expectedAnswers;
+        while (*eap) eap = &(*eap)->NextInKAList;
+      }
+      if (!ours)
+        // They know an answer that we lack: our question is no duplicate.
+        for (MulticastQuestion** qp = &dupQuestions; *qp;) {
+          MulticastQuestion* q = *qp;
+          if (RecordAnswersQuestion(ka, q)) {
+            *qp = q->NextInDQList;
+            q->NextInDQList = nullptr;
+          } else {
+            qp = &q->NextInDQList;
+          }
+        }
+      m->rec.resrec.RecordType = 0;
+    }
+  }
+
+  if (delayResponse) HoldSendingForQuery(m, delayResponse);
+
+  while (CacheRecord* rr = expectedAnswers) {
+    expectedAnswers = rr->NextInKAList;
+    rr->NextInKAList = nullptr;
+    rr->onKAList = false;
+    if (!readable) continue;
+    if (!truncated && TimeDiff(m->timenow, rr->LastUnansweredTime) >= PlatformTicksPerSecond) {
+      rr->UnansweredQueries++;
+      rr->LastUnansweredTime = m->timenow;
+    }
+    if (rr->UnansweredQueries >= kMaxUnansweredQueries) {
+      mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
+    } else if (rr->MPUnansweredQ * 4 > rr->MPUnansweredKA * 5 + 8) {
+      // Others keep asking without listing it: the record may be gone.
+      int32_t remain = TimeDiff(TimeAdd(rr->TimeRcvd, RecordTTLTicks(rr)), m->timenow) / 4;
+      if (remain > 240 * PlatformTicksPerSecond) remain = 240 * PlatformTicksPerSecond;
+      if (remain <= 60 * PlatformTicksPerSecond) rr->UnansweredQueries++;
+      rr->MPUnansweredQ = 0;
+      rr->MPUnansweredKA = 0;
+      mDNS_Reconfirm_internal(m, rr, remain < 5 * PlatformTicksPerSecond ? 5 * PlatformTicksPerSecond : remain);
+    }
+  }
+
+  while (MulticastQuestion* q = dupQuestions) {
+    dupQuestions = q->NextInDQList;
+    q->NextInDQList = nullptr;
+    if (readable) RecordDupSuppressInfo(m, q->DupSuppress, interfaceID, srcaddr->type);
+  }
+}
+
+void ReceiveQuery(mDNS* m, const DNSMessage* msg, const uint8_t* end, const CoreAddress* srcaddr,
+                  uint16_t srcport, const CoreAddress* dstaddr, mDNSInterfaceID interfaceID) {
+  const bool multicast = dstaddr && IsMulticastGroupAddress(dstaddr);
+  if (multicast && !interfaceID) {
+    mDNS_Log("Ignoring Query from %#-15a:%-5d to %#-15a:%-5d on 0x%p with %2d Question%s %2d Answer%s "
+             "%2d Authorit%s %2d Additional%s (Multicast, but no InterfaceID)",
+             srcaddr, srcport, dstaddr, kMulticastPort, static_cast<void*>(interfaceID), msg->h.numQuestions,
+             msg->h.numQuestions == 1 ? "" : "s", msg->h.numAnswers, msg->h.numAnswers == 1 ? "" : "s",
+             msg->h.numAuthorities, msg->h.numAuthorities == 1 ? "y" : "ies", msg->h.numAdditionals,
+             msg->h.numAdditionals == 1 ? "" : "s");
+    return;
+  }
+  // This core owns no records, so it never has a reply to send; a query
+  // still teaches it about its cache and its own questions.
+  ProcessQuery(m, msg, end, srcaddr, interfaceID, srcport != kMulticastPort, multicast);
+}
+
+void AddToCacheFlushList(mDNS* m, CacheRecord*** tail, CacheRecord* cr) {
+  if (cr->onCFList) return;
+  cr->onCFList = true;
+  cr->NextInCFList = nullptr;
+  **tail = cr;
+  *tail = &cr->NextInCFList;
+  (void)m;
+}
+
+void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
+                     uint16_t srcport, const CoreAddress* dstaddr, mDNSInterfaceID interfaceID) {
+  const bool multicast = dstaddr && IsMulticastGroupAddress(dstaddr);
+  const bool unicastAccepted = !multicast && IsOnLocalSubnet(m, interfaceID, srcaddr) &&
+                               TimeDiff(m->timenow, m->ExpectUnicastResponse) <= 2 * PlatformTicksPerSecond &&
+                               response->h.id.b[0] == 0 && response->h.id.b[1] == 0 && srcport == kMulticastPort;
+  if (!multicast && !unicastAccepted) return;
+
+  const uint8_t* ptr = FindAnswerSection(response, end);
+  if (!ptr) return;
+  m->CacheFlushList = nullptr;
+  CacheRecord** cftail = &m->CacheFlushList;
+  const int total = response->h.numAnswers + response->h.numAuthorities + response->h.numAdditionals;
+  for (int i = 0; i < total; i++) {
+    const uint8_t type = i < response->h.numAnswers ? kDNSRecordTypePacketAnswer : kDNSRecordTypePacketAdditional;
+    ptr = GetLargeResourceRecord(m, response, ptr, end, interfaceID, type, &m->rec);
+    if (!ptr) break;
+    ResourceRecord* rr = &m->rec.resrec;
+    // Every TTL is capped, the all-ones one too, so that TTL x ticks never
+    // overflows the clock arithmetic.
+    if (rr->rroriginalttl > kMaxTTLSeconds) rr->rroriginalttl = kMaxTTLSeconds;
+    const bool unique = (rr->RecordType & kDNSRecordTypePacketUniqueMask) != 0;
+    const uint32_t slot = CacheHashSlot(rr->namehash);
+    CacheGroup* cg = CacheGroupForRecord(m, slot, rr);
+    bool found = false;
+    if (cg)
+      for (CacheRecord* cr = cg->members; cr; cr = cr->next) {
+        if (cr->resrec.InterfaceID != interfaceID || !IdenticalResourceRecord(&cr->resrec, rr)) continue;
+        cr->TimeRcvd = m->timenow;
+        if (unique) {
+          AddToCacheFlushList(m, &cftail, cr);
+          if (!(cr->resrec.RecordType & kDNSRecordTypePacketUniqueMask)) {
+            cr->resrec.RecordType |= kDNSRecordTypePacketUniqueMask;
+            for (MulticastQuestion* q = m->Questions; q; q = q->next)
+              if (RecordAnswersQuestion(&cr->resrec, q)) q->UniqueAnswers++;
+          }
+        }
+        if (RDataBytesEqual(&cr->resrec, rr)) {
+          if (rr->rroriginalttl == 0) {
+            // A goodbye: keep it a moment so that a correction can still
+            // arrive before the questions hear that it has gone.
+            cr->resrec.rroriginalttl = 1;
+            cr->UnansweredQueries = kMaxUnansweredQueries;
+          } else {
+            cr->resrec.rroriginalttl = rr->rroriginalttl;
+            cr->UnansweredQueries = 0;
+            cr->MPUnansweredQ = 0;
+            cr->MPUnansweredKA = 0;
+          }
+          SetNextCacheCheckTime(m, cr);
+          found = true;
+          break;
+        }
+        // Same record in another spelling: replace ours.
+        cr->resrec.rroriginalttl = 0;
+        cr->UnansweredQueries = kMaxUnansweredQueries;
+        m->NextCacheCheck = m->timenow;
+      }
+
+    if (!found && rr->rroriginalttl > 0) {
+      if (!cg) cg = GetCacheGroup(m, slot, rr);
+      m->GroupBeingFilled = cg;
+      const uint16_t storage = RDataStorageLength(rr);
+      CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
+      m->GroupBeingFilled = nullptr;
+      if (!cr) {
+        DeliverUncachedAnswer(m, rr);
+      } else {
+        RData* rdata = cr->resrec.rdata;
+        cr->resrec = *rr;
+        cr->resrec.rdata = rdata;
+        cr->resrec.name = cg->name;
+        PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
+        if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
+          mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
+        cr->next = nullptr;
+        *cg->rrcache_tail = cr;
+        cg->rrcache_tail = &cr->next;
+        cr->TimeRcvd = m->timenow;
+        if (unique) {
+          // Delivered once this packet's cache flush has been applied.
+          cr->DelayDelivery = TimeAdd(m->timenow, PlatformTicksPerSecond);
+          if (!cr->DelayDelivery) cr->DelayDelivery = 1;
+          AddToCacheFlushList(m, &cftail, cr);
+        } else {
+          cr->DelayDelivery = CheckForSoonToExpireRecords(m, cg->name, cg->namehash, slot, rr->rrtype);
+        }
+        CacheRecordAdd(m, cr);
+      }
+    }
+    m->rec.resrec.RecordType = 0;
+  }
+
+  while (CacheRecord* r1 = m->CacheFlushList) {
+    m->CacheFlushList = r1->NextInCFList;
+    r1->NextInCFList = nullptr;
+    r1->onCFList = false;
+    CacheGroup* cg = CacheGroupForRecord(m, CacheHashSlot(r1->resrec.namehash), &r1->resrec);
+    if (cg)
+      for (CacheRecord* r2 = cg->members; r2; r2 = r2->next) {
+        if (r2 == r1 || r2->resrec.InterfaceID != r1->resrec.InterfaceID ||
+            r2->resrec.rrtype != r1->resrec.rrtype || r2->resrec.rrclass != r1->resrec.rrclass)
+          continue;
+        if (TimeDiff(m->timenow, r2->TimeRcvd) < PlatformTicksPerSecond) {
+          // Part of the same answer set, sent in this burst.
+          r2->resrec.rroriginalttl = r1->resrec.rroriginalttl;
+        } else {
+          r2->TimeRcvd = m->timenow;
+          r2->resrec.rroriginalttl = 1;
+          r2->UnansweredQueries = kMaxUnansweredQueries;
+        }
+        SetNextCacheCheckTime(m, r2);
+      }
+    if (r1->DelayDelivery) CacheRecordDeferredAdd(m, r1);
+  }
+}
+}  // namespace
+
+void mDNSCoreReceive(mDNS* m, DNSMessage* msg, const uint8_t* end, const CoreAddress* srcaddr,
+                     uint16_t srcport, const CoreAddress* dstaddr, uint16_t dstport,
+                     mDNSInterfaceID interfaceID) {
+  (void)dstport;
+  if (!msg || !end || end < reinterpret_cast<const uint8_t*>(msg) ||
+      end - reinterpret_cast<const uint8_t*>(msg) < kDNSMessageHeaderSize) {
+    mDNS_Log("DNS Message too short");
+    return;
+  }
+  if (end > msg->data + AbsoluteMaxDNSMessageData) end = msg->data + AbsoluteMaxDNSMessageData;
+  SwapDNSHeaderCounts(msg);
+  if (!srcaddr || AddressIsZero(srcaddr) || AddressIsOnes(srcaddr)) return;
+
+  mDNS_Lock(m);
+  m->PktNum++;
+  const uint8_t kind = msg->h.flags.b[0] & 0xF8;
+  if (kind == 0x00)
+    ReceiveQuery(m, msg, end, srcaddr, srcport, dstaddr, interfaceID);
+  else if (kind == kDNSFlag0_QR_Response)
+    ReceiveResponse(m, msg, end, srcaddr, srcport, dstaddr, interfaceID);
+  else if (kind != 0xA8)
+    mDNS_Log("Unknown DNS packet type %02X%02X from %#-15a:%-5d to %#-15a:%-5d on %p (ignored)",
+             msg->h.flags.b[0], msg->h.flags.b[1], srcaddr, srcport, dstaddr, dstport,
+             static_cast<void*>(interfaceID));
+  mDNS_Unlock(m);
+}

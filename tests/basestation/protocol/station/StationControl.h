@@ -1,0 +1,40 @@
+#pragma once
+// The test side of the simulated station's control port: reset it with
+// switches, read its property store and its event log.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct StationEvent {
+  std::string kind;
+  std::map<std::string, std::string> fields;
+  std::string Field(const std::string& key) const {
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+  }
+};
+
+class StationControl {
+ public:
+  // "127.0.0.1:<port>" of the station's configuration port.
+  static std::string Host();
+  static uint16_t Port();
+
+  // Back to the fixture store and an empty log, with switches such as
+  // "kx_status=-7 stall=[21]" (values are JSON).
+  static void Reset(const std::string& switches = "");
+  // Stores the value of a code (4 characters), or removes it.
+  static void Set(const std::string& code, const std::vector<uint8_t>& value);
+  static void Remove(const std::string& code);
+  // Code (4 characters) -> value.
+  static std::map<std::string, std::vector<uint8_t>> Store();
+  static std::vector<StationEvent> Log();
+  static std::vector<StationEvent> Log(const std::string& kind);
+
+  static std::string Hex(const std::vector<uint8_t>& bytes);
+  static std::vector<uint8_t> Unhex(const std::string& text);
+
+ private:
+  static std::vector<std::string> Call(const std::string& line);
+};

@@ -1,0 +1,189 @@
+// The session against the simulated station: key exchange and the
+// encryption policy, value-less writes, reply checks and failing stations.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "StationControl.h"
+#include "basestation/core/ConfigSession.h"
+#include "basestation/net/Sockets.h"
+
+namespace {
+
+const char kPassword[] = "sesame";
+constexpr uint32_t Code(const char (&t)[5]) {
+  return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
+         uint32_t(uint8_t(t[3]));
+}
+
+class Session {
+ public:
+  explicit Session(uint32_t flags = 0) { EXPECT_EQ(ConfigSessionCreate(kConfigSessionStream, flags, &s), 0); }
+  ~Session() { ConfigSessionDestroy(s); }
+  ConfigSession* s = nullptr;
+};
+
+std::vector<std::string> Kinds(const std::vector<StationEvent>& events) {
+  std::vector<std::string> kinds;
+  for (const StationEvent& e : events)
+    if (e.kind != "stall") kinds.push_back(e.kind + (e.kind == "kx" ? e.Field("status") : ""));
+  return kinds;
+}
+
+StatusCode Blink(ConfigSession* session, const char* password = kPassword, int32_t timeout = 30000) {
+  ConfigElementHeader lebl = {Code("lebl"), 0, 0};
+  return ConfigSessionWriteProperties(session, 0, timeout, StationControl::Host().c_str(), password, 1, &lebl);
+}
+
+TEST(StationSession, EncryptionPolicy) {
+  struct Case {
+    const char* switches;
+    uint32_t flags;
+    StatusCode connect;
+    bool encrypted;
+    std::vector<std::string> events;  // what the station saw while connecting
+  } cases[] = {
+      {"", 0, 0, true, {"connect", "kx0"}},
+      // Stations that do not take the exchange get one plain reconnect.
+      {"kx_status=-7", 0, 0, false, {"connect", "kx-7", "connect"}},
+      {"kx_status=-16", 0, 0, false, {"connect", "kx-16", "connect"}},
+      // ... unless encryption is required; the plain connection stays.
+      {"kx_status=-7", kConfigSessionRequireEncryption, kEncryptionRefusedErr, false, {"connect", "kx-7"}},
+      // Any other answer is the connect's failure.
+      {"kx_status=-8", 0, -8, false, {"connect", "kx-8"}},
+      {"corrupt_checksum=[23]", 0, kProtocolBadChecksumErr, false, {"connect", "kx0"}},
+      {"", kConfigSessionNeverEncrypt, 0, false, {"connect"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.switches) + " flags " + std::to_string(c.flags));
+    StationControl::Reset(c.switches);
+    Session session(c.flags);
+    ASSERT_EQ(ConfigSessionConnect(session.s, StationControl::Host().c_str(), 0), c.connect);
+    EXPECT_EQ(session.s->encrypted, c.encrypted ? 1 : 0);
+    EXPECT_EQ(session.s->connected, 1);
+    if (c.connect != 0) continue;
+    // The connection carries a request in whichever form it took.
+    EXPECT_EQ(ConfigSessionSendRequest(session.s, 0, kPassword, kConfigCommandWriteProperties,
+                                       kConfigStreamedBody, nullptr), 0);
+    EXPECT_EQ(ConfigSessionReadHeader(session.s, 0, 5000, nullptr), 0);
+    std::vector<std::string> expected = c.events;
+    expected.push_back("request");
+    EXPECT_EQ(Kinds(StationControl::Log()), expected);
+  }
+}
+
+TEST(StationSession, ValueLessWritesAndTheirReplies) {
+  StationControl::Reset();
+  Session session;
+  ConfigElementHeader both[2] = {{Code("acRN"), 0, 0}, {Code("lebs"), 0, 0}};
+  ASSERT_EQ(ConfigSessionWriteProperties(session.s, 0, 30000, StationControl::Host().c_str(), kPassword, 2, both), 0);
+  EXPECT_EQ(session.s->socket, nullptr);  // closed after the call
+  EXPECT_EQ(session.s->connected, 0);
+  std::vector<StationEvent> actions = StationControl::Log("action");
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].Field("code"), "acRN");
+  EXPECT_EQ(actions[1].Field("code"), "lebs");
+
+  // A nonzero element status in the reply is the result.
+  StationControl::Reset("element_status={\"" + StationControl::Hex({'l', 'e', 'b', 's'}) + "\":-22}");
+  EXPECT_EQ(ConfigSessionWriteProperties(session.s, 0, 30000, StationControl::Host().c_str(), kPassword, 2, both),
+            kProtocolUnsupportedErr);
+
+  // Option 4 keeps the (encrypted) connection for the next call.
+  StationControl::Reset();
+  ASSERT_EQ(ConfigSessionWriteProperties(session.s, kConfigOptionKeepOpen, 30000, StationControl::Host().c_str(),
+                                         kPassword, 1, both),
+            0);
+  EXPECT_EQ(session.s->encrypted, 1);
+  ASSERT_EQ(Blink(session.s), 0);
+  EXPECT_EQ(Kinds(StationControl::Log()),
+            (std::vector<std::string>{"connect", "kx0", "request", "write-done", "action", "request", "write-done",
+                                      "action"}));
+
+  // A value in the list is refused before anything is sent.
+  StationControl::Reset();
+  ConfigElementHeader withValue[2] = {{Code("lebl"), 0, 0}, {Code("syNm"), 2, 3}};
+  EXPECT_EQ(ConfigSessionWriteProperties(session.s, 0, 30000, StationControl::Host().c_str(), kPassword, 2,
+                                         withValue),
+            kProtocolBadSizeErr);
+  EXPECT_TRUE(StationControl::Log().empty());
+}
+
+TEST(StationSession, StationStatusesAndBrokenReplies) {
+  struct Case {
+    const char* switches;
+    const char* password;
+    StatusCode expected;
+  } cases[] = {
+      {"", "not-the-password", kProtocolBadPasswordErr},
+      {"corrupt_checksum=[21]", kPassword, kProtocolBadChecksumErr},
+      // The station drops the connection after the request's first element.
+      {"close_mid_write=0", kPassword, kSocketClosedErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    StationControl::Reset(c.switches);
+    Session session;
+    StatusCode err = Blink(session.s, c.password);
+    if (c.expected == kSocketClosedErr)
+      EXPECT_NE(err, 0);  // a reset or an orderly close, depending on timing
+    else
+      EXPECT_EQ(err, c.expected);
+    EXPECT_TRUE(StationControl::Log("action").empty());
+  }
+}
+
+TEST(StationSession, StalledStationTimesOut) {
+  StationControl::Reset("stall=[21] stall_seconds=30");
+  Session session;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Blink(session.s, kPassword, 1000), kSocketWaitErr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Reads the named codes through the element reader, collecting what arrives.
+struct Collected {
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> values;
+  static void Sink(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
+    static_cast<Collected*>(context)->values.emplace_back(code, std::vector<uint8_t>(bytes, bytes + length));
+  }
+};
+
+StatusCode ReadCodes(ConfigSession* session, const std::vector<uint32_t>& codes, Collected& out) {
+  std::vector<uint32_t> triples;
+  for (uint32_t c : codes) triples.insert(triples.end(), {c, 2u, 0u});
+  StatusCode err = ConfigSessionConnect(session, StationControl::Host().c_str(), 0);
+  if (err == 0) err = ConfigSessionRequestProperties(session, 0, kPassword, uint32_t(codes.size()), triples.data());
+  if (err == 0) err = ConfigSessionReadHeader(session, 0, 5000, nullptr);
+  if (err == 0) err = ConfigSessionReadPropertyElements(session, 5000, Collected::Sink, &out);
+  return err;
+}
+
+TEST(StationSession, ReadRepliesSkipStatusElements) {
+  StationControl::Reset("read_terminator_status=-5");
+  StationControl::Set("syLo", {});
+  Session session;
+  Collected got;
+  ASSERT_EQ(ReadCodes(session.s, {Code("syNm"), Code("zzzz"), Code("syLo"), Code("syCt")}, got), 0);
+  std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
+  ASSERT_EQ(got.values.size(), 3u);
+  EXPECT_EQ(got.values[0].first, Code("syNm"));
+  EXPECT_EQ(got.values[0].second, store["syNm"]);
+  EXPECT_EQ(got.values[1].first, Code("syLo"));
+  EXPECT_TRUE(got.values[1].second.empty());
+  EXPECT_EQ(got.values[2].second, store["syCt"]);
+}
+
+TEST(StationSession, OversizedValueIsRefusedBeforeItIsRead) {
+  StationControl::Reset("announce_size={\"" + StationControl::Hex({'s', 'y', 'N', 'm'}) +
+                        "\":2147483647} stall_seconds=30");
+  Session session;
+  Collected got;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadCodes(session.s, {Code("syCt"), Code("syNm")}, got), kProtocolBadSizeErr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+}  // namespace

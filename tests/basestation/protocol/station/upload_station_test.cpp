@@ -1,0 +1,174 @@
+// Firmware and other uploads against the simulated station: what goes out
+// for each image form, the restart on a second connection, and refusals.
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StationControl.h"
+#include "basestation/core/ConfigSession.h"
+#include "basestation/core/FirmwareImage.h"
+#include "basestation/net/Sockets.h"
+
+namespace {
+
+const char kPassword[] = "sesame";
+
+std::string Sha1Hex(const std::vector<uint8_t>& bytes) {
+  uint8_t digest[SHA_DIGEST_LENGTH];
+  SHA1(bytes.data(), bytes.size(), digest);
+  return StationControl::Hex(std::vector<uint8_t>(digest, digest + sizeof digest));
+}
+
+void Seal(std::vector<uint8_t>& image) {
+  WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
+}
+
+std::vector<uint8_t> Headed(size_t payload, uint32_t flags = 0) {
+  std::vector<uint8_t> image(36 + payload, 0);
+  std::memcpy(image.data(), "ORBEL-FIRMWARE", 14);
+  WriteBE32(image.data() + 16, 102);
+  WriteBE32(image.data() + 20, 0x06208000);
+  WriteBE32(image.data() + 24, flags);
+  for (size_t i = 0; i < payload; ++i) image[32 + i] = uint8_t(i * 13 + 1);
+  Seal(image);
+  return image;
+}
+
+// The full raw flash image and its shortened stored form.
+void RawImage(size_t stored, std::vector<uint8_t>& full, std::vector<uint8_t>& shortened) {
+  full.assign(kRawFlashImageSize, 0);
+  for (size_t i = 0; i + 8 < stored; ++i) full[i] = uint8_t(0x41 + i % 26);
+  WriteBE32(full.data() + kRawFlashImageSize - 8, 0xCAFEF00D);
+  Seal(full);
+  shortened.assign(full.begin(), full.begin() + (stored - 8));
+  shortened.insert(shortened.end(), full.end() - 8, full.end());
+}
+
+class Session {
+ public:
+  Session() { EXPECT_EQ(ConfigSessionCreate(kConfigSessionStream, 0, &s), 0); }
+  ~Session() { ConfigSessionDestroy(s); }
+  ConfigSession* s = nullptr;
+};
+
+std::vector<std::string> ActionCodes() {
+  std::vector<std::string> codes;
+  for (const StationEvent& e : StationControl::Log("action")) codes.push_back(e.Field("code"));
+  return codes;
+}
+
+TEST(StationUpload, EveryFirmwareFormGoesOutAsCommand3) {
+  std::vector<uint8_t> fullRaw, shortRaw, exactRaw, unused;
+  RawImage(100, fullRaw, shortRaw);
+  RawImage(kRawFlashImageSize, exactRaw, unused);
+  std::vector<uint8_t> archive = {'P', 'K', 3, 4};
+  archive.resize(5000, 0x5A);
+  std::vector<uint8_t> headed = Headed(3000);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> sent;
+    uint32_t options;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"headed", headed, headed, kConfigOptionRestart, {"acRB"}},
+      {"archive", archive, archive, kConfigOptionAfterUploadRN | kConfigOptionRestart, {"acRN", "acRB"}},
+      {"short raw", shortRaw, fullRaw, kConfigOptionRestart, {"acRB"}},
+      {"whole raw", exactRaw, exactRaw, kConfigOptionAfterUploadRN, {"acRN"}},
+      {"no restart", headed, headed, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    Session session;
+    ASSERT_EQ(ConfigSessionUploadFirmware(session.s, c.options, 30000, StationControl::Host().c_str(), kPassword,
+                                          uint32_t(c.image.size()), c.image.data()),
+              0);
+    std::vector<StationEvent> uploads = StationControl::Log("upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].Field("command"), "3");
+    EXPECT_EQ(uploads[0].Field("size"), std::to_string(c.sent.size()));
+    EXPECT_EQ(uploads[0].Field("sha1"), Sha1Hex(c.sent));
+    EXPECT_EQ(ActionCodes(), c.actions);
+    // The restart goes over a second, again encrypted, connection.
+    size_t connections = c.actions.empty() ? 1 : 2;
+    EXPECT_EQ(StationControl::Log("connect").size(), connections);
+    EXPECT_EQ(StationControl::Log("kx").size(), connections);
+  }
+}
+
+TEST(StationUpload, BigImagesGoOutAsCommand4) {
+  StationControl::Reset();
+  std::vector<uint8_t> image(kOtherUploadThreshold, 0x77);
+  ASSERT_EQ(ChooseUploadCommand(image.data(), image.size()), uint32_t(kConfigCommandOtherUpload));
+  Session session;
+  ASSERT_EQ(ConfigSessionUploadImage(session.s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
+                                     kPassword, uint32_t(image.size()), image.data()),
+            0);
+  std::vector<StationEvent> uploads = StationControl::Log("upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].Field("command"), "4");
+  EXPECT_EQ(uploads[0].Field("sha1"), Sha1Hex(image));
+  EXPECT_EQ(ActionCodes(), std::vector<std::string>{"acRB"});
+}
+
+TEST(StationUpload, RefusedImagesNeverReachTheStation) {
+  std::vector<uint8_t> broken = Headed(100);
+  broken[40] ^= 1;
+  std::vector<uint8_t> tooLong(kRawFlashImageSize + 1, 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    StatusCode expected;
+  } cases[] = {
+      {"not for upload", Headed(100, kFirmwareFlagNoUpload), kProtocolBadSignatureErr},
+      {"bad checksum", broken, kProtocolBadChecksumErr},
+      {"raw too long", tooLong, kProtocolBadSizeErr},
+      {"tiny", std::vector<uint8_t>(5, 1), kProtocolBadSizeErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    Session session;
+    EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
+                                          kPassword, uint32_t(c.image.size()), c.image.data()),
+              c.expected);
+    EXPECT_TRUE(StationControl::Log().empty());
+  }
+}
+
+TEST(StationUpload, StationRefusalsAndSilence) {
+  std::vector<uint8_t> image = Headed(500);
+  StationControl::Reset("reject_firmware=true");
+  {
+    Session session;
+    EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
+                                          kPassword, uint32_t(image.size()), image.data()),
+              kProtocolIncorrectFirmwareErr);
+    EXPECT_TRUE(ActionCodes().empty());
+    EXPECT_EQ(StationControl::Log("connect").size(), 1u);
+  }
+  StationControl::Reset();
+  {
+    Session session;
+    EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
+                                          "wrong", uint32_t(image.size()), image.data()),
+              kProtocolBadPasswordErr);
+  }
+  // A station that never answers an upload does not hold the caller for ever.
+  StationControl::Reset("stall=[3] stall_seconds=30");
+  {
+    Session session;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000, StationControl::Host().c_str(),
+                                          kPassword, uint32_t(image.size()), image.data()),
+              kSocketWaitErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+}
+
+}  // namespace
