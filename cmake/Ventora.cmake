@@ -44,13 +44,22 @@ else()
   endif()
 endif()
 
+# Every test executable shares one main().
+function(ventora_test_main_library)
+  if(NOT TARGET ventora_test_main)
+    add_library(ventora_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_link_libraries(ventora_test_main PUBLIC GTest::gtest GTest::gmock)
+  endif()
+endfunction()
+
 # ventora_add_test(NAME SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable per module; under the cross build CTest runs it
 # through Wine.
 function(ventora_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  ventora_test_main_library()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ventora_test_main)
   target_compile_definitions(${name} PRIVATE VENTORA_TEST_DATA_DIR="${VENTORA_TEST_DATA_DIR}"
                                              VENTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
