@@ -41,6 +41,11 @@ else()
   set(VENTORA_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(VENTORA_FUZZ ON)
+    # The libraries carry libFuzzer's coverage hooks too; without them a
+    # fuzzer sees only its own entry file and cannot steer into the parsers.
+    if(VENTORA_SANITIZE)
+      add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
   endif()
 endif()
 

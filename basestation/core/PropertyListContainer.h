@@ -1,0 +1,30 @@
+#pragma once
+// The "plxz" container: a 4-byte magic, the uncompressed length as a
+// big-endian u32, then one zlib stream. Configuration files and the
+// station's settings list travel in it.
+#include <cstddef>
+#include <cstdint>
+
+#include "basestation/core/StatusCode.h"
+
+struct PLXObject;
+
+// Largest payload a container may declare. The length comes from files and
+// from the network, so it is never trusted past this; writers refuse to make
+// a container that readers would refuse to open.
+constexpr uint32_t kPLXMaxContainedLength = 64u * 1024u * 1024u;
+
+// Wraps bytes into a new container. The caller frees *outBuffer with std::free().
+// -6743 for a payload above kPLXMaxContainedLength, -6728 for memory, a
+// zlib status (negative, as zlib reports it) when compression fails.
+StatusCode PLXCompressData(const void* bytes, size_t length, uint8_t** outBuffer, size_t* outLength);
+
+// Opens a container. The caller frees *outBuffer with std::free(); an empty
+// payload still comes as a 1-byte buffer. -6742 for fewer than 8 bytes or a
+// stream that does not inflate to exactly the declared length, -6748 for
+// another magic, -6743 for a declared length above kPLXMaxContainedLength,
+// a zlib status for a corrupt stream.
+StatusCode PLXDecompressData(const void* bytes, size_t length, uint8_t** outBuffer, size_t* outLength);
+
+// Replaces a data object's bytes by their container.
+StatusCode PLXDataCompressInPlace(PLXObject* data);

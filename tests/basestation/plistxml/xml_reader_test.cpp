@@ -1,0 +1,227 @@
+// The XML reader: round trips, a document written by another implementation,
+// and hostile or malformed input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "PlistXMLTestSupport.h"
+#include "basestation/core/PropertyListContainer.h"
+#include "basestation/core/PropertyListFormat.h"
+
+namespace {
+
+class XMLReader : public PlistTest {};
+
+std::string ReadFixture(const char* name) {
+  std::string path = std::string(VENTORA_TEST_DATA_DIR) + "/plistxml/" + name;
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+TEST_F(XMLReader, ReadsBackWhatWasWrittenBothForms) {
+  Ref root;
+  PLXDateFields when = {1999, 12, 31, 23, 59, 59};
+  Ref date;
+  ASSERT_EQ(PLXDateCreate(0, &when, date.out()), kNoErr);
+  ASSERT_EQ(PLXCreateWithFormat(0, root.out(), "{ki k[s t b b] k{} k[] kd kd ko k{k[[{ks}]]}}", "n", INT32_MAX, "l",
+                                "Zürich \"<&>\"", "  tab\tand\nnewline  ", -1, 1, 0, "empty dict", "empty array",
+                                "bytes", "\x00\x01\xfe\xff", 4, "none", "", 0, "when", date.get(), "deep", "x", "y",
+                                "bottom"),
+            kNoErr);
+  for (int32_t option : {kPLXXMLOptionPlain, kPLXXMLOptionCompressed}) {
+    Ref back;
+    ASSERT_EQ(ReadXML(WriteXML(root.get(), option), back.out(), option), kNoErr);
+    EXPECT_EQ(PLXEqual(root.get(), back.get()), kNoErr) << "option " << option;
+  }
+}
+
+TEST_F(XMLReader, ReadsADocumentWrittenByPythonsPlistlib) {
+  std::string doc = ReadFixture("plistlib-written.plist");
+  ASSERT_FALSE(doc.empty());
+  Ref root;
+  ASSERT_EQ(ReadXML(doc, root.out()), kNoErr);
+  EXPECT_EQ(TextOf(Lookup(root.get(), "name")), "Zürich <Büro> & \"Co\"");
+  EXPECT_EQ(TextOf(Lookup(root.get(), "blank")), "");
+  int32_t channel = 0;
+  PLXNumberGetValue(Lookup(root.get(), "channel"), &channel);
+  EXPECT_EQ(channel, 11);
+  EXPECT_EQ(Lookup(root.get(), "enabled"), kPLXBooleanTrue);
+  EXPECT_EQ(Lookup(root.get(), "hidden"), kPLXBooleanFalse);
+  std::string key;
+  for (int i = 0; i < 55; ++i) key += static_cast<char>(i);
+  EXPECT_EQ(BytesOf(Lookup(root.get(), "key")), key);
+  PLXDateFields made = {};
+  ASSERT_EQ(PLXDateGetFields(Lookup(root.get(), "made"), &made), kNoErr);
+  EXPECT_EQ(made.year, 2004u);
+  EXPECT_EQ(made.second, 45u);
+  PLXObject* limits = Lookup(root.get(), "limits");
+  int32_t expected[] = {INT32_MAX, INT32_MIN, 0, -1};
+  for (int32_t i = 0; i < 4; ++i) {
+    PLXObject* n = nullptr;
+    int32_t value = 1;
+    ASSERT_EQ(PLXArrayGetValueAtIndex(limits, i, &n), kNoErr);
+    PLXNumberGetValue(n, &value);
+    EXPECT_EQ(value, expected[i]);
+  }
+  PLXObject* profile = nullptr;
+  ASSERT_EQ(PLXArrayGetValueAtIndex(Lookup(root.get(), "profiles"), 0, &profile), kNoErr);
+  int32_t count = -1;
+  PLXDictionaryGetCount(Lookup(profile, "empty"), &count);
+  EXPECT_EQ(count, 0);
+  PLXArrayGetCount(Lookup(profile, "none"), &count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(XMLReader, AcceptsOtherHeadsAndIgnoresAttributesAndLayout) {
+  const char* docs[] = {
+      "<plist><string>x</string></plist>",
+      ("<?xml version=\"1.0\"?><!DOCTYPE plist PUBLIC \"-//Ventora//Test Document//EN\" \"other.dtd\">"
+       "<plist version=\"9\"><string>x</string></plist>"),
+      "<!DOCTYPE plist><plist>\n\n  <string>x</string>\n</plist>\n",
+      "<plist><!-- note --><?pi data?><string a=\"1\">x</string></plist>",
+      "<plist><string><![CDATA[x]]></string></plist>",
+      "<plist><string>&#x78;</string></plist>",
+  };
+  for (const char* doc : docs) {
+    Ref object;
+    ASSERT_EQ(ReadXML(doc, object.out()), kNoErr) << doc;
+    EXPECT_EQ(TextOf(object.get()), "x") << doc;
+  }
+}
+
+TEST_F(XMLReader, MalformedDocumentsGiveTheirStatus) {
+  struct Case {
+    const char* doc;
+    StatusCode status;
+  } cases[] = {
+      {"", kMalformedErr},
+      {"<plist><string>x</string>", kMalformedErr},
+      {"<plist><string>x</plist>", kMalformedErr},
+      {"<plist><string>x</string></plist><plist/>", kMalformedErr},
+      {"<plist></plist>", kMalformedErr},
+      {"<plist>text only</plist>", kMalformedErr},
+      {"<plist><true/><false/></plist>", kMalformedErr},
+      {"<array><true/></array>", kNoPlistRootErr},
+      {"<dict/>", kNoPlistRootErr},
+      {"<PLIST><true/></PLIST>", kNoPlistRootErr},
+      {"<plist><real>1.5</real></plist>", kUnsupportedErr},
+      {"<plist><array><real>1.5</real></array></plist>", kUnsupportedErr},
+      {"<plist><float>1</float></plist>", kMalformedErr},
+      {"<plist><dict><key>a</key><string>b</string><bogus/><true/></dict></plist>", kMalformedErr},
+      {"<plist><dict><key>a</key></dict></plist>", kMalformedErr},
+      {"<plist><dict><string>a</string><true/></dict></plist>", kMalformedErr},
+      {"<plist><data>=AAA</data></plist>", kMalformedErr},
+      {"<plist><data>A</data></plist>", kMalformedErr},
+      {"<plist><date>2004-13-01T00:00:00Z</date></plist>", kDateErr},
+      {"<plist><date>2004-01-01T24:00:00Z</date></plist>", kDateErr},
+      {"<plist><date>2004-01-01 00:00:00Z</date></plist>", kDateErr},
+      {"<plist><date>2004-01-01T00:00:00</date></plist>", kDateErr},
+      {"<plist><date></date></plist>", kDateErr},
+      {"<plist><string>\xff</string></plist>", kMalformedErr},
+      {"<plist><string>a&undeclared;b</string></plist>", kMalformedErr},
+      {"<plist><string a=\"1\" a=\"2\">x</string></plist>", kMalformedErr},
+  };
+  for (const Case& c : cases) {
+    PLXObject* object = nullptr;
+    EXPECT_EQ(ReadXML(c.doc, &object), c.status) << c.doc;
+    EXPECT_EQ(object, nullptr) << c.doc;
+  }
+}
+
+TEST_F(XMLReader, EveryTruncationOfADocumentIsRefused) {
+  Ref root;
+  ASSERT_EQ(PLXCreateWithFormat(0, root.out(), "{ks k[id] k{}}", "name", "Home", "list", 7, "abc", 3, "e"), kNoErr);
+  std::string doc = WriteXML(root.get());
+  // The document ends "</plist>\n": only the line feed may go.
+  for (size_t length = 0; length + 1 < doc.size(); ++length) {
+    PLXObject* object = nullptr;
+    EXPECT_EQ(ReadXML(doc.substr(0, length), &object), kMalformedErr) << length;
+    EXPECT_EQ(object, nullptr);
+  }
+}
+
+// Entity declarations live in an internal subset; refusing the subset is what
+// keeps an expansion bomb from ever running.
+TEST_F(XMLReader, RefusesInternalSubsetsAndEntityTricks) {
+  std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+  for (char c = 'b'; c <= 'k'; ++c) {
+    std::string prev(1, static_cast<char>(c - 1));
+    bomb += std::string("<!ENTITY ") + c + " \"";
+    for (int i = 0; i < 10; ++i) bomb += "&" + prev + ";";
+    bomb += "\">\n";
+  }
+  bomb += "]>\n<plist><string>&k;</string></plist>\n";
+  const std::string docs[] = {
+      bomb,
+      "<!DOCTYPE plist [ ]><plist><true/></plist>",
+      "<!DOCTYPE plist [<!ELEMENT plist ANY>]><plist><true/></plist>",
+      "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><plist><string>&x;</string></plist>",
+      "<!DOCTYPE plist SYSTEM \"http://www.orbel.com/DTDs/PropertyList-1.0.dtd\">"
+      "<plist><string>a&skipped;b</string></plist>",
+  };
+  for (const std::string& doc : docs) {
+    PLXObject* object = nullptr;
+    EXPECT_EQ(ReadXML(doc, &object), kMalformedErr) << doc;
+    EXPECT_EQ(object, nullptr);
+  }
+}
+
+TEST_F(XMLReader, NestingDeeperThanTheLimitIsRefused) {
+  auto nested = [](int32_t depth) {
+    std::string doc = "<plist>";
+    for (int32_t i = 1; i < depth; ++i) doc += "<array>";
+    doc += "<true/>";
+    for (int32_t i = 1; i < depth; ++i) doc += "</array>";
+    return doc + "</plist>";
+  };
+  Ref deepest;
+  EXPECT_EQ(ReadXML(nested(kPLXMaxNestingDepth), deepest.out()), kNoErr);
+  PLXObject* object = nullptr;
+  EXPECT_EQ(ReadXML(nested(kPLXMaxNestingDepth + 1), &object), kMalformedErr);
+  EXPECT_EQ(ReadXML(nested(100000), &object), kMalformedErr);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(XMLReader, ArgumentErrors) {
+  const char doc[] = "<plist><true/></plist>";
+  PLXObject* object = nullptr;
+  EXPECT_EQ(PLXCreateFromXMLData(1, kPLXXMLOptionPlain, doc, sizeof doc - 1, &object), kParamErr);
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionPlain, nullptr, 0, &object), kParamErr);
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionPlain, doc, sizeof doc - 1, nullptr), kParamErr);
+  EXPECT_EQ(PLXCreateFromXMLData(0, 1, doc, sizeof doc - 1, &object), kUnsupportedErr);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(XMLReader, CompressedOptionPassesContainerFailuresOn) {
+  PLXObject* object = nullptr;
+  const char plain[] = "<plist><true/></plist>";
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, plain, sizeof plain - 1, &object), kNotEqualErr);
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, "plxz", 4, &object), kMalformedErr);
+
+  uint8_t* packed = nullptr;
+  size_t packedLength = 0;
+  const char junk[] = "<plist><true/>";
+  ASSERT_EQ(PLXCompressData(junk, sizeof junk - 1, &packed, &packedLength), kNoErr);
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, packed, packedLength, &object), kMalformedErr);
+  std::free(packed);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(XMLReader, EveryFailedAllocationIsReportedAndLeavesNothing) {
+  std::string doc = ReadFixture("plistlib-written.plist");
+  ASSERT_FALSE(doc.empty());
+  PLXObject* object = nullptr;
+  int failures = FailEachAllocationInTurn([&] { return ReadXML(doc, &object); }, [&] { return object == nullptr; });
+  EXPECT_GT(failures, 10);
+  PLXRelease(object);
+}
+
+}  // namespace
