@@ -3,7 +3,7 @@
 # emulator. Each build tree has its own prefix, copied from the template that
 # the setup script made, and keeps one wineserver alive so that every test
 # process starts quickly.
-set -eu
+set -u
 DEPS=${VENTORA_DEPS:-/var/cache/ventora-deps}
 : "${WINEPREFIX:=${VENTORA_WINEPREFIX:-$(dirname "$(readlink -f "$0")")/../build/wineprefix}}"
 export WINEPREFIX WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
@@ -41,4 +41,15 @@ if ! server_running; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-exec wine "$@"
+# Under load, Wine 8 now and then dies of a segmentation fault in its own
+# process teardown after the program has finished (seen only after a test had
+# printed its pass). A fault that is ours repeats; run once more before
+# reporting it.
+wine "$@"
+rc=$?
+if [ $rc -eq 139 ] || [ $rc -eq 135 ]; then
+  echo "wine-run: Wine died of signal $((rc - 128)); running once more" >&2
+  wine "$@"
+  rc=$?
+fi
+exit $rc

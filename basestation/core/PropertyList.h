@@ -37,10 +37,13 @@ enum : uint8_t {
   kPLXMarkerFreed = 'f',
 };
 
-// A retain count of this value marks a static object. An ordinary object
-// whose count climbs to it becomes static too: it is then never freed, which
-// leaks but can never be used after a free.
-enum : uint16_t { kPLXStaticRetainCount = 32767 };
+// A retain count of 32767 marks a static object. An ordinary object's count
+// stops one below it; an object stuck there is never freed (it leaks rather
+// than being freed under one of its holders).
+enum : uint16_t {
+  kPLXStaticRetainCount = 32767,
+  kPLXSaturatedRetainCount = 32766,
+};
 
 struct PLXObject {
   uint8_t marker;
@@ -212,6 +215,9 @@ StatusCode PLXArrayRemoveValueAtIndex(PLXObject* array, int32_t index);
 StatusCode PLXArrayRemoveAllValues(PLXObject* array);
 
 // Data. Lengths of -1 mean zero-terminated text where text is expected.
+// Capacity: 256 below 256 bytes, 4096 below 4096, else the next multiple of
+// 32768 above the length, so one spare byte always remains. New empty data
+// (no bytes, length 0) starts with capacity 256.
 enum : int32_t {
   kPLXDataKindBytes = 0,
   kPLXDataKindBase64 = 1,
@@ -227,7 +233,7 @@ StatusCode PLXDataSetBytes(PLXObject* data, const void* bytes, int32_t length);
 // PLXDataGetBytes.
 StatusCode PLXDataAppendBytes(PLXObject* data, const void* bytes, int32_t length);
 // Base64 in lines of 72 characters, each line preceded by indent tabs and
-// ended by "\n".
+// ended by "\n"; no bytes append nothing.
 StatusCode PLXDataAppendBase64(PLXObject* data, const void* bytes, int32_t length, int32_t indent);
 // Decodes base64 text, skipping characters outside the alphabet; "=" ends
 // the text. kMalformedErr for malformed text.

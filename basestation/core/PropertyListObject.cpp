@@ -1,4 +1,5 @@
 // The object head, the class table and the operations common to every type.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,17 +9,20 @@
 // ---------------------------------------------------------------------------
 // Allocation.
 
+// Atomic because property lists are built on several threads at once (each
+// list by one thread); the failure countdown is only ever set by tests.
 namespace {
-int32_t gAllocationsBeforeFailure = -1;
-int64_t gLiveAllocations = 0;
+std::atomic<int32_t> gAllocationsBeforeFailure{-1};
+std::atomic<int64_t> gLiveAllocations{0};
 }  // namespace
 
 void* PLXAllocate(size_t size) {
-  if (gAllocationsBeforeFailure == 0) {
-    gAllocationsBeforeFailure = -1;
-    return nullptr;
+  if (gAllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0) {
+    if (gAllocationsBeforeFailure.fetch_sub(1) == 0) {
+      gAllocationsBeforeFailure = -1;
+      return nullptr;
+    }
   }
-  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
   // malloc(0) may give null; the callers never ask for 0, but keep it a
   // valid, freeable block if they do.
   void* memory = std::malloc(size ? size : 1);
@@ -102,15 +106,18 @@ StatusCode PLXGetTypeID(PLXObject* object, uint32_t* outID) {
   return kNoErr;
 }
 
+// A count may not climb to the static mark: a heap string would then be read
+// as one with inline text. It sticks one below instead, and an object stuck
+// there is never freed (a leak rather than a free under a holder).
 StatusCode PLXRetain(PLXObject* object) {
   if (!PLXIsObject(object)) return kTypeErr;
-  if (!PLXIsStatic(object)) ++object->retainCount;
+  if (object->retainCount < kPLXSaturatedRetainCount) ++object->retainCount;
   return kNoErr;
 }
 
 StatusCode PLXRelease(PLXObject* object) {
   if (!PLXIsObject(object)) return kTypeErr;
-  if (PLXIsStatic(object)) return kNoErr;
+  if (object->retainCount >= kPLXSaturatedRetainCount) return kNoErr;
   if (--object->retainCount > 0) return kNoErr;
   StatusCode status = kNoErr;
   const PLXClass& cls = kPLXClassTable[object->typeID];

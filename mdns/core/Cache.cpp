@@ -160,7 +160,10 @@ CacheRecord* GetFreeCacheRR(mDNS* m, uint16_t rdlength) {
   CacheRecord* rr = e ? &e->r : nullptr;
   if (rr) {
     if (rdlength > InlineCacheRDSize) {
-      void* storage = PlatformAllocate(kRDataHeaderSize + rdlength + 4);
+      // Never smaller than the parsed-form union, so that a reader who
+      // copies a whole name out of it stays inside the block.
+      size_t body = rdlength + 4u > sizeof(RDataBody) ? rdlength + 4u : sizeof(RDataBody);
+      void* storage = PlatformAllocate(kRDataHeaderSize + body);
       if (!storage) {
         ReleaseEntity(m, e);
         rr = nullptr;

@@ -58,6 +58,7 @@ uint16_t NameLength(const DomainName* name) {
 }
 
 uint16_t CompressedNameLength(const DomainName* name, const DomainName* parent) {
+  if (NameLength(name) > kMaxDomainName) return kMaxDomainName + 1;
   const uint8_t* p = name->c;
   while (*p) {
     if (parent && NamesEqual(reinterpret_cast<const DomainName*>(p), parent)) {
@@ -269,7 +270,7 @@ size_t TruncateUTF8(const uint8_t* text, size_t length, size_t max) {
     while (len > 0 && (text[len] & 0xC0) == 0x80) len--;
     // A surrogate pair encoded as two 3-byte sequences: the second half
     // (ED B0-BF ..) must not be separated from the first (ED A0-AF ..).
-    if (len >= 3 && text[len] == 0xED && (text[len + 1] & 0xF0) == 0xB0 && text[len - 3] == 0xED &&
+    if (len >= 3 && len + 1 < length && text[len] == 0xED && (text[len + 1] & 0xF0) == 0xB0 && text[len - 3] == 0xED &&
         (text[len - 2] & 0xF0) == 0xA0) {
       len -= 3;
     }

@@ -23,6 +23,9 @@ class PlatformSupport {
   // thread.
   virtual void Lock(mDNS* m) = 0;
   virtual void Unlock(mDNS* m) = 0;
+  // Sends the bytes between message and end (counts already in network
+  // order) from the interface's socket, or the unicast one for InterfaceID 0.
+  // dstPort is in host order.
   virtual StatusCode SendPacket(mDNS* m, const void* message, const uint8_t* end,
                                 mDNSInterfaceID interfaceID, const CoreAddress* dst,
                                 uint16_t dstPort) = 0;
@@ -35,8 +38,14 @@ class PlatformSupport {
 };
 
 // The process-wide platform used by the calls below that take no core object
-// (the clock and the random seed). mDNS_SetUpCore installs the platform it is
-// given; a platform may also install itself before any core exists.
+// (the clock and the random seed) and by a core set up without one.
+// mDNS_SetUpCore installs the platform it is given; a platform may also
+// install itself before any core exists.
+//
+// The platform's thread runs mDNS_Execute and sleeps until the time it
+// returns (or a packet or a wake-up), and hands every packet it reads to
+// mDNSCoreReceive with the source and destination ports in host order; both
+// take the lock themselves.
 void PlatformInstall(PlatformSupport* platform);
 PlatformSupport* PlatformInstalled();
 

@@ -89,10 +89,13 @@ void StopIfRunning(mDNS* m, MulticastQuestion* q) {
 
 void StartAddressQuestions(mDNS* m, ServiceInfoQuery* query, const DomainName* target,
                            mDNSInterfaceID interfaceID) {
+  // The target lives in rdata storage sized to the name: copy only the name.
+  uint16_t len = NameLength(target);
+  if (len > sizeof(DomainName)) return;
   query->qAv4.InterfaceID = interfaceID;
-  query->qAv4.qname = *target;
+  PlatformCopyBytes(query->qAv4.qname.c, target->c, len);
   query->qAv6.InterfaceID = interfaceID;
-  query->qAv6.qname = *target;
+  PlatformCopyBytes(query->qAv6.qname.c, target->c, len);
   mDNS_StartQueryLocked(m, &query->qAv4);
   if (AnyInterfaceHasIPv6(m)) mDNS_StartQueryLocked(m, &query->qAv6);
 }

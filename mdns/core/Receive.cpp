@@ -30,6 +30,18 @@ int32_t RecordTTLTicks(const CacheRecord* rr) {
   return static_cast<int32_t>(ttl) * PlatformTicksPerSecond;
 }
 
+// Leaves the record one more second. It is dated a second back (with a TTL
+// of 2 s) rather than "received now", so that a cache-flush record later in
+// the same burst does not take it for part of its own set and revive it.
+void ExpireInOneSecond(mDNS* m, CacheRecord* cr) {
+  if (TimeDiff(RRExpireTime(cr), m->timenow) > PlatformTicksPerSecond) {
+    cr->TimeRcvd = TimeAdd(m->timenow, -PlatformTicksPerSecond);
+    cr->resrec.rroriginalttl = 2;
+  }
+  cr->UnansweredQueries = kMaxUnansweredQueries;
+  SetNextCacheCheckTime(m, cr);
+}
+
 bool RDataBytesEqual(const ResourceRecord* a, const ResourceRecord* b) {
   uint16_t la = RDataStorageLength(a);
   return a->rdlength == b->rdlength && la == RDataStorageLength(b) &&
@@ -265,15 +277,14 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           if (rr->rroriginalttl == 0) {
             // A goodbye: keep it a moment so that a correction can still
             // arrive before the questions hear that it has gone.
-            cr->resrec.rroriginalttl = 1;
-            cr->UnansweredQueries = kMaxUnansweredQueries;
+            ExpireInOneSecond(m, cr);
           } else {
             cr->resrec.rroriginalttl = rr->rroriginalttl;
             cr->UnansweredQueries = 0;
             cr->MPUnansweredQ = 0;
             cr->MPUnansweredKA = 0;
+            SetNextCacheCheckTime(m, cr);
           }
-          SetNextCacheCheckTime(m, cr);
           found = true;
           break;
         }
@@ -330,12 +341,10 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         if (TimeDiff(m->timenow, r2->TimeRcvd) < PlatformTicksPerSecond) {
           // Part of the same answer set, sent in this burst.
           r2->resrec.rroriginalttl = r1->resrec.rroriginalttl;
+          SetNextCacheCheckTime(m, r2);
         } else {
-          r2->TimeRcvd = m->timenow;
-          r2->resrec.rroriginalttl = 1;
-          r2->UnansweredQueries = kMaxUnansweredQueries;
+          ExpireInOneSecond(m, r2);
         }
-        SetNextCacheCheckTime(m, r2);
       }
     if (r1->DelayDelivery) CacheRecordDeferredAdd(m, r1);
   }

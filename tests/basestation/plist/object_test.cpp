@@ -48,6 +48,18 @@ TEST_F(PLXObjectTest, RetainAndReleaseCount) {
   EXPECT_EQ(PLXRelease(s), kNoErr);  // frees; the fixture checks nothing is left
 }
 
+TEST_F(PLXObjectTest, CountStopsBelowTheStaticMark) {
+  PLXObject* s = NewString("popular");
+  for (int i = 0; i < 40000; ++i) ASSERT_EQ(PLXRetain(s), kNoErr);
+  EXPECT_EQ(s->retainCount, kPLXSaturatedRetainCount);
+  EXPECT_EQ(TextOf(s), "popular");  // still read as a heap string
+  // Stuck: more releases than counted retains cannot free it under a holder.
+  for (int i = 0; i < 40000; ++i) PLXRelease(s);
+  EXPECT_EQ(TextOf(s), "popular");
+  s->retainCount = 1;  // only so that the test can free it
+  PLXRelease(s);
+}
+
 TEST_F(PLXObjectTest, HeadChecksRejectNonObjects) {
   PLXObject dead = {kPLXMarkerFreed, kPLXTypeNumber, 1};
   PLXObject badType = {kPLXMarkerAlive, 8, 1};

@@ -106,7 +106,7 @@ class CoreHarness {
   // Runs the platform thread's loop: mDNS_Execute at every event it asks
   // for, up to and including the raw time target.
   void RunUntil(int32_t target);
-  void Advance(int32_t ms) { RunUntil(platform.clock + ms); }
+  void Advance(int32_t ms) { RunUntil(TimeAdd(platform.clock, ms)); }
   void Inject(const std::vector<uint8_t>& wire, const CoreAddress& src, uint16_t srcport = 5353,
               const CoreAddress* dst = nullptr, mDNSInterfaceID id = nullptr);
   // Packets sent since the index, that ask the named question.
