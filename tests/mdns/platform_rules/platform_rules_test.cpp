@@ -107,7 +107,9 @@ TEST(AdapterPrefix, MaskFromLength) {
     SCOPED_TRACE(c.what);
     CoreAddress mask = V4(1, 1, 1, 1);
     ASSERT_EQ(c.ok, MaskFromPrefixLength(c.address, c.length, c.loopback, c.tableMask, &mask));
-    if (c.ok) EXPECT_EQ(c.mask, Text(mask));
+    if (c.ok) {
+      EXPECT_EQ(c.mask, Text(mask));
+    }
   }
 }
 
