@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListContainer.h"
@@ -12,41 +16,90 @@
 
 namespace {
 
+// The element names the format knows, recognised once when an element starts.
+enum class Element : uint8_t { kOther, kPlist, kDict, kArray, kKey, kString, kInteger, kData, kDate, kTrue, kFalse, kReal };
+
+struct KnownName {
+  const char* name;
+  Element element;
+};
+
+const KnownName kKnownNames[] = {
+    {"plist", Element::kPlist},     {"dict", Element::kDict},  {"array", Element::kArray}, {"key", Element::kKey},
+    {"string", Element::kString},   {"integer", Element::kInteger}, {"data", Element::kData},
+    {"date", Element::kDate},       {"true", Element::kTrue},  {"false", Element::kFalse}, {"real", Element::kReal},
+};
+
+const KnownName* FindKnownName(const char* name) {
+  for (const KnownName& known : kKnownNames)
+    if (known.name[0] == name[0] && std::strcmp(known.name, name) == 0) return &known;
+  return nullptr;
+}
+
 struct PLXXMLNode {
   PLXXMLNode* next;
   PLXXMLNode* parent;
   PLXXMLNode* firstChild;
   PLXXMLNode* lastChild;
-  char* name;
-  PLXObject* text;
+  const char* name;  // a constant for the names above, else the tree's own copy
+  // The node's character data: a run of the tree's text store. Only nodes
+  // that conversion reads collect it (see PLXXMLStartElement).
+  size_t textOffset;
+  size_t textLength;
+  Element element;
+  bool collects;
+  bool reachable;  // the root, or a child of a reachable container
 };
+
+bool IsContainer(Element element) {
+  return element == Element::kPlist || element == Element::kDict || element == Element::kArray;
+}
+
+// Large documents hold hundreds of thousands of elements, so nodes come from
+// blocks and all character data goes into one store; per-node allocations
+// made reading several times slower.
+constexpr size_t kNodesPerBlock = 512;
 
 struct PLXXMLTree {
-  XML_Parser parser;
-  PLXXMLNode* root;
-  PLXXMLNode* current;
-  int32_t depth;
-  StatusCode status;  // the first failure seen by a handler
-};
+  XML_Parser parser = nullptr;
+  PLXXMLNode* root = nullptr;
+  PLXXMLNode* current = nullptr;
+  int32_t depth = 0;
+  StatusCode status = kNoErr;  // the first failure seen by a handler
+  std::vector<PLXXMLNode*> blocks;
+  size_t usedInBlock = kNodesPerBlock;
+  std::unordered_set<std::string> otherNames;
+  std::string text;
 
-void FreeTree(PLXXMLNode* node) {
-  // Iterative, so that freeing cannot recurse as deep as the document.
-  while (node) {
-    if (node->firstChild) {
-      PLXXMLNode* child = node->firstChild;
-      node->firstChild = child->next;
-      child->next = nullptr;
-      child->parent = node;
-      node = child;
-      continue;
-    }
-    PLXXMLNode* parent = node->parent;
-    std::free(node->name);
-    if (node->text) PLXRelease(node->text);
-    std::free(node);
-    node = parent;
+  ~PLXXMLTree() {
+    for (PLXXMLNode* block : blocks) std::free(block);
   }
-}
+
+
+  PLXXMLNode* NewNode(const char* name) {
+    try {
+      if (usedInBlock == kNodesPerBlock) {
+        blocks.reserve(blocks.size() + 1);
+        PLXXMLNode* block = static_cast<PLXXMLNode*>(std::calloc(kNodesPerBlock, sizeof(PLXXMLNode)));
+        if (!block) return nullptr;
+        blocks.push_back(block);
+        usedInBlock = 0;
+      }
+      PLXXMLNode* node = &blocks.back()[usedInBlock];
+      if (const KnownName* known = FindKnownName(name)) {
+        node->name = known->name;
+        node->element = known->element;
+      } else {
+        node->name = otherNames.emplace(name).first->c_str();
+        node->element = Element::kOther;
+      }
+      ++usedInBlock;
+      return node;
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+};
 
 void Fail(PLXXMLTree* tree, StatusCode status) {
   if (tree->status == kNoErr) tree->status = status;
@@ -58,24 +111,23 @@ void XMLCALL PLXXMLStartElement(void* userData, const XML_Char* name, const XML_
   if (tree->status) return;
   // One level for "plist" itself, then one per object.
   if (tree->depth >= kPLXMaxNestingDepth + 1) return Fail(tree, kMalformedErr);
-  PLXXMLNode* node = static_cast<PLXXMLNode*>(std::calloc(1, sizeof(PLXXMLNode)));
+  PLXXMLNode* node = tree->NewNode(name);
   if (!node) return Fail(tree, kNoMemoryErr);
-  size_t nameLength = std::strlen(name);
-  node->name = static_cast<char*>(std::malloc(nameLength + 1));
-  StatusCode err = node->name ? PLXDataCreate(0, kPLXDataKindBytes, nullptr, 0, &node->text) : kNoMemoryErr;
-  if (err) {
-    std::free(node->name);
-    std::free(node);
-    return Fail(tree, err);
-  }
-  std::memcpy(node->name, name, nameLength + 1);
-  node->parent = tree->current;
-  if (tree->current) {
-    if (tree->current->lastChild)
-      tree->current->lastChild->next = node;
+  PLXXMLNode* parent = tree->current;
+  node->parent = parent;
+  node->reachable = !parent || (parent->reachable && IsContainer(parent->element));
+  // Conversion reads the text of reachable elements that are not containers:
+  // a container's own characters are the white space between its elements,
+  // and nothing below a leaf is ever converted. While such a node is open no
+  // other node collects, so its text stays one run at the end of the store.
+  node->collects = node->reachable && !IsContainer(node->element);
+  node->textOffset = tree->text.size();
+  if (parent) {
+    if (parent->lastChild)
+      parent->lastChild->next = node;
     else
-      tree->current->firstChild = node;
-    tree->current->lastChild = node;
+      parent->firstChild = node;
+    parent->lastChild = node;
   } else if (!tree->root) {
     tree->root = node;
   }
@@ -92,9 +144,14 @@ void XMLCALL PLXXMLEndElement(void* userData, const XML_Char* name) {
 
 void XMLCALL PLXXMLCharacterData(void* userData, const XML_Char* text, int length) {
   PLXXMLTree* tree = static_cast<PLXXMLTree*>(userData);
-  if (tree->status || !tree->current) return;
-  StatusCode err = PLXDataAppendBytes(tree->current->text, text, length);
-  if (err) Fail(tree, err);
+  PLXXMLNode* node = tree->current;
+  if (tree->status || !node || !node->collects) return;
+  try {
+    tree->text.append(text, static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    return Fail(tree, kNoMemoryErr);
+  }
+  node->textLength += static_cast<size_t>(length);
 }
 
 // An internal subset is where entities would be declared, and entity
@@ -117,23 +174,26 @@ void XMLCALL PLXXMLSkippedEntity(void* userData, const XML_Char*, int) {
   Fail(static_cast<PLXXMLTree*>(userData), kMalformedErr);
 }
 
-const char* TextOf(PLXXMLNode* node, uint32_t* outLength) {
-  uint8_t* bytes = nullptr;
-  uint32_t length = 0;
-  PLXDataGetBytes(node->text, &bytes, &length);
-  *outLength = length;
-  return bytes ? reinterpret_cast<const char*>(bytes) : "";
-}
+struct Converter {
+  const std::string& text;
 
-StatusCode ConvertNode(PLXXMLNode* node, PLXObject** outObject);
+  const char* TextOf(PLXXMLNode* node, uint32_t* outLength) const {
+    *outLength = static_cast<uint32_t>(node->textLength);
+    return text.data() + node->textOffset;
+  }
 
-StatusCode ConvertArray(PLXXMLNode* node, PLXObject** outObject) {
+  StatusCode Array(PLXXMLNode* node, PLXObject** outObject) const;
+  StatusCode Dictionary(PLXXMLNode* node, PLXObject** outObject) const;
+  StatusCode Node(PLXXMLNode* node, PLXObject** outObject) const;
+};
+
+StatusCode Converter::Array(PLXXMLNode* node, PLXObject** outObject) const {
   PLXObject* array = nullptr;
   StatusCode err = PLXArrayCreate(0, &kPLXStandardElementCallbacks, &array);
   if (err) return err;
   for (PLXXMLNode* child = node->firstChild; child && !err; child = child->next) {
     PLXObject* element = nullptr;
-    err = ConvertNode(child, &element);
+    err = Node(child, &element);
     if (err) break;
     err = PLXArrayAppendValue(array, element);
     PLXRelease(element);
@@ -146,12 +206,12 @@ StatusCode ConvertArray(PLXXMLNode* node, PLXObject** outObject) {
   return kNoErr;
 }
 
-StatusCode ConvertDictionary(PLXXMLNode* node, PLXObject** outObject) {
+StatusCode Converter::Dictionary(PLXXMLNode* node, PLXObject** outObject) const {
   PLXObject* dictionary = nullptr;
   StatusCode err = PLXDictionaryCreate(0, 0, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, &dictionary);
   if (err) return err;
   for (PLXXMLNode* child = node->firstChild; child && !err; child = child->next->next) {
-    if (std::strcmp(child->name, "key") != 0 || !child->next) {
+    if (child->element != Element::kKey || !child->next) {
       err = kMalformedErr;
       break;
     }
@@ -161,7 +221,7 @@ StatusCode ConvertDictionary(PLXXMLNode* node, PLXObject** outObject) {
     err = PLXStringCreate(0, text, static_cast<int32_t>(length), &key);
     if (err) break;
     PLXObject* value = nullptr;
-    err = ConvertNode(child->next, &value);
+    err = Node(child->next, &value);
     if (!err) {
       err = PLXDictionarySetValue(dictionary, key, value);
       PLXRelease(value);
@@ -176,62 +236,53 @@ StatusCode ConvertDictionary(PLXXMLNode* node, PLXObject** outObject) {
   return kNoErr;
 }
 
-StatusCode ConvertNode(PLXXMLNode* node, PLXObject** outObject) {
-  const char* name = node->name;
+StatusCode Converter::Node(PLXXMLNode* node, PLXObject** outObject) const {
   uint32_t length = 0;
-  StatusCode err;
-  switch (name[0]) {
-    case 'a':
-      if (std::strcmp(name, "array") == 0) return ConvertArray(node, outObject);
-      break;
-    case 'd':
-      if (std::strcmp(name, "dict") == 0) return ConvertDictionary(node, outObject);
-      if (std::strcmp(name, "data") == 0) {
-        const char* text = TextOf(node, &length);
-        return PLXDataCreate(0, kPLXDataKindBase64, text, static_cast<int32_t>(length), outObject);
-      }
-      if (std::strcmp(name, "date") == 0) {
-        const char* text = TextOf(node, &length);
-        PLXDateFields fields;
-        err = PLXParseDateText(text, static_cast<int32_t>(length), &fields);
-        if (err) return kDateErr;
-        return PLXDateCreate(0, &fields, outObject);
-      }
-      break;
-    case 's':
-      if (std::strcmp(name, "string") == 0) {
-        const char* text = TextOf(node, &length);
-        return PLXStringCreate(0, text, static_cast<int32_t>(length), outObject);
-      }
-      break;
-    case 'i':
-      if (std::strcmp(name, "integer") == 0) {
-        const char* text = TextOf(node, &length);
-        return PLXNumberCreate(0, PLXParseInteger(text, static_cast<int32_t>(length), 10), outObject);
-      }
-      break;
-    case 't':
-      if (std::strcmp(name, "true") == 0) {
-        *outObject = kPLXBooleanTrue;
-        return kNoErr;
-      }
-      break;
-    case 'f':
-      if (std::strcmp(name, "false") == 0) {
-        *outObject = kPLXBooleanFalse;
-        return kNoErr;
-      }
-      break;
-    case 'r':
-      if (std::strcmp(name, "real") == 0) return kUnsupportedErr;
-      break;
+  switch (node->element) {
+    case Element::kArray:
+      return Array(node, outObject);
+    case Element::kDict:
+      return Dictionary(node, outObject);
+    case Element::kData: {
+      const char* text = TextOf(node, &length);
+      return PLXDataCreate(0, kPLXDataKindBase64, text, static_cast<int32_t>(length), outObject);
+    }
+    case Element::kDate: {
+      const char* text = TextOf(node, &length);
+      PLXDateFields fields;
+      if (PLXParseDateText(text, static_cast<int32_t>(length), &fields) != kNoErr) return kDateErr;
+      return PLXDateCreate(0, &fields, outObject);
+    }
+    case Element::kString: {
+      const char* text = TextOf(node, &length);
+      return PLXStringCreate(0, text, static_cast<int32_t>(length), outObject);
+    }
+    case Element::kInteger: {
+      const char* text = TextOf(node, &length);
+      return PLXNumberCreate(0, PLXParseInteger(text, static_cast<int32_t>(length), 10), outObject);
+    }
+    case Element::kTrue:
+      *outObject = kPLXBooleanTrue;
+      return kNoErr;
+    case Element::kFalse:
+      *outObject = kPLXBooleanFalse;
+      return kNoErr;
+    case Element::kReal:
+      return kUnsupportedErr;
+    default:
+      return kMalformedErr;
   }
-  return kMalformedErr;
 }
 
 StatusCode ParseDocument(const void* bytes, size_t length, PLXObject** outObject) {
   if (length > static_cast<size_t>(INT_MAX)) return kSizeErr;
-  PLXXMLTree tree = {};
+  PLXXMLTree tree;
+  try {
+    // Character data never outgrows the document, so the store is sized once.
+    tree.text.reserve(length);
+  } catch (const std::bad_alloc&) {
+    return kNoMemoryErr;
+  }
   tree.parser = XML_ParserCreate(nullptr);
   if (!tree.parser) return kNoMemoryErr;
   XML_SetUserData(tree.parser, &tree);
@@ -245,12 +296,11 @@ StatusCode ParseDocument(const void* bytes, size_t length, PLXObject** outObject
   StatusCode err = tree.status;
   if (!err && parsed != XML_STATUS_OK) err = kMalformedErr;
   if (!err && !tree.root) err = kMalformedErr;
-  if (!err && std::strcmp(tree.root->name, "plist") != 0) err = kNoPlistRootErr;
+  if (!err && tree.root->element != Element::kPlist) err = kNoPlistRootErr;
   if (!err && (!tree.root->firstChild || tree.root->firstChild->next)) err = kMalformedErr;
   PLXObject* object = nullptr;
-  if (!err) err = ConvertNode(tree.root->firstChild, &object);
+  if (!err) err = Converter{tree.text}.Node(tree.root->firstChild, &object);
 
-  FreeTree(tree.root);
   XML_ParserFree(tree.parser);
   if (err) return err;
   *outObject = object;

@@ -287,10 +287,12 @@ void mDNSCoreReceive(mDNS* m, DNSMessage* msg, const uint8_t* end, const CoreAdd
                      uint16_t srcport, const CoreAddress* dstaddr, uint16_t dstport,
                      mDNSInterfaceID interfaceID);
 
-// Own records: this core publishes none (the advertise flag is always 0 and no
-// registration call exists), so these keep only the schedule's contract.
+// Own records: the programs publish none (the advertise flag is always 0 and
+// no registration call exists), so these keep only the schedule's contract
+// (OwnRecords.cpp).
 void SendResponses(mDNS* m);
 void DiscardDeregistrations(mDNS* m);
+bool NewLocalRecordsPending(mDNS* m);
 
 // Callbacks out of the core run with mDNS_reentrancy raised.
 void mDNS_DropLockBeforeCallback(mDNS* m);

@@ -68,8 +68,6 @@ int32_t mDNS_TimeNow(mDNS* m) {
   return t;
 }
 
-static bool NewLocalRecordsPending(mDNS*) { return false; }
-
 int32_t GetNextScheduledEvent(mDNS* m) {
   if (m->mDNSPlatformStatus != kDNSStatusNoError || m->SleepState) return FarFuture(m);
   if (m->NewQuestions && (!m->NewQuestions->DelayAnswering)) return m->timenow;

@@ -23,6 +23,9 @@ class PlatformSupport {
   // thread.
   virtual void Lock(mDNS* m) = 0;
   virtual void Unlock(mDNS* m) = 0;
+  // Sends the bytes between message and end (counts already in network
+  // order) from the interface's socket, or the unicast one for InterfaceID 0.
+  // dstPort is in host order.
   virtual StatusCode SendPacket(mDNS* m, const void* message, const uint8_t* end,
                                 mDNSInterfaceID interfaceID, const CoreAddress* dst,
                                 uint16_t dstPort) = 0;
@@ -32,11 +35,22 @@ class PlatformSupport {
   // Seed for the core's random generator. The real platform hands out the
   // tick count; a test hands out a fixed number so that runs repeat.
   virtual uint32_t RandomSeed() { return static_cast<uint32_t>(RawTime()); }
+  // The system's index for an interface, as the DNS-SD events report it:
+  // 0xFFFFFFFF for the local-only interface, 0 for any or one not known.
+  virtual uint32_t InterfaceIndexForID(mDNSInterfaceID interfaceID) {
+    return interfaceID == mDNSInterface_LocalOnly ? 0xFFFFFFFFu : 0u;
+  }
 };
 
 // The process-wide platform used by the calls below that take no core object
-// (the clock and the random seed). mDNS_SetUpCore installs the platform it is
-// given; a platform may also install itself before any core exists.
+// (the clock and the random seed) and by a core set up without one.
+// mDNS_SetUpCore installs the platform it is given; a platform may also
+// install itself before any core exists.
+//
+// The platform's thread runs mDNS_Execute and sleeps until the time it
+// returns (or a packet or a wake-up), and hands every packet it reads to
+// mDNSCoreReceive with the source and destination ports in host order; both
+// take the lock themselves.
 void PlatformInstall(PlatformSupport* platform);
 PlatformSupport* PlatformInstalled();
 
@@ -50,6 +64,7 @@ StatusCode PlatformSendPacket(mDNS* m, const void* message, const uint8_t* end,
 int32_t mDNSPlatformRawTime();
 uint32_t PlatformUTCSeconds();
 uint32_t PlatformRandomSeed();
+uint32_t PlatformInterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID);
 // Makes the next mDNS_Random call take a fresh seed from the platform.
 void mDNS_RandomReseed();
 

@@ -308,10 +308,6 @@ void SendQueries(mDNS* m) {
     }
 }
 
-void SendResponses(mDNS* m) { m->NextScheduledResponse = FarFuture(m); }
-
-void DiscardDeregistrations(mDNS*) {}
-
 int32_t mDNS_Execute(mDNS* m) {
   mDNS_Lock(m);
   if (!TimeBefore(m->timenow, m->NextScheduledEvent)) {

@@ -97,6 +97,26 @@ TEST_F(XMLReader, AcceptsOtherHeadsAndIgnoresAttributesAndLayout) {
   }
 }
 
+// Elements inside a leaf are never converted; the leaf keeps its own
+// characters on both sides of them, whatever they hold.
+TEST_F(XMLReader, LeafTextAroundNestedElementsIsTheLeafsOwn) {
+  const char* docs[] = {
+      "<plist><string>a<x>b</x>c</string></plist>",
+      "<plist><string>a<dict><key>k</key><string>b</string></dict>c</string></plist>",
+      "<plist><string>a<array><real>1</real><string>b<string>q</string></string></array>c</string></plist>",
+  };
+  for (const char* doc : docs) {
+    Ref object;
+    ASSERT_EQ(ReadXML(doc, object.out()), kNoErr) << doc;
+    EXPECT_EQ(TextOf(object.get()), "ac") << doc;
+  }
+  Ref dict;
+  ASSERT_EQ(ReadXML("<plist><dict><key>k<string>x</string>ey</key><string>v<true/>al</string></dict></plist>",
+                    dict.out()),
+            kNoErr);
+  EXPECT_EQ(TextOf(Lookup(dict.get(), "key")), "val");
+}
+
 TEST_F(XMLReader, MalformedDocumentsGiveTheirStatus) {
   struct Case {
     const char* doc;

@@ -338,3 +338,47 @@ TEST(Cache, SlotsAndActiveCountReturnWhenRecordsExpire) {
 }
 
 }  // namespace
+
+namespace {
+
+// The programs publish nothing: no query, multicast or legacy, is ever
+// answered, and an idle core sends nothing at all.
+TEST(ReceiveQuery, NothingIsEverSentInAnswer) {
+  CoreHarness h(5000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  auto query = TestPacket(false).Question("ventora-ab12.local.", kDNSType_A).Wire();
+  CoreAddress self = IPv4(10, 77, 0, 1);
+  h.Inject(query, IPv4(10, 77, 0, 2));
+  h.Inject(query, IPv4(10, 77, 0, 2), 5300);
+  h.Inject(query, IPv4(10, 77, 0, 2), 5300, &self);
+  h.Advance(60000);
+  EXPECT_TRUE(h.platform.sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A recorded legacy reply (it carries the asking query's id) is refused when
+// it reaches us by unicast, even just after our own unicast-reply query, and
+// taken when it comes by multicast.
+TEST(ReceiveRealPackets, LegacyReplyIsRefusedByUnicastAndTakenByMulticast) {
+  auto reply = Fixture("unicast-answer.bin");
+  ASSERT_FALSE(reply.empty());
+  for (bool multicast : {false, true}) {
+    SCOPED_TRACE(multicast ? "multicast" : "unicast");
+    CoreHarness h(5000);
+    ASSERT_EQ(h.AddEth0(), 0);
+    MulticastQuestion q;
+    Events ev;
+    StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &ev);
+    h.Advance(100);
+    CoreAddress self = IPv4(10, 77, 0, 1);
+    h.Inject(reply, IPv4(10, 77, 0, 2), 5353, multicast ? nullptr : &self);
+    EXPECT_EQ(ev.list.size(), multicast ? 1u : 0u);
+    mDNS_StopQuery(h.m.get(), &q);
+  }
+}
+
+}  // namespace

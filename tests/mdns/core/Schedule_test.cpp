@@ -152,6 +152,11 @@ TEST(QuerySchedule, QuestionsDueTogetherShareOnePacketAndPacketsPause) {
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(a, b);
   EXPECT_EQ(TimeDiff(c[0]->time, a[0]->time), 100);
+  // c is due 100 ms after a and b, a tenth of its interval: it goes along.
+  ASSERT_GE(a.size(), 2u);
+  ASSERT_GE(c.size(), 2u);
+  EXPECT_EQ(a[1], c[1]);
+  EXPECT_EQ(Parse(h.m.get(), a[1]->bytes).questions.size(), 3u);
   mDNS_StopQuery(h.m.get(), &q1);
   mDNS_StopQuery(h.m.get(), &q2);
   mDNS_StopQuery(h.m.get(), &q3);

@@ -134,6 +134,9 @@ TEST(ReadName, RefusesMalformedNames) {
       {"loop through a label", S("\x01" "a\xC0\x0C", 4), 12},
       {"loop between two names", S("\x01" "a\xC0\x10\x01" "b\xC0\x0C", 8), 16},
       {"pointer into the header", S("\xC0\x02", 2), 12},
+      // Each jump must land before the previous one, even where the bytes
+      // there would read: here the second lands inside the first's label.
+      {"jump not before the last", S("\x01\x00\xC0\x0D\xC0\x0C", 6), 16},
       {"pointer to a pointer", S("\x01" "a\x00\xC0\x0C\xC0\x0F", 7), 17},
       {"pointer cut after its first byte", S("\x01" "a\x00\xC0", 4), 15},
       {"label type 0x40", S("\x41" "a\x00", 3), 12},
@@ -284,6 +287,12 @@ TEST(Questions, UnreadableQuestionEndsThePacket) {
   EXPECT_EQ(FindAnswerSection(&p.msg, p.end), nullptr);
   EXPECT_EQ(FindAuthoritySection(&p.msg, p.end), nullptr);
   EXPECT_FALSE(ParsePacket(&p.msg, p.end).complete);
+
+  // An answer whose rdata length runs past the packet hides the authority
+  // section.
+  Packet lie(q1 + Record(kDNSType_A, 40, S("\x0a\x00\x00\x01", 4)), 1, 1);
+  EXPECT_NE(FindAnswerSection(&lie.msg, lie.end), nullptr);
+  EXPECT_EQ(FindAuthoritySection(&lie.msg, lie.end), nullptr);
 
   // A header that claims 65535 questions costs one failed read, not more.
   Packet many(q1, 0xFFFF, 0);

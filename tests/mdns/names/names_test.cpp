@@ -230,6 +230,7 @@ TEST(ServiceNames, ConstructRefusesBadParts) {
       {"_averyverylongname._tcp", "example.com.", "Application protocol name must be underscore plus"},
       {"_vent$ora._tcp", "local.", "Application protocol name must contain only letters, digits, and hyphens"},
       {"_ventora._sctp", "local.", "Transport protocol name must be _udp or _tcp"},
+      {"_ventora", "local.", "Transport protocol name must be _udp or _tcp"},
       {"_ventora._tcp.x.y", "local.", "Service type must have only two labels"},
       {"_ventora._tcp", "", "Service domain must be non-empty"},
       {"_ventora._tcp", "local.arpa.", "Illegal domain \"local.arpa.\""},
