@@ -1,5 +1,6 @@
 #include "basestation/core/ConfigRecordTransfer.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -54,14 +55,28 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   err = ConfigSessionReadHeader(session, 0, kConfigReplyTimeout, nullptr);
   if (err != kNoErr) return err;
 
-  std::vector<uint8_t> value;
+  // A value the station sent but the record could not hold is not in the
+  // record: sending what the record has would put the library's default in
+  // place of the station's own setting. Such a code is left out while it
+  // still holds the default; a value set since then is the caller's and goes.
+  std::unique_ptr<BaseStation> defaults;
+  if (!record->GetRefusedProperties().empty()) {
+    try {
+      defaults.reset(new BaseStation());
+    } catch (const std::bad_alloc&) {
+      return kProtocolNoMemoryErr;
+    }
+  }
+  std::vector<uint8_t> value, fallback;
   for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
     const PropertyRequestRow& row = kPropertyRequestList[i];
     if (row.code == FourCC("isAC")) continue;
-    // A value the station sent but the record could not hold is not in the
-    // record: writing the record's default would overwrite the station's.
-    if (record->WasPropertyRefused(row.code)) continue;
     if (record->GetPropertyBytes(row.code, value) != kNoErr) continue;
+    if (record->WasPropertyRefused(row.code)) {
+      fallback.clear();
+      defaults->GetPropertyBytes(row.code, fallback);
+      if (fallback == value) continue;
+    }
     ConfigElementHeader element = {row.code, row.flags, uint32_t(value.size())};
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, value.empty() ? nullptr : value.data());
     if (err != kNoErr) return err;

@@ -13,9 +13,9 @@ struct ConfigSession;
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record);
 
 // Writes every property of kPropertyRequestList that the record can give
-// (never "isAC", never a code whose value the record refused when it was
-// read), then "acFN" and "acRB", in one send; the station stores the
-// configuration and restarts.
+// (never "isAC", nor a code whose value the record refused when it was read
+// and that still holds the record's default), then "acFN" and "acRB", in one
+// send; the station stores the configuration and restarts.
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record);
 
 // Starts ("lebl") or stops ("lebs") the identify blinking of the status light.

@@ -135,11 +135,24 @@ TEST(StationRecord, ValuesTheRecordRefusedAreNotWrittenBack) {
   ASSERT_EQ(Read(record), 0);
   EXPECT_TRUE(record.WasPropertyRefused(FourCC("raKT")));
   EXPECT_EQ(record.raKT, 3600u);
-  Session session;
-  ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+  }
   for (const StationEvent& e : StationControl::Log("set")) EXPECT_NE(e.Field("code"), "raKT");
   EXPECT_EQ(StationControl::Store()["raKT"], (std::vector<uint8_t>{0x0E, 0x10}));
   EXPECT_FALSE(StationControl::Log("set").empty());
+
+  // A value given to the record since then is the caller's and goes out.
+  StationControl::Reset();
+  StationControl::Set("raKT", {0x0E, 0x10});
+  BaseStation copy(record);
+  copy.raKT = 1200;
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &copy), 0);
+  }
+  EXPECT_EQ(StationControl::Store()["raKT"], (std::vector<uint8_t>{0, 0, 0x04, 0xB0}));
 }
 
 TEST(StationRecord, Identify) {
