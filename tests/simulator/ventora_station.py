@@ -8,6 +8,10 @@ as two copies of the same mistake.
 It serves the configuration port (TCP, 5009 by default) and, optionally, a
 plain-text control port through which tests reset it, change its switches and
 read back its property store and its event log.
+
+With --advertise it also announces itself over DNS-SD (ventora_advertise.py)
+with its name and service text taken from its property store. That
+multicasts: only inside a network namespace the caller made.
 """
 
 import argparse
@@ -654,6 +658,9 @@ def main(argv=None):
     ap.add_argument("--log", help="JSON-lines log of every event")
     ap.add_argument("--set", action="append", default=[], metavar="SWITCH=JSON",
                     help="a switch, e.g. kx_status=-7, reject_firmware=true, stall=[21]")
+    ap.add_argument("--advertise", action="store_true",
+                    help="announce the station over DNS-SD (inside a network namespace only)")
+    ap.add_argument("--advertise-name", help="instance name instead of the store's syNm")
     args = ap.parse_args(argv)
     overrides = {}
     for s in args.set:
@@ -666,12 +673,22 @@ def main(argv=None):
         with open(tmp, "w") as f:
             f.write("%d %d\n" % (st.port, st.control_port or 0))
         os.replace(tmp, args.port_file)
+    advertiser = None
+    if args.advertise:
+        from ventora_advertise import Advertiser, station_pairs_from_store
+        with st.lock:
+            name, pairs = station_pairs_from_store(st.store, args.advertise_name)
+        advertiser = Advertiser(args.host, st.port)
+        advertiser.add(name, pairs)
+        print("advertised %s" % name, flush=True)
     print("station on %s:%d control %s" % (args.host, st.port, st.control_port), flush=True)
     try:
         while True:
             time.sleep(3600)
     except KeyboardInterrupt:
         pass
+    if advertiser is not None:
+        advertiser.close()
     st.stop()
 
 
