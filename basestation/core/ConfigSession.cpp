@@ -13,6 +13,7 @@
 
 #include "basestation/core/DynBuffer.h"
 #include "basestation/core/FirmwareImage.h"
+#include "basestation/core/PropertyCode.h"
 #include "basestation/net/Sockets.h"
 
 namespace {
@@ -444,7 +445,7 @@ StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, in
   StatusCode err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandOtherUpload,
                                             size, bytes);
   if (err == kNoErr && (options & kConfigOptionRestart)) {
-    ConfigElementHeader restart = {0x61635242 /* acRB */, 0, 0};
+    ConfigElementHeader restart = {FourCC("acRB"), 0, 0};
     err = ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
   }
   return err;
@@ -464,8 +465,8 @@ StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options,
   if (err != kNoErr) return err;
   ConfigElementHeader after[2];
   uint32_t count = 0;
-  if (options & kConfigOptionAfterUploadRN) after[count++] = {0x6163524E /* acRN */, 0, 0};
-  if (options & kConfigOptionRestart) after[count++] = {0x61635242 /* acRB */, 0, 0};
+  if (options & kConfigOptionAfterUploadRN) after[count++] = {FourCC("acRN"), 0, 0};
+  if (options & kConfigOptionRestart) after[count++] = {FourCC("acRB"), 0, 0};
   if (count == 0) return kNoErr;
   return ConfigSessionWriteProperties(session, 0, timeoutMs, host, password, count, after);
 }

@@ -27,7 +27,8 @@ constexpr int32_t kPLXMaxNestingDepth = 128;
 // for a non-object, kUnsupportedErr for another option, kNoMemoryErr for
 // memory; kMalformedErr for text that an XML document cannot carry (invalid
 // UTF-8 or control characters other than tab, line feed and carriage return),
-// kRangeErr for nesting deeper than kPLXMaxNestingDepth.
+// kRangeErr for nesting deeper than kPLXMaxNestingDepth; with option 2,
+// kSizeErr for a document longer than a container may hold.
 StatusCode PLXCreateXMLData(int32_t allocator, PLXObject* object, int32_t option, PLXObject** outData);
 
 // Appends one object's elements, its lines indented by `level` tabs.

@@ -35,6 +35,11 @@ class PlatformSupport {
   // Seed for the core's random generator. The real platform hands out the
   // tick count; a test hands out a fixed number so that runs repeat.
   virtual uint32_t RandomSeed() { return static_cast<uint32_t>(RawTime()); }
+  // The system's index for an interface, as the DNS-SD events report it:
+  // 0xFFFFFFFF for the local-only interface, 0 for any or one not known.
+  virtual uint32_t InterfaceIndexForID(mDNSInterfaceID interfaceID) {
+    return interfaceID == mDNSInterface_LocalOnly ? 0xFFFFFFFFu : 0u;
+  }
 };
 
 // The process-wide platform used by the calls below that take no core object
@@ -59,6 +64,7 @@ StatusCode PlatformSendPacket(mDNS* m, const void* message, const uint8_t* end,
 int32_t mDNSPlatformRawTime();
 uint32_t PlatformUTCSeconds();
 uint32_t PlatformRandomSeed();
+uint32_t PlatformInterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID);
 // Makes the next mDNS_Random call take a fresh seed from the platform.
 void mDNS_RandomReseed();
 

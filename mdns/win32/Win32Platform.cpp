@@ -214,6 +214,18 @@ void ReadSocketPackets(mDNS* m, PlatformState* st, SocketSet* set, int family) {
   }
 }
 
+// The wait reports only the lowest signalled handle: under steady traffic on
+// one socket (or steady wake-ups from client calls) the others would never
+// be read. So every socket whose event is set is served in turn.
+void ReadSignalledSockets(mDNS* m, PlatformState* st, DWORD first) {
+  for (DWORD i = kWaitFixedHandles; i < st->waitCount && !Quitting(st); i++) {
+    SocketSet* set = st->waitSets[i];
+    if (!set) continue;
+    if (i != first && WaitForSingleObject(st->waitHandles[i], 0) != WAIT_OBJECT_0) continue;
+    ReadSocketPackets(m, st, set, st->waitHandles[i] == set->readEvent4 ? AF_INET : AF_INET6);
+  }
+}
+
 unsigned __stdcall PlatformThreadMain(void* arg) {
   PlatformState* st = static_cast<PlatformState*>(arg);
   mDNS* m = st->m;
@@ -232,13 +244,12 @@ unsigned __stdcall PlatformThreadMain(void* arg) {
       }
       DWORD i = result - WAIT_OBJECT_0;
       if (i == kWaitQuit) break;
-      if (i == kWaitWake) continue;
       if (i == kWaitAddressChange) {
         HandleNetworkChange(m, st, false);
       } else if (i == kWaitRegistryChange) {
         HandleNetworkChange(m, st, true);
-      } else if (SocketSet* set = st->waitSets[i]) {
-        ReadSocketPackets(m, st, set, st->waitHandles[i] == set->readEvent4 ? AF_INET : AF_INET6);
+      } else {
+        ReadSignalledSockets(m, st, i);
       }
     }
   } catch (...) {

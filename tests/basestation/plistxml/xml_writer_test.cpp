@@ -147,6 +147,20 @@ TEST_F(XMLWriter, AnArrayHoldingItselfIsRefusedNotRecursedForever) {
   ASSERT_EQ(PLXArrayRemoveAllValues(array.get()), kNoErr);
 }
 
+TEST_F(XMLWriter, WriteObjectAppendsAtItsLevelAndLeavesDataAloneOnFailure) {
+  Ref data(NewData("head\n"));
+  Ref array;
+  ASSERT_EQ(PLXCreateWithFormat(0, array.out(), "[s]", "x"), kNoErr);
+  ASSERT_EQ(PLXWriteXMLObject(array.get(), 2, data.get()), kNoErr);
+  EXPECT_EQ(BytesOf(data.get()), "head\n\t\t<array>\n\t\t\t<string>x</string>\n\t\t</array>\n");
+
+  Ref bad;
+  ASSERT_EQ(PLXCreateWithFormat(0, bad.out(), "[ss]", "fine", "bell\x07"), kNoErr);
+  EXPECT_EQ(PLXWriteXMLObject(bad.get(), 0, data.get()), kMalformedErr);
+  EXPECT_EQ(BytesOf(data.get()), "head\n\t\t<array>\n\t\t\t<string>x</string>\n\t\t</array>\n");
+  EXPECT_EQ(PLXWriteXMLObject(array.get(), 0, array.get()), kTypeErr);
+}
+
 TEST_F(XMLWriter, ArgumentErrors) {
   Ref s(NewString("x"));
   PLXObject* data = nullptr;

@@ -51,6 +51,13 @@ TEST(ConfigSession, CreateDestroyAndArgumentChecks) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
   EXPECT_EQ(ConfigSessionDestroy(session), 0);
+
+  // The chooser's kind has its datagram socket from the start.
+  ASSERT_EQ(ConfigSessionCreate(kConfigSessionDatagram, 0, &session), 0);
+  EXPECT_NE(session->socket, nullptr);
+  EXPECT_EQ(ConfigSessionClose(session), 0);
+  EXPECT_EQ(session->socket, nullptr);
+  EXPECT_EQ(ConfigSessionDestroy(session), 0);
 }
 
 TEST(ConfigSession, BufferedWritesWaitForTheFlush) {

@@ -232,3 +232,26 @@ TEST(PropertyBytes, RefusedCodesAreRememberedUntilSetAgain) {
   s.ClearRefusedProperties();
   EXPECT_TRUE(s.GetRefusedProperties().empty());
 }
+
+// Every plain descriptor row reaches a member of its own: values written to
+// all of them read back unchanged, so no two codes share a member.
+TEST(PropertyBytes, EveryPlainCodeHasItsOwnMember) {
+  BaseStation s;
+  auto valueFor = [](const PropertyDescriptor& d, size_t row) {
+    Bytes v;
+    size_t n = d.kind == kPropertyKindScalar ? d.size : d.kind == kPropertyKindCodeList ? 8 : 3;
+    for (size_t i = 0; i < n; ++i) v.push_back(uint8_t(1 + (row * 7 + i) % 255));  // never a NUL
+    return v;
+  };
+  for (size_t row = 0; row < kPropertyDescriptorCount; ++row) {
+    const PropertyDescriptor& d = kPropertyDescriptors[row];
+    if (d.kind == kPropertyKindList) continue;
+    Bytes v = valueFor(d, row);
+    ASSERT_EQ(s.SetPropertyBytes(d.code, v.size(), v.data()), kNoErr) << PropertyCodeText(d.code);
+  }
+  for (size_t row = 0; row < kPropertyDescriptorCount; ++row) {
+    const PropertyDescriptor& d = kPropertyDescriptors[row];
+    if (d.kind == kPropertyKindList) continue;
+    EXPECT_EQ(Get(s, d.code), valueFor(d, row)) << PropertyCodeText(d.code);
+  }
+}

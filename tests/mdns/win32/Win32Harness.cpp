@@ -33,12 +33,12 @@ void BrowseCallback(mDNS*, MulticastQuestion* q, const ResourceRecord* answer, i
     char text[kMaxEscapedNameText];
     if (NameToText(&answer->rdata->u.name, text, sizeof(text), '\\')) e.target = text;
   }
+  if (core->onAnswer) core->onAnswer(core);
   {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->events.push_back(e);
   }
   SetEvent(core->eventArrived);
-  if (core->onAnswer) core->onAnswer(core);
 }
 }  // namespace
 

@@ -8,16 +8,12 @@
 
 #include "StationControl.h"
 #include "basestation/core/ConfigSession.h"
+#include "basestation/core/PropertyCode.h"
 #include "basestation/net/Sockets.h"
 
 namespace {
 
 const char kPassword[] = "sesame";
-constexpr uint32_t Code(const char (&t)[5]) {
-  return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-         uint32_t(uint8_t(t[3]));
-}
-
 class Session {
  public:
   explicit Session(uint32_t flags = 0) { EXPECT_EQ(ConfigSessionCreate(kConfigSessionStream, flags, &s), 0); }
@@ -33,7 +29,7 @@ std::vector<std::string> Kinds(const std::vector<StationEvent>& events) {
 }
 
 StatusCode Blink(ConfigSession* session, const char* password = kPassword, int32_t timeout = 30000) {
-  ConfigElementHeader lebl = {Code("lebl"), 0, 0};
+  ConfigElementHeader lebl = {FourCC("lebl"), 0, 0};
   return ConfigSessionWriteProperties(session, 0, timeout, StationControl::Host().c_str(), password, 1, &lebl);
 }
 
@@ -77,7 +73,7 @@ TEST(StationSession, EncryptionPolicy) {
 TEST(StationSession, ValueLessWritesAndTheirReplies) {
   StationControl::Reset();
   Session session;
-  ConfigElementHeader both[2] = {{Code("acRN"), 0, 0}, {Code("lebs"), 0, 0}};
+  ConfigElementHeader both[2] = {{FourCC("acRN"), 0, 0}, {FourCC("lebs"), 0, 0}};
   ASSERT_EQ(ConfigSessionWriteProperties(session.s, 0, 30000, StationControl::Host().c_str(), kPassword, 2, both), 0);
   EXPECT_EQ(session.s->socket, nullptr);  // closed after the call
   EXPECT_EQ(session.s->connected, 0);
@@ -104,7 +100,7 @@ TEST(StationSession, ValueLessWritesAndTheirReplies) {
 
   // A value in the list is refused before anything is sent.
   StationControl::Reset();
-  ConfigElementHeader withValue[2] = {{Code("lebl"), 0, 0}, {Code("syNm"), 2, 3}};
+  ConfigElementHeader withValue[2] = {{FourCC("lebl"), 0, 0}, {FourCC("syNm"), 2, 3}};
   EXPECT_EQ(ConfigSessionWriteProperties(session.s, 0, 30000, StationControl::Host().c_str(), kPassword, 2,
                                          withValue),
             kProtocolBadSizeErr);
@@ -166,12 +162,12 @@ TEST(StationSession, ReadRepliesSkipStatusElements) {
   StationControl::Set("syLo", {});
   Session session;
   Collected got;
-  ASSERT_EQ(ReadCodes(session.s, {Code("syNm"), Code("zzzz"), Code("syLo"), Code("syCt")}, got), 0);
+  ASSERT_EQ(ReadCodes(session.s, {FourCC("syNm"), FourCC("zzzz"), FourCC("syLo"), FourCC("syCt")}, got), 0);
   std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
   ASSERT_EQ(got.values.size(), 3u);
-  EXPECT_EQ(got.values[0].first, Code("syNm"));
+  EXPECT_EQ(got.values[0].first, FourCC("syNm"));
   EXPECT_EQ(got.values[0].second, store["syNm"]);
-  EXPECT_EQ(got.values[1].first, Code("syLo"));
+  EXPECT_EQ(got.values[1].first, FourCC("syLo"));
   EXPECT_TRUE(got.values[1].second.empty());
   EXPECT_EQ(got.values[2].second, store["syCt"]);
 }
@@ -182,7 +178,7 @@ TEST(StationSession, OversizedValueIsRefusedBeforeItIsRead) {
   Session session;
   Collected got;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadCodes(session.s, {Code("syCt"), Code("syNm")}, got), kProtocolBadSizeErr);
+  EXPECT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syNm")}, got), kProtocolBadSizeErr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 

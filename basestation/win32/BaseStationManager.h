@@ -1,0 +1,90 @@
+#pragma once
+// The operation runner: every conversation with a station runs on a worker
+// thread of its own while the UI thread waits, first briefly with the wait
+// cursor, then inside the main window's progress display.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "basestation/core/StatusCode.h"
+
+class BaseStation;
+struct ConfigSession;
+
+// Sent to the main window with the operation's event (wParam) and the
+// progress kind (lParam); the handler returns once the event is set.
+#ifndef WM_WIZ_WAIT_HANDLE
+#define WM_WIZ_WAIT_HANDLE 0x7F0
+#endif
+
+// Progress kinds.
+enum : uint32_t {
+  kProgressFirmwareUpload = 0,
+  kProgressReadConfiguration = 1,
+  kProgressWriteConfiguration = 2,
+};
+
+// What the runner needs from the program's user interface; each program
+// hands its own over at start-up. Without one there is no main window and
+// no wait cursor.
+class OperationHost {
+ public:
+  virtual ~OperationHost() {}
+  virtual HWND GetMainWindow() = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+};
+void SetOperationHost(OperationHost* host);
+
+class BaseStationManager;
+struct OperationContext;
+typedef StatusCode (*OperationBody)(OperationContext* context);
+
+// One running operation; lives on the starter's stack.
+struct OperationContext {
+  CRITICAL_SECTION lock;
+  uint32_t lockReady;
+  BaseStationManager* manager;
+  BaseStation* record;
+  HANDLE event;
+  uint8_t done;
+  StatusCode status;
+  ConfigSession* session;
+  OperationBody body;
+  void* argument;
+
+  // Throws kGenericErr when the event cannot be made.
+  OperationContext(BaseStationManager* manager, BaseStation* record, OperationBody body, void* argument);
+  ~OperationContext();
+  OperationContext(const OperationContext&) = delete;
+  OperationContext& operator=(const OperationContext&) = delete;
+};
+
+// The firmware upload's argument.
+struct FirmwareUploadArgument {
+  uint32_t count;
+  const void* bytes;
+  uint32_t options;
+};
+
+class BaseStationManager {
+ public:
+  BaseStationManager() {}
+  virtual ~BaseStationManager() {}
+
+  StatusCode BaseStationReadConfiguration(BaseStation* record);
+  // Writes the record, then "acFN" and "acRB": the station restarts.
+  StatusCode BaseStationWriteConfiguration(BaseStation* record);
+  // The station restarts after a successful upload (option 2 is always added).
+  StatusCode BaseStationUploadFirmware(BaseStation* record, uint32_t count, const void* bytes, uint32_t options);
+  StatusCode BaseStationSetBlinking(BaseStation* record, bool on);
+  StatusCode RunBaseStationOperation(BaseStation* record, uint32_t progressKind, OperationBody body,
+                                     void* argument);
+};
+
+// Operation bodies, run on the worker with the context's session and record.
+StatusCode ReadConfigurationOperation(OperationContext* context);
+StatusCode WriteConfigurationOperation(OperationContext* context);
+StatusCode StartBlinkingOperation(OperationContext* context);
+StatusCode StopBlinkingOperation(OperationContext* context);
+StatusCode UploadFirmwareOperation(OperationContext* context);

@@ -1,0 +1,165 @@
+#pragma once
+// The DNS-SD client layer: the only way the programs use multicast DNS. It
+// owns the process's one core object and hands out browsers and resolvers.
+//
+// Every event reaches its client on the platform thread with the platform
+// lock held. The lock is re-entrant, so a callback may create or release
+// browsers and resolvers (its own included). Text pointers in an event are
+// valid only until the callback returns: a client that needs a text later
+// copies it.
+#include <cstddef>
+#include <cstdint>
+
+#include "mdns/core/Core.h"
+
+struct ServiceBrowser;
+struct ServiceResolver;
+
+// Event codes.
+enum : uint32_t {
+  ServiceEvent_Released = 1,
+  BrowserEvent_DomainAdded = 10,
+  BrowserEvent_OtherDomainAdded = 11,
+  BrowserEvent_DomainRemoved = 12,
+  BrowserEvent_InstanceAdded = 20,
+  BrowserEvent_InstanceRemoved = 21,
+  BrowserEvent_InstanceResolved = 30,
+  ResolverEvent_Resolved = 10,
+};
+
+// Resolver creation flags.
+enum : uint32_t {
+  kServiceResolverFlag_ReleaseAfterResult = 1,
+  kServiceResolverFlag_OnlyIfUnique = 2,
+  kServiceResolverFlag_ReleaseWhenRemoved = 4,
+};
+// Search flag: resolve every instance found.
+constexpr uint32_t kServiceBrowserFlag_AutoResolve = 2;
+
+// The interface index reported for the local-only interface.
+constexpr uint32_t kServiceInterfaceIndexLocalOnly = 0xFFFFFFFF;
+
+// Ports are in network byte order.
+struct ServiceAddress {
+  uint32_t type;  // 4 IPv4, 6 IPv6, 0 none
+  union {
+    struct {
+      uint8_t addr[4];
+      uint16_t port;
+    } ipv4;
+    struct {
+      uint8_t addr[16];
+      uint16_t port;
+    } ipv6;
+  } u;
+};
+
+// Events 20 and 21 (and the domain events 10 to 12, where instanceName holds
+// the domain and serviceType is NULL).
+struct BrowserInstanceEventData {
+  uint32_t interfaceIndex;
+  mDNSInterfaceID interfaceID;
+  const char* interfaceName;
+  ServiceAddress interfaceAddress;
+  const char* instanceName;  // the label's bytes, unescaped
+  const char* serviceType;   // escaped
+  const char* domain;        // escaped
+  uint32_t flags;
+};
+
+// Resolver event 10.
+struct ResolverResolvedEventData {
+  const char* instanceName;
+  const char* serviceType;
+  const char* domain;
+  uint32_t interfaceIndex;
+  mDNSInterfaceID interfaceID;
+  const char* interfaceName;
+  ServiceAddress interfaceAddress;
+  ServiceAddress host;         // host address with the service port
+  const char* flattenedText;   // strings joined by 0x01, "" when empty
+  uint32_t reserved;
+  const void* rawText;
+  uint32_t rawTextLength;
+  const char* hostName;        // the SRV target, escaped
+};
+
+struct ServiceEvent {
+  uint32_t code;
+  union {
+    BrowserInstanceEventData browse;            // 10, 11, 12, 20, 21 from a browser
+    const ResolverResolvedEventData* resolved;  // 30 from a browser
+    ResolverResolvedEventData resolve;          // 10 from a resolver
+  } data;
+};
+
+// object is the browser or resolver the event belongs to; status is always 0;
+// the result is ignored.
+typedef StatusCode (*ServiceEventCallback)(void* context, void* object, StatusCode status,
+                                           const ServiceEvent* event);
+
+struct ServiceBrowser {
+  ServiceBrowser* next;
+  uint32_t serial;  // tells a live object from a new one at a freed address
+  ServiceEventCallback callback;
+  void* context;
+  bool domainSearching;
+  MulticastQuestion domainQuestions[2];
+  bool serviceSearching;
+  MulticastQuestion serviceQuestion;
+  uint32_t searchFlags;
+  char domain[256];
+  char type[256];
+};
+
+struct ServiceResolver {
+  ServiceResolver* next;
+  uint32_t serial;
+  uint32_t flags;
+  ServiceEventCallback callback;
+  void* context;
+  ServiceBrowser* owner;
+  ServiceInfoQuery query;
+  ServiceInfo info;
+  bool resolving;
+  char name[256];
+  char type[256];
+  char domain[256];
+};
+
+struct ServiceLayer {
+  mDNS* core;  // set exactly while the layer is initialised
+  CacheEntity* cacheStorage;
+  uint32_t cacheCount;
+  ServiceBrowser* browsers;
+  ServiceResolver* resolvers;
+  uint32_t lastSerial;
+};
+
+// Process-wide state; the platform thread reaches the core through it.
+extern ServiceLayer gServiceLayer;
+
+// flags: 0, or 1 to advertise the local addresses. 0 entries means 64.
+StatusCode ServiceLayer_Initialize(uint32_t flags, uint32_t cacheEntries);
+void ServiceLayer_Finalize();
+
+StatusCode ServiceBrowser_Create(uint32_t flags, ServiceEventCallback callback, void* context,
+                                 ServiceBrowser** outRef);
+StatusCode ServiceBrowser_StartServiceSearch(ServiceBrowser* browser, uint32_t flags, const char* type,
+                                             const char* domain);
+StatusCode ServiceBrowser_StopServiceSearch(ServiceBrowser* browser, uint32_t flags);
+StatusCode ServiceBrowser_StopDomainSearch(ServiceBrowser* browser, uint32_t flags);
+StatusCode ServiceBrowser_Release(ServiceBrowser* browser, uint32_t flags);
+
+StatusCode ServiceResolver_Create(uint32_t flags, const char* name, const char* type, const char* domain,
+                                  ServiceEventCallback callback, void* context, ServiceBrowser* owner,
+                                  ServiceResolver** outRef);
+StatusCode ServiceResolver_Release(ServiceResolver* resolver, uint32_t flags);
+
+// Writes a Winsock socket address (family 2 or 23) into buffer; takes no lock.
+StatusCode ServiceAddress_ToSockaddr(const ServiceAddress* address, uint32_t scopeID, void* buffer,
+                                     size_t bufferSize, size_t* outLength);
+
+// Internal, exposed for tests.
+StatusCode ServiceText_Flatten(const uint8_t* txt, size_t length, char** outText);
+void ServiceAddress_FromMDNSAddress(const CoreAddress* address, uint16_t port, ServiceAddress* out);

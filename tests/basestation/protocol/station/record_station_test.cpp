@@ -1,0 +1,205 @@
+// Reading a station into a record and writing a record back, against the
+// simulated station.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "StationControl.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigRecordTransfer.h"
+#include "basestation/core/ConfigSession.h"
+#include "basestation/core/PropertyTables.h"
+
+namespace {
+
+class Session {
+ public:
+  explicit Session(uint32_t flags = 0) { EXPECT_EQ(ConfigSessionCreate(kConfigSessionStream, flags, &s), 0); }
+  ~Session() { ConfigSessionDestroy(s); }
+  ConfigSession* s = nullptr;
+};
+
+void Address(BaseStation& record, const char* password = "sesame") {
+  record.m_accessPassword = password;
+  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+}
+
+PropertyCode CodeOf(const std::string& text) {
+  return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) | (uint32_t(uint8_t(text[2])) << 8) |
+         uint32_t(uint8_t(text[3]));
+}
+
+// Reads the station into a fresh record.
+StatusCode Read(BaseStation& record, uint32_t flags = 0) {
+  Session session(flags);
+  StatusCode err = ConfigSessionReadConfiguration(session.s, &record);
+  if (err == 0) EXPECT_EQ(session.s->connected, 0);
+  return err;
+}
+
+// Every value the station holds that the record can hold equals the record's.
+size_t ExpectRecordEqualsStore(const BaseStation& record) {
+  size_t compared = 0;
+  for (const auto& entry : StationControl::Store()) {
+    std::vector<uint8_t> value;
+    if (record.GetPropertyBytes(CodeOf(entry.first), value) != 0) continue;
+    EXPECT_EQ(StationControl::Hex(value), StationControl::Hex(entry.second)) << entry.first;
+    ++compared;
+  }
+  return compared;
+}
+
+TEST(StationRecord, ReadGivesTheStationsValues) {
+  for (const char* switches : {"", "kx_status=-7"}) {
+    SCOPED_TRACE(switches);
+    StationControl::Reset(switches);
+    BaseStation record;
+    Address(record);
+    ASSERT_EQ(Read(record), 0);
+    EXPECT_GT(ExpectRecordEqualsStore(record), 50u);
+    // Codes the record has no member for are dropped, not misfiled.
+    for (const char* code : {"ntpC", "slfl", "prnM", "Adet", "prop"}) {
+      std::vector<uint8_t> v;
+      EXPECT_NE(record.GetPropertyBytes(CodeOf(code), v), 0) << code;
+    }
+    // What the station did not send keeps the record's default.
+    EXPECT_EQ(record.moID, 600u);
+    EXPECT_EQ(record.GetRefusedProperties().size(), 0u);
+    std::vector<StationEvent> kx = StationControl::Log("kx");
+    ASSERT_EQ(kx.size(), 1u);
+    EXPECT_EQ(kx[0].Field("status"), std::string(switches).empty() ? "0" : "-7");
+  }
+}
+
+TEST(StationRecord, WriteLeavesTheStoreEqualToTheRecord) {
+  StationControl::Reset();
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(Read(record), 0);
+  record.syNm = "Porch Station";
+  record.raCh = 11;
+  record.syLo.clear();
+  record.isAC = 0;  // never written, whatever the record says
+  StationControl::Reset("refuse_after_restart=0");
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+    EXPECT_EQ(session.s->connected, 0);
+  }
+
+  std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
+  // Every element the write should carry, in request-list order.
+  std::vector<std::string> expected;
+  for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
+    const PropertyRequestRow& row = kPropertyRequestList[i];
+    std::string code = PropertyCodeText(row.code);
+    std::vector<uint8_t> value;
+    if (code == "isAC" || record.GetPropertyBytes(row.code, value) != 0) continue;
+    expected.push_back(code);
+    EXPECT_EQ(StationControl::Hex(store[code]), StationControl::Hex(value)) << code;
+  }
+  EXPECT_EQ(store["isAC"], std::vector<uint8_t>{1});
+  EXPECT_EQ(store["syNm"], std::vector<uint8_t>(record.syNm.begin(), record.syNm.end()));
+  EXPECT_TRUE(store["syLo"].empty());
+
+  std::vector<std::string> sent;
+  for (const StationEvent& e : StationControl::Log()) {
+    std::vector<uint8_t> c = StationControl::Unhex(e.Field("code_hex"));
+    std::string code(c.begin(), c.end());
+    if (e.kind == "set") {
+      sent.push_back(code);
+      // Flags as the request list gives them: scrambled or not.
+      bool scrambled = e.Field("code") != "syAP";
+      if (e.Field("code") == "syNm" || e.Field("code") == "syAP")
+        EXPECT_EQ(e.Field("flags"), scrambled ? "2" : "0") << e.Field("code");
+      if (e.Field("code") == "syLo") EXPECT_EQ(e.Field("size"), "0");
+    } else if (e.kind == "action") {
+      sent.push_back(code);
+    } else if (e.kind == "write-done") {
+      // The whole request came in one send.
+      EXPECT_EQ(e.Field("recv_calls"), "1");
+    }
+  }
+  expected.push_back("acFN");
+  expected.push_back("acRB");
+  EXPECT_EQ(sent, expected);
+}
+
+TEST(StationRecord, ValuesTheRecordRefusedAreNotWrittenBack) {
+  StationControl::Reset();
+  StationControl::Set("raKT", {0x0E, 0x10});  // two bytes for a four-byte setting
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(Read(record), 0);
+  EXPECT_TRUE(record.WasPropertyRefused(FourCC("raKT")));
+  EXPECT_EQ(record.raKT, 3600u);
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+  }
+  for (const StationEvent& e : StationControl::Log("set")) EXPECT_NE(e.Field("code"), "raKT");
+  EXPECT_EQ(StationControl::Store()["raKT"], (std::vector<uint8_t>{0x0E, 0x10}));
+  EXPECT_FALSE(StationControl::Log("set").empty());
+
+  // A value given to the record since then is the caller's and goes out.
+  StationControl::Reset();
+  StationControl::Set("raKT", {0x0E, 0x10});
+  BaseStation copy(record);
+  copy.raKT = 1200;
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &copy), 0);
+  }
+  EXPECT_EQ(StationControl::Store()["raKT"], (std::vector<uint8_t>{0, 0, 0x04, 0xB0}));
+}
+
+TEST(StationRecord, Identify) {
+  StationControl::Reset();
+  BaseStation record;
+  Address(record);
+  for (bool on : {true, false}) {
+    Session session;
+    ASSERT_EQ(ConfigSessionSetBlinking(session.s, &record, on), 0);
+  }
+  std::vector<StationEvent> actions = StationControl::Log("action");
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].Field("code"), "lebl");
+  EXPECT_EQ(actions[1].Field("code"), "lebs");
+  EXPECT_EQ(StationControl::Log("connect").size(), 2u);
+}
+
+TEST(StationRecord, FailuresLeaveTheStationAsItWas) {
+  struct Case {
+    const char* switches;
+    const char* password;
+    uint32_t flags;
+    StatusCode read;   // 1: expect any failure
+    StatusCode write;
+  } cases[] = {
+      {"", "wrong", 0, kProtocolBadPasswordErr, kProtocolBadPasswordErr},
+      {"corrupt_checksum=[20,21]", "sesame", 0, kProtocolBadChecksumErr, kProtocolBadChecksumErr},
+      {"kx_status=-7", "sesame", kConfigSessionRequireEncryption, kEncryptionRefusedErr, kEncryptionRefusedErr},
+      {"close_mid_write=5", "sesame", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    StationControl::Reset(c.switches);
+    std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+    BaseStation record;
+    Address(record, c.password);
+    EXPECT_EQ(Read(record, c.flags), c.read);
+    record.syNm = "Changed";
+    Session session(c.flags);
+    StatusCode err = ConfigSessionWriteConfiguration(session.s, &record);
+    if (c.write == 1)
+      EXPECT_NE(err, 0);
+    else
+      EXPECT_EQ(err, c.write);
+    EXPECT_EQ(StationControl::Store(), before);
+    EXPECT_TRUE(StationControl::Log("action").empty());
+  }
+}
+
+}  // namespace
