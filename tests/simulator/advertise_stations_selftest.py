@@ -1,8 +1,7 @@
 #!/usr/bin/python3
-"""Checks the simulated stations' DNS-SD advertisement with an independent
-browser (python3-zeroconf) in the same namespace: several stations with
-their texts in one TXT string, a goodbye, a rename, a text change, and the
-configuration station advertising itself.
+"""Checks ventora_advertise.py with an independent browser (python3-zeroconf)
+in the same namespace: several stations with their texts in one TXT string,
+a goodbye, a rename and a text change.
 
 Multicasts: run only through tests/net/netns-run.sh.
 """
@@ -157,21 +156,6 @@ class Advertisement(unittest.TestCase):
         self.stop(p)
         self.assertTrue(wait_for(lambda: not (self.watch.present & {full("Attic"), full("Loft"), full("Study")})),
                         self.watch.log)
-
-    def test_configuration_station_advertises_itself(self):
-        work_ports = os.path.join(os.environ.get("TMPDIR", "/tmp"), "adv-selftest-%d" % os.getpid())
-        p = subprocess.Popen([PY, os.path.join(HERE, "ventora_station.py"), "--host", ADDRESS, "--port", "0",
-                              "--port-file", work_ports, "--advertise"],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (p.terminate(), p.wait(), os.path.exists(work_ports) and os.remove(work_ports)))
-        self.assertTrue(wait_for(lambda: os.path.exists(work_ports), 10))
-        with open(work_ports) as f:
-            port = int(f.read().split()[0])
-        self.assertTrue(wait_for(lambda: full("Garden Station") in self.watch.present), self.watch.log)
-        expect = ("syAP=102,syDs=Second floor\\, behind the bookcase,syFl=104,waMA=00:16:CB:0A:0B:0D,"
-                  "laMA=00:16:CB:0A:0B:0E,raMA=00:16:CB:0A:0B:0C,laIP=10.0.1.1")
-        info = self.text_of("Garden Station")
-        self.assertEqual(info, (bytes([len(expect)]) + expect.encode(), port, [ADDRESS]))
 
 
 if __name__ == "__main__":

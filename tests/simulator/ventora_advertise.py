@@ -144,37 +144,6 @@ class Advertiser:
         self.zc.close()
 
 
-def station_pairs_from_store(store, name_override=None):
-    """Name and text pairs of the configuration station's property store
-    (code bytes -> value bytes), as the station itself would advertise."""
-    def text(code):
-        return store.get(code, b"").split(b"\0")[0].decode("utf-8", "replace")
-
-    def number(code):
-        v = store.get(code)
-        return int.from_bytes(v, "big") if v else None
-
-    def mac(code):
-        v = store.get(code)
-        return ":".join("%02X" % b for b in v) if v and len(v) == 6 else None
-
-    pairs = []
-    if number(b"syAP") is not None:
-        pairs.append(("syAP", "%d" % number(b"syAP")))
-    if text(b"syDs"):
-        pairs.append(("syDs", text(b"syDs")))
-    if number(b"syFl") is not None:
-        pairs.append(("syFl", "%X" % (number(b"syFl") & 0xFFFF)))
-    for key in ("waMA", "laMA", "raMA"):
-        m = mac(key.encode())
-        if m:
-            pairs.append((key, m))
-    lan = store.get(b"laIP")
-    if lan and len(lan) == 4:
-        pairs.append(("laIP", socket.inet_ntoa(lan)))
-    return name_override or text(b"syNm") or "Ventora", pairs
-
-
 def serve_commands(adv, infile, outfile):
     def say(line):
         outfile.write(line + "\n")
