@@ -359,6 +359,9 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
 // Checks one record of a received response against own records: conflicts
 // and records that need defending.
 void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSInterfaceID interfaceID);
+// A new interface (or family on one): the records it carries probe and
+// announce afresh.
+void RestartOwnRecords(mDNS* m, mDNSInterfaceID interfaceID);
 // At close: goodbyes for every announced shared record.
 void DeregisterAllOwnRecords(mDNS* m);
 

@@ -112,6 +112,7 @@ StatusCode mDNS_AddInterface(mDNS* m, NetworkInterfaceInfo* set, int32_t flapDel
         if (!q->DuplicateOf && TimeBefore(TimeAdd(q->LastQTime, interval), m->NextScheduledQuery))
           m->NextScheduledQuery = TimeAdd(q->LastQTime, interval);
       }
+    RestartOwnRecords(m, set->InterfaceID);
   }
   mDNS_Unlock(m);
   return kDNSStatusNoError;

@@ -334,3 +334,107 @@ TEST(OwnRecords, RegistrationErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A family that appears on an interface hears our records from the start:
+// unique ones probe again, shared ones announce again.
+TEST(OwnRecords, NewInterfaceRestartsProbingAndAnnouncing) {
+  Outcome out;
+  AuthRecord ptr, a;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  MakeA(&a, &out, "station.local.", IPv4(10, 77, 0, 1));
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+  h.Advance(300000);  // every announcement over
+  size_t mark = h.platform.sent.size();
+  h.Advance(10000);
+  ASSERT_EQ(h.platform.sent.size(), mark);
+
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeUnique);
+  h.Advance(5000);
+  EXPECT_EQ(h.SendsAsking("station.local.", kDNSQType_ANY, mark).size(), 3u * 2);  // on IPv4 and IPv6
+  bool announcedPTR = false;
+  for (size_t i = mark; i < h.platform.sent.size(); i++)
+    for (const ParsedRecord& r : Parse(h.m.get(), h.platform.sent[i].bytes).answers)
+      announcedPTR = announcedPTR || (r.rrtype == kDNSType_PTR && r.ttl == 4500);
+  EXPECT_TRUE(announcedPTR);
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  mDNS_Deregister(h.m.get(), &ptr);
+  mDNS_Deregister(h.m.get(), &a);
+  h.Advance(1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Two hosts probe for one name at once: the later rdata wins.
+TEST(OwnRecords, SimultaneousProbesBreakTheTie) {
+  struct Case {
+    uint8_t ours, theirs;
+    bool weLose;
+  };
+  for (Case c : {Case{2, 1, false}, Case{1, 2, true}}) {
+    SCOPED_TRACE(c.ours);
+    Outcome out;
+    AuthRecord a;
+    CoreHarness h;
+    ASSERT_EQ(h.AddEth0(), 0);
+    h.Advance(5000);
+    MakeA(&a, &out, "station.local.", IPv4(10, 0, 0, c.ours));
+    ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+    h.Advance(300);
+    auto proposal = ARecord("station.local.", IPv4(10, 0, 0, c.theirs));
+    TestPacket probe(false);
+    probe.Question("station.local.", kDNSQType_ANY);
+    probe.ptr = PutResourceRecordTTL(&probe.msg, probe.ptr, &probe.msg.h.numAuthorities, proposal->rr(), 120,
+                                     probe.msg.data + AbsoluteMaxDNSMessageData);
+    h.Inject(probe.Wire(), IPv4(10, 77, 0, 9));
+    h.Advance(3000);
+    if (c.weLose) {
+      EXPECT_EQ(out.results, (std::vector<StatusCode>{kDNSStatusNameConflict}));
+    } else {
+      EXPECT_EQ(out.results, (std::vector<StatusCode>{0}));
+      mDNS_Deregister(h.m.get(), &a);
+    }
+  }
+}
+
+// Another responder's identical answer cancels ours; one that asserts a
+// different unique record defeats our verified one.
+TEST(OwnRecords, ResponsesFromOthersSuppressOrDefeatOurs) {
+  Outcome out;
+  AuthRecord ptr, a;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  h.Advance(60000);
+  size_t mark = h.platform.sent.size();
+  TestPacket q(false);
+  q.Question("_ventora._tcp.local.", kDNSType_PTR);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9));
+  auto same = PTRRecord("_ventora._tcp.local.", "Desk._ventora._tcp.local.", 4500);
+  h.Inject(TestPacket(true).Answer(*same).Wire(), IPv4(10, 77, 0, 8));
+  h.Advance(1000);
+  EXPECT_EQ(h.platform.sent.size(), mark);
+
+  MakeA(&a, &out, "station.local.", IPv4(10, 77, 0, 1));
+  out.results.clear();
+  ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+  h.Advance(5000);
+  ASSERT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));  // with the cache-flush bit
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(out.results, (std::vector<StatusCode>{0, kDNSStatusNameConflict}));
+  mDNS_Deregister(h.m.get(), &ptr);
+  h.Advance(1000);
+}
+
+}  // namespace
