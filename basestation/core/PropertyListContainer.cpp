@@ -58,21 +58,22 @@ StatusCode PLXDecompressData(const void* bytes, size_t length, uint8_t** outBuff
   if (std::memcmp(in, kMagic, 4) != 0) return kNotEqualErr;
   uint32_t declared = (uint32_t(in[4]) << 24) | (uint32_t(in[5]) << 16) | (uint32_t(in[6]) << 8) | uint32_t(in[7]);
 
-  if (declared == 0) {
-    uint8_t* empty = static_cast<uint8_t*>(std::malloc(1));
-    if (empty == nullptr) return kNoMemoryErr;
-    *outBuffer = empty;
-    *outLength = 0;
-    return kNoErr;
-  }
   // The length is the sender's claim: bound it before it sizes an allocation.
   if (declared > kPLXMaxContainedLength) return kSizeErr;
   size_t streamLength = length - kHeaderSize;
   if (streamLength > static_cast<uLong>(-1)) return kSizeErr;
 
-  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(declared));
+  // An empty payload may come as the header alone; a stream that is present
+  // must hold exactly the declared bytes, none included.
+  size_t room = declared ? declared : 1;
+  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(room));
   if (buffer == nullptr) return kNoMemoryErr;
-  uLongf produced = declared;
+  if (declared == 0 && streamLength == 0) {
+    *outBuffer = buffer;
+    *outLength = 0;
+    return kNoErr;
+  }
+  uLongf produced = static_cast<uLongf>(room);
   int z = uncompress(buffer, &produced, in + kHeaderSize, static_cast<uLong>(streamLength));
   if (z == Z_OK && produced == declared) {
     *outBuffer = buffer;

@@ -20,10 +20,10 @@ constexpr uint32_t kPLXMaxContainedLength = 64u * 1024u * 1024u;
 StatusCode PLXCompressData(const void* bytes, size_t length, uint8_t** outBuffer, size_t* outLength);
 
 // Opens a container. The caller frees *outBuffer with std::free(); an empty
-// payload still comes as a 1-byte buffer. -6742 for fewer than 8 bytes or a
-// stream that does not inflate to exactly the declared length, -6748 for
-// another magic, -6743 for a declared length above kPLXMaxContainedLength,
-// a zlib status for a corrupt stream.
+// payload (declared 0, with an empty stream or none) still comes as a 1-byte
+// buffer. -6742 for fewer than 8 bytes or a stream that does not inflate to
+// exactly the declared length, -6748 for another magic, -6743 for a declared
+// length above kPLXMaxContainedLength, a zlib status for a corrupt stream.
 StatusCode PLXDecompressData(const void* bytes, size_t length, uint8_t** outBuffer, size_t* outLength);
 
 // Replaces a data object's bytes by their container.

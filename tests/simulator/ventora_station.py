@@ -16,6 +16,7 @@ import json
 import os
 import secrets
 import select
+import signal
 import socket
 import struct
 import sys
@@ -250,7 +251,46 @@ class Station:
             t.start()
             self.threads.append(t)
 
+    def service_text(self):
+        """The DNS-SD service text: one TXT string of CODE=value pairs joined
+        by commas, a backslash escaping a comma or backslash in a value."""
+        with self.lock:
+            store = dict(self.store)
+        pairs = []
+
+        def esc(text):
+            return text.replace("\\", "\\\\").replace(",", "\\,")
+
+        if b"syAP" in store:
+            pairs.append("syAP=%d" % int.from_bytes(store[b"syAP"], "big"))
+        if b"syFl" in store:
+            pairs.append("syFl=%X" % int.from_bytes(store[b"syFl"], "big"))
+        for code in (b"raMA", b"laMA", b"waMA"):
+            if len(store.get(code, b"")) == 6:
+                pairs.append("%s=%s" % (code.decode(), ":".join("%02X" % b for b in store[code])))
+        if b"syDs" in store:
+            pairs.append("syDs=" + esc(store[b"syDs"].decode("utf-8", "replace")))
+        return ",".join(pairs).encode("utf-8")[:255]
+
+    def advertise(self, interface_address=None):
+        """Announces the station as "<syNm>._ventora._tcp.local." with multicast
+        DNS. Multicasts: only ever inside a network namespace of its own."""
+        from zeroconf import ServiceInfo, Zeroconf
+        address = interface_address or self.host
+        with self.lock:
+            name = self.store.get(b"syNm", b"Ventora Station").decode("utf-8", "replace") or "Ventora Station"
+        text = self.service_text()
+        self.zeroconf = Zeroconf(interfaces=[address])
+        self.service = ServiceInfo("_ventora._tcp.local.", "%s._ventora._tcp.local." % name,
+                                   addresses=[socket.inet_aton(address)], port=self.port,
+                                   properties=bytes([len(text)]) + text, server="ventora-station.local.")
+        self.zeroconf.register_service(self.service)
+
     def stop(self):
+        if getattr(self, "zeroconf", None) is not None:
+            self.zeroconf.unregister_all_services()
+            self.zeroconf.close()
+            self.zeroconf = None
         self.stopping = True
         for s in (self.listener, self.control):
             if s is not None:
@@ -652,6 +692,8 @@ def main(argv=None):
     ap.add_argument("--control-port", type=int, default=None)
     ap.add_argument("--port-file", help="write 'PORT CONTROLPORT' here once listening")
     ap.add_argument("--log", help="JSON-lines log of every event")
+    ap.add_argument("--advertise", action="store_true",
+                    help="announce the station with multicast DNS (inside a network namespace only)")
     ap.add_argument("--set", action="append", default=[], metavar="SWITCH=JSON",
                     help="a switch, e.g. kx_status=-7, reject_firmware=true, stall=[21]")
     args = ap.parse_args(argv)
@@ -661,16 +703,19 @@ def main(argv=None):
         overrides[k] = json.loads(v)
     st = Station(args.fixture, args.port, args.control_port, args.log, args.host, overrides)
     st.start()
+    if args.advertise:
+        st.advertise()
     if args.port_file:
         tmp = args.port_file + ".tmp"
         with open(tmp, "w") as f:
             f.write("%d %d\n" % (st.port, st.control_port or 0))
         os.replace(tmp, args.port_file)
     print("station on %s:%d control %s" % (args.host, st.port, st.control_port), flush=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         while True:
             time.sleep(3600)
-    except KeyboardInterrupt:
+    except (KeyboardInterrupt, SystemExit):
         pass
     st.stop()
 

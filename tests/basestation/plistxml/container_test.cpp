@@ -83,12 +83,15 @@ TEST(Container, EmptyPayloadIsHeaderPlusEmptyStream) {
   expected.append(reinterpret_cast<char*>(stream), room);
   EXPECT_EQ(packed, expected);
 
-  uint8_t* out = nullptr;
-  size_t length = 99;
-  ASSERT_EQ(PLXDecompressData(packed.data(), packed.size(), &out, &length), kNoErr);
-  EXPECT_NE(out, nullptr);
-  EXPECT_EQ(length, 0u);
-  std::free(out);
+  // Also a header with no stream at all.
+  for (size_t size : {packed.size(), size_t(8)}) {
+    uint8_t* out = nullptr;
+    size_t length = 99;
+    ASSERT_EQ(PLXDecompressData(packed.data(), size, &out, &length), kNoErr) << size;
+    EXPECT_NE(out, nullptr);
+    EXPECT_EQ(length, 0u);
+    std::free(out);
+  }
 }
 
 TEST(Container, RefusesWrongMagicInEveryPosition) {
@@ -116,6 +119,8 @@ TEST(Container, UntrustworthyHeadersAndStreams) {
       {"declares one byte more", Forge(1001, payload), kMalformedErr},
       {"declares one byte less", Forge(999, payload), kMalformedErr},
       {"declares a tiny payload", Forge(1, payload), kMalformedErr},
+      {"declares nothing", Forge(0, payload), kMalformedErr},
+      {"declares nothing before junk", std::string("plxz\0\0\0\0junk", 12), Z_DATA_ERROR},
       {"declares past the cap", Forge(kPLXMaxContainedLength + 1, payload), kSizeErr},
       {"declares 4 GiB", Forge(0xFFFFFFFFu, payload), kSizeErr},
       {"stream cut short", packed.substr(0, packed.size() / 2), Z_DATA_ERROR},

@@ -1,0 +1,23 @@
+#include "mdns/win32/HostSetup.h"
+
+#include <vector>
+
+#include "mdns/win32/HostIdentity.h"
+#include "mdns/win32/InterfaceEnumeration.h"
+
+int32_t SetupHostName(mDNS* m, InterfaceRecord** list, HKEY serverParameters, uint32_t now,
+                      DomainLabel* descriptionCopy, DomainLabel* labelCopy, bool* labelChanged) {
+  std::vector<InterfaceAddressEntry> entries;
+  const int32_t status = GetInterfaceList(&entries);
+  InterfaceSelection selection;
+  if (status == 0) {
+    selection = SelectInterfaceEntries(entries);
+    // A record that cannot be made is missed until the next change.
+    (void)RefreshInterfaceRecords(m, list, selection, now);
+  }
+  // The labels are derived even without an enumeration: only the MAC text,
+  // the last resort, needs it.
+  const bool changed = StoreHostLabels(m, descriptionCopy, labelCopy, ReadHostLabels(serverParameters, selection.hardware));
+  if (labelChanged) *labelChanged = changed;
+  return status;
+}
