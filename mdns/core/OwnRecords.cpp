@@ -185,6 +185,12 @@ StatusCode mDNS_Register_internal(mDNS* m, AuthRecord* rr) {
   rr->UpdateCredits = kInitialUpdateCredits;
   rr->NextUpdateCredit = 0;
 
+  if (rr->HostTarget) {
+    if (rr->resrec.rrtype == kDNSType_SRV)
+      rr->resrec.rdata->u.srv.target = m->MulticastHostname;
+    else
+      rr->resrec.rdata->u.name = m->MulticastHostname;
+  }
   if (NameLength(rr->resrec.name) > kMaxDomainName) {
     mDNS_Log("Attempt to register record with invalid name: %s", RecordToDisplayText(&rr->resrec, rr->resrec.rdata, text));
     return kDNSStatusInvalid;

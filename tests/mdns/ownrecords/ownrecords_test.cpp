@@ -2,6 +2,7 @@
 // conflicts and goodbyes, tick by tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -435,6 +436,69 @@ TEST(OwnRecords, ResponsesFromOthersSuppressOrDefeatOurs) {
   EXPECT_EQ(out.results, (std::vector<StatusCode>{0, kDNSStatusNameConflict}));
   mDNS_Deregister(h.m.get(), &ptr);
   h.Advance(1000);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> ProbedNames(CoreHarness& h, size_t from) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < h.platform.sent.size(); i++)
+    for (const ParsedQuestion& q : Parse(h.m.get(), h.platform.sent[i].bytes).questions)
+      if (q.qtype == kDNSQType_ANY) out.push_back(q.name);
+  return out;
+}
+
+void SetHostLabel(mDNS* m, const char* label) {
+  mDNS_Lock(m);
+  TextToHostLabel(label, &m->HostLabel);
+  mDNS_SetFQDN(m);
+  mDNS_Unlock(m);
+}
+
+TEST(HostRecords, NothingIsPublishedWithoutTheAdvertiseFlag) {
+  CoreHarness h;
+  SetHostLabel(h.m.get(), "station");
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  EXPECT_EQ(h.m->ResourceRecords, nullptr);
+  TestPacket q(false);
+  q.Question("station.local.", kDNSType_A);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9), 40000);
+  h.Advance(2000);
+  EXPECT_TRUE(h.platform.sent.empty());
+}
+
+TEST(HostRecords, AdvertisedInterfaceProbesItsNameAndRenamesAfterAConflict) {
+  CoreHarness h;
+  h.m->AdvertiseLocalAddresses = true;
+  SetHostLabel(h.m.get(), "station");
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_EQ(h.m->ResourceRecords, &h.eth0.RR_A);
+  EXPECT_EQ(NameText(h.eth0.RR_PTR.resrec.name), "1.0.77.10.in-addr.arpa.");
+  EXPECT_EQ(NameText(&h.eth0.RR_PTR.resrec.rdata->u.name), "station.local.");
+  h.Advance(300);
+  auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));
+  size_t mark = h.platform.sent.size();
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.m->HostLabel.c + 1), h.m->HostLabel.c[0]), "station-2");
+  EXPECT_EQ(NameText(&h.eth0.RR_PTR.resrec.rdata->u.name), "station-2.local.");
+  h.Advance(5000);
+  std::vector<std::string> probed = ProbedNames(h, mark);
+  EXPECT_EQ(std::count(probed.begin(), probed.end(), "station-2.local."), 3);
+  EXPECT_EQ(std::count(probed.begin(), probed.end(), "station.local."), 0);
+  EXPECT_EQ(h.eth0.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+
+  // The verified name answers a legacy query for it.
+  mark = h.platform.sent.size();
+  TestPacket q(false);
+  q.Question("station-2.local.", kDNSType_A);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9), 40000);
+  ASSERT_EQ(h.platform.sent.size(), mark + 1);
+  EXPECT_EQ(h.platform.sent.back().port, 40000);
+  mDNS_RemoveInterface(h.m.get(), &h.eth0);
+  EXPECT_EQ(h.m->ResourceRecords, nullptr);
 }
 
 }  // namespace
