@@ -644,7 +644,16 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
   for (int i = 0; i < query->h.numQuestions; i++) {
     DNSQuestion pktq;
     ptr = ReadQuestion(m, query, ptr, end, interfaceID, &pktq);
-    if (!ptr) return false;
+    if (!ptr) {
+      // Nothing after an unreadable question can be trusted: answer nothing,
+      // and leave no record marked for the next query.
+      while (AuthRecord* rr = answers) {
+        answers = rr->NextResponse;
+        rr->NextResponse = nullptr;
+        rr->NR_AnswerTo = nullptr;
+      }
+      return false;
+    }
     const bool quBit = (pktq.qclass & kDNSQClass_UnicastResponse) != 0;
     pktq.qclass &= kDNSClass_Mask;
     const bool needMulticast = multicast && !legacy && !quBit;

@@ -502,3 +502,35 @@ TEST(HostRecords, AdvertisedInterfaceProbesItsNameAndRenamesAfterAConflict) {
 }
 
 }  // namespace
+
+namespace {
+
+// A query whose second question cannot be read gets no answer, and the
+// record it named first still answers the next query.
+TEST(OwnRecords, MalformedQueryLeavesNoMarks) {
+  Outcome out;
+  AuthRecord ptr;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  h.Advance(60000);
+  TestPacket bad(false);
+  bad.Question("_ventora._tcp.local.", kDNSType_PTR);
+  std::vector<uint8_t> wire = bad.Wire();
+  wire[5] = 2;              // claims a second question
+  wire.push_back(0xC0);     // a compression pointer cut short
+  size_t mark = h.platform.sent.size();
+  h.Inject(wire, IPv4(10, 77, 0, 9), 40000);
+  h.Advance(1000);
+  EXPECT_EQ(h.platform.sent.size(), mark);
+  TestPacket good(false);
+  good.Question("_ventora._tcp.local.", kDNSType_PTR);
+  h.Inject(good.Wire(), IPv4(10, 77, 0, 9), 40000);
+  EXPECT_EQ(h.platform.sent.size(), mark + 1);
+  mDNS_Deregister(h.m.get(), &ptr);
+  h.Advance(1000);
+}
+
+}  // namespace
