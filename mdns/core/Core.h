@@ -105,6 +105,52 @@ struct MulticastQuestion : DNSQuestion {
 // Marks a question to go out on every interface in turn.
 #define kSendOnAllInterfaces (reinterpret_cast<mDNSInterfaceID>(~static_cast<uintptr_t>(0)))
 
+struct AuthRecord;
+// Own-record callbacks: 0 registered, kDNSStatusNameConflict, or
+// kDNSStatusMemFree (the record may now be freed).
+typedef void mDNSRecordCallback(mDNS* m, AuthRecord* rr, StatusCode result);
+typedef void mDNSRecordUpdateCallback(mDNS* m, AuthRecord* rr, RData* oldrdata);
+
+// A record this host publishes. The caller owns it; it must stay put from
+// registration until its callback reports kDNSStatusMemFree.
+struct AuthRecord {
+  AuthRecord* next;
+  ResourceRecord resrec;        // RecordType is the record's state
+  AuthRecord* DependentOn;
+  AuthRecord* RRSet1;           // further records that must be active for
+  AuthRecord* RRSet2;           // this one to be answered
+  AuthRecord* SetLeader;
+  mDNSRecordCallback* RecordCallback;
+  void* RecordContext;
+  bool HostTarget;
+  bool AllowRemoteQuery;
+  uint8_t ProbeCount;
+  uint8_t AnnounceCount;
+  bool RequireGoodbye;          // it was announced
+  bool AnsweredLocalQ;
+  mDNSInterfaceID ImmedAnswer;  // pending answer: an interface or kSendOnAllInterfaces
+  bool ImmedUnicast;
+  mDNSInterfaceID ImmedAdditional;
+  mDNSInterfaceID SendRNow;
+  CoreAddress v4Requester;
+  CoreAddress v6Requester;
+  AuthRecord* NextResponse;
+  AuthRecord* NR_AnswerTo;
+  AuthRecord* NR_AdditionalTo;
+  int32_t ThisAPInterval;
+  int32_t AnnounceUntil;
+  int32_t LastAPTime;
+  int32_t LastMCTime;
+  mDNSInterfaceID LastMCInterface;
+  RData* NewRData;
+  uint16_t newrdlength;
+  mDNSRecordUpdateCallback* UpdateCallback;
+  uint32_t UpdateCredits;
+  int32_t NextUpdateCredit;
+  DomainName namestorage;
+  RData rdatastorage;
+};
+
 struct NetworkInterfaceInfo {
   NetworkInterfaceInfo* next;
   bool InterfaceActive;
@@ -116,6 +162,10 @@ struct NetworkInterfaceInfo {
   char ifname[64];
   bool Advertise;
   bool McastTxRx;
+  // Published under the host name while Advertise is set.
+  AuthRecord RR_A;      // A or AAAA
+  AuthRecord RR_PTR;    // reverse-address PTR
+  AuthRecord RR_HINFO;
 };
 
 struct ServiceInfo {
@@ -205,6 +255,10 @@ struct mDNS {
   uint8_t HINFOText1[256];
   uint8_t HINFOText2[256];
 
+  AuthRecord* ResourceRecords;
+  AuthRecord* DuplicateRecords;
+  AuthRecord* CurrentRecord;    // walk cursor that deregistration steps past
+
   NetworkInterfaceInfo* HostInterfaces;
   int32_t ProbeFailTime;
   uint32_t NumFailedProbes;
@@ -287,12 +341,38 @@ void mDNSCoreReceive(mDNS* m, DNSMessage* msg, const uint8_t* end, const CoreAdd
                      uint16_t srcport, const CoreAddress* dstaddr, uint16_t dstport,
                      mDNSInterfaceID interfaceID);
 
-// Own records: the programs publish none (the advertise flag is always 0 and
-// no registration call exists), so these keep only the schedule's contract
-// (OwnRecords.cpp).
+// Own records (OwnRecords.cpp). The programs register none (the advertise
+// flag is always 0), so in them these walk empty lists.
+enum { mDNS_Dereg_normal = 0, mDNS_Dereg_conflict = 1, mDNS_Dereg_quiet = 2 };
+// Points name and rdata at the record's own storage and sets the fields a
+// registration reads; the caller then fills the name and rdata.
+void mDNS_SetupResourceRecord(AuthRecord* rr, mDNSInterfaceID interfaceID, uint16_t rrtype, uint32_t ttl,
+                              uint8_t recordType, mDNSRecordCallback* callback, void* context);
+StatusCode mDNS_Register(mDNS* m, AuthRecord* rr);
+StatusCode mDNS_Register_internal(mDNS* m, AuthRecord* rr);
+StatusCode mDNS_Deregister(mDNS* m, AuthRecord* rr);
+StatusCode mDNS_Deregister_internal(mDNS* m, AuthRecord* rr, int kind);
 void SendResponses(mDNS* m);
+void SendProbes(mDNS* m);
 void DiscardDeregistrations(mDNS* m);
 bool NewLocalRecordsPending(mDNS* m);
+// Answers a received query from own records: unicast replies go at once,
+// multicast ones are scheduled. True when any own record answers.
+bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* end, const CoreAddress* srcaddr,
+                               uint16_t srcport, mDNSInterfaceID interfaceID, bool multicast);
+// Checks one record of a received response against own records: conflicts
+// and records that need defending.
+void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSInterfaceID interfaceID);
+// A new interface (or family on one): the records it carries probe and
+// announce afresh.
+void RestartOwnRecords(mDNS* m, mDNSInterfaceID interfaceID);
+// Host name and interface records; called with the lock held.
+void mDNS_SetFQDN(mDNS* m);
+void mDNS_HostNameCallback(mDNS* m, AuthRecord* rr, StatusCode result);
+void mDNS_AnnounceInterface(mDNS* m, NetworkInterfaceInfo* set);
+void WithdrawInterfaceRecords(mDNS* m, NetworkInterfaceInfo* set);
+// At close: goodbyes for every announced shared record.
+void DeregisterAllOwnRecords(mDNS* m);
 
 // Callbacks out of the core run with mDNS_reentrancy raised.
 void mDNS_DropLockBeforeCallback(mDNS* m);

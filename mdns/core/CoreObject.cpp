@@ -124,6 +124,7 @@ void mDNS_CompleteSetUp(mDNS* m, StatusCode status) {
 
 void mDNS_Close(mDNS* m) {
   mDNS_Lock(m);
+  DeregisterAllOwnRecords(m);
   m->mDNS_shutdown = true;
   uint32_t active = 0;
   for (uint32_t slot = 0; slot < kCacheHashSlots; slot++) {
@@ -140,8 +141,7 @@ void mDNS_Close(mDNS* m) {
   if (active != m->rrcache_active)
     mDNS_Log("*** ERROR *** rrcache_active %lu != m->rrcache_active %lu",
            static_cast<unsigned long>(active), static_cast<unsigned long>(m->rrcache_active));
-  // No own records exist to say goodbye for; the interfaces are only unlisted
-  // by the platform, which owns them.
+  // The interfaces are only unlisted by the platform, which owns them.
   mDNS_Unlock(m);
   PlatformStop(m);
 }

@@ -45,7 +45,7 @@ uint32_t PlatformUTCSeconds() { return gPlatform ? gPlatform->UTCSeconds() : 0; 
 uint32_t PlatformRandomSeed() { return gPlatform ? gPlatform->RandomSeed() : 0; }
 
 uint32_t PlatformInterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID) {
-  if (PlatformSupport* p = PlatformOf(m)) return p->InterfaceIndexForID(interfaceID);
+  if (PlatformSupport* p = PlatformOf(m)) return p->InterfaceIndexForID(m, interfaceID);
   return interfaceID == mDNSInterface_LocalOnly ? 0xFFFFFFFFu : 0u;
 }
 

@@ -37,7 +37,8 @@ class PlatformSupport {
   virtual uint32_t RandomSeed() { return static_cast<uint32_t>(RawTime()); }
   // The system's index for an interface, as the DNS-SD events report it:
   // 0xFFFFFFFF for the local-only interface, 0 for any or one not known.
-  virtual uint32_t InterfaceIndexForID(mDNSInterfaceID interfaceID) {
+  virtual uint32_t InterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID) {
+    (void)m;
     return interfaceID == mDNSInterface_LocalOnly ? 0xFFFFFFFFu : 0u;
   }
 };

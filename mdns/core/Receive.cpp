@@ -85,7 +85,7 @@ void HoldSendingForQuery(mDNS* m, int32_t delay) {
 }
 
 void ProcessQuery(mDNS* m, const DNSMessage* query, const uint8_t* end, const CoreAddress* srcaddr,
-                  mDNSInterfaceID interfaceID, bool legacy, bool multicast) {
+                  mDNSInterfaceID interfaceID, bool legacy, bool multicast, bool answeredByUs) {
   const bool truncated = (query->h.flags.b[0] & kDNSFlag0_TC) != 0;
   CacheRecord* expectedAnswers = nullptr;
   CacheRecord** eap = &expectedAnswers;
@@ -107,8 +107,8 @@ void ProcessQuery(mDNS* m, const DNSMessage* query, const uint8_t* end, const Co
     const bool quBit = (pktq.qclass & kDNSQClass_UnicastResponse) != 0;
     pktq.qclass &= kDNSClass_Mask;
     const bool needMulticast = multicast && !legacy && !quBit;
-    // No own record answers: leave room for the host that owns the name.
-    delayResponse = PlatformTicksPerSecond;
+    // When no own record answers, leave room for the host that owns the name.
+    if (!answeredByUs) delayResponse = PlatformTicksPerSecond;
     if (!needMulticast) continue;
 
     if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(pktq.qnamehash), pktq.qnamehash, &pktq.qname))
@@ -222,9 +222,10 @@ void ReceiveQuery(mDNS* m, const DNSMessage* msg, const uint8_t* end, const Core
              msg->h.numAdditionals == 1 ? "" : "s");
     return;
   }
-  // This core owns no records, so it never has a reply to send; a query
-  // still teaches it about its cache and its own questions.
-  ProcessQuery(m, msg, end, srcaddr, interfaceID, srcport != kMulticastPort, multicast);
+  // Own records answer first; the query then teaches the core about its
+  // cache and its own questions.
+  const bool answered = AnswerQueryFromOwnRecords(m, msg, end, srcaddr, srcport, interfaceID, multicast);
+  ProcessQuery(m, msg, end, srcaddr, interfaceID, srcport != kMulticastPort, multicast, answered);
 }
 
 void AddToCacheFlushList(mDNS* m, CacheRecord*** tail, CacheRecord* cr) {
@@ -257,6 +258,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
     // Every TTL is capped, the all-ones one too, so that TTL x ticks never
     // overflows the clock arithmetic.
     if (rr->rroriginalttl > kMaxTTLSeconds) rr->rroriginalttl = kMaxTTLSeconds;
+    CheckResponseAgainstOwnRecords(m, rr, interfaceID);
     const bool unique = (rr->RecordType & kDNSRecordTypePacketUniqueMask) != 0;
     const uint32_t slot = CacheHashSlot(rr->namehash);
     CacheGroup* cg = CacheGroupForRecord(m, slot, rr);

@@ -232,8 +232,7 @@ void SendQueries(mDNS* m) {
     m->NextScheduledQuery = FarFuture(m);
     MarkDueQuestions(m);
   }
-  // No own records probe in this core.
-  if (!TimeBefore(m->timenow, m->NextScheduledProbe)) m->NextScheduledProbe = FarFuture(m);
+  if (!TimeBefore(m->timenow, m->NextScheduledProbe)) SendProbes(m);
 
   DNSMessage* msg = &m->omsg;
   CacheRecord* knownAnswers = nullptr;

@@ -435,6 +435,10 @@ uint32_t Win32Platform::UTCSeconds() {
   return static_cast<uint32_t>((t - 116444736000000000ULL) / 10000000ULL);
 }
 
+uint32_t Win32Platform::InterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID) {
+  return PlatformIndexOfInterface(m, interfaceID);
+}
+
 Win32Platform* Win32PlatformSupport() {
   static Win32Platform platform;
   return &platform;

@@ -70,6 +70,7 @@ class Win32Platform : public PlatformSupport {
                         const CoreAddress* dst, uint16_t dstPort) override;
   int32_t RawTime() override;
   uint32_t UTCSeconds() override;
+  uint32_t InterfaceIndexForID(mDNS* m, mDNSInterfaceID interfaceID) override;
 
   // The running platform's state; nullptr when stopped.
   PlatformState* State() const { return state_; }

@@ -170,6 +170,15 @@ ParsedPacket Parse(mDNS* m, const std::vector<uint8_t>& wire) {
   return out;
 }
 
+void RebaseSchedule(mDNS* m, int32_t now) {
+  const int32_t far = TimeAdd(now, kFarFutureOffset);
+  m->NextCacheCheck = far;
+  m->NextScheduledQuery = far;
+  m->NextScheduledProbe = far;
+  m->NextScheduledResponse = far;
+  m->ExpectUnicastResponse = far;
+}
+
 CoreHarness::CoreHarness(int32_t startClock, uint32_t cacheSlots, bool port5353Free)
     : m(std::make_unique<mDNS>()), storage(cacheSlots ? cacheSlots : 1) {
   platform.clock = startClock;
@@ -179,6 +188,7 @@ CoreHarness::CoreHarness(int32_t startClock, uint32_t cacheSlots, bool port5353F
   // still starts wherever the test puts it, wrap points included.
   m->timenow_adjust = 0;
   m->timenow_last = 0;
+  RebaseSchedule(m.get(), startClock);
   m->PortIs5353Free = port5353Free;
   eth0ID = reinterpret_cast<mDNSInterfaceID>(&eth0);
   eth0.InterfaceID = eth0ID;

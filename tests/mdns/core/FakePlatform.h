@@ -87,6 +87,10 @@ struct ParsedPacket {
 ParsedPacket Parse(mDNS* m, const std::vector<uint8_t>& wire);
 std::string NameText(const DomainName* name);
 
+// After a test moves core time onto the raw clock, the times set up as "far
+// future" in the old frame must move with it.
+void RebaseSchedule(mDNS* m, int32_t now);
+
 // The core with the fake platform and two fake interfaces.
 class CoreHarness {
  public:

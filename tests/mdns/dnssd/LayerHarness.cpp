@@ -73,6 +73,7 @@ LayerHarness::LayerHarness(uint32_t cacheEntries) {
   // Core time equal to the raw clock keeps the schedules readable.
   m->timenow_adjust = 0;
   m->timenow_last = 0;
+  RebaseSchedule(m, platform.clock);
   m->PortIs5353Free = true;
   eth0.InterfaceID = reinterpret_cast<mDNSInterfaceID>(&eth0);
   eth0.ip = IPv4(10, 77, 0, 1);
