@@ -3,6 +3,7 @@
 // the same run.
 //
 //   plist_bench [WORK_DIR]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,16 +97,21 @@ PLXObject* BuildSettings(size_t targetBytes, std::string* document) {
   }
 }
 
+// The fastest of at least five runs over at least kMinSeconds: the least
+// disturbed by whatever else the machine is doing, on both sides alike.
 template <typename F>
 double SecondsPerRun(F action) {
   using Clock = std::chrono::steady_clock;
   int runs = 0;
+  double best = 1e9;
   Clock::time_point start = Clock::now();
   for (;;) {
+    Clock::time_point before = Clock::now();
     action();
+    Clock::time_point after = Clock::now();
+    best = std::min(best, std::chrono::duration<double>(after - before).count());
     ++runs;
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (elapsed >= kMinSeconds && runs >= 3) return elapsed / runs;
+    if (std::chrono::duration<double>(after - start).count() >= kMinSeconds && runs >= 5) return best;
   }
 }
 

@@ -3,7 +3,7 @@
 
   plistlib_bench.py FILE MIN_SECONDS
 
-Prints "read SECONDS_PER_RUN" and "write SECONDS_PER_RUN".
+Prints "read SECONDS" and "write SECONDS", each the fastest run.
 """
 import plistlib
 import sys
@@ -11,14 +11,18 @@ import time
 
 
 def per_run(action, min_seconds):
+    """The fastest of at least five runs over at least min_seconds."""
     runs = 0
+    best = float("inf")
     start = time.perf_counter()
     while True:
+        before = time.perf_counter()
         action()
+        after = time.perf_counter()
+        best = min(best, after - before)
         runs += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= min_seconds and runs >= 3:
-            return elapsed / runs
+        if after - start >= min_seconds and runs >= 5:
+            return best
 
 
 def main():

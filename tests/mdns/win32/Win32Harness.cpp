@@ -177,12 +177,12 @@ std::vector<BrowseEvent> PlatformCore::Events() {
   return events;
 }
 
-std::vector<InterfaceRecord*> PlatformCore::Registered() {
+std::vector<InterfaceRecord*> PlatformCore::Registered(int family) {
   std::vector<InterfaceRecord*> out;
   PlatformLock(m.get());
   if (PlatformState* st = state())
     for (InterfaceRecord* r = st->interfaces; r; r = r->next)
-      if (r->registered) out.push_back(r);
+      if (r->ifinfo.InterfaceID && r->family == family) out.push_back(r);
   PlatformUnlock(m.get());
   return out;
 }
