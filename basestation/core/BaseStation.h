@@ -281,6 +281,12 @@ class BaseStation : public BaseStationSettings {
   const std::string& PrimaryAddressText() const { return m_primaryAddressText; }
   const std::string& AddressSummaryText() const { return m_addressSummaryText; }
 
+  // ---- Discovery ----
+  // Applies the pairs of a DNS-SD service text (syAP, syDs, syFl and the
+  // three MAC texts) until the text ends (0) or a pair is malformed (its
+  // status; the pairs before it stay applied).
+  StatusCode ParseServiceText(const char* text, size_t length);
+
   // ---- Keys ----
   void SetWepKey(const std::vector<uint8_t>& key, uint32_t mode);
   StatusCode ParseNetworkKey(uint32_t keyKind, const std::string& text,

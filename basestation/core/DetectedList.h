@@ -1,0 +1,51 @@
+#pragma once
+// The rules of the list of detected stations, apart from its lock: which
+// entries are the same station, where a record belongs in the sorted list,
+// how an answer updates or adds an entry, and what a removal takes away.
+// The detector calls these under its lock; they never call out.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "basestation/core/BaseStation.h"
+
+// Owned records, sorted by syNm (as byte strings), then by interface index.
+typedef std::vector<std::unique_ptr<BaseStation>> DetectedEntryList;
+
+// Anyone on the network can advertise the service under any number of
+// names, and an answer that found no room in the cache is never reported
+// gone: beyond this many stations new ones are not listed until others go.
+constexpr size_t kMaxDetectedEntries = 256;
+
+// True when a and b stand for the same station. Both from DNS-SD: interface
+// indexes equal when both are known, equal names, and (unless ignoreMac)
+// equal WAN MACs when both are known. Neither from DNS-SD: equal WAN MACs
+// and equal joined address texts. Mixed: never.
+bool CompareDetectedEntries(const BaseStation& a, const BaseStation& b, bool ignoreMac);
+
+// The index at which record belongs: after every entry that sorts before it
+// or equal to it (same name and interface index).
+size_t FindDetectedEntryIndex(const DetectedEntryList& list, const BaseStation& record);
+
+// The first entry equal to record (ignoreMac clear) takes its description
+// (when not empty), addresses, station kind, model code, MACs and service
+// flags; with none equal a copy is inserted in order. Then entries made
+// redundant by it are dropped. kRangeErr (and nothing listed) when a new
+// station would exceed kMaxDetectedEntries; kNoMemoryErr when the copy
+// cannot be made.
+StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation& record);
+
+// Deletes every entry equal to key (ignoreMac set), then the entries made
+// redundant by it.
+void RemoveDetectedEntries(DetectedEntryList& list, const BaseStation& key);
+
+// An entry not from DNS-SD that shares its WAN MAC with a station that
+// DNS-SD reported (with an address) is the same station seen another way:
+// such entries are deleted. For a record not from DNS-SD this happens only
+// when some DNS-SD entry has its WAN MAC.
+void DropDuplicateDetectedEntries(DetectedEntryList& list, const BaseStation& record);
+
+// Copies of every entry, in list order, so that the reader never touches an
+// entry the platform thread may delete. kNoMemoryErr leaves out untouched.
+StatusCode CopyDetectedEntries(const DetectedEntryList& list, std::vector<BaseStation>& out);

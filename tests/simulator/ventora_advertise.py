@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""DNS-SD advertisement of simulated Ventora base stations.
+
+Each station is advertised as an instance of "_ventora._tcp" in "local."
+with its whole service text in one TXT string, as a station does: pairs
+"CODE=value" joined by ",", a backslash before every "," or "\\" inside a
+value. Stations come and go, change their name or their text on command.
+
+This multicasts: run it only inside a network namespace that the caller
+created (tests/net/netns-run.sh).
+
+    ventora_advertise.py --interface 10.77.0.2 \\
+        --station 'Den;syAP=102;syDs=Upstairs, left;waMA=00:0A:95:00:00:01'
+
+Commands on standard input, one per line, each answered on standard output
+with "ok ..." or "error ...":
+
+    add NAME;CODE=value;...      advertise one more station
+    leave NAME                   goodbye (records sent again with TTL 0)
+    rename OLD NEW               goodbye for OLD, then NEW with the same text
+    text NAME;CODE=value;...     replace the station's text (new TXT record)
+    list                         the advertised names, one "station" line each
+    quit
+"""
+
+import argparse
+import socket
+import sys
+import threading
+
+from zeroconf import IPVersion, ServiceInfo, Zeroconf
+
+SERVICE_TYPE = "_ventora._tcp.local."
+DEFAULT_PORT = 5009
+
+# The keys a station puts into its text, in its order.
+TEXT_KEYS = ("syAP", "syDs", "syFl", "waMA", "laMA", "raMA", "laIP")
+
+
+def escape_value(value):
+    return value.replace("\\", "\\\\").replace(",", "\\,")
+
+
+def service_text(pairs):
+    """The station's text from (code, value) pairs."""
+    return ",".join("%s=%s" % (code, escape_value(value)) for code, value in pairs)
+
+
+def txt_record(text):
+    """One TXT string holding the whole text (wire form: length, bytes)."""
+    data = text.encode("utf-8")
+    if len(data) > 255:
+        raise ValueError("service text of %d bytes does not fit one TXT string" % len(data))
+    return bytes([len(data)]) + data
+
+
+def parse_station(spec):
+    """'NAME;CODE=value;...' -> (name, [(code, value), ...]). Values may hold
+    commas; ";" separates pairs on the command line only."""
+    parts = spec.split(";")
+    name = parts[0]
+    if not name:
+        raise ValueError("station without a name")
+    pairs = []
+    for p in parts[1:]:
+        if not p:
+            continue
+        code, sep, value = p.partition("=")
+        if not sep:
+            raise ValueError("pair without '=': %r" % p)
+        pairs.append((code, value))
+    return name, pairs
+
+
+def host_label(name):
+    label = "".join(c if c.isalnum() else "-" for c in name.encode("ascii", "replace").decode()).strip("-")
+    return (label or "station")[:40]
+
+
+class Advertiser:
+    def __init__(self, address, port=DEFAULT_PORT, interfaces=None):
+        self.address = address
+        self.port = port
+        self.lock = threading.Lock()
+        self.zc = Zeroconf(interfaces=interfaces or [address], ip_version=IPVersion.V4Only)
+        self.infos = {}    # name -> ServiceInfo
+        self.pairs = {}    # name -> pairs
+        self.serial = 0
+
+    def _info(self, name, pairs, server=None):
+        if server is None:
+            self.serial += 1
+            server = "%s-%d.local." % (host_label(name), self.serial)
+        return ServiceInfo(
+            SERVICE_TYPE,
+            "%s.%s" % (name, SERVICE_TYPE),
+            addresses=[socket.inet_aton(self.address)],
+            port=self.port,
+            properties=txt_record(service_text(pairs)),
+            server=server,
+        )
+
+    def add(self, name, pairs):
+        with self.lock:
+            if name in self.infos:
+                raise ValueError("%s is already advertised" % name)
+            info = self._info(name, pairs)
+            # Our names are unique by construction; a conflict means a test
+            # left something behind, and renaming would hide that.
+            self.zc.register_service(info, allow_name_change=False)
+            self.infos[name] = info
+            self.pairs[name] = list(pairs)
+
+    def leave(self, name):
+        with self.lock:
+            info = self.infos.pop(name)
+            self.pairs.pop(name)
+            self.zc.unregister_service(info)
+
+    def rename(self, old, new):
+        with self.lock:
+            pairs = self.pairs[old]
+        self.leave(old)
+        self.add(new, pairs)
+
+    def set_text(self, name, pairs):
+        with self.lock:
+            old = self.infos[name]
+            info = self._info(name, pairs, server=old.server)
+            self.zc.update_service(info)
+            self.infos[name] = info
+            self.pairs[name] = list(pairs)
+
+    def names(self):
+        with self.lock:
+            return sorted(self.infos)
+
+    def close(self):
+        with self.lock:
+            infos = list(self.infos.values())
+            self.infos.clear()
+        for info in infos:
+            self.zc.unregister_service(info)
+        self.zc.close()
+
+
+def serve_commands(adv, infile, outfile):
+    def say(line):
+        outfile.write(line + "\n")
+        outfile.flush()
+
+    say("ready")
+    for line in infile:
+        line = line.strip()
+        if not line:
+            continue
+        cmd, _, arg = line.partition(" ")
+        try:
+            if cmd == "add":
+                name, pairs = parse_station(arg)
+                adv.add(name, pairs)
+            elif cmd == "leave":
+                adv.leave(arg)
+            elif cmd == "rename":
+                old, new = arg.split(" ", 1)
+                adv.rename(old, new)
+            elif cmd == "text":
+                name, pairs = parse_station(arg)
+                adv.set_text(name, pairs)
+            elif cmd == "list":
+                for n in adv.names():
+                    say("station " + n)
+            elif cmd == "quit":
+                say("ok quit")
+                return
+            else:
+                raise ValueError("unknown command %s" % cmd)
+            say("ok " + line)
+        except Exception as e:  # a bad command must not end the stations
+            say("error %s: %s" % (line, e))
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--interface", required=True, help="IPv4 address to advertise and to multicast on")
+    ap.add_argument("--port", type=int, default=DEFAULT_PORT, help="service port (the configuration port)")
+    ap.add_argument("--station", action="append", default=[], metavar="NAME;CODE=value;...",
+                    help="a station to advertise at start (repeat for several)")
+    args = ap.parse_args(argv)
+    adv = Advertiser(args.interface, args.port)
+    try:
+        for spec in args.station:
+            adv.add(*parse_station(spec))
+        serve_commands(adv, sys.stdin, sys.stdout)
+    finally:
+        adv.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
