@@ -31,7 +31,7 @@ void BrowseCallback(mDNS*, MulticastQuestion* q, const ResourceRecord* answer, i
   BrowseEvent e{answer->InterfaceID, added, ""};
   if (answer->rrtype == kDNSType_PTR && answer->rdata) {
     char text[kMaxEscapedNameText];
-    if (NameToText(&answer->rdata->u.name, text, sizeof(text), '\\')) e.target = text;
+    if (NameToText(&answer->rdata->u.name, text, sizeof(text), 0)) e.target = text;
   }
   if (core->onAnswer) core->onAnswer(core);
   {
