@@ -89,6 +89,32 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
   }
 }
 
+void CPropertySheet::RemovePage(CPropertyPage* page) { RemovePage(GetPageIndex(page)); }
+
+void CPropertySheet::RemovePage(int index) {
+  CPropertyPage* page = GetPage(index);
+  if (page == nullptr) return;
+  if (m_built && index == m_activeIndex && GetPageCount() > 1) {
+    // Another page takes over first, without asking the leaving one.
+    Activate(index > 0 ? index - 1 : 1, false);
+  }
+  m_pages.erase(m_pages.begin() + index);
+  page->m_pSheet = nullptr;
+  if (m_built) {
+    if (m_tab.m_hWnd) {
+      m_tab.SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index));
+    }
+    if (page->m_hWnd) page->DestroyWindow();
+    if (m_activeIndex == index)
+      m_activeIndex = -1;  // it was the only page
+    else if (m_activeIndex > index)
+      --m_activeIndex;
+    if (m_tab.m_hWnd && m_activeIndex >= 0) m_tab.SetCurSel(m_activeIndex);
+  } else if (m_startIndex >= GetPageCount() && m_startIndex > 0) {
+    --m_startIndex;
+  }
+}
+
 CPropertyPage* CPropertySheet::GetPage(int index) const {
   if (index < 0 || index >= GetPageCount()) return nullptr;
   return m_pages[static_cast<size_t>(index)];

@@ -73,6 +73,10 @@ class CPropertySheet : public CDialog {
   CPropertySheet(const wchar_t* caption, CWnd* parent = nullptr, UINT selectPage = 0);
 
   void AddPage(CPropertyPage* page);
+  // Takes a page out of the sheet and destroys its window (the object stays
+  // the caller's). Removing the active page activates its neighbour.
+  void RemovePage(CPropertyPage* page);
+  void RemovePage(int index);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* GetPage(int index) const;
   int GetPageIndex(const CPropertyPage* page) const;

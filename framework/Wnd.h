@@ -117,6 +117,8 @@ class CWnd {
   void SetFont(HFONT font, BOOL redraw = TRUE) const;
   void SetIcon(HICON icon, BOOL big) const;
   void CenterWindow(HWND alternateOwner = nullptr) const;
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs) const { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
+  BOOL KillTimer(UINT_PTR id) const { return ::KillTimer(m_hWnd, id); }
   int MessageBox(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK) const;
 
  protected:

@@ -32,7 +32,7 @@ class SampleWindow : public CDialog {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_summary.SetDlgItemText(IDC_NAME, L"Base Station One");
     CComboBox(m_wireless.GetDlgItem(IDC_COUNTRY)).SetCurSel(1);
-    SetTimer(m_hWnd, 1, 30000, nullptr);  // never outlive a forgotten run
+    SetTimer(1, 30000);  // never outlive a forgotten run
     return TRUE;
   }
   void OnOK() override {}

@@ -138,11 +138,72 @@ TEST(EmbeddedSheet, APageAddedLaterIsCreatedAtOnce) {
   HostDialog host;
   host.sheet.AddPage(&summary);
   ASSERT_TRUE(host.Create());
+  host.ShowWindow(SW_SHOW);
   host.sheet.AddPage(&late);
   EXPECT_NE(late.m_hWnd, nullptr);
   EXPECT_EQ(host.sheet.GetTabControl().GetItemCount(), 2);
   EXPECT_FALSE(late.IsWindowVisible());
   EXPECT_EQ(host.sheet.GetActivePage(), &summary);
+  host.DestroyWindow();
+}
+
+TEST(EmbeddedSheet, RemovingPagesKeepsTheRestInOrder) {
+  std::vector<std::string> log;
+  Page one(IDD_PAGE_ONE, &log, "one");
+  Page two(IDD_PAGE_TWO, &log, "two");
+  Page three(IDD_PAGE_THREE, &log, "three");
+  HostDialog host;
+  for (Page* p : {&one, &two, &three}) host.sheet.AddPage(p);
+  host.sheet.SetActivePage(2);
+  ASSERT_TRUE(host.Create());
+  host.ShowWindow(SW_SHOW);
+  EXPECT_EQ(host.sheet.GetActivePage(), &three);
+
+  // The wizard's way back: activate the previous page, then drop the last.
+  ASSERT_TRUE(host.sheet.SetActivePage(1));
+  host.sheet.RemovePage(&three);
+  EXPECT_EQ(three.m_hWnd, nullptr);
+  EXPECT_EQ(host.sheet.GetPageCount(), 2);
+  EXPECT_EQ(host.sheet.GetTabControl().GetItemCount(), 2);
+  EXPECT_EQ(host.sheet.GetActivePage(), &two);
+
+  // Removing the active page hands over to its neighbour.
+  host.sheet.RemovePage(&two);
+  EXPECT_EQ(host.sheet.GetActivePage(), &one);
+  EXPECT_TRUE(one.IsWindowVisible());
+  EXPECT_EQ(host.sheet.GetTabControl().GetCurSel(), 0);
+  host.DestroyWindow();
+}
+
+TEST(EmbeddedSheet, KeysReachThePageBeforeTheDialogAroundIt) {
+  // A page may take keys of its controls first (Enter on a push button, for
+  // one); what it leaves goes to the dialog's keys.
+  struct KeyPage : CPropertyPage {
+    KeyPage() : CPropertyPage(IDD_PAGE_ONE) {}
+    int enters = 0;
+    BOOL PreTranslateMessage(MSG* msg) override {
+      if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        ++enters;
+        return TRUE;
+      }
+      return CPropertyPage::PreTranslateMessage(msg);
+    }
+  } page;
+  struct Host : HostDialog {
+    int oks = 0, cancels = 0;
+    void OnOK() override { ++oks; }
+    void OnCancel() override { ++cancels; }
+  } host;
+  host.sheet.AddPage(&page);
+  ASSERT_TRUE(host.Create());
+  host.ShowWindow(SW_SHOW);
+  HWND edit = page.GetDlgItem(IDC_NAME);
+  PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+  fwtest::PumpUntil([&] { return host.cancels > 0; }, 2000);
+  EXPECT_EQ(page.enters, 1);
+  EXPECT_EQ(host.oks, 0);
+  EXPECT_EQ(host.cancels, 1);  // Escape: the dialog keys of the modeless host
   host.DestroyWindow();
 }
 

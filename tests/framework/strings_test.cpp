@@ -1,6 +1,7 @@
 // Formatting helpers, string-table loading and the profile store.
 #include <gtest/gtest.h>
 
+#include "framework/FileDialog.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
 #include "test_resource.h"
@@ -62,6 +63,14 @@ TEST(TextConversion, RoundTripsThroughUtf8AndU16) {
   EXPECT_EQ(fw::Utf8ToWide(fw::WideToUtf8(text)), text);
   EXPECT_EQ(fw::WideToUtf8(L"\u00e9"), "\xc3\xa9");
   EXPECT_EQ(fw::ToWide(fw::ToU16(text)), text);
+}
+
+TEST(FileDialogFilter, TurnsBarsIntoTheSystemsNulSeparatedList) {
+  using namespace std::string_literals;
+  EXPECT_EQ(fw::FileDialogFilter(L"Config (*.baseconfig)|*.baseconfig|All (*.*)|*.*||"),
+            L"Config (*.baseconfig)\0*.baseconfig\0All (*.*)\0*.*\0\0"s);
+  EXPECT_EQ(fw::FileDialogFilter(L"Binary (*.bin)|*.bin"), L"Binary (*.bin)\0*.bin\0\0"s);
+  EXPECT_EQ(fw::FileDialogFilter(L""), L"\0"s);
 }
 
 TEST(Profile, IntegersAndStringsLiveUnderTheRegistryKey) {

@@ -278,6 +278,55 @@ TEST(Application, MainWindowRoleMovesAndItsDestructionEndsTheLoop) {
   fwtest::PumpPending();
 }
 
+TEST(Application, AWindowTakingTheRoleBackAsItGoesEndsTheLoop) {
+  // The chooser's way out: configuration windows may hold the role, and the
+  // chooser takes it back in WM_NCDESTROY so that its end is the program's.
+  TestApp app;
+  std::vector<std::string> log;
+  MainDialog chooser("chooser", &log);
+  MainDialog config("config", &log);
+  ASSERT_TRUE(chooser.Create());
+  ASSERT_TRUE(config.Create());
+  chooser.BindMessage(WM_NCDESTROY, [&](WPARAM, LPARAM) {
+    app.SetMainWnd(&chooser);
+    log.push_back("chooser takes the role back");
+    return chooser.Default();
+  });
+  app.SetMainWnd(&config);
+  chooser.PostMessage(WM_CLOSE);  // OnCancel destroys a modeless dialog
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"chooser takes the role back"}));
+  EXPECT_EQ(app.GetMainWnd(), nullptr);
+  EXPECT_NE(config.m_hWnd, nullptr);  // the other window is still there
+  config.DestroyWindow();
+}
+
+TEST(Dialog, HandlersSeeTheDialogFromItsFirstMessages) {
+  std::vector<std::string> order;
+  struct Recording : CDialog {
+    explicit Recording(std::vector<std::string>* order) : CDialog(IDD_MAIN), m_order(order) {
+      BindMessage(WM_NCCREATE, [this](WPARAM, LPARAM) {
+        m_order->push_back("nccreate");
+        return Default();
+      });
+      BindMessage(WM_CREATE, [this](WPARAM, LPARAM) {
+        m_order->push_back("create");
+        return Default();
+      });
+    }
+    BOOL OnInitDialog() override {
+      m_order->push_back("initdialog");
+      return TRUE;
+    }
+    std::vector<std::string>* m_order;
+  } dialog(&order);
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(order, (std::vector<std::string>{"nccreate", "create", "initdialog"}));
+  // Its controls were made as usual.
+  EXPECT_NE(dialog.GetDlgItem(IDC_EDIT), nullptr);
+  dialog.DestroyWindow();
+}
+
 TEST(Application, ASelfOwnedWindowIsDeletedAfterItsWindowIsGone) {
   static int deleted = 0;
   deleted = 0;
