@@ -89,3 +89,10 @@ function(ventora_add_fuzzer name)
            COMMAND ${CMAKE_SOURCE_DIR}/tools/replay-corpus.sh $<TARGET_FILE:${name}> ${F_CORPUS})
   set_tests_properties(${name}.corpus PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
+
+# ventora_gui_program(target): a Windows GUI program: no console window, and
+# the wide entry point wWinMain (which hands over to AfxWinMain).
+function(ventora_gui_program target)
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
+  target_link_options(${target} PRIVATE -municode)
+endfunction()

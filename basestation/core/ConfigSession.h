@@ -121,7 +121,9 @@ StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t tim
 StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                         const char* host, const char* password, uint32_t count,
                                         const ConfigElementHeader* elements);
-// One request with a whole body, and its reply header.
+// One request with a whole body, and its reply header. The reply is awaited
+// for the caller's time-out, or kConfigUploadReplyTimeout when the caller
+// gives none (0 or kConfigNoTimeout): never without limit.
 StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t command,
                                     uint32_t bodySize, const void* body);

@@ -105,45 +105,6 @@ struct MulticastQuestion : DNSQuestion {
 // Marks a question to go out on every interface in turn.
 #define kSendOnAllInterfaces (reinterpret_cast<mDNSInterfaceID>(~static_cast<uintptr_t>(0)))
 
-struct NetworkInterfaceInfo {
-  NetworkInterfaceInfo* next;
-  bool InterfaceActive;
-  bool IPv4Available;
-  bool IPv6Available;
-  mDNSInterfaceID InterfaceID;
-  CoreAddress ip;
-  CoreAddress mask;
-  char ifname[64];
-  bool Advertise;
-  bool McastTxRx;
-};
-
-struct ServiceInfo {
-  DomainName name;
-  mDNSInterfaceID InterfaceID;
-  CoreAddress ip;
-  uint16_t port;                // network order
-  uint16_t TXTlen;
-  uint8_t TXTinfo[2048];
-};
-
-struct ServiceInfoQuery;
-typedef void ServiceInfoQueryCallback(mDNS* m, ServiceInfoQuery* query);
-
-struct ServiceInfoQuery {
-  MulticastQuestion qSRV;
-  MulticastQuestion qTXT;
-  MulticastQuestion qAv4;
-  MulticastQuestion qAv6;
-  uint8_t GotSRV;
-  uint8_t GotTXT;
-  uint8_t GotADD;
-  uint32_t Answers;
-  ServiceInfo* info;
-  ServiceInfoQueryCallback* Callback;
-  void* Context;
-};
-
 struct AuthRecord;
 // Own-record callbacks: 0 registered, kDNSStatusNameConflict, or
 // kDNSStatusMemFree (the record may now be freed).
@@ -188,6 +149,49 @@ struct AuthRecord {
   int32_t NextUpdateCredit;
   DomainName namestorage;
   RData rdatastorage;
+};
+
+struct NetworkInterfaceInfo {
+  NetworkInterfaceInfo* next;
+  bool InterfaceActive;
+  bool IPv4Available;
+  bool IPv6Available;
+  mDNSInterfaceID InterfaceID;
+  CoreAddress ip;
+  CoreAddress mask;
+  char ifname[64];
+  bool Advertise;
+  bool McastTxRx;
+  // Published under the host name while Advertise is set.
+  AuthRecord RR_A;      // A or AAAA
+  AuthRecord RR_PTR;    // reverse-address PTR
+  AuthRecord RR_HINFO;
+};
+
+struct ServiceInfo {
+  DomainName name;
+  mDNSInterfaceID InterfaceID;
+  CoreAddress ip;
+  uint16_t port;                // network order
+  uint16_t TXTlen;
+  uint8_t TXTinfo[2048];
+};
+
+struct ServiceInfoQuery;
+typedef void ServiceInfoQueryCallback(mDNS* m, ServiceInfoQuery* query);
+
+struct ServiceInfoQuery {
+  MulticastQuestion qSRV;
+  MulticastQuestion qTXT;
+  MulticastQuestion qAv4;
+  MulticastQuestion qAv6;
+  uint8_t GotSRV;
+  uint8_t GotTXT;
+  uint8_t GotADD;
+  uint32_t Answers;
+  ServiceInfo* info;
+  ServiceInfoQueryCallback* Callback;
+  void* Context;
 };
 
 typedef void mDNSCallback(mDNS* m, StatusCode status);
@@ -359,6 +363,14 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
 // Checks one record of a received response against own records: conflicts
 // and records that need defending.
 void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSInterfaceID interfaceID);
+// A new interface (or family on one): the records it carries probe and
+// announce afresh.
+void RestartOwnRecords(mDNS* m, mDNSInterfaceID interfaceID);
+// Host name and interface records; called with the lock held.
+void mDNS_SetFQDN(mDNS* m);
+void mDNS_HostNameCallback(mDNS* m, AuthRecord* rr, StatusCode result);
+void mDNS_AnnounceInterface(mDNS* m, NetworkInterfaceInfo* set);
+void WithdrawInterfaceRecords(mDNS* m, NetworkInterfaceInfo* set);
 // At close: goodbyes for every announced shared record.
 void DeregisterAllOwnRecords(mDNS* m);
 

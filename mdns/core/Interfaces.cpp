@@ -88,6 +88,7 @@ StatusCode mDNS_AddInterface(mDNS* m, NetworkInterfaceInfo* set, int32_t flapDel
   }
   set->next = nullptr;
   *p = set;
+  if (set->Advertise) mDNS_AnnounceInterface(m, set);
 
   if (set->McastTxRx && (firstOfFamily || set->InterfaceActive)) {
     if (!m->SuppressProbes) {
@@ -112,6 +113,7 @@ StatusCode mDNS_AddInterface(mDNS* m, NetworkInterfaceInfo* set, int32_t flapDel
         if (!q->DuplicateOf && TimeBefore(TimeAdd(q->LastQTime, interval), m->NextScheduledQuery))
           m->NextScheduledQuery = TimeAdd(q->LastQTime, interval);
       }
+    RestartOwnRecords(m, set->InterfaceID);
   }
   mDNS_Unlock(m);
   return kDNSStatusNoError;
@@ -128,6 +130,7 @@ void mDNS_RemoveInterface(mDNS* m, NetworkInterfaceInfo* set) {
   }
   *p = set->next;
   set->next = nullptr;
+  if (set->Advertise) WithdrawInterfaceRecords(m, set);
   NetworkInterfaceInfo* intf = FirstInterfaceForID(m, set->InterfaceID);
   if (intf) {
     if (set->InterfaceActive) intf->InterfaceActive = true;

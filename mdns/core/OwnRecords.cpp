@@ -185,6 +185,12 @@ StatusCode mDNS_Register_internal(mDNS* m, AuthRecord* rr) {
   rr->UpdateCredits = kInitialUpdateCredits;
   rr->NextUpdateCredit = 0;
 
+  if (rr->HostTarget) {
+    if (rr->resrec.rrtype == kDNSType_SRV)
+      rr->resrec.rdata->u.srv.target = m->MulticastHostname;
+    else
+      rr->resrec.rdata->u.name = m->MulticastHostname;
+  }
   if (NameLength(rr->resrec.name) > kMaxDomainName) {
     mDNS_Log("Attempt to register record with invalid name: %s", RecordToDisplayText(&rr->resrec, rr->resrec.rdata, text));
     return kDNSStatusInvalid;
@@ -333,6 +339,19 @@ StatusCode mDNS_Deregister(mDNS* m, AuthRecord* rr) {
   StatusCode status = mDNS_Deregister_internal(m, rr, mDNS_Dereg_normal);
   mDNS_Unlock(m);
   return status;
+}
+
+void RestartOwnRecords(mDNS* m, mDNSInterfaceID interfaceID) {
+  for (AuthRecord* rr = m->ResourceRecords; rr; rr = rr->next) {
+    if (!OnInterface(rr, interfaceID) || rr->resrec.RecordType == kDNSRecordTypeDeregistering) continue;
+    if (rr->resrec.RecordType == kDNSRecordTypeVerified && !rr->DependentOn)
+      rr->resrec.RecordType = kDNSRecordTypeUnique;
+    rr->ProbeCount = rr->resrec.RecordType == kDNSRecordTypeUnique ? kProbeCountUnique : 0;
+    rr->AnnounceCount = kInitialAnnounceCount;
+    rr->ThisAPInterval = rr->resrec.RecordType == kDNSRecordTypeUnique ? kProbeInterval : kAnnounceInterval;
+    StartAnnounceTiming(m, rr);
+    ScheduleAnnounceOrProbe(m, rr);
+  }
 }
 
 void DiscardDeregistrations(mDNS* m) {
@@ -561,33 +580,113 @@ void SendResponses(mDNS* m) {
   m->CurrentRecord = nullptr;
 }
 
+namespace {
+// Compares two records' rdata in uncompressed wire form, byte by byte; a
+// prefix is smaller. Negative when a sorts first.
+int CompareRData(const ResourceRecord* a, const ResourceRecord* b) {
+  static uint8_t bufA[kStandardRDSize * 2], bufB[kStandardRDSize * 2];
+  const uint8_t* endA = WriteRData(nullptr, bufA, bufA + sizeof(bufA), a);
+  const uint8_t* endB = WriteRData(nullptr, bufB, bufB + sizeof(bufB), b);
+  if (!endA || !endB) return endA ? 1 : (endB ? -1 : 0);
+  size_t la = static_cast<size_t>(endA - bufA), lb = static_cast<size_t>(endB - bufB);
+  int c = std::memcmp(bufA, bufB, la < lb ? la : lb);
+  if (c) return c;
+  return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+// Another host probes for a name we are probing for: the records it proposes
+// (its authority section) decide. The lexicographically later set wins.
+void ProbeTieBreak(mDNS* m, const DNSMessage* query, const uint8_t* end, mDNSInterfaceID interfaceID,
+                   AuthRecord* ours) {
+  const uint8_t* ptr = FindAuthoritySection(query, end);
+  for (int i = 0; ptr && i < query->h.numAuthorities; i++) {
+    ptr = GetLargeResourceRecord(m, query, ptr, end, interfaceID, kDNSRecordTypePacketAdditional, &m->rec);
+    if (!ptr) break;
+    const ResourceRecord* theirs = &m->rec.resrec;
+    bool lost = false, decided = false;
+    if (theirs->namehash == ours->resrec.namehash && NamesEqual(theirs->name, ours->resrec.name)) {
+      bool ourOwn = false;
+      for (AuthRecord* r = m->ResourceRecords; r && !ourOwn; r = r->next)
+        ourOwn = SameResourceRecordSignature(&r->resrec, theirs) && RDataEqual(&r->resrec, theirs);
+      if (!ourOwn) {
+        int c = static_cast<int>(ours->resrec.rrclass) - static_cast<int>(theirs->rrclass);
+        if (!c) c = static_cast<int>(ours->resrec.rrtype) - static_cast<int>(theirs->rrtype);
+        if (!c) c = CompareRData(&ours->resrec, theirs);
+        lost = c < 0;
+        decided = c != 0;
+      }
+    }
+    m->rec.resrec.RecordType = 0;
+    if (lost) {
+      mDNS_Log("Simultaneous probe for %##s (%s): ours loses", ours->resrec.name->c,
+               RecordTypeName(ours->resrec.rrtype));
+      mDNS_Deregister_internal(m, ours, mDNS_Dereg_conflict);
+      return;
+    }
+    if (decided) return;
+  }
+}
+
+enum : uintptr_t { kAnswerMulticast = 1, kAnswerUnicast = 2, kAnswerLegacy = 3 };
+
+AuthRecord* AnswerMark(uintptr_t mark) { return reinterpret_cast<AuthRecord*>(mark); }
+}  // namespace
+
 bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* end, const CoreAddress* srcaddr,
                                uint16_t srcport, mDNSInterfaceID interfaceID, bool multicast) {
   if (!m->ResourceRecords) return false;
   const bool legacy = srcport != kMulticastPort;
+  const bool truncated = (query->h.flags.b[0] & kDNSFlag0_TC) != 0;
+  const bool fromLocalSubnet = IsOnLocalSubnet(m, interfaceID, srcaddr);
   AuthRecord* answers = nullptr;
   AuthRecord** tail = &answers;
-  bool anyUnicast = false;
   const uint8_t* ptr = query->data;
   for (int i = 0; i < query->h.numQuestions; i++) {
     DNSQuestion pktq;
     ptr = ReadQuestion(m, query, ptr, end, interfaceID, &pktq);
-    if (!ptr) return false;
+    if (!ptr) {
+      // Nothing after an unreadable question can be trusted: answer nothing,
+      // and leave no record marked for the next query.
+      while (AuthRecord* rr = answers) {
+        answers = rr->NextResponse;
+        rr->NextResponse = nullptr;
+        rr->NR_AnswerTo = nullptr;
+      }
+      return false;
+    }
     const bool quBit = (pktq.qclass & kDNSQClass_UnicastResponse) != 0;
     pktq.qclass &= kDNSClass_Mask;
-    for (AuthRecord* rr = m->ResourceRecords; rr; rr = rr->next) {
-      if (!IsActive(rr) || rr->NR_AnswerTo || !OnInterface(rr, interfaceID) ||
-          rr->resrec.InterfaceID == mDNSInterface_LocalOnly || !RecordAnswersQuestion(&rr->resrec, &pktq))
+    const bool needMulticast = multicast && !legacy && !quBit;
+    if (m->CurrentRecord) mDNS_Log("AnswerQueryFromOwnRecords ERROR m->CurrentRecord already set");
+    m->CurrentRecord = m->ResourceRecords;
+    while (AuthRecord* rr = m->CurrentRecord) {
+      m->CurrentRecord = rr->next;
+      if (!OnInterface(rr, interfaceID) || rr->resrec.InterfaceID == mDNSInterface_LocalOnly ||
+          !RecordAnswersQuestion(&rr->resrec, &pktq))
         continue;
-      // A unicast reply is asked for by legacy resolvers, by direct queries
-      // and by the unicast-response bit.
-      rr->ImmedUnicast = legacy || !multicast || quBit;
-      anyUnicast = anyUnicast || rr->ImmedUnicast;
-      rr->NR_AnswerTo = rr;
-      rr->NextResponse = nullptr;
-      *tail = rr;
-      tail = &rr->NextResponse;
+      if (!multicast && !fromLocalSubnet && !rr->AllowRemoteQuery) continue;
+      if (rr->resrec.RecordType == kDNSRecordTypeUnique) {
+        if (pktq.qtype == kDNSQType_ANY && query->h.numAuthorities) ProbeTieBreak(m, query, end, interfaceID, rr);
+        continue;
+      }
+      if (!IsActive(rr) || (rr->RRSet1 && !IsActive(rr->RRSet1)) || (rr->RRSet2 && !IsActive(rr->RRSet2)))
+        continue;
+      const bool wasListed = rr->NR_AnswerTo != nullptr;
+      if (needMulticast || (multicast && !legacy && !fromLocalSubnet)) {
+        // At most one multicast answer a second per interface.
+        const bool recent = TimeDiff(m->timenow, rr->LastMCTime) < PlatformTicksPerSecond &&
+                            (rr->LastMCInterface == kSendOnAllInterfaces || rr->LastMCInterface == interfaceID);
+        if (!recent) rr->NR_AnswerTo = AnswerMark(kAnswerMulticast);
+      } else if (!rr->NR_AnswerTo) {
+        rr->NR_AnswerTo = AnswerMark(legacy ? kAnswerLegacy : kAnswerUnicast);
+      }
+      if (rr->NR_AnswerTo && !wasListed) {
+        rr->NextResponse = nullptr;
+        *tail = rr;
+        tail = &rr->NextResponse;
+      }
     }
+    m->CurrentRecord = nullptr;
   }
   // Known answers that the asker already holds with at least half our TTL
   // need not be sent again.
@@ -601,7 +700,6 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
         *rp = rr->NextResponse;
         rr->NextResponse = nullptr;
         rr->NR_AnswerTo = nullptr;
-        rr->ImmedUnicast = false;
       } else {
         rp = &rr->NextResponse;
       }
@@ -610,9 +708,20 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
   }
   if (!answers) return false;
 
+  bool anyDirect = false;
+  for (AuthRecord* rr = answers; rr; rr = rr->NextResponse) {
+    // A record not multicast for a quarter of its TTL goes to everyone.
+    uint32_t ttl = rr->resrec.rroriginalttl > kMaxCoreTTLSeconds ? kMaxCoreTTLSeconds : rr->resrec.rroriginalttl;
+    if (rr->NR_AnswerTo == AnswerMark(kAnswerUnicast) &&
+        TimeDiff(m->timenow, rr->LastMCTime) >= static_cast<int32_t>(ttl) * PlatformTicksPerSecond / 4)
+      rr->NR_AnswerTo = AnswerMark(kAnswerMulticast);
+    anyDirect = anyDirect || rr->NR_AnswerTo != AnswerMark(kAnswerMulticast);
+  }
+
   DNSMessage* msg = &m->omsg;
-  if (anyUnicast) {
-    // Legacy resolvers get their own id and question back and short TTLs.
+  if (anyDirect) {
+    // Legacy resolvers get their own id and questions back and short TTLs;
+    // unicast-response questions get the ordinary form from port 5353.
     StartMessage(msg, legacy ? query->h.id : zeroID, ResponseFlags);
     uint8_t* out = msg->data;
     const uint8_t* limit = msg->data + NormalMaxDNSMessageData;
@@ -627,25 +736,32 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
       }
     }
     for (AuthRecord* rr = answers; rr; rr = rr->NextResponse) {
-      if (!rr->ImmedUnicast) continue;
+      if (rr->NR_AnswerTo == AnswerMark(kAnswerMulticast)) continue;
       ResourceRecord copy = legacy ? SharedCopy(rr) : rr->resrec;
       uint32_t ttl = legacy && copy.rroriginalttl > kMaxLegacyTTL ? kMaxLegacyTTL : copy.rroriginalttl;
       uint8_t* next = PutResourceRecordTTL(msg, out, &msg->h.numAnswers, &copy, ttl, limit);
-      if (next) out = next;
+      if (next)
+        out = next;
+      else
+        msg->h.flags.b[0] |= kDNSFlag0_TC;
     }
     if (msg->h.numAnswers)
       mDNSSendDNSMessage(m, msg, out, interfaceID, srcaddr, legacy ? srcport : kMulticastPort, nullptr, nullptr);
   }
   for (AuthRecord* rr = answers; rr;) {
     AuthRecord* next = rr->NextResponse;
-    if (!rr->ImmedUnicast) {
-      // Multicast: a unique answer at once, a shared one after a short random
-      // pause so that several responders do not collide.
+    if (rr->NR_AnswerTo == AnswerMark(kAnswerMulticast)) {
+      // A unique answer goes at once, a shared one after a short random
+      // pause so that several responders do not collide; a truncated query
+      // is followed by its known answers, so wait for them.
       rr->ImmedAnswer = (rr->ImmedAnswer && rr->ImmedAnswer != interfaceID) ? kSendOnAllInterfaces : interfaceID;
-      int32_t delay = IsUnique(rr) ? 0 : 20 + static_cast<int32_t>(mDNS_Random(100));
+      int32_t delay = 0;
+      if (truncated)
+        delay = 400 + static_cast<int32_t>(mDNS_Random(100));
+      else if (!IsUnique(rr))
+        delay = 20 + static_cast<int32_t>(mDNS_Random(100));
       LowerTime(&m->NextScheduledResponse, TimeAdd(m->timenow, delay));
     }
-    rr->ImmedUnicast = false;
     rr->NR_AnswerTo = nullptr;
     rr->NextResponse = nullptr;
     rr = next;
@@ -661,22 +777,31 @@ void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSIn
     m->CurrentRecord = rr->next;
     if (!OnInterface(rr, interfaceID) || !PacketRRMatchesSignature(pktrr, &rr->resrec)) continue;
     if (RDataEqual(pktrr, &rr->resrec)) {
-      // Our own record, echoed by the network or by a cache: when it goes
-      // round with less than half our TTL, refresh it.
+      if (rr->resrec.RecordType == kDNSRecordTypeDeregistering) continue;
       if (IsActive(rr) && pktrr->rroriginalttl < rr->resrec.rroriginalttl / 2) {
-        rr->ImmedAnswer = kSendOnAllInterfaces;
+        // Going round with less than half our TTL: refresh it.
+        rr->ImmedAnswer = interfaceID;
         LowerTime(&m->NextScheduledResponse, m->timenow);
+      } else if (rr->ImmedAnswer == interfaceID) {
+        // Someone else just gave the answer we were about to give.
+        rr->ImmedAnswer = mDNSInterface_Any;
       }
       continue;
     }
-    if (!IsUnique(rr)) continue;
-    // Another host claims a unique name of ours with other data.
-    if (rr->resrec.RecordType == kDNSRecordTypeUnique ||
-        ((pktrr->RecordType & kDNSRecordTypePacketUniqueMask) && rr->resrec.RecordType == kDNSRecordTypeVerified)) {
-      mDNS_Log("Name conflict for %##s (%s)", rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
-      mDNS_Deregister_internal(m, rr, mDNS_Dereg_conflict);
-    } else if (rr->resrec.RecordType == kDNSRecordTypeKnownUnique) {
-      // Ours by assertion: say so again.
+    if (pktrr->rroriginalttl == 0) continue;
+    if (IsUnique(rr)) {
+      if (rr->DependentOn) continue;
+      // Another host claims a unique name of ours with other data.
+      if (rr->resrec.RecordType == kDNSRecordTypeUnique || rr->resrec.RecordType == kDNSRecordTypeKnownUnique ||
+          (pktrr->RecordType & kDNSRecordTypePacketUniqueMask)) {
+        mDNS_Log("Name conflict for %##s (%s)", rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
+        mDNS_Deregister_internal(m, rr, mDNS_Dereg_conflict);
+      }
+    } else if (rr->resrec.RecordType == kDNSRecordTypeShared &&
+               (pktrr->RecordType & kDNSRecordTypePacketUniqueMask) &&
+               TimeDiff(m->timenow, rr->LastMCTime) >= PlatformTicksPerSecond / 2) {
+      // Someone asserts sole ownership of a shared set of ours: remind
+      // everyone of our member.
       rr->ImmedAnswer = kSendOnAllInterfaces;
       LowerTime(&m->NextScheduledResponse, m->timenow);
     }

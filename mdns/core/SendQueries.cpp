@@ -239,7 +239,10 @@ void SendQueries(mDNS* m) {
   int pktcount = 0;
   NetworkInterfaceInfo* intf = GetFirstActiveInterface(m->HostInterfaces);
   while (intf) {
-    if (!intf->McastTxRx) {
+    // The active record may be an address that does not multicast itself
+    // (an adapter's IPv6 address listed before its IPv4 one): what counts is
+    // whether any record of the interface made a family available.
+    if (!intf->IPv4Available && !intf->IPv6Available) {
       intf = GetFirstActiveInterface(intf->next);
       continue;
     }

@@ -5,6 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "mdns/win32/HostIdentity.h"
+#include "mdns/win32/HostSetup.h"
+#include "mdns/win32/InterfaceEnumeration.h"
 
 namespace {
 constexpr char kServerParametersKey[] = "SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\parameters";
@@ -74,11 +79,25 @@ bool CloseAddressChangeSocket(PlatformState* st) {
          HasOverlappedIoCompleted(&st->addressChangeOverlapped);
 }
 
-void MarkAllAbsent(PlatformState* st, uint32_t now) {
-  for (InterfaceRecord* r = st->interfaces; r; r = r->next) {
-    if (r->state != kInterfaceAbsent) r->lastSeen = now;
-    r->state = kInterfaceAbsent;
+// Brings the interface list in line with the system: records of addresses
+// that went are retired, new ones registered, every socket reopened and the
+// wait array rebuilt. Runs under the lock, at start and on the platform
+// thread after a change.
+void RefreshInterfaces(mDNS* m, PlatformState* st, uint32_t now) {
+  std::vector<InterfaceRecord*> present;
+  for (InterfaceRecord* r = st->interfaces; r; r = r->next)
+    if (r->state != kInterfaceAbsent) present.push_back(r);
+  MarkInterfacesAbsent(st->interfaces, now);
+  bool labelChanged = false;
+  if (SetupHostName(m, &st->interfaces, st->registryKey, now, &st->hostDescription, &st->hostLabel,
+                    &labelChanged) != 0) {
+    // Nothing could be learned: the list stays as it was rather than
+    // losing every interface until the next change.
+    for (InterfaceRecord* r : present) r->state = kInterfacePresent;
   }
+  ClearInterfaceList(m, &st->interfaces, now, false, PlatformInterfaceSockets());
+  BuildInterfaceList(m, st->interfaces, now, PlatformInterfaceSockets());
+  BuildWaitList(st);
 }
 
 void HandleNetworkChange(mDNS* m, PlatformState* st, bool registry) {
@@ -88,11 +107,7 @@ void HandleNetworkChange(mDNS* m, PlatformState* st, bool registry) {
     return;
   }
   PlatformLock(m);
-  uint32_t now = PlatformUTCSeconds();
-  MarkAllAbsent(st, now);
-  SetupHostName(m, now);
-  ClearInterfaceList(m, now, false);
-  BuildInterfaceList(m, now);
+  RefreshInterfaces(m, st, PlatformUTCSeconds());
   PlatformUnlock(m);
   if (m->MainCallback) m->MainCallback(m, registry ? kDNSStatusNameChanged : kDNSStatusConfigChanged);
   if (registry) {
@@ -286,7 +301,7 @@ mDNSInterfaceID InterfaceForPacket(PlatformState* st, const SocketSet* set, int 
                                    bool knownIndex, uint32_t ifIndex) {
   if (toGroup) {
     InterfaceRecord* owner = set->owner;
-    if (!owner || owner->state == kInterfaceAbsent) return nullptr;
+    if (!owner || owner->state == kInterfaceAbsent || !owner->ifinfo.InterfaceID) return nullptr;
     uint32_t ownerIndex = family == AF_INET ? owner->ipv4Index : owner->index;
     if (knownIndex && ifIndex != ownerIndex) return nullptr;
     return owner->ifinfo.InterfaceID;
@@ -333,8 +348,9 @@ StatusCode Win32Platform::Start(mDNS* m) {
   }
   if (!err) {
     m->PortIs5353Free = IsPort5353Free();
-    BuildWindowsVersionText(m->HINFOText1, sizeof(m->HINFOText1));
     char text[256];
+    BuildWindowsVersionText(text, sizeof(text));
+    SetText(m->HINFOText1, text);
     std::snprintf(text, sizeof(text), "Echowell (%s %s)", __DATE__, __TIME__);
     SetText(m->HINFOText2, text);
     SetupChangeNotifications(st);
@@ -358,9 +374,7 @@ StatusCode Win32Platform::Start(mDNS* m) {
     }
   }
   if (!err) {
-    uint32_t now = UTCSeconds();
-    SetupHostName(m, now);
-    BuildInterfaceList(m, now);
+    RefreshInterfaces(m, st, UTCSeconds());
     unsigned id = 0;
     uintptr_t h = _beginthreadex(nullptr, 0, PlatformThreadMain, st, CREATE_SUSPENDED, &id);
     if (!h) {
@@ -392,8 +406,9 @@ void Win32Platform::Stop(mDNS* m) {
     return;
   }
   uint32_t now = UTCSeconds();
-  MarkAllAbsent(st, now);
-  ClearInterfaceList(m, now, true);
+  MarkInterfacesAbsent(st->interfaces, now);
+  ClearInterfaceList(m, &st->interfaces, now, true, PlatformInterfaceSockets());
+  UnloadInterfaceEnumeration();
   state_ = nullptr;
   ReleaseState(st);
 }

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 #include "mdns/core/Core.h"
-
-struct InterfaceRecord;
+#include "mdns/core/InterfaceRecords.h"
 
 // The IPv4 and IPv6 sockets of one interface (or the unicast pair), each with
 // its read event and, where Winsock offers it, its WSARecvMsg entry point.
@@ -24,28 +23,6 @@ struct SocketSet {
   LPFN_WSARECVMSG recvMsg4;
   LPFN_WSARECVMSG recvMsg6;
   InterfaceRecord* owner;  // nullptr for the unicast pair
-};
-
-enum : uint8_t {
-  kInterfaceAbsent = 0,
-  kInterfacePresent = 1,
-  kInterfacePresentMcastChanged = 2,
-};
-
-// One usable address of an adapter. The core sees the NetworkInterfaceInfo;
-// its InterfaceID is the record that owns the sockets for the adapter's
-// index (the primary), so several address records share one InterfaceID.
-struct InterfaceRecord {
-  NetworkInterfaceInfo ifinfo;
-  InterfaceRecord* next;
-  uint8_t state;        // kInterfaceAbsent...
-  uint32_t lastSeen;    // seconds since 1970
-  uint32_t index;       // IPv6 index, or the IPv4 index when there is none
-  uint32_t ipv4Index;
-  int family;           // AF_INET or AF_INET6
-  SocketSet sockets;
-  char* friendlyName;   // allocated, UTF-8; may be nullptr
-  bool registered;      // handed to mDNS_AddInterface and not yet removed
 };
 
 // Four fixed handles (quit, wake, address change, registry change), then the
@@ -125,13 +102,19 @@ struct PlatformInterfaceInfo {
 StatusCode PlatformInterfaceByName(mDNS* m, const char* name, mDNSInterfaceID* out);
 StatusCode PlatformInterfaceDetails(mDNS* m, mDNSInterfaceID interfaceID, PlatformInterfaceInfo* out);
 
-// Socket sets and the wait list, used by the interface list.
+// The socket set of an interface record (its primary's, which owns them), or
+// nullptr when it has none.
+inline SocketSet* SocketsOf(const InterfaceRecord* r) { return static_cast<SocketSet*>(r->sockets); }
+
 void InitSocketSet(SocketSet* set, InterfaceRecord* owner);
 // Opens the set's socket of the family: bound to 5353 and joined to the group
 // on the interface address for an interface, 5353 or an ephemeral port for
 // the unicast pair. Returns 0 or a Windows error (-6700 when it is 0).
 StatusCode OpenMulticastSocket(SocketSet* set, mDNS* m, const CoreAddress* interfaceAddress, int family);
 void CloseSocketSet(SocketSet* set);
+// The interface records' sockets as the interface list asks for them: one
+// SocketSet per primary, allocated when its first socket opens.
+InterfaceSockets* PlatformInterfaceSockets();
 // Rebuilds the wait array. The unicast pair always has a place; interface
 // sockets whose events do not fit are closed (never past
 // MAXIMUM_WAIT_OBJECTS).
@@ -146,15 +129,3 @@ DWORD PlatformWaitTimeout(int32_t now, int32_t next);
 // knownIndex is false when the packet carried no interface index.
 mDNSInterfaceID InterfaceForPacket(PlatformState* st, const SocketSet* set, int family, bool toGroup,
                                    bool knownIndex, uint32_t ifIndex);
-
-// The interface list (Win32 interface enumeration).
-// SetupHostName marks the records of every usable address present (adding
-// new ones) and derives the host labels; BuildInterfaceList registers the
-// present records, opens their sockets and rebuilds the wait list;
-// ClearInterfaceList deregisters what went away, closes every record's
-// sockets and frees records that are no longer needed (all: every one).
-void SetupHostName(mDNS* m, uint32_t now);
-int BuildInterfaceList(mDNS* m, uint32_t now);
-int ClearInterfaceList(mDNS* m, uint32_t now, bool all);
-// The HINFO text of the running Windows version (length byte and text).
-void BuildWindowsVersionText(uint8_t* buffer, size_t size);

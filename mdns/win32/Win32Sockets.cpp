@@ -143,14 +143,15 @@ void BuildWaitList(PlatformState* st) {
   add(&st->unicast, st->unicast.readEvent4);
   add(&st->unicast, st->unicast.readEvent6);
   for (InterfaceRecord* r = st->interfaces; r; r = r->next) {
-    SocketSet* set = &r->sockets;
+    SocketSet* set = SocketsOf(r);
+    if (!set) continue;
     DWORD need = (set->readEvent4 ? 1 : 0) + (set->readEvent6 ? 1 : 0);
     if (!need) continue;
     if (n + need > MAXIMUM_WAIT_OBJECTS) {
       // No room to hear this interface: its sockets go, so that sends on it
       // fail plainly instead of talking on a link we never listen to.
       mDNS_Log("BuildWaitList: no room to wait on %s (%#a)", r->ifinfo.ifname, &r->ifinfo.ip);
-      CloseSocketSet(set);
+      PlatformInterfaceSockets()->CloseSockets(r);
       continue;
     }
     add(set, set->readEvent4);
@@ -172,7 +173,8 @@ StatusCode Win32Platform::SendPacket(mDNS* m, const void* message, const uint8_t
     r = RecordForID(st, interfaceID);
     if (!r) return kDNSStatusInvalid;
   }
-  const SocketSet* set = r ? &r->sockets : &st->unicast;
+  const SocketSet* set = r ? SocketsOf(r) : &st->unicast;
+  if (!set) return kDNSStatusInvalid;
   sockaddr_storage sa{};
   int saLen;
   SOCKET s;
@@ -209,6 +211,42 @@ StatusCode Win32Platform::SendPacket(mDNS* m, const void* message, const uint8_t
   return err ? static_cast<StatusCode>(err) : kDNSStatusUnknown;
 }
 
+namespace {
+class RecordSockets : public InterfaceSockets {
+ public:
+  bool HasSocket(const InterfaceRecord* primary, int32_t family) override {
+    const SocketSet* set = SocketsOf(primary);
+    if (!set) return false;
+    return (family == AF_INET ? set->sock4 : set->sock6) != INVALID_SOCKET;
+  }
+  void OpenSocket(InterfaceRecord* primary, const InterfaceRecord* record) override {
+    PlatformState* st = Win32PlatformSupport()->State();
+    if (!st) return;
+    SocketSet* set = SocketsOf(primary);
+    if (!set) {
+      set = static_cast<SocketSet*>(HeapAlloc(GetProcessHeap(), 0, sizeof(SocketSet)));
+      if (!set) return;
+      InitSocketSet(set, primary);
+      primary->sockets = set;
+    }
+    // A failure leaves the interface without a socket of that family.
+    OpenMulticastSocket(set, st->m, &record->ifinfo.ip, record->family);
+  }
+  void CloseSockets(InterfaceRecord* record) override {
+    SocketSet* set = SocketsOf(record);
+    if (!set) return;
+    CloseSocketSet(set);
+    record->sockets = nullptr;
+    HeapFree(GetProcessHeap(), 0, set);
+  }
+};
+}  // namespace
+
+InterfaceSockets* PlatformInterfaceSockets() {
+  static RecordSockets sockets;
+  return &sockets;
+}
+
 uint32_t PlatformIndexOfInterface(mDNS* m, mDNSInterfaceID interfaceID) {
   if (interfaceID == mDNSInterface_LocalOnly) return 0xFFFFFFFF;
   InterfaceRecord* r = RecordForID(StateOf(m), interfaceID);
@@ -219,7 +257,7 @@ StatusCode PlatformInterfaceByName(mDNS* m, const char* name, mDNSInterfaceID* o
   PlatformState* st = StateOf(m);
   if (!st || !name || !out) return kDNSStatusNotFound;
   for (InterfaceRecord* r = st->interfaces; r; r = r->next)
-    if (r->registered && std::strcmp(r->ifinfo.ifname, name) == 0) {
+    if (r->ifinfo.InterfaceID && std::strcmp(r->ifinfo.ifname, name) == 0) {
       *out = r->ifinfo.InterfaceID;
       return 0;
     }

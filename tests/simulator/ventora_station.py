@@ -161,23 +161,23 @@ def load_fixture(path):
     with open(path, "r", encoding="utf-8") as f:
         doc = json.load(f)
     store = {}
-    for name, spec in doc.get("properties", {}).items():
+    for name, entry in doc.get("properties", {}).items():
         code = name.encode("latin-1")
         if len(code) != 4:
             raise ValueError("bad code %r" % name)
-        store[code] = decode_value(spec)
+        store[code] = decode_value(entry)
     return doc.get("password", ""), store
 
 
-def decode_value(spec):
-    if "text" in spec:
-        return spec["text"].encode("utf-8")
-    if "hex" in spec:
-        return bytes.fromhex(spec["hex"])
+def decode_value(entry):
+    if "text" in entry:
+        return entry["text"].encode("utf-8")
+    if "hex" in entry:
+        return bytes.fromhex(entry["hex"])
     for key, width in (("u8", 1), ("u16", 2), ("u32", 4)):
-        if key in spec:
-            return int(spec[key]).to_bytes(width, "big")
-    raise ValueError("bad value %r" % spec)
+        if key in entry:
+            return int(entry[key]).to_bytes(width, "big")
+    raise ValueError("bad value %r" % entry)
 
 
 class Station:

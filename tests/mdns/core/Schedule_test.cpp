@@ -294,6 +294,27 @@ TEST(Interfaces, RemovedInterfaceSilencesQuestionsAndExpiresItsRecords) {
   mDNS_StopQuery(h.m.get(), &q);
 }
 
+TEST(Interfaces, QueriesGoOutWhenTheFirstAddressOfAnInterfaceDoesNotMulticast) {
+  CoreHarness h(1000);
+  // The adapter lists its IPv6 address first; only its IPv4 address carries
+  // multicast, so the active record is one that does not.
+  h.eth0v6.McastTxRx = false;
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_TRUE(h.eth0v6.InterfaceActive);
+  MulticastQuestion q;
+  Removals rec;
+  StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &rec);
+  h.Advance(2000);
+  auto sends = h.SendsAsking(kBrowseName, kDNSType_PTR);
+  ASSERT_FALSE(sends.empty());
+  for (const SentPacket* p : sends) {
+    EXPECT_EQ(p->interfaceID, h.eth0ID);
+    EXPECT_EQ(p->dst.type, kCoreAddrType_IPv4);
+  }
+  mDNS_StopQuery(h.m.get(), &q);
+}
+
 TEST(Interfaces, AddRefusals) {
   CoreHarness h;
   NetworkInterfaceInfo bad{};

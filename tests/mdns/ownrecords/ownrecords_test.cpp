@@ -2,6 +2,7 @@
 // conflicts and goodbyes, tick by tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -331,6 +332,205 @@ TEST(OwnRecords, RegistrationErrors) {
   EXPECT_EQ(mDNS_Deregister(h.m.get(), &twin), 0);
   EXPECT_TRUE(out.results.size() >= 1 && out.results.back() == kDNSStatusMemFree);
   EXPECT_EQ(out2.results.back(), kDNSStatusMemFree);
+}
+
+}  // namespace
+
+namespace {
+
+// A family that appears on an interface hears our records from the start:
+// unique ones probe again, shared ones announce again.
+TEST(OwnRecords, NewInterfaceRestartsProbingAndAnnouncing) {
+  Outcome out;
+  AuthRecord ptr, a;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  MakeA(&a, &out, "station.local.", IPv4(10, 77, 0, 1));
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+  h.Advance(300000);  // every announcement over
+  size_t mark = h.platform.sent.size();
+  h.Advance(10000);
+  ASSERT_EQ(h.platform.sent.size(), mark);
+
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeUnique);
+  h.Advance(5000);
+  EXPECT_EQ(h.SendsAsking("station.local.", kDNSQType_ANY, mark).size(), 3u * 2);  // on IPv4 and IPv6
+  bool announcedPTR = false;
+  for (size_t i = mark; i < h.platform.sent.size(); i++)
+    for (const ParsedRecord& r : Parse(h.m.get(), h.platform.sent[i].bytes).answers)
+      announcedPTR = announcedPTR || (r.rrtype == kDNSType_PTR && r.ttl == 4500);
+  EXPECT_TRUE(announcedPTR);
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  mDNS_Deregister(h.m.get(), &ptr);
+  mDNS_Deregister(h.m.get(), &a);
+  h.Advance(1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Two hosts probe for one name at once: the later rdata wins.
+TEST(OwnRecords, SimultaneousProbesBreakTheTie) {
+  struct Case {
+    uint8_t ours, theirs;
+    bool weLose;
+  };
+  for (Case c : {Case{2, 1, false}, Case{1, 2, true}}) {
+    SCOPED_TRACE(c.ours);
+    Outcome out;
+    AuthRecord a;
+    CoreHarness h;
+    ASSERT_EQ(h.AddEth0(), 0);
+    h.Advance(5000);
+    MakeA(&a, &out, "station.local.", IPv4(10, 0, 0, c.ours));
+    ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+    h.Advance(300);
+    auto proposal = ARecord("station.local.", IPv4(10, 0, 0, c.theirs));
+    TestPacket probe(false);
+    probe.Question("station.local.", kDNSQType_ANY);
+    probe.ptr = PutResourceRecordTTL(&probe.msg, probe.ptr, &probe.msg.h.numAuthorities, proposal->rr(), 120,
+                                     probe.msg.data + AbsoluteMaxDNSMessageData);
+    h.Inject(probe.Wire(), IPv4(10, 77, 0, 9));
+    h.Advance(3000);
+    if (c.weLose) {
+      EXPECT_EQ(out.results, (std::vector<StatusCode>{kDNSStatusNameConflict}));
+    } else {
+      EXPECT_EQ(out.results, (std::vector<StatusCode>{0}));
+      mDNS_Deregister(h.m.get(), &a);
+    }
+  }
+}
+
+// Another responder's identical answer cancels ours; one that asserts a
+// different unique record defeats our verified one.
+TEST(OwnRecords, ResponsesFromOthersSuppressOrDefeatOurs) {
+  Outcome out;
+  AuthRecord ptr, a;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  h.Advance(60000);
+  size_t mark = h.platform.sent.size();
+  TestPacket q(false);
+  q.Question("_ventora._tcp.local.", kDNSType_PTR);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9));
+  auto same = PTRRecord("_ventora._tcp.local.", "Desk._ventora._tcp.local.", 4500);
+  h.Inject(TestPacket(true).Answer(*same).Wire(), IPv4(10, 77, 0, 8));
+  h.Advance(1000);
+  EXPECT_EQ(h.platform.sent.size(), mark);
+
+  MakeA(&a, &out, "station.local.", IPv4(10, 77, 0, 1));
+  out.results.clear();
+  ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
+  h.Advance(5000);
+  ASSERT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));  // with the cache-flush bit
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(out.results, (std::vector<StatusCode>{0, kDNSStatusNameConflict}));
+  mDNS_Deregister(h.m.get(), &ptr);
+  h.Advance(1000);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> ProbedNames(CoreHarness& h, size_t from) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < h.platform.sent.size(); i++)
+    for (const ParsedQuestion& q : Parse(h.m.get(), h.platform.sent[i].bytes).questions)
+      if (q.qtype == kDNSQType_ANY) out.push_back(q.name);
+  return out;
+}
+
+void SetHostLabel(mDNS* m, const char* label) {
+  mDNS_Lock(m);
+  TextToHostLabel(label, &m->HostLabel);
+  mDNS_SetFQDN(m);
+  mDNS_Unlock(m);
+}
+
+TEST(HostRecords, NothingIsPublishedWithoutTheAdvertiseFlag) {
+  CoreHarness h;
+  SetHostLabel(h.m.get(), "station");
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  EXPECT_EQ(h.m->ResourceRecords, nullptr);
+  TestPacket q(false);
+  q.Question("station.local.", kDNSType_A);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9), 40000);
+  h.Advance(2000);
+  EXPECT_TRUE(h.platform.sent.empty());
+}
+
+TEST(HostRecords, AdvertisedInterfaceProbesItsNameAndRenamesAfterAConflict) {
+  CoreHarness h;
+  h.m->AdvertiseLocalAddresses = true;
+  SetHostLabel(h.m.get(), "station");
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_EQ(h.m->ResourceRecords, &h.eth0.RR_A);
+  EXPECT_EQ(NameText(h.eth0.RR_PTR.resrec.name), "1.0.77.10.in-addr.arpa.");
+  EXPECT_EQ(NameText(&h.eth0.RR_PTR.resrec.rdata->u.name), "station.local.");
+  h.Advance(300);
+  auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));
+  size_t mark = h.platform.sent.size();
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.m->HostLabel.c + 1), h.m->HostLabel.c[0]), "station-2");
+  EXPECT_EQ(NameText(&h.eth0.RR_PTR.resrec.rdata->u.name), "station-2.local.");
+  h.Advance(5000);
+  std::vector<std::string> probed = ProbedNames(h, mark);
+  EXPECT_EQ(std::count(probed.begin(), probed.end(), "station-2.local."), 3);
+  EXPECT_EQ(std::count(probed.begin(), probed.end(), "station.local."), 0);
+  EXPECT_EQ(h.eth0.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+
+  // The verified name answers a legacy query for it.
+  mark = h.platform.sent.size();
+  TestPacket q(false);
+  q.Question("station-2.local.", kDNSType_A);
+  h.Inject(q.Wire(), IPv4(10, 77, 0, 9), 40000);
+  ASSERT_EQ(h.platform.sent.size(), mark + 1);
+  EXPECT_EQ(h.platform.sent.back().port, 40000);
+  mDNS_RemoveInterface(h.m.get(), &h.eth0);
+  EXPECT_EQ(h.m->ResourceRecords, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A query whose second question cannot be read gets no answer, and the
+// record it named first still answers the next query.
+TEST(OwnRecords, MalformedQueryLeavesNoMarks) {
+  Outcome out;
+  AuthRecord ptr;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  h.Advance(5000);
+  MakePTR(&ptr, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &ptr), 0);
+  h.Advance(60000);
+  TestPacket bad(false);
+  bad.Question("_ventora._tcp.local.", kDNSType_PTR);
+  std::vector<uint8_t> wire = bad.Wire();
+  wire[5] = 2;              // claims a second question
+  wire.push_back(0xC0);     // a compression pointer cut short
+  size_t mark = h.platform.sent.size();
+  h.Inject(wire, IPv4(10, 77, 0, 9), 40000);
+  h.Advance(1000);
+  EXPECT_EQ(h.platform.sent.size(), mark);
+  TestPacket good(false);
+  good.Question("_ventora._tcp.local.", kDNSType_PTR);
+  h.Inject(good.Wire(), IPv4(10, 77, 0, 9), 40000);
+  EXPECT_EQ(h.platform.sent.size(), mark + 1);
+  mDNS_Deregister(h.m.get(), &ptr);
+  h.Advance(1000);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void BrowseCallback(mDNS*, MulticastQuestion* q, const ResourceRecord* answer, i
   BrowseEvent e{answer->InterfaceID, added, ""};
   if (answer->rrtype == kDNSType_PTR && answer->rdata) {
     char text[kMaxEscapedNameText];
-    if (NameToText(&answer->rdata->u.name, text, sizeof(text), '\\')) e.target = text;
+    if (NameToText(&answer->rdata->u.name, text, sizeof(text), 0)) e.target = text;
   }
   if (core->onAnswer) core->onAnswer(core);
   {
@@ -177,12 +177,12 @@ std::vector<BrowseEvent> PlatformCore::Events() {
   return events;
 }
 
-std::vector<InterfaceRecord*> PlatformCore::Registered() {
+std::vector<InterfaceRecord*> PlatformCore::Registered(int family) {
   std::vector<InterfaceRecord*> out;
   PlatformLock(m.get());
   if (PlatformState* st = state())
     for (InterfaceRecord* r = st->interfaces; r; r = r->next)
-      if (r->registered) out.push_back(r);
+      if (r->ifinfo.InterfaceID && r->family == family) out.push_back(r);
   PlatformUnlock(m.get());
   return out;
 }

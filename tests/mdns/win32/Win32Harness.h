@@ -59,11 +59,17 @@ class PlatformCore {
   bool WaitForEvents(size_t count, DWORD timeoutMs);
   std::vector<BrowseEvent> Events();
   PlatformState* state() { return Win32PlatformSupport()->State(); }
-  std::vector<InterfaceRecord*> Registered();
+  // The records registered with the core, of one address family.
+  std::vector<InterfaceRecord*> Registered(int family = AF_INET);
 
  private:
   bool started_ = false;
 };
+
+// The sockets a record sends and hears on: its primary's.
+inline SocketSet* SetOf(const InterfaceRecord* r) {
+  return r->ifinfo.InterfaceID ? SocketsOf(reinterpret_cast<const InterfaceRecord*>(r->ifinfo.InterfaceID)) : nullptr;
+}
 
 WSADATA* EnsureWinsock();
 // How many handles the process holds (0 where the count is not available).

@@ -28,7 +28,7 @@ TEST(PlatformLinks, EachGroupPacketIsCachedOnlyForTheInterfaceItArrivedOn) {
   CoreAddress group{kCoreAddrType_IPv4, {224, 0, 0, 251}};
   for (size_t k = 0; k < registered.size(); k++) {
     InterfaceRecord* r = registered[k];
-    ASSERT_NE(r->sockets.sock4, INVALID_SOCKET);
+    ASSERT_TRUE(SetOf(r) && SetOf(r)->sock4 != INVALID_SOCKET);
     ASSERT_NE(r->ipv4Index, 0u);
     std::string instance = "Via" + std::to_string(k);
     std::vector<uint8_t> wire = BrowseAnswer(kTypeLocal, instance.c_str());
@@ -59,12 +59,14 @@ TEST(PlatformLinks, MoreInterfacesThanTheWaitCanHoldNeverOverflowIt) {
     auto registered = core.Registered();
     EXPECT_EQ(registered.size(), static_cast<size_t>(TestLinks()));
     ASSERT_LE(st->waitCount, static_cast<DWORD>(MAXIMUM_WAIT_OBJECTS));
-    size_t withSockets = 0;
-    for (InterfaceRecord* r : registered)
-      if (r->sockets.sock4 != INVALID_SOCKET) withSockets++;
+    size_t events = 0;
+    for (InterfaceRecord* r = st->interfaces; r; r = r->next)
+      if (SocketSet* set = SocketsOf(r)) events += (set->readEvent4 ? 1 : 0) + (set->readEvent6 ? 1 : 0);
     size_t unicast = (st->unicast.readEvent4 ? 1 : 0) + (st->unicast.readEvent6 ? 1 : 0);
-    EXPECT_EQ(withSockets, MAXIMUM_WAIT_OBJECTS - kWaitFixedHandles - unicast);
-    EXPECT_EQ(st->waitCount, static_cast<DWORD>(MAXIMUM_WAIT_OBJECTS));
+    // The array is filled (a set of two may leave one place free), and only
+    // by sockets that are open.
+    EXPECT_EQ(st->waitCount, kWaitFixedHandles + unicast + events);
+    EXPECT_GE(st->waitCount, static_cast<DWORD>(MAXIMUM_WAIT_OBJECTS - 1));
     // Every waited-on handle is a live event.
     for (DWORD i = 0; i < st->waitCount; i++) EXPECT_NE(st->waitHandles[i], nullptr) << i;
 
@@ -73,7 +75,7 @@ TEST(PlatformLinks, MoreInterfacesThanTheWaitCanHoldNeverOverflowIt) {
     std::vector<uint8_t> wire = BrowseAnswer(kTypeLocal, "Last");
     InterfaceRecord* heard = nullptr;
     InterfaceRecord* unheard = nullptr;
-    for (InterfaceRecord* r : registered) (r->sockets.sock4 != INVALID_SOCKET ? heard : unheard) = r;
+    for (InterfaceRecord* r : registered) (SetOf(r) && SetOf(r)->sock4 != INVALID_SOCKET ? heard : unheard) = r;
     ASSERT_TRUE(heard && unheard);
     EXPECT_EQ(PlatformSendPacket(core.m.get(), wire.data(), wire.data() + wire.size(), unheard->ifinfo.InterfaceID,
                                  &group, 5353),

@@ -51,12 +51,16 @@ TEST(PlatformStartStop, StartsAndStopsCleanlyAgainAndAgain) {
     EXPECT_EQ(core.m->mDNSPlatformStatus, 0);
     EXPECT_NE(core.m->UnicastSocketPort4, 0);
     EXPECT_NE(core.m->HINFOText2[0], 0);
-    // Loopback is the only link here: it is the one interface.
+    // Loopback is the only link here: it is the one IPv4 interface.
     auto registered = core.Registered();
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(registered[0]->ifinfo.ip.ip[0], 127);
-    EXPECT_NE(registered[0]->sockets.sock4, INVALID_SOCKET);
-    EXPECT_EQ(st->waitCount, kWaitFixedHandles + (st->unicast.readEvent6 ? 3u : 2u));
+    ASSERT_NE(SetOf(registered[0]), nullptr);
+    EXPECT_NE(SetOf(registered[0])->sock4, INVALID_SOCKET);
+    DWORD events = 0;
+    for (InterfaceRecord* r = st->interfaces; r; r = r->next)
+      if (SocketSet* set = SocketsOf(r)) events += (set->readEvent4 ? 1 : 0) + (set->readEvent6 ? 1 : 0);
+    EXPECT_EQ(st->waitCount, kWaitFixedHandles + (st->unicast.readEvent6 ? 2u : 1u) + events);
     HANDLE thread;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), st->thread, GetCurrentProcess(), &thread, 0, FALSE,
                                 DUPLICATE_SAME_ACCESS));

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Two hosts on one machine: network namespaces "pc" and "station" (with
+# unique names) joined by a veth pair, 10.77.0.1/24 and 10.77.0.2/24, links
+# up with multicast on and a 224.0.0.0/4 route on each. Runs STATION_COMMAND
+# (a shell command) in the background in the station, then COMMAND in the pc
+# with a Wine prefix of its own whose wineserver starts there. The exit
+# status is COMMAND's. Both namespaces and everything started in them are
+# removed at exit, whatever happens.
+#
+#   two-hosts.sh [--station-settle SECONDS] STATION_COMMAND COMMAND [args...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+settle=1
+if [ "${1:-}" = --station-settle ]; then
+  settle=$2
+  shift 2
+fi
+[ $# -ge 2 ] || { echo "usage: $0 [--station-settle S] STATION_COMMAND COMMAND [args...]" >&2; exit 2; }
+station_command=$1
+shift
+
+tag=$(printf '%04x%04x' $(($$ & 0xffff)) $((RANDOM)))
+pc=ventora-pc-$tag
+st=ventora-st-$tag
+link_pc=vpc$tag
+link_st=vst$tag
+work=$(mktemp -d /tmp/ventora-two-hosts.XXXXXX)
+export WINEPREFIX=$work/wineprefix
+export VENTORA_WINEPREFIX=$WINEPREFIX
+export PATH="$here/../../tools:$PATH"
+
+kill_namespace_processes() {
+  local ns=$1 pids
+  pids=$(ip netns pids "$ns" 2>/dev/null || true)
+  [ -n "$pids" ] && kill $pids 2>/dev/null || true
+  sleep 0.2
+  pids=$(ip netns pids "$ns" 2>/dev/null || true)
+  [ -n "$pids" ] && kill -9 $pids 2>/dev/null || true
+}
+
+cleanup() {
+  local rc=$?
+  set +e
+  if ip netns list | grep -qw "$pc"; then
+    ip netns exec "$pc" wineserver -k >/dev/null 2>&1
+    kill_namespace_processes "$pc"
+    ip netns delete "$pc"
+  fi
+  if ip netns list | grep -qw "$st"; then
+    kill_namespace_processes "$st"
+    ip netns delete "$st"
+  fi
+  ip link delete "$link_pc" >/dev/null 2>&1
+  rm -rf "$work"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+ip netns add "$pc"
+ip netns add "$st"
+ip link add "$link_pc" type veth peer name "$link_st"
+ip link set "$link_pc" netns "$pc"
+ip link set "$link_st" netns "$st"
+setup_host() {
+  local ns=$1 link=$2 address=$3
+  ip -n "$ns" link set lo up
+  ip -n "$ns" addr add "$address/24" dev "$link"
+  ip -n "$ns" link set "$link" multicast on up
+  ip -n "$ns" route add 224.0.0.0/4 dev "$link"
+}
+setup_host "$pc" "$link_pc" 10.77.0.1
+setup_host "$st" "$link_st" 10.77.0.2
+
+ip netns exec "$st" sh -c "$station_command" &
+sleep "$settle"
+set +e
+ip netns exec "$pc" "$@"
