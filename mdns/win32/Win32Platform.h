@@ -91,7 +91,8 @@ class Win32Platform : public PlatformSupport {
 // The process's platform object, handed to mDNS_SetUpCore.
 Win32Platform* Win32PlatformSupport();
 
-// Interface look-ups for the client layer. PlatformIndexOfInterface gives
+// Interface look-ups for the client layer, made with the core's lock held
+// (the list changes on the platform thread). PlatformIndexOfInterface gives
 // 0xFFFFFFFF for the local-only InterfaceID and 0 for any other that is not
 // listed.
 uint32_t PlatformIndexOfInterface(mDNS* m, mDNSInterfaceID interfaceID);
