@@ -48,18 +48,9 @@ cleanup() {
 trap cleanup EXIT
 
 if [ $display = 1 ]; then
-  # The X socket is abstract (per namespace) and a file; pick a number whose
-  # file and lock are free.
-  for n in $(shuf -i 100-899 -n 50); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { dnum=$n; break; }
-  done
-  Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$dnum" ] && break
-    sleep 0.05
-  done
-  export DISPLAY=":$dnum"
+  . "$here/../../tools/xvfb.sh"
+  start_xvfb
+  xvfb_pid=$XVFB_PID
 fi
 
 export PATH="$here/../../tools:$PATH"
