@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kMulticastPort = 5353;
 constexpr int kLoopLimit = 1000;
 constexpr uint8_t kProbeCountUnique = 3;
+constexpr uint8_t kReprobeCount = 4;
 constexpr uint8_t kInitialAnnounceCount = 10;
 constexpr int32_t kProbeInterval = PlatformTicksPerSecond / 4;
 constexpr int32_t kAnnounceInterval = PlatformTicksPerSecond / 2;
@@ -850,9 +851,24 @@ void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSIn
     if (pktrr->rroriginalttl == 0) continue;
     if (IsUnique(rr)) {
       if (rr->DependentOn) continue;
-      // Another host claims a unique name of ours with other data.
-      if (rr->resrec.RecordType == kDNSRecordTypeUnique || rr->resrec.RecordType == kDNSRecordTypeKnownUnique ||
-          (pktrr->RecordType & kDNSRecordTypePacketUniqueMask)) {
+      // Another host claims a unique name of ours with other data. A name
+      // we already hold is probed again first: the other host may be gone
+      // or may yield.
+      if (rr->resrec.RecordType == kDNSRecordTypeVerified) {
+        if (rr->ProbeCount < kReprobeCount) {
+          mDNS_Log("Name conflict for verified %##s (%s): probing again", rr->resrec.name->c,
+                   RecordTypeName(rr->resrec.rrtype));
+          rr->resrec.RecordType = kDNSRecordTypeUnique;
+          rr->ProbeCount = kReprobeCount;
+          rr->AnnounceCount = kInitialAnnounceCount;
+          rr->ThisAPInterval = kProbeInterval;
+          rr->ImmedAnswer = mDNSInterface_Any;
+          CountFailedProbe(m, rr);
+          StartAnnounceTiming(m, rr);
+          ScheduleAnnounceOrProbe(m, rr);
+        }
+      } else if (rr->resrec.RecordType == kDNSRecordTypeUnique ||
+                 rr->resrec.RecordType == kDNSRecordTypeKnownUnique) {
         mDNS_Log("Name conflict for %##s (%s)", rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
         mDNS_Deregister_internal(m, rr, mDNS_Dereg_conflict);
       }

@@ -431,7 +431,15 @@ TEST(OwnRecords, ResponsesFromOthersSuppressOrDefeatOurs) {
   ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
   h.Advance(5000);
   ASSERT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  // A held name is probed again (four times); a second claim while it
+  // probes takes it away.
   auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));  // with the cache-flush bit
+  mark = h.platform.sent.size();
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeUnique);
+  EXPECT_EQ(out.results, (std::vector<StatusCode>{0}));
+  h.Advance(600);
+  EXPECT_FALSE(h.SendsAsking("station.local.", kDNSQType_ANY, mark).empty());
   h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
   EXPECT_EQ(out.results, (std::vector<StatusCode>{0, kDNSStatusNameConflict}));
   mDNS_Deregister(h.m.get(), &ptr);
