@@ -13,7 +13,8 @@ created (tests/net/netns-run.sh).
         --station 'Den;syAP=102;syDs=Upstairs, left;waMA=00:0A:95:00:00:01'
 
 Commands on standard input, one per line, each answered on standard output
-with "ok ..." or "error ...":
+with "ok ..." or "error ..." (or, with --control-port, one command per TCP
+connection to that port on the interface address, answered on it):
 
     add NAME;CODE=value;...      advertise one more station
     leave NAME                   goodbye (records sent again with TTL 0)
@@ -24,6 +25,7 @@ with "ok ..." or "error ...":
 """
 
 import argparse
+import signal
 import socket
 import sys
 import threading
@@ -144,6 +146,31 @@ class Advertiser:
         self.zc.close()
 
 
+def run_command(adv, line):
+    """One command line -> its reply lines."""
+    cmd, _, arg = line.partition(" ")
+    try:
+        out = []
+        if cmd == "add":
+            adv.add(*parse_station(arg))
+        elif cmd == "leave":
+            adv.leave(arg)
+        elif cmd == "rename":
+            old, new = arg.split(" ", 1)
+            adv.rename(old, new)
+        elif cmd == "text":
+            adv.set_text(*parse_station(arg))
+        elif cmd == "list":
+            out = ["station " + n for n in adv.names()]
+        elif cmd == "quit":
+            return ["ok quit"]
+        else:
+            raise ValueError("unknown command %s" % cmd)
+        return out + ["ok " + line]
+    except Exception as e:  # a bad command must not end the stations
+        return ["error %s: %s" % (line, e)]
+
+
 def serve_commands(adv, infile, outfile):
     def say(line):
         outfile.write(line + "\n")
@@ -154,30 +181,36 @@ def serve_commands(adv, infile, outfile):
         line = line.strip()
         if not line:
             continue
-        cmd, _, arg = line.partition(" ")
-        try:
-            if cmd == "add":
-                name, pairs = parse_station(arg)
-                adv.add(name, pairs)
-            elif cmd == "leave":
-                adv.leave(arg)
-            elif cmd == "rename":
-                old, new = arg.split(" ", 1)
-                adv.rename(old, new)
-            elif cmd == "text":
-                name, pairs = parse_station(arg)
-                adv.set_text(name, pairs)
-            elif cmd == "list":
-                for n in adv.names():
-                    say("station " + n)
-            elif cmd == "quit":
-                say("ok quit")
-                return
-            else:
-                raise ValueError("unknown command %s" % cmd)
-            say("ok " + line)
-        except Exception as e:  # a bad command must not end the stations
-            say("error %s: %s" % (line, e))
+        for reply in run_command(adv, line):
+            say(reply)
+        if line == "quit":
+            return
+
+
+def serve_control_port(adv, port, outfile):
+    """Commands over TCP on the advertised address, for a test program in
+    another namespace: one line per connection, the replies, then close."""
+    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind((adv.address, port))
+    srv.listen(4)
+    outfile.write("ready %d\n" % srv.getsockname()[1])
+    outfile.flush()
+    while True:
+        conn, _ = srv.accept()
+        with conn:
+            data = b""
+            while not data.endswith(b"\n") and len(data) < 4096:
+                chunk = conn.recv(4096)
+                if not chunk:
+                    break
+                data += chunk
+            line = data.decode("utf-8", "replace").strip()
+            replies = run_command(adv, line) if line else ["error empty command"]
+            conn.sendall(("\n".join(replies) + "\n").encode("utf-8"))
+        if line == "quit":
+            srv.close()
+            return
 
 
 def main(argv=None):
@@ -186,12 +219,19 @@ def main(argv=None):
     ap.add_argument("--port", type=int, default=DEFAULT_PORT, help="service port (the configuration port)")
     ap.add_argument("--station", action="append", default=[], metavar="NAME;CODE=value;...",
                     help="a station to advertise at start (repeat for several)")
+    ap.add_argument("--control-port", type=int, default=None,
+                    help="take commands over TCP on this port of the interface address instead of stdin")
     args = ap.parse_args(argv)
+    # A test that stops us with SIGTERM still gets the goodbyes.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     adv = Advertiser(args.interface, args.port)
     try:
         for spec in args.station:
             adv.add(*parse_station(spec))
-        serve_commands(adv, sys.stdin, sys.stdout)
+        if args.control_port is not None:
+            serve_control_port(adv, args.control_port, sys.stdout)
+        else:
+            serve_commands(adv, sys.stdin, sys.stdout)
     finally:
         adv.close()
     return 0

@@ -1,0 +1,264 @@
+// The detector over the DNS-SD client layer, driven by packets through the
+// fake platform: stations resolved into the list, updated, renamed, gone,
+// and the list restarted; every callback on the "platform thread" with the
+// platform lock held.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basestation/core/BaseStationDetector.h"
+#include "mdns/core/FakePlatform.h"
+
+namespace {
+
+// Interface indexes as the system would report them.
+class IndexedPlatform : public FakePlatform {
+ public:
+  mDNSInterfaceID eth0 = nullptr, eth1 = nullptr;
+  uint32_t InterfaceIndexForID(mDNS*, mDNSInterfaceID id) override {
+    if (id && id == eth0) return 2;
+    if (id && id == eth1) return 3;
+    return 0;
+  }
+};
+
+std::string TxtWire(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
+
+std::string FullName(const std::string& instance) { return instance + "._ventora._tcp.local."; }
+
+class DetectorOnLayer : public ::testing::Test {
+ protected:
+  IndexedPlatform platform;
+  NetworkInterfaceInfo eth0{}, eth1{};
+  mDNS* m = nullptr;
+  std::unique_ptr<CBaseStationDetector> detector{new CBaseStationDetector};
+
+  void SetUp() override {
+    platform.clock = 1000000;
+    PlatformInstall(&platform);
+    mDNS_RandomReseed();
+    ASSERT_EQ(StartBaseStationsDetection(detector.get()), 0);
+    ASSERT_TRUE(detector->Started());
+    m = gServiceLayer.core;
+    ASSERT_NE(m, nullptr);
+    m->timenow_adjust = 0;
+    m->timenow_last = 0;
+    m->PortIs5353Free = true;
+    AddInterface(&eth0, "eth0", 1);
+    AddInterface(&eth1, "eth1", 2);
+    platform.eth0 = eth0.InterfaceID;
+    platform.eth1 = eth1.InterfaceID;
+    Advance(1000);
+  }
+
+  void TearDown() override {
+    detector.reset();  // releases the browser before the layer goes
+    if (m) {
+      mDNS_RemoveInterface(m, &eth0);
+      mDNS_RemoveInterface(m, &eth1);
+    }
+    ServiceLayer_Finalize();
+    EXPECT_EQ(platform.lockDepth, 0);
+    PlatformInstall(nullptr);
+  }
+
+  void AddInterface(NetworkInterfaceInfo* intf, const char* name, uint8_t net) {
+    intf->InterfaceID = reinterpret_cast<mDNSInterfaceID>(intf);
+    intf->ip = IPv4(10, 77, net, 1);
+    intf->mask = IPv4(255, 255, 255, 0);
+    std::strcpy(intf->ifname, name);
+    intf->McastTxRx = true;
+    ASSERT_EQ(mDNS_AddInterface(m, intf, 0), 0);
+  }
+
+  void Advance(int32_t ms) {
+    const int32_t target = TimeAdd(platform.clock, ms);
+    for (int guard = 0; guard < 100000; guard++) {
+      int32_t next = mDNS_Execute(m);
+      if (!TimeBefore(platform.clock, next)) next = TimeAdd(platform.clock, 1);
+      if (TimeBefore(target, next)) break;
+      platform.clock = next;
+    }
+    platform.clock = target;
+    mDNS_Execute(m);
+  }
+
+  void Inject(TestPacket& packet, const NetworkInterfaceInfo& on, uint8_t peerLast = 2) {
+    static const CoreAddress group = IPv4(224, 0, 0, 251);
+    const CoreAddress peer = IPv4(10, 77, on.ip.ip[2], peerLast);
+    std::vector<uint8_t> wire = packet.Wire();
+    auto msg = std::make_unique<DNSMessage>();
+    std::memset(msg.get(), 0, sizeof(DNSMessage));
+    std::memcpy(msg.get(), wire.data(), wire.size());
+    const uint8_t* end = reinterpret_cast<const uint8_t*>(msg.get()) + wire.size();
+    mDNSCoreReceive(m, msg.get(), end, &peer, 5353, &group, 5353, on.InterfaceID);
+    Advance(500);
+  }
+
+  // One station's whole announcement: PTR, SRV, TXT (one string) and A.
+  void Announce(const std::string& instance, const std::string& text, const NetworkInterfaceInfo& on,
+                uint8_t addressLast = 2, uint32_t ttl = 4500) {
+    const std::string full = FullName(instance), host = "st" + std::to_string(addressLast) + ".local.";
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
+    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, ttl ? 120 : 0);
+    auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
+    auto a = ARecord(host.c_str(), IPv4(10, 77, on.ip.ip[2], addressLast), ttl ? 120 : 0);
+    TestPacket p(true);
+    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    Inject(p, on, addressLast);
+  }
+
+  void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on) {
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(instance).c_str());
+    TestPacket p(true);
+    p.Answer(*ptr, 0);
+    Inject(p, on);
+    Advance(2000);  // a goodbye takes effect after one second
+  }
+
+  std::vector<BaseStation> List() {
+    std::vector<BaseStation> out;
+    EXPECT_EQ(detector->CopyList(out), 0);
+    return out;
+  }
+
+  static std::string Mac(const uint8_t mac[6]) {
+    char out[18];
+    std::snprintf(out, sizeof out, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return out;
+  }
+};
+
+TEST_F(DetectorOnLayer, ListsEachResolvedStationWithItsServiceText) {
+  const std::string kitchen =
+      "syAP=102,syDs=Kitchen\\, upstairs,syFl=8C,waMA=00:0A:95:00:00:01,laMA=00:0A:95:00:00:02,"
+      "raMA=00:0A:95:00:00:03,laIP=10.0.1.1";
+  Announce("Kitchen Station", kitchen, eth0);
+  Announce("Attic", "syAP=3", eth0, 3);
+  Announce("Kitchen Station", kitchen, eth0);  // a repeat adds nothing
+
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].syNm, "Attic");
+  const BaseStation& k = list[1];
+  EXPECT_EQ(k.syNm, "Kitchen Station");
+  EXPECT_EQ(k.m_discoveryFlags, static_cast<uint32_t>(kDiscoveryFlagDNSSD));
+  EXPECT_EQ(k.m_interfaceIndex, 2u);
+  EXPECT_EQ(k.m_hostName, "st2.local.");
+  EXPECT_EQ(k.JoinedAddressText(), "10.77.1.2:5009");
+  EXPECT_EQ(k.syAP, 102u);
+  EXPECT_EQ(k.m_stationKind, 1u);  // from the model
+  EXPECT_EQ(k.syDs, "Kitchen, upstairs");
+  EXPECT_EQ(k.m_serviceFlags, 0x8C);
+  EXPECT_EQ(Mac(k.m_wanMac), "00:0A:95:00:00:01");
+  EXPECT_EQ(Mac(k.m_lanMac), "00:0A:95:00:00:02");
+  EXPECT_EQ(Mac(k.m_radioMac), "00:0A:95:00:00:03");
+}
+
+TEST_F(DetectorOnLayer, SameNameOnTwoInterfacesIsTwoEntries) {
+  Announce("Den", "syAP=102", eth1);
+  Announce("Den", "syAP=102", eth0);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].m_interfaceIndex, 2u);
+  EXPECT_EQ(list[1].m_interfaceIndex, 3u);
+  EXPECT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009");
+  EXPECT_EQ(list[1].JoinedAddressText(), "10.77.2.2:5009");
+}
+
+TEST_F(DetectorOnLayer, GoodbyeRenameAndTextChange) {
+  Announce("Den", "syAP=102,syDs=Old,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Hall", "syAP=3", eth0, 3);
+  ASSERT_EQ(List().size(), 2u);
+
+  Goodbye("Hall", eth0);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].syNm, "Den");
+
+  // A new text on the same name updates the entry in place.
+  Announce("Den", "syAP=3,syDs=New,syFl=4,waMA=00:0A:95:00:00:01", eth0);
+  list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].syDs, "New");
+  EXPECT_EQ(list[0].syAP, 3u);
+  EXPECT_EQ(list[0].m_serviceFlags, 4);
+
+  // A rename: the old name's goodbye, the new name's announcement.
+  Goodbye("Den", eth0);
+  Announce("Study", "syAP=3,syDs=New,waMA=00:0A:95:00:00:01", eth0);
+  list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].syNm, "Study");
+}
+
+TEST_F(DetectorOnLayer, RestartEmptiesTheListAndFindsCachedStationsAgain) {
+  Announce("Den", "syAP=102", eth0);
+  ASSERT_EQ(List().size(), 1u);
+  ASSERT_EQ(StartBaseStationsDetection(detector.get()), 0);  // no second set-up
+  Advance(1500);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].syNm, "Den");
+  EXPECT_EQ(StartBaseStationsDetection(nullptr), 0);
+}
+
+TEST_F(DetectorOnLayer, FloodOfNamesWithMalformedTextsIsContained) {
+  // Three hundred names, more than the cache holds, each with a text whose
+  // last pair is malformed; their host's address arrives only afterwards.
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "flood-" + std::to_string(i);
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(name).c_str());
+    auto srv = SRVRecord(FullName(name).c_str(), "flood.local.", 5009);
+    auto txt = TXTRecord(FullName(name).c_str(), TxtWire("syDs=" + std::string(240, 'x') + "\\"));
+    TestPacket p(true);
+    p.Answer(*ptr).Answer(*srv).Answer(*txt);
+    Inject(p, eth0);
+  }
+  auto a = ARecord("flood.local.", IPv4(10, 77, 1, 9));
+  TestPacket p(true);
+  p.Answer(*a);
+  Inject(p, eth0);
+  Advance(2000);
+  std::vector<BaseStation> list = List();
+  EXPECT_LE(list.size(), kMaxDetectedEntries);
+  EXPECT_GT(list.size(), 0u);
+  for (const BaseStation& s : list) EXPECT_EQ(s.syDs, "");  // the faulty pair is not applied
+}
+
+TEST(Detector, RecordFromAResolveEvent) {
+  ResolverResolvedEventData e{};
+  e.instanceName = "Den";
+  e.interfaceIndex = 5;
+  e.hostName = "den.local.";
+  e.flattenedText = "syAP=102,syDs=Up";
+  BaseStation r;
+  r.syNm = "untouched";
+  e.host.type = 0;  // no address: dropped
+  EXPECT_EQ(BuildResolvedStationRecord(e, &r), kParamErr);
+  EXPECT_EQ(r.syNm, "untouched");
+
+  e.host.type = 6;
+  const uint8_t v6[16] = {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  std::memcpy(e.host.u.ipv6.addr, v6, 16);
+  const uint8_t port[2] = {0x13, 0x91};  // 5009, network order
+  std::memcpy(&e.host.u.ipv6.port, port, 2);
+  ASSERT_EQ(BuildResolvedStationRecord(e, &r), 0);
+  EXPECT_EQ(r.syNm, "Den");
+  EXPECT_EQ(r.m_interfaceIndex, 5u);
+  EXPECT_EQ(r.JoinedAddressText(), "[fe80::1%5]:5009");
+  EXPECT_EQ(r.m_hostName, "den.local.");
+  EXPECT_EQ(r.syAP, 102u);
+  EXPECT_EQ(r.syDs, "Up");
+
+  e.flattenedText = "";
+  ASSERT_EQ(BuildResolvedStationRecord(e, &r), 0);
+  EXPECT_EQ(r.syAP, 1u);  // a station that says nothing is the older model
+  EXPECT_EQ(r.m_stationKind, 1u);
+}
+
+}  // namespace
