@@ -175,6 +175,38 @@ TEST(EmbeddedSheet, RemovingPagesKeepsTheRestInOrder) {
   host.DestroyWindow();
 }
 
+TEST(EmbeddedSheet, KeysReachThePageBeforeTheDialogAroundIt) {
+  // A page may take keys of its controls first (Enter on a push button, for
+  // one); what it leaves goes to the dialog's keys.
+  struct KeyPage : CPropertyPage {
+    KeyPage() : CPropertyPage(IDD_PAGE_ONE) {}
+    int enters = 0;
+    BOOL PreTranslateMessage(MSG* msg) override {
+      if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        ++enters;
+        return TRUE;
+      }
+      return CPropertyPage::PreTranslateMessage(msg);
+    }
+  } page;
+  struct Host : HostDialog {
+    int oks = 0, cancels = 0;
+    void OnOK() override { ++oks; }
+    void OnCancel() override { ++cancels; }
+  } host;
+  host.sheet.AddPage(&page);
+  ASSERT_TRUE(host.Create());
+  host.ShowWindow(SW_SHOW);
+  HWND edit = page.GetDlgItem(IDC_NAME);
+  PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+  fwtest::PumpUntil([&] { return host.cancels > 0; }, 2000);
+  EXPECT_EQ(page.enters, 1);
+  EXPECT_EQ(host.oks, 0);
+  EXPECT_EQ(host.cancels, 1);  // Escape: the dialog keys of the modeless host
+  host.DestroyWindow();
+}
+
 struct WizardRun {
   std::vector<std::string> log;
   Page one{IDD_PAGE_ONE, &log, "one"};

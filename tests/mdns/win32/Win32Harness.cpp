@@ -40,6 +40,18 @@ void BrowseCallback(mDNS*, MulticastQuestion* q, const ResourceRecord* answer, i
   }
   SetEvent(core->eventArrived);
 }
+void MainCallback(mDNS*, StatusCode status);
+PlatformCore* gMainCore = nullptr;
+
+void MainCallback(mDNS*, StatusCode status) {
+  PlatformCore* core = gMainCore;
+  if (!core) return;
+  {
+    std::lock_guard<std::mutex> lock(core->mutex);
+    core->mainStatuses.push_back(status);
+  }
+  SetEvent(core->eventArrived);
+}
 }  // namespace
 
 std::vector<uint8_t> BrowseAnswer(const char* type, const char* instance, uint32_t ttl) {
@@ -133,7 +145,9 @@ PlatformCore::~PlatformCore() {
 }
 
 StatusCode PlatformCore::Start() {
-  startStatus = mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, false, nullptr, nullptr);
+  gMainCore = this;
+  startStatus =
+      mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, false, MainCallback, nullptr);
   started_ = startStatus == 0;
   return startStatus;
 }
@@ -143,6 +157,7 @@ void PlatformCore::Close() {
   StopBrowse();
   mDNS_Close(m.get());
   started_ = false;
+  if (gMainCore == this) gMainCore = nullptr;
 }
 
 StatusCode PlatformCore::Browse(const char* type) {
@@ -165,6 +180,20 @@ bool PlatformCore::WaitForEvents(size_t count, DWORD timeoutMs) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       if (events.size() >= count) return true;
+    }
+    DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return false;
+    WaitForSingleObject(eventArrived, timeoutMs - spent);
+  }
+}
+
+bool PlatformCore::WaitForMainStatus(StatusCode status, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (StatusCode s : mainStatuses)
+        if (s == status) return true;
     }
     DWORD spent = GetTickCount() - start;
     if (spent >= timeoutMs) return false;

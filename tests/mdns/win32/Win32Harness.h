@@ -44,6 +44,7 @@ class PlatformCore {
 
   std::mutex mutex;
   std::vector<BrowseEvent> events;
+  std::vector<StatusCode> mainStatuses;  // what the core's main callback was told
   HANDLE eventArrived;
   // Called on the platform thread inside the question callback.
   void (*onAnswer)(PlatformCore* core) = nullptr;
@@ -58,6 +59,8 @@ class PlatformCore {
   // Waits until at least count events were recorded.
   bool WaitForEvents(size_t count, DWORD timeoutMs);
   std::vector<BrowseEvent> Events();
+  // Waits until the main callback was called with this status.
+  bool WaitForMainStatus(StatusCode status, DWORD timeoutMs);
   PlatformState* state() { return Win32PlatformSupport()->State(); }
   // The records registered with the core, of one address family.
   std::vector<InterfaceRecord*> Registered(int family = AF_INET);
