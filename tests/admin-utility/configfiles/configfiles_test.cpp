@@ -2,11 +2,13 @@
 // objects, the XML snapshot and the record's profiles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,10 +85,15 @@ void Reseal(std::vector<uint8_t>& file) {
 class TempFolder {
  public:
   TempFolder() {
-    static int serial = 0;
-    path_ = fs::temp_directory_path() /
-            ("ventora-configfiles-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
-    fs::create_directories(path_);
+    // CTest runs each case in a process of its own, in parallel: the name
+    // must differ between processes, and creation must be ours alone.
+    std::random_device random;
+    for (;;) {
+      const uint64_t tag = uint64_t(random()) << 32 ^ uint64_t(random()) ^
+                           uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+      path_ = fs::temp_directory_path() / ("ventora-configfiles-" + std::to_string(tag));
+      if (fs::create_directory(path_)) break;
+    }
   }
   ~TempFolder() {
     std::error_code ignored;
