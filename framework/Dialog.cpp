@@ -177,7 +177,18 @@ void CDialog::EndDialog(INT_PTR result) {
   if (m_hWnd) ::DestroyWindow(m_hWnd);
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL save) {
+  CDataExchange dx(this, save);
+  DoDataExchange(&dx);
+  return dx.Failed() ? FALSE : TRUE;
+}
 
 void CDialog::OnOK() { EndDialog(IDOK); }
 

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "framework/DataExchange.h"
 #include "framework/Wnd.h"
 
 class CDialog : public CWnd {
@@ -42,7 +43,14 @@ class CDialog : public CWnd {
   void SetTemplate(const void* dlgTemplate, size_t size);
   BOOL CreateIndirect(CWnd* parent = nullptr);
 
-  virtual BOOL OnInitDialog();  // TRUE: the system focuses the first control
+  // The default fills the controls from DoDataExchange (UpdateData(FALSE)).
+  // TRUE: the system focuses the first control.
+  virtual BOOL OnInitDialog();
+  // Ties members to controls (DataExchange.h); the default does nothing.
+  virtual void DoDataExchange(CDataExchange* dx);
+  // save TRUE: controls to members, with validation; FALSE: members to
+  // controls. FALSE when a validation failed.
+  BOOL UpdateData(BOOL save = TRUE);
   virtual void OnOK();
   virtual void OnCancel();
   void EndDialog(INT_PTR result);

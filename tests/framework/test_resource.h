@@ -8,6 +8,7 @@
 #define IDD_PAGE_ONE 110
 #define IDD_PAGE_TWO 111
 #define IDD_PAGE_THREE 112
+#define IDD_FORM 113
 #define IDR_ACCEL_MAIN 120
 
 #define IDC_MODE 1001
@@ -19,6 +20,8 @@
 #define IDC_COUNTRY 1007
 #define IDC_LEVEL 1008
 #define IDC_LABEL 1009
+#define IDC_COUNT 1010
+#define IDC_ENABLED 1011
 
 #define ID_REFRESH 500
 

@@ -172,3 +172,36 @@ TEST(PlatformInterfaces, LookUps) {
   EXPECT_TRUE(AddressesEqual(&info.ip, &lo->ifinfo.ip));
   EXPECT_EQ(PlatformInterfaceDetails(m, reinterpret_cast<mDNSInterfaceID>(&notOurs), &info), kDNSStatusNotFound);
 }
+
+TEST(PlatformStartStop, AnotherResponderOnPort5353LeavesUnicastOnAnEphemeralPort) {
+  EnsureWinsock();
+  // Another responder that shares the port, as responders do.
+  SOCKET holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  ASSERT_NE(holder, INVALID_SOCKET);
+  DWORD on = 1;
+  setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<char*>(&on), sizeof(on));
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(5353);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0);
+
+  PlatformCore core;
+  ASSERT_EQ(core.Start(), 0);
+  EXPECT_FALSE(core.m->PortIs5353Free);
+  EXPECT_NE(core.m->UnicastSocketPort4, 0);
+  EXPECT_NE(core.m->UnicastSocketPort4, 5353);
+  auto registered = core.Registered();
+  ASSERT_EQ(registered.size(), 1u);
+  ASSERT_NE(SetOf(registered[0]), nullptr);
+  sockaddr_in bound{};
+  int len = sizeof(bound);
+  ASSERT_EQ(getsockname(SetOf(registered[0])->sock4, reinterpret_cast<sockaddr*>(&bound), &len), 0);
+  EXPECT_EQ(ntohs(bound.sin_port), 5353) << "interface sockets share the port";
+  // And they still hear the link.
+  ASSERT_EQ(core.Browse("_ventora._tcp."), 0);
+  PeerSocket peer("127.0.0.1", false);
+  ASSERT_TRUE(peer.SendToGroup(BrowseAnswer("_ventora._tcp.local", "Porch")));
+  EXPECT_TRUE(core.WaitForEvents(1, 5000));
+  core.Close();
+  closesocket(holder);
+}
