@@ -80,6 +80,7 @@ PROBE_REPLY = 0x81
 
 MAX_VALUE = 4 * 1024 * 1024     # largest element value the station accepts
 MAX_UPLOAD = 16 * 1024 * 1024   # largest upload body
+BIG_PIECE = 256 * 1024          # encrypted pieces past this are decrypted as they arrive
 
 
 def adler32(data):
@@ -111,15 +112,20 @@ class Counter:
         self._key = key
         self._counter = int.from_bytes(counter, "big")
 
-    def piece(self, data):
-        n = len(data)
-        if n == 0:
-            return b""
+    def run(self, n):
+        """The cipher for a piece of n bytes, which may be fed in parts: the
+        key stream of one run does not depend on where its input is cut."""
         # OpenSSL's counter mode steps the whole 16-byte block as one
         # big-endian number, wrapping at 2**128, which is the run described
         # above; starting a fresh run per piece drops the unused key stream.
         run = Cipher(algorithms.AES(self._key), modes.CTR(self._counter.to_bytes(16, "big"))).encryptor()
         self._counter = (self._counter + (n + 15) // 16) % (1 << 128)
+        return run
+
+    def piece(self, data):
+        if not data:
+            return b""
+        run = self.run(len(data))
         return run.update(data) + run.finalize()
 
 
@@ -549,10 +555,30 @@ class Connection:
             if not chunk:
                 raise PeerClosed()
             self.buf += chunk
+        if self.rx is not None and n > BIG_PIECE:
+            return self._read_big_piece(n)
         self._fill(n)
         data = bytes(self.buf[:n])
         del self.buf[:n]
         return self.rx.piece(data) if self.rx else data
+
+    def _read_big_piece(self, n):
+        """An encrypted upload body, decrypted while the rest comes in."""
+        run = self.rx.run(n)
+        got = min(len(self.buf), n)
+        out = [run.update(bytes(self.buf[:got]))]
+        del self.buf[:got]
+        while got < n:
+            chunk = self.sock.recv(max(65536, n - got))
+            self.recv_calls += 1
+            if not chunk:
+                raise PeerClosed()
+            take = chunk[:n - got]
+            out.append(run.update(take))
+            got += len(take)
+            self.buf += chunk[len(take):]
+        out.append(run.finalize())
+        return b"".join(out)
 
     def put(self, data):
         """Queues one piece for the peer, encrypted as one run."""
