@@ -9,8 +9,14 @@
 //
 // Run it through bench/protocol/run.sh, which starts the station and the sink
 // and hands their ports over in the environment (see CMakeLists.txt here). The
-// station is Python: its share of every number is reported beside ours as the
-// client's CPU time.
+// station is Python: the client's CPU time is printed beside every figure, and
+// the client's own work on the image (checks, checksum, encryption) is timed
+// alone, so that the station's share can be told from ours.
+//
+// Every operation also runs on a session connected beforehand with Nagle's
+// algorithm switched off on its socket (the operation then reuses the
+// connection): the difference shows what small writes cost in waiting for the
+// peer's delayed acknowledgement.
 //
 //   protocol_bench [ROUNDS]
 #include <algorithm>
@@ -23,10 +29,19 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
+#include "basestation/core/Crypto.h"
 #include "basestation/core/FirmwareImage.h"
 #include "basestation/net/Sockets.h"
 
@@ -131,6 +146,25 @@ std::vector<uint8_t> HeadedImage(size_t total) {
   return image;
 }
 
+void SetNoDelay(ConfigSession* session) {
+  int on = 1;
+  if (setsockopt(static_cast<decltype(socket(0, 0, 0))>(session->socket->handle), IPPROTO_TCP, TCP_NODELAY,
+                 reinterpret_cast<const char*>(&on), sizeof on) != 0)
+    Fail("TCP_NODELAY", 0);
+}
+
+// A fresh session; with noDelay already connected (key exchange done) and
+// Nagle's algorithm off, which the one-shot operations then reuse.
+ConfigSession* NewSession(const std::string& host, bool noDelay) {
+  ConfigSession* session = nullptr;
+  Check(ConfigSessionCreate(kConfigSessionStream, 0, &session), "create");
+  if (noDelay) {
+    Check(ConfigSessionConnect(session, host.c_str(), 0), "connect");
+    SetNoDelay(session);
+  }
+  return session;
+}
+
 struct Split {
   std::vector<double> connect, keyExchange;
 };
@@ -178,6 +212,36 @@ double PlainTransfer(const std::string& sinkPort, const std::vector<uint8_t>& by
   return seconds;
 }
 
+// Wall and CPU time of rounds of one operation on fresh sessions.
+struct Timing {
+  std::vector<double> wall;
+  double cpu = 0;
+  double CpuPerRound() const { return cpu / double(wall.size()); }
+};
+
+template <typename Operation>
+void TimeOnce(Timing& timing, const std::string& host, bool noDelay, Operation operation) {
+  ConfigSession* session = NewSession(host, noDelay);
+  double cpu = CpuSeconds();
+  Clock::time_point start = Clock::now();
+  operation(session);
+  timing.wall.push_back(Since(start));
+  timing.cpu += CpuSeconds() - cpu;
+  ConfigSessionDestroy(session);
+}
+
+// Best time of a piece of the client's own work on the image.
+template <typename Work>
+double TimeWork(Work work) {
+  double best = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    Clock::time_point start = Clock::now();
+    work();
+    best = std::min(best, Since(start));
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +253,7 @@ int main(int argc, char** argv) {
   std::string port = Env("VENTORA_STATION_PORT");
   std::string sinkPort = Env("VENTORA_SINK_PORT");
   std::string host = "127.0.0.1:" + port;
+  uint16_t portNumber = uint16_t(std::atoi(port.c_str()));
   // A restart would otherwise keep the station away for two seconds after
   // every write.
   Control("reset refuse_after_restart=0");
@@ -196,83 +261,91 @@ int main(int argc, char** argv) {
   // -- configuration read and write ----------------------------------------
   BaseStation record;
   record.m_accessPassword = kPassword;
-  Check(record.AddAddressText("127.0.0.1", uint16_t(std::atoi(port.c_str()))), "address");
-  {
-    ConfigSession* warm = nullptr;
-    Check(ConfigSessionCreate(kConfigSessionStream, 0, &warm), "create");
-    Check(ConfigSessionReadConfiguration(warm, &record), "warm-up read");
-    ConfigSessionDestroy(warm);
-  }
+  Check(record.AddAddressText("127.0.0.1", portNumber), "address");
+  TimeOnce(*new Timing, host, false,
+           [&](ConfigSession* s) { Check(ConfigSessionReadConfiguration(s, &record), "warm-up read"); });
   Split split = TimeConnectAndKeyExchange(host, rounds);
 
-  std::vector<double> reads, writes;
-  double readCpu = 0, writeCpu = 0;
+  Timing reads[2], writes[2];
   for (int i = 0; i < rounds; ++i) {
-    BaseStation fresh;
-    fresh.m_accessPassword = kPassword;
-    Check(fresh.AddAddressText("127.0.0.1", uint16_t(std::atoi(port.c_str()))), "address");
-    ConfigSession* session = nullptr;
-    Check(ConfigSessionCreate(kConfigSessionStream, 0, &session), "create");
-    double cpu = CpuSeconds();
-    Clock::time_point start = Clock::now();
-    Check(ConfigSessionReadConfiguration(session, &fresh), "configuration read");
-    reads.push_back(Since(start));
-    readCpu += CpuSeconds() - cpu;
-    ConfigSessionDestroy(session);
-  }
-  for (int i = 0; i < rounds; ++i) {
-    ConfigSession* session = nullptr;
-    Check(ConfigSessionCreate(kConfigSessionStream, 0, &session), "create");
-    double cpu = CpuSeconds();
-    Clock::time_point start = Clock::now();
-    Check(ConfigSessionWriteConfiguration(session, &record), "configuration write");
-    writes.push_back(Since(start));
-    writeCpu += CpuSeconds() - cpu;
-    ConfigSessionDestroy(session);
-    AwaitStation(port);
+    for (int noDelay = 0; noDelay < 2; ++noDelay) {
+      BaseStation fresh;
+      fresh.m_accessPassword = kPassword;
+      Check(fresh.AddAddressText("127.0.0.1", portNumber), "address");
+      TimeOnce(reads[noDelay], host, noDelay != 0,
+               [&](ConfigSession* s) { Check(ConfigSessionReadConfiguration(s, &fresh), "configuration read"); });
+      TimeOnce(writes[noDelay], host, noDelay != 0,
+               [&](ConfigSession* s) { Check(ConfigSessionWriteConfiguration(s, &record), "configuration write"); });
+      AwaitStation(port);
+    }
   }
   Control("reset refuse_after_restart=0");
 
   printf("Configuration of a station record, %d rounds each, 127.0.0.1\n", rounds);
-  ReportPhase("read", reads, split);
-  ReportPhase("write (+acFN, acRB)", writes, split);
+  ReportPhase("read", reads[0].wall, split);
+  ReportPhase("write (+acFN, acRB)", writes[0].wall, split);
+  double setUp = Median(split.connect) + Median(split.keyExchange);
+  printf("%-20s transfer with Nagle off: read %.2f ms (ratio to above %.3f), write %.2f ms (ratio %.3f)\n", "",
+         Median(reads[1].wall) * 1e3, Median(reads[1].wall) / std::max(1e-9, Median(reads[0].wall) - setUp),
+         Median(writes[1].wall) * 1e3, Median(writes[1].wall) / std::max(1e-9, Median(writes[0].wall) - setUp));
   if (kCpuMeaningful)
-    printf("%-20s client CPU per read %.2f ms, per write %.2f ms\n", "", readCpu / rounds * 1e3,
-         writeCpu / rounds * 1e3);
+    printf("%-20s client CPU per read %.2f ms, per write %.2f ms\n", "", reads[0].CpuPerRound() * 1e3,
+           writes[0].CpuPerRound() * 1e3);
 
   // -- firmware upload beside a plain transfer ------------------------------
   std::vector<uint8_t> image = HeadedImage(kImageSize);
   Check(CheckFirmwareImage(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr), "image");
   int uploadRounds = std::max(3, rounds / 3);
-  std::vector<double> uploads, plains;
-  double uploadCpu = 0;
+  Timing uploads[2];
+  std::vector<double> plains;
   PlainTransfer(sinkPort, image);  // warm-up
-  for (int i = 0; i < uploadRounds; ++i) {
-    // Alternate, so that drift on the machine touches both alike.
-    plains.push_back(PlainTransfer(sinkPort, image));
-    ConfigSession* session = nullptr;
-    Check(ConfigSessionCreate(kConfigSessionStream, 0, &session), "create");
-    double cpu = CpuSeconds();
-    Clock::time_point start = Clock::now();
-    Check(ConfigSessionUploadFirmware(session, 0, kTimeoutMs, host.c_str(), kPassword, uint32_t(image.size()),
+  auto upload = [&](ConfigSession* s) {
+    Check(ConfigSessionUploadFirmware(s, 0, kTimeoutMs, host.c_str(), kPassword, uint32_t(image.size()),
                                       image.data()),
           "firmware upload");
-    uploads.push_back(Since(start));
-    uploadCpu += CpuSeconds() - cpu;
-    ConfigSessionDestroy(session);
+  };
+  for (int i = 0; i < uploadRounds; ++i) {
+    // Interleaved, so that drift on the machine touches all alike.
+    plains.push_back(PlainTransfer(sinkPort, image));
+    TimeOnce(uploads[0], host, false, upload);
+    TimeOnce(uploads[1], host, true, upload);
   }
   Control("reset");
 
+  // The client's own work on the image, each piece alone.
+  double check = TimeWork([&] {
+    Check(CheckFirmwareImage(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr), "check");
+  });
+  double checksum = TimeWork([&] { Adler32Blocked(1, kAdler32DefaultBlock, image.data(), image.size()); });
+  std::vector<uint8_t> key(16, 0x5c), counter(16, 0), encrypted(image.size());
+  double encrypt = TimeWork([&] {
+    AESContext context;
+    AESContextInit(&context, kAESEncrypt);
+    context.mode = kAESModeCounter;
+    context.key = key.data();
+    context.keyLength = 16;
+    context.counterBlock = counter.data();
+    Check(AESContextSetKey(&context), "key");
+    size_t outLength = encrypted.size();
+    Check(AESProcess(&context, image.data(), image.size(), encrypted.data(), &outLength), "encrypt");
+    AESContextClear(&context);
+  });
+
   double mb = double(kImageSize) / 1e6;
-  double upload = Median(uploads), plain = Median(plains);
+  double up = Median(uploads[0].wall), upNoDelay = Median(uploads[1].wall), plain = Median(plains);
   printf("\n8 MiB firmware image, %d rounds each, 127.0.0.1 (median; best in brackets)\n", uploadRounds);
-  printf("%-20s %8.1f MB/s (%8.1f)  %8.2f ms  incl. connect + key exchange %.2f ms\n", "upload (command 3)",
-         mb / upload, mb / Best(uploads), upload * 1e3, (Median(split.connect) + Median(split.keyExchange)) * 1e3);
-  printf("%-20s %8.1f MB/s (%8.1f)  %8.2f ms\n", "plain TCP", mb / plain, mb / Best(plains), plain * 1e3);
+  printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms  incl. connect + key exchange %.2f ms\n", "upload (command 3)",
+         mb / up, mb / Best(uploads[0].wall), up * 1e3, setUp * 1e3);
+  printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms\n", "upload, connected, no Nagle", mb / upNoDelay,
+         mb / Best(uploads[1].wall), upNoDelay * 1e3);
+  printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms\n", "plain TCP", mb / plain, mb / Best(plains), plain * 1e3);
   if (kCpuMeaningful)
-    printf("%-20s client CPU per upload %.2f ms (%.3f of its wall time)\n", "", uploadCpu / uploadRounds * 1e3,
-         uploadCpu / uploadRounds / upload);
-  double ratio = plain / upload;
-  printf("ratio upload / plain throughput %.3f  (goal >= 0.5: %s)\n", ratio, ratio >= 0.5 ? "met" : "NOT met");
+    printf("%-26s client CPU per upload %.2f ms (%.3f of its wall time)\n", "", uploads[0].CpuPerRound() * 1e3,
+           uploads[0].CpuPerRound() / up);
+  printf("%-26s client work alone: image check %.2f ms, header checksum %.2f ms, encryption %.2f ms (%.1f MB/s)\n",
+         "", check * 1e3, checksum * 1e3, encrypt * 1e3, mb / encrypt);
+  double ratio = plain / up;
+  printf("ratio upload / plain throughput %.3f  (goal >= 0.5: %s); connected, no Nagle %.3f\n", ratio,
+         ratio >= 0.5 ? "met" : "NOT met", plain / upNoDelay);
   return 0;
 }

@@ -108,18 +108,19 @@ class Counter:
     ceil(n / 16) counter values and the unused key stream is dropped."""
 
     def __init__(self, key, counter):
-        self._ecb = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
+        self._key = key
         self._counter = int.from_bytes(counter, "big")
 
     def piece(self, data):
         n = len(data)
         if n == 0:
             return b""
-        blocks = (n + 15) // 16
-        ctrs = b"".join(((self._counter + i) % (1 << 128)).to_bytes(16, "big") for i in range(blocks))
-        self._counter = (self._counter + blocks) % (1 << 128)
-        stream = self._ecb.update(ctrs)[:n]
-        return (int.from_bytes(data, "big") ^ int.from_bytes(stream, "big")).to_bytes(n, "big")
+        # OpenSSL's counter mode steps the whole 16-byte block as one
+        # big-endian number, wrapping at 2**128, which is the run described
+        # above; starting a fresh run per piece drops the unused key stream.
+        run = Cipher(algorithms.AES(self._key), modes.CTR(self._counter.to_bytes(16, "big"))).encryptor()
+        self._counter = (self._counter + (n + 15) // 16) % (1 << 128)
+        return run.update(data) + run.finalize()
 
 
 def build_header(command, status, body=b"", body_size=None, corrupt=False):
