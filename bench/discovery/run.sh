@@ -112,10 +112,14 @@ for label, case, kind in (("free 5353 (unicast answers)", "free", "cold"),
         missed = "  (timeouts: ours %d, zeroconf %d)" % (ours_missed, theirs_missed)
     print("%-34s %10s %10s %8s   %s%s" % (label, fmt(mo), fmt(mt), ratio, detail, missed))
 print("ratio = ours / zeroconf (below 1: ours is faster)")
+print()
+print("Of that, the start call itself (ours: the first one sets up the client layer and")
+print("enumerates interfaces; zeroconf: Zeroconf() and ServiceBrowser construction):")
 for case in ("free", "shared"):
-    cold, _ = times(case, "ours", "cold-start")
-    warm, _ = times(case, "ours", "warm-start")
-    if cold and warm:
-        print("of ours, the start call itself (%s 5353; the first one sets up the client layer): "
-              "%.1f ms cold, %.1f ms warm" % (case, statistics.median(cold), statistics.median(warm)))
+    for kind in ("cold-start", "warm-start"):
+        ours, _ = times(case, "ours", kind)
+        theirs, _ = times(case, "zeroconf", kind)
+        if ours and theirs:
+            print("  %-6s 5353 %-10s  ours %6.1f ms   zeroconf %6.1f ms"
+                  % (case, kind, statistics.median(ours), statistics.median(theirs)))
 PY
