@@ -83,6 +83,8 @@ BaseStation::BaseStation(const BaseStation& other)
       m_hostName(other.m_hostName),
       m_isACSeen(other.m_isACSeen),
       m_serviceFlags(other.m_serviceFlags),
+      m_stateFlags(other.m_stateFlags),
+      m_uptime(other.m_uptime),
       m_modified(other.m_modified),
       m_addresses(other.m_addresses),
       m_refusedProperties(other.m_refusedProperties) {
@@ -102,6 +104,8 @@ BaseStation& BaseStation::operator=(const BaseStation& other) {
   m_hostName = other.m_hostName;
   m_isACSeen = other.m_isACSeen;
   m_serviceFlags = other.m_serviceFlags;
+  m_stateFlags = other.m_stateFlags;
+  m_uptime = other.m_uptime;
   m_modified = other.m_modified;
   std::memcpy(m_radioMac, other.m_radioMac, 6);
   std::memcpy(m_lanMac, other.m_lanMac, 6);

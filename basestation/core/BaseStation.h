@@ -70,6 +70,8 @@ struct EventLogEntry {
 static_assert(sizeof(EventLogEntry) == 80, "wire entry size");
 
 enum : uint32_t { kDiscoveryFlagDNSSD = 2 };
+// Station state flags of a legacy probe reply.
+enum : uint16_t { kStationStateReset = 0x4000, kStationStateSoftReset = 0x2000 };
 
 // Every setting the configuration protocol carries, one member per code
 // (named by the code; "VAU " is VAU_), plus syUT, the station kind and the
@@ -337,6 +339,9 @@ class BaseStation : public BaseStationSettings {
   uint8_t m_radioMac[6] = {};
   uint8_t m_lanMac[6] = {};
   uint8_t m_wanMac[6] = {};
+  // Reported by the legacy probe only.
+  uint16_t m_stateFlags = 0;  // kStationStateReset, kStationStateSoftReset
+  uint32_t m_uptime = 0;      // hundredths of a second
   uint8_t m_modified = 0;         // set by a configuration-file import
 
  private:
