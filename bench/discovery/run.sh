@@ -122,4 +122,27 @@ for case in ("free", "shared"):
         if ours and theirs:
             print("  %-6s 5353 %-10s  ours %6.1f ms   zeroconf %6.1f ms"
                   % (case, kind, statistics.median(ours), statistics.median(theirs)))
+
+def after_start(case, side):
+    """Per run, the cold time less its start call: the querier's own part."""
+    out = []
+    cold = None
+    for r in rows:
+        if r[0] != case or r[1] != side:
+            continue
+        if r[2] == "cold":
+            cold = None if r[3] == "timeout" else float(r[3])
+        elif r[2] == "cold-start" and cold is not None:
+            out.append(cold - float(r[3]))
+            cold = None
+    return out
+
+print()
+print("Cold, after the start call returned (query, answer, resolution):")
+for case in ("free", "shared"):
+    ours, theirs = after_start(case, "ours"), after_start(case, "zeroconf")
+    if ours and theirs:
+        mo, mt = statistics.median(ours), statistics.median(theirs)
+        print("  %-6s 5353  ours %6.1f ms   zeroconf %6.1f ms   ratio %s"
+              % (case, mo, mt, "%.2f" % (mo / mt) if mt else "-"))
 PY
