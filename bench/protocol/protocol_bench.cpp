@@ -13,10 +13,9 @@
 // the client's own work on the image (checks, checksum, encryption) is timed
 // alone, so that the station's share can be told from ours.
 //
-// Every operation also runs on a session connected beforehand with Nagle's
-// algorithm switched off on its socket (the operation then reuses the
-// connection): the difference shows what small writes cost in waiting for the
-// peer's delayed acknowledgement.
+// Every operation also runs on a session connected (and keyed) beforehand,
+// which the operation then reuses: its time is the transfer alone, measured
+// directly rather than as the difference of medians.
 //
 //   protocol_bench [ROUNDS]
 #include <algorithm>
@@ -28,14 +27,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#endif
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
@@ -146,22 +137,12 @@ std::vector<uint8_t> HeadedImage(size_t total) {
   return image;
 }
 
-void SetNoDelay(ConfigSession* session) {
-  int on = 1;
-  if (setsockopt(static_cast<decltype(socket(0, 0, 0))>(session->socket->handle), IPPROTO_TCP, TCP_NODELAY,
-                 reinterpret_cast<const char*>(&on), sizeof on) != 0)
-    Fail("TCP_NODELAY", 0);
-}
-
-// A fresh session; with noDelay already connected (key exchange done) and
-// Nagle's algorithm off, which the one-shot operations then reuse.
-ConfigSession* NewSession(const std::string& host, bool noDelay) {
+// A fresh session, when connected is set already connected with the key
+// exchange done; the one-shot operations then reuse the connection.
+ConfigSession* NewSession(const std::string& host, bool connected) {
   ConfigSession* session = nullptr;
   Check(ConfigSessionCreate(kConfigSessionStream, 0, &session), "create");
-  if (noDelay) {
-    Check(ConfigSessionConnect(session, host.c_str(), 0), "connect");
-    SetNoDelay(session);
-  }
+  if (connected) Check(ConfigSessionConnect(session, host.c_str(), 0), "connect");
   return session;
 }
 
@@ -220,8 +201,8 @@ struct Timing {
 };
 
 template <typename Operation>
-void TimeOnce(Timing& timing, const std::string& host, bool noDelay, Operation operation) {
-  ConfigSession* session = NewSession(host, noDelay);
+void TimeOnce(Timing& timing, const std::string& host, bool connected, Operation operation) {
+  ConfigSession* session = NewSession(host, connected);
   double cpu = CpuSeconds();
   Clock::time_point start = Clock::now();
   operation(session);
@@ -268,13 +249,13 @@ int main(int argc, char** argv) {
 
   Timing reads[2], writes[2];
   for (int i = 0; i < rounds; ++i) {
-    for (int noDelay = 0; noDelay < 2; ++noDelay) {
+    for (int connected = 0; connected < 2; ++connected) {
       BaseStation fresh;
       fresh.m_accessPassword = kPassword;
       Check(fresh.AddAddressText("127.0.0.1", portNumber), "address");
-      TimeOnce(reads[noDelay], host, noDelay != 0,
+      TimeOnce(reads[connected], host, connected != 0,
                [&](ConfigSession* s) { Check(ConfigSessionReadConfiguration(s, &fresh), "configuration read"); });
-      TimeOnce(writes[noDelay], host, noDelay != 0,
+      TimeOnce(writes[connected], host, connected != 0,
                [&](ConfigSession* s) { Check(ConfigSessionWriteConfiguration(s, &record), "configuration write"); });
       AwaitStation(port);
     }
@@ -285,7 +266,7 @@ int main(int argc, char** argv) {
   ReportPhase("read", reads[0].wall, split);
   ReportPhase("write (+acFN, acRB)", writes[0].wall, split);
   double setUp = Median(split.connect) + Median(split.keyExchange);
-  printf("%-20s transfer with Nagle off: read %.2f ms (ratio to above %.3f), write %.2f ms (ratio %.3f)\n", "",
+  printf("%-20s transfer on a connected session: read %.2f ms (ratio to above %.3f), write %.2f ms (ratio %.3f)\n", "",
          Median(reads[1].wall) * 1e3, Median(reads[1].wall) / std::max(1e-9, Median(reads[0].wall) - setUp),
          Median(writes[1].wall) * 1e3, Median(writes[1].wall) / std::max(1e-9, Median(writes[0].wall) - setUp));
   if (kCpuMeaningful)
@@ -336,7 +317,7 @@ int main(int argc, char** argv) {
   printf("\n8 MiB firmware image, %d rounds each, 127.0.0.1 (median; best in brackets)\n", uploadRounds);
   printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms  incl. connect + key exchange %.2f ms\n", "upload (command 3)",
          mb / up, mb / Best(uploads[0].wall), up * 1e3, setUp * 1e3);
-  printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms\n", "upload, connected, no Nagle", mb / upNoDelay,
+  printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms\n", "upload, connected before", mb / upNoDelay,
          mb / Best(uploads[1].wall), upNoDelay * 1e3);
   printf("%-26s %7.1f MB/s (%7.1f)  %8.2f ms\n", "plain TCP", mb / plain, mb / Best(plains), plain * 1e3);
   if (kCpuMeaningful)
@@ -345,7 +326,7 @@ int main(int argc, char** argv) {
   printf("%-26s client work alone: image check %.2f ms, header checksum %.2f ms, encryption %.2f ms (%.1f MB/s)\n",
          "", check * 1e3, checksum * 1e3, encrypt * 1e3, mb / encrypt);
   double ratio = plain / up;
-  printf("ratio upload / plain throughput %.3f  (goal >= 0.5: %s); connected, no Nagle %.3f\n", ratio,
+  printf("ratio upload / plain throughput %.3f  (goal >= 0.5: %s); connected before %.3f\n", ratio,
          ratio >= 0.5 ? "met" : "NOT met", plain / upNoDelay);
   return 0;
 }
