@@ -112,10 +112,37 @@ for label, case, kind in (("free 5353 (unicast answers)", "free", "cold"),
         missed = "  (timeouts: ours %d, zeroconf %d)" % (ours_missed, theirs_missed)
     print("%-34s %10s %10s %8s   %s%s" % (label, fmt(mo), fmt(mt), ratio, detail, missed))
 print("ratio = ours / zeroconf (below 1: ours is faster)")
+print()
+print("Of that, the start call itself (ours: the first one sets up the client layer and")
+print("enumerates interfaces; zeroconf: Zeroconf() and ServiceBrowser construction):")
 for case in ("free", "shared"):
-    cold, _ = times(case, "ours", "cold-start")
-    warm, _ = times(case, "ours", "warm-start")
-    if cold and warm:
-        print("of ours, the start call itself (%s 5353; the first one sets up the client layer): "
-              "%.1f ms cold, %.1f ms warm" % (case, statistics.median(cold), statistics.median(warm)))
+    for kind in ("cold-start", "warm-start"):
+        ours, _ = times(case, "ours", kind)
+        theirs, _ = times(case, "zeroconf", kind)
+        if ours and theirs:
+            print("  %-6s 5353 %-10s  ours %6.1f ms   zeroconf %6.1f ms"
+                  % (case, kind, statistics.median(ours), statistics.median(theirs)))
+
+def after_start(case, side):
+    """Per run, the cold time less its start call: the querier's own part."""
+    out = []
+    cold = None
+    for r in rows:
+        if r[0] != case or r[1] != side:
+            continue
+        if r[2] == "cold":
+            cold = None if r[3] == "timeout" else float(r[3])
+        elif r[2] == "cold-start" and cold is not None:
+            out.append(cold - float(r[3]))
+            cold = None
+    return out
+
+print()
+print("Cold, after the start call returned (query, answer, resolution):")
+for case in ("free", "shared"):
+    ours, theirs = after_start(case, "ours"), after_start(case, "zeroconf")
+    if ours and theirs:
+        mo, mt = statistics.median(ours), statistics.median(theirs)
+        print("  %-6s 5353  ours %6.1f ms   zeroconf %6.1f ms   ratio %s"
+              % (case, mo, mt, "%.2f" % (mo / mt) if mt else "-"))
 PY
