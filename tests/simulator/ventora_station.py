@@ -450,7 +450,12 @@ class Station:
             # so that a client connecting again right after finds it gone.
             if c.restart:
                 self.event("restart")
-                self._refuse_for(float(self.cfg("refuse_after_restart")))
+                # A pause of 0 means the station keeps listening: closing and
+                # reopening the listener would still leave a short window in
+                # which a prompt reconnect is refused.
+                pause = float(self.cfg("refuse_after_restart"))
+                if pause > 0:
+                    self._refuse_for(pause)
             try:
                 conn.close()
             except OSError:
