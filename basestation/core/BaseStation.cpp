@@ -83,6 +83,9 @@ BaseStation::BaseStation(const BaseStation& other)
       m_hostName(other.m_hostName),
       m_isACSeen(other.m_isACSeen),
       m_serviceFlags(other.m_serviceFlags),
+      m_stateFlags(other.m_stateFlags),
+      m_uptime(other.m_uptime),
+      m_modified(other.m_modified),
       m_addresses(other.m_addresses),
       m_refusedProperties(other.m_refusedProperties) {
   std::memcpy(m_radioMac, other.m_radioMac, 6);
@@ -101,6 +104,9 @@ BaseStation& BaseStation::operator=(const BaseStation& other) {
   m_hostName = other.m_hostName;
   m_isACSeen = other.m_isACSeen;
   m_serviceFlags = other.m_serviceFlags;
+  m_stateFlags = other.m_stateFlags;
+  m_uptime = other.m_uptime;
+  m_modified = other.m_modified;
   std::memcpy(m_radioMac, other.m_radioMac, 6);
   std::memcpy(m_lanMac, other.m_lanMac, 6);
   std::memcpy(m_wanMac, other.m_wanMac, 6);

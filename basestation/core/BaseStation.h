@@ -70,6 +70,8 @@ struct EventLogEntry {
 static_assert(sizeof(EventLogEntry) == 80, "wire entry size");
 
 enum : uint32_t { kDiscoveryFlagDNSSD = 2 };
+// Station state flags of a legacy probe reply.
+enum : uint16_t { kStationStateReset = 0x4000, kStationStateSoftReset = 0x2000 };
 
 // Every setting the configuration protocol carries, one member per code
 // (named by the code; "VAU " is VAU_), plus syUT, the station kind and the
@@ -303,6 +305,24 @@ class BaseStation : public BaseStationSettings {
   StatusCode GetSettingsPlistBytes(std::vector<uint8_t>& out) const;
   StatusCode SetSettingsPlist(const void* bytes, size_t length);
 
+  // ---- Administration utility: profiles and configuration files ----
+  // Defined in admin-utility/lib (admin_lib); only that program calls them.
+  int32_t GetProfileCount() const;
+  StatusCode GetProfileName(int32_t index, std::string& out) const;
+  bool FindProfileByName(const std::string& name, int32_t* outIndex) const;
+  void MakeUniqueProfileName(const std::string& base, const std::string& word, std::string& out) const;
+  StatusCode AddProfileFromCurrentSettings(const char* name, int32_t* outIndex);
+  StatusCode DuplicateProfile(int32_t index, const char* name, int32_t* outIndex);
+  StatusCode RenameProfile(int32_t index, const char* name);
+  StatusCode DeleteProfile(int32_t index);
+  StatusCode ApplyProfile(PLXObject* profile);
+  StatusCode SelectProfile(int32_t index, bool forced);
+  StatusCode ExportConfigFile(std::vector<uint8_t>& out);
+  StatusCode ImportConfigFile(size_t size, const void* bytes);
+  StatusCode ImportXMLConfig(const void* bytes, size_t size, bool all);
+  StatusCode SetPropertyFromObject(PropertyCode code, PLXObject* object);
+  StatusCode SaveXMLSnapshot(const std::string& folder, const BaseStation& unedited);
+
   PLXObject* SettingsPlist() const { return m_settingsPlist; }
   PLXObject* ProfilesArray() const { return m_profiles; }
   uint32_t CurrentProfileIndex() const { return m_currentProfileIndex; }
@@ -319,6 +339,10 @@ class BaseStation : public BaseStationSettings {
   uint8_t m_radioMac[6] = {};
   uint8_t m_lanMac[6] = {};
   uint8_t m_wanMac[6] = {};
+  // Reported by the legacy probe only.
+  uint16_t m_stateFlags = 0;  // kStationStateReset, kStationStateSoftReset
+  uint32_t m_uptime = 0;      // hundredths of a second
+  uint8_t m_modified = 0;         // set by a configuration-file import
 
  private:
   StatusCode SetPropertyBytesUnchecked(PropertyCode code, size_t length, const uint8_t* bytes);

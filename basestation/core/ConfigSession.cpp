@@ -42,6 +42,18 @@ StatusCode KeyDirection(AESContext* context, uint8_t* key, uint8_t* counter) {
   return AESContextSetKey(context);
 }
 
+// Encrypted writes go out in slices of this many bytes (whole blocks).
+const size_t kWriteSlice = 64 * 1024;
+static_assert(kWriteSlice % 16 == 0, "a slice must end on a block boundary");
+
+// Sends bytes as they are, or collects them until ConfigSessionFlush.
+StatusCode EmitBytes(ConfigSession* session, uint32_t options, int32_t timeoutMs, const uint8_t* bytes,
+                     size_t size) {
+  if (!(options & kConfigOptionBuffered)) return SocketWriteAll(session->socket, size, bytes, nullptr, 0, timeoutMs);
+  if (session->outputBuffer == nullptr) return DynBufferCreate(bytes, uint32_t(size), &session->outputBuffer);
+  return DynBufferAppend(session->outputBuffer, bytes, uint32_t(size));
+}
+
 // Drops the connection after a one-shot call (socket null, connected and
 // encrypted cleared) unless the caller keeps it.
 void CloseUnlessKept(ConfigSession* session, uint32_t options) {
@@ -228,31 +240,23 @@ StatusCode ConfigSessionWrite(ConfigSession* session, uint32_t options, int32_t 
   if (size == 0) return kNoErr;
   if (bytes == nullptr) return kParamErr;
   if (size > 0xFFFFFFFFu) return kSizeErr;
-  const void* out = bytes;
-  uint8_t* copy = nullptr;
-  if (session->encrypted) {
-    copy = static_cast<uint8_t*>(std::malloc(size));
-    if (copy == nullptr) return kNoMemoryErr;
-    StatusCode err = CryptPiece(&session->outgoingContext, static_cast<const uint8_t*>(bytes), size, copy);
-    if (err != kNoErr) {
-      std::free(copy);
-      return err;
-    }
-    out = copy;
+  const uint8_t* in = static_cast<const uint8_t*>(bytes);
+  if (!session->encrypted) return EmitBytes(session, options, timeoutMs, in, size);
+  // A big piece is encrypted and sent a slice at a time, so that the peer
+  // takes bytes in while the rest is still being encrypted and no copy of the
+  // whole piece is held. Slices are whole blocks: the key stream runs on
+  // exactly as it would for the piece in one call.
+  const size_t slice = size < kWriteSlice ? size : kWriteSlice;
+  uint8_t* copy = static_cast<uint8_t*>(std::malloc(slice));
+  if (copy == nullptr) return kNoMemoryErr;
+  StatusCode err = kNoErr;
+  for (size_t done = 0; err == kNoErr && done < size; done += slice) {
+    size_t count = size - done < slice ? size - done : slice;
+    err = CryptPiece(&session->outgoingContext, in + done, count, copy);
+    if (err == kNoErr) err = EmitBytes(session, options, timeoutMs, copy, count);
   }
-  StatusCode err;
-  if (options & kConfigOptionBuffered) {
-    if (session->outputBuffer == nullptr)
-      err = DynBufferCreate(out, uint32_t(size), &session->outputBuffer);
-    else
-      err = DynBufferAppend(session->outputBuffer, out, uint32_t(size));
-  } else {
-    err = SocketWriteAll(session->socket, size, out, nullptr, 0, timeoutMs);
-  }
-  if (copy != nullptr) {
-    OPENSSL_cleanse(copy, size);
-    std::free(copy);
-  }
+  OPENSSL_cleanse(copy, slice);
+  std::free(copy);
   return err;
 }
 

@@ -115,6 +115,12 @@ StatusCode OpenTcpConnection(const char* hostList, const char* service, SocketOb
     std::free(object);
     return err;
   }
+  // Requests go out as several small writes (a header, then its body or
+  // elements). With Nagle's algorithm each write after the first waits for
+  // the peer's delayed acknowledgement, tens of milliseconds per request.
+  // Best effort: a connection without it is slower, not wrong.
+  const int on = 1;
+  setsockopt(OsFromHandle(handle), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   object->handle = handle;
   *outObject = object;
   return kNoErr;

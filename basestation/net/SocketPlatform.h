@@ -34,6 +34,7 @@ inline int OsSelectWidth(OsSocket) { return 0; }
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -258,6 +258,7 @@ struct mDNS {
   AuthRecord* ResourceRecords;
   AuthRecord* DuplicateRecords;
   AuthRecord* CurrentRecord;    // walk cursor that deregistration steps past
+  AuthRecord* NewLocalRecords;  // first record not yet given to local questions
 
   NetworkInterfaceInfo* HostInterfaces;
   int32_t ProbeFailTime;
@@ -356,6 +357,13 @@ void SendResponses(mDNS* m);
 void SendProbes(mDNS* m);
 void DiscardDeregistrations(mDNS* m);
 bool NewLocalRecordsPending(mDNS* m);
+// Gives a record, added or removed, to the local-only questions it answers
+// and, when it is itself local-only, to every question it answers.
+void AnswerLocalQuestions(mDNS* m, AuthRecord* rr, bool added);
+void AnswerNewLocalRecords(mDNS* m);
+// A new question (the caller's CurrentQuestion) hears of every own record
+// that answers it; the walk stops when a callback stops the question.
+void AnswerQuestionWithOwnRecords(mDNS* m, MulticastQuestion* q);
 // Answers a received query from own records: unicast replies go at once,
 // multicast ones are scheduled. True when any own record answers.
 bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* end, const CoreAddress* srcaddr,

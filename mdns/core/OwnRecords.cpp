@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kMulticastPort = 5353;
 constexpr int kLoopLimit = 1000;
 constexpr uint8_t kProbeCountUnique = 3;
+constexpr uint8_t kReprobeCount = 4;
 constexpr uint8_t kInitialAnnounceCount = 10;
 constexpr int32_t kProbeInterval = PlatformTicksPerSecond / 4;
 constexpr int32_t kAnnounceInterval = PlatformTicksPerSecond / 2;
@@ -110,7 +111,52 @@ void CountFailedProbe(mDNS* m, AuthRecord* rr) {
 }
 }  // namespace
 
-bool NewLocalRecordsPending(mDNS*) { return false; }
+bool NewLocalRecordsPending(mDNS* m) { return m->NewLocalRecords != nullptr; }
+
+void AnswerLocalQuestions(mDNS* m, AuthRecord* rr, bool added) {
+  if (m->CurrentQuestion) mDNS_Log("AnswerLocalQuestions ERROR m->CurrentQuestion already set");
+  rr->AnsweredLocalQ = true;
+  for (int list = 0; list < 2; list++) {
+    MulticastQuestion* first = list == 0 ? m->LocalOnlyQuestions : m->Questions;
+    MulticastQuestion* stop = list == 0 ? m->NewLocalOnlyQuestions : m->NewQuestions;
+    if (list == 1 && rr->resrec.InterfaceID != mDNSInterface_LocalOnly) break;
+    m->CurrentQuestion = first;
+    while (m->CurrentQuestion && m->CurrentQuestion != stop) {
+      MulticastQuestion* q = m->CurrentQuestion;
+      m->CurrentQuestion = q->next;
+      if (!RecordAnswersQuestion(&rr->resrec, q) || !q->Callback) continue;
+      mDNS_DropLockBeforeCallback(m);
+      q->Callback(m, q, &rr->resrec, added ? 1 : 0);
+      mDNS_ReclaimLockAfterCallback(m);
+    }
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+void AnswerNewLocalRecords(mDNS* m) {
+  for (int i = 0; m->NewLocalRecords && i < kLoopLimit; i++) {
+    AuthRecord* rr = m->NewLocalRecords;
+    m->NewLocalRecords = rr->next;
+    AnswerLocalQuestions(m, rr, true);
+  }
+}
+
+void AnswerQuestionWithOwnRecords(mDNS* m, MulticastQuestion* q) {
+  if (m->CurrentRecord) mDNS_Log("AnswerQuestionWithOwnRecords ERROR m->CurrentRecord already set");
+  m->CurrentRecord = m->ResourceRecords;
+  while (m->CurrentRecord && m->CurrentRecord != m->NewLocalRecords && m->CurrentQuestion == q) {
+    AuthRecord* rr = m->CurrentRecord;
+    m->CurrentRecord = rr->next;
+    if (rr->resrec.RecordType == kDNSRecordTypeDeregistering || !RecordAnswersQuestion(&rr->resrec, q) ||
+        !q->Callback)
+      continue;
+    if (q->InterfaceID == mDNSInterface_LocalOnly) rr->AnsweredLocalQ = true;
+    mDNS_DropLockBeforeCallback(m);
+    q->Callback(m, q, &rr->resrec, 1);
+    mDNS_ReclaimLockAfterCallback(m);
+  }
+  m->CurrentRecord = nullptr;
+}
 
 void mDNS_SetupResourceRecord(AuthRecord* rr, mDNSInterfaceID interfaceID, uint16_t rrtype, uint32_t ttl,
                               uint8_t recordType, mDNSRecordCallback* callback, void* context) {
@@ -226,6 +272,7 @@ StatusCode mDNS_Register_internal(mDNS* m, AuthRecord* rr) {
     AuthRecord** p = &m->ResourceRecords;
     while (*p) p = &(*p)->next;
     *p = rr;
+    if (!m->NewLocalRecords) m->NewLocalRecords = rr;
     ScheduleAnnounceOrProbe(m, rr);
   }
   if (rr->resrec.RecordType != kDNSRecordTypeUnique && rr->resrec.RecordType != kDNSRecordTypeDeregistering)
@@ -286,6 +333,7 @@ StatusCode mDNS_Deregister_internal(mDNS* m, AuthRecord* rr, int kind) {
         d->LastMCInterface = rr->LastMCInterface;
         rr->RequireGoodbye = false;
         if (m->CurrentRecord == rr) m->CurrentRecord = d;
+        if (m->NewLocalRecords == rr) m->NewLocalRecords = d;
         rr->next = nullptr;
         rr->resrec.RecordType = kDNSRecordTypeUnregistered;
         CallRecordCallback(m, rr, kDNSStatusMemFree);
@@ -304,8 +352,20 @@ StatusCode mDNS_Deregister_internal(mDNS* m, AuthRecord* rr, int kind) {
   }
 
   if (m->CurrentRecord == rr) m->CurrentRecord = rr->next;
+  if (m->NewLocalRecords == rr) m->NewLocalRecords = rr->next;
   *p = rr->next;
   rr->next = nullptr;
+  if (rr->AnsweredLocalQ) {
+    rr->AnsweredLocalQ = false;
+    // Inside a walk over the questions (a callback deregistering) a second
+    // walk would lose the first one's place when a question stops.
+    if (m->CurrentQuestion)
+      mDNS_Log("mDNS_Deregister_internal: %##s (%s) deregistered during a question callback; local questions not told",
+               rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
+    else
+      AnswerLocalQuestions(m, rr, false);
+    rr->AnsweredLocalQ = false;
+  }
   if (rr->resrec.RecordType > kDNSRecordTypeDeregistering) rr->resrec.RecordType = kDNSRecordTypeUnregistered;
   if (rr->NewRData) {
     RData* old = rr->resrec.rdata;
@@ -791,9 +851,24 @@ void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSIn
     if (pktrr->rroriginalttl == 0) continue;
     if (IsUnique(rr)) {
       if (rr->DependentOn) continue;
-      // Another host claims a unique name of ours with other data.
-      if (rr->resrec.RecordType == kDNSRecordTypeUnique || rr->resrec.RecordType == kDNSRecordTypeKnownUnique ||
-          (pktrr->RecordType & kDNSRecordTypePacketUniqueMask)) {
+      // Another host claims a unique name of ours with other data. A name
+      // we already hold is probed again first: the other host may be gone
+      // or may yield.
+      if (rr->resrec.RecordType == kDNSRecordTypeVerified) {
+        if (rr->ProbeCount < kReprobeCount) {
+          mDNS_Log("Name conflict for verified %##s (%s): probing again", rr->resrec.name->c,
+                   RecordTypeName(rr->resrec.rrtype));
+          rr->resrec.RecordType = kDNSRecordTypeUnique;
+          rr->ProbeCount = kReprobeCount;
+          rr->AnnounceCount = kInitialAnnounceCount;
+          rr->ThisAPInterval = kProbeInterval;
+          rr->ImmedAnswer = mDNSInterface_Any;
+          CountFailedProbe(m, rr);
+          StartAnnounceTiming(m, rr);
+          ScheduleAnnounceOrProbe(m, rr);
+        }
+      } else if (rr->resrec.RecordType == kDNSRecordTypeUnique ||
+                 rr->resrec.RecordType == kDNSRecordTypeKnownUnique) {
         mDNS_Log("Name conflict for %##s (%s)", rr->resrec.name->c, RecordTypeName(rr->resrec.rrtype));
         mDNS_Deregister_internal(m, rr, mDNS_Dereg_conflict);
       }

@@ -282,7 +282,12 @@ void AnswerNewQuestion(mDNS* m) {
   if (m->CurrentQuestion) mDNS_Log("AnswerNewQuestion ERROR m->CurrentQuestion already set");
   m->CurrentQuestion = q;
   bool uniqueAnswer = false;
-  // Own records would be offered first here; this core publishes none.
+  // Our own records answer first.
+  if (q->InterfaceID == mDNSInterface_Any) AnswerQuestionWithOwnRecords(m, q);
+  if (m->CurrentQuestion != q) {
+    m->CurrentQuestion = nullptr;
+    return;
+  }
   if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname)) {
     for (CacheRecord* rr = cg->members; rr && m->CurrentQuestion == q; rr = rr->next) {
       if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
@@ -326,10 +331,13 @@ void AnswerNewQuestion(mDNS* m) {
 }
 
 void AnswerNewLocalOnlyQuestion(mDNS* m) {
-  // Local-only questions are answered from own records only, and there are
-  // none: the question just stops being new.
+  // Local-only questions are answered from own records only.
   MulticastQuestion* q = m->NewLocalOnlyQuestions;
   m->NewLocalOnlyQuestions = q->next;
+  if (m->CurrentQuestion) mDNS_Log("AnswerNewLocalOnlyQuestion ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = q;
+  AnswerQuestionWithOwnRecords(m, q);
+  m->CurrentQuestion = nullptr;
 }
 
 StatusCode mDNS_BeginBrowse(mDNS* m, MulticastQuestion* q, const DomainName* type,

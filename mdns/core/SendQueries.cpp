@@ -340,6 +340,7 @@ int32_t mDNS_Execute(mDNS* m) {
     if (i >= kLoopLimit) mDNS_Log("mDNS_Execute: AnswerNewQuestion exceeded loop limit");
     for (i = 0; m->NewLocalOnlyQuestions && i < kLoopLimit; i++) AnswerNewLocalOnlyQuestion(m);
     if (i >= kLoopLimit) mDNS_Log("mDNS_Execute: AnswerNewLocalOnlyQuestion exceeded loop limit");
+    AnswerNewLocalRecords(m);
 
     if (m->mDNSPlatformStatus == kDNSStatusNoError) {
       if (m->SuppressSending && !TimeBefore(m->timenow, m->SuppressSending)) {

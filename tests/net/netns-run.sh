@@ -46,6 +46,7 @@ cleanup() {
   exit $rc
 }
 trap cleanup EXIT
+trap "exit 143" INT TERM
 
 if [ $display = 1 ]; then
   . "$here/../../tools/xvfb.sh"

@@ -7,6 +7,7 @@ Multicasts: run only through tests/net/netns-run.sh.
 """
 
 import os
+import socket
 import subprocess
 import sys
 import threading
@@ -113,6 +114,32 @@ class Advertisement(unittest.TestCase):
     def test_text_form(self):
         self.assertEqual(service_text([("syAP", "102"), ("syDs", "Kitchen, upstairs"), ("syDs", "a\\b")]),
                          "syAP=102,syDs=Kitchen\\, upstairs,syDs=a\\\\b")
+
+    def test_commands_over_the_control_port(self):
+        p = subprocess.Popen([PY, os.path.join(HERE, "ventora_advertise.py"), "--interface", ADDRESS,
+                              "--control-port", "0"], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (p.poll() is None and p.kill(), p.wait(), p.stdout.close()))
+        ready = p.stdout.readline().split()
+        self.assertEqual(ready[0], "ready")
+
+        def command(line):
+            with socket.create_connection((ADDRESS, int(ready[1])), timeout=20) as s:
+                s.sendall((line + "\n").encode())
+                reply = b""
+                while True:
+                    chunk = s.recv(4096)
+                    if not chunk:
+                        return reply.decode()
+                    reply += chunk
+
+        self.assertEqual(command("add Porch;syAP=3;syDs=Out, front"), "ok add Porch;syAP=3;syDs=Out, front\n")
+        porch = b"syAP=3,syDs=Out\\, front"
+        self.assertTrue(self.wait_text("Porch", bytes([len(porch)]) + porch))
+        self.assertEqual(command("list"), "station Porch\nok list\n")
+        self.assertTrue(command("leave Nobody").startswith("error leave Nobody"))
+        self.assertEqual(command("quit"), "ok quit\n")
+        p.wait(timeout=10)
+        self.assertTrue(wait_for(lambda: full("Porch") not in self.watch.present), self.watch.log)
 
     def test_stations_come_change_and_go(self):
         den_text = "syAP=102,syDs=Upstairs\\, left,syFl=80,waMA=00:0A:95:00:00:01"

@@ -72,8 +72,15 @@ ST_BAD_SIZE = -15
 ST_BAD_PASSWORD = -16
 ST_INCORRECT_FIRMWARE = -29
 
+# The legacy probe: one 116-byte layout for request and reply, UDP port 192.
+PROBE_PORT = 192
+PROBE_SIZE = 116
+PROBE_REQUEST = 0x00
+PROBE_REPLY = 0x81
+
 MAX_VALUE = 4 * 1024 * 1024     # largest element value the station accepts
 MAX_UPLOAD = 16 * 1024 * 1024   # largest upload body
+BIG_PIECE = 256 * 1024          # encrypted pieces past this are decrypted as they arrive
 
 
 def adler32(data):
@@ -102,18 +109,24 @@ class Counter:
     ceil(n / 16) counter values and the unused key stream is dropped."""
 
     def __init__(self, key, counter):
-        self._ecb = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
+        self._key = key
         self._counter = int.from_bytes(counter, "big")
 
+    def run(self, n):
+        """The cipher for a piece of n bytes, which may be fed in parts: the
+        key stream of one run does not depend on where its input is cut."""
+        # OpenSSL's counter mode steps the whole 16-byte block as one
+        # big-endian number, wrapping at 2**128, which is the run described
+        # above; starting a fresh run per piece drops the unused key stream.
+        run = Cipher(algorithms.AES(self._key), modes.CTR(self._counter.to_bytes(16, "big"))).encryptor()
+        self._counter = (self._counter + (n + 15) // 16) % (1 << 128)
+        return run
+
     def piece(self, data):
-        n = len(data)
-        if n == 0:
+        if not data:
             return b""
-        blocks = (n + 15) // 16
-        ctrs = b"".join(((self._counter + i) % (1 << 128)).to_bytes(16, "big") for i in range(blocks))
-        self._counter = (self._counter + blocks) % (1 << 128)
-        stream = self._ecb.update(ctrs)[:n]
-        return (int.from_bytes(data, "big") ^ int.from_bytes(stream, "big")).to_bytes(n, "big")
+        run = self.run(len(data))
+        return run.update(data) + run.finalize()
 
 
 def build_header(command, status, body=b"", body_size=None, corrupt=False):
@@ -153,6 +166,12 @@ DEFAULTS = {
     "element_status": {},       # code hex -> status in the write reply
     "announce_size": {},        # code hex -> size announced in a read reply
     "read_terminator_status": 0,
+    "probe_silent": False,      # hear the probe but never answer it
+    "probe_size": None,         # cut or zero-pad each reply to this many bytes
+    "probe_kind": PROBE_REPLY,  # byte 1 of each reply
+    "probe_flood": 0,           # this many more replies, each a station of its own
+    "probe_extra": [],          # raw datagrams (hex) sent after the reply
+    "probe_uptime": None,       # hundredths of a second; default: since start
 }
 
 
@@ -196,6 +215,8 @@ class Station:
         self.refuse_until = 0.0
         self.stopping = False
         self.threads = []
+        self.probe_socket = None
+        self.started = time.monotonic()
         self.reset(config or {})
 
     # -- state --------------------------------------------------------------
@@ -286,7 +307,84 @@ class Station:
                                    properties=bytes([len(text)]) + text, server="ventora-station.local.")
         self.zeroconf.register_service(self.service)
 
+    # -- legacy probe -------------------------------------------------------
+    def probe_reply(self, serial=None):
+        """The probe reply from the property store: state flags (syFl), the
+        three MACs, own address, name, uptime, description. serial makes a
+        flood station of its own (its own WAN MAC and name)."""
+        with self.lock:
+            store = dict(self.store)
+            uptime = self.config["probe_uptime"]
+        if uptime is None:
+            uptime = int((time.monotonic() - self.started) * 100)
+        r = bytearray(PROBE_SIZE)
+        r[0] = 1
+        r[1] = int(self.cfg("probe_kind")) & 0xFF
+        struct.pack_into(">H", r, 2, int.from_bytes(store.get(b"syFl", b"\0"), "big") & 0xFFFF)
+        for off, code in ((24, b"raMA"), (30, b"laMA"), (36, b"waMA")):
+            mac = store.get(code, b"")
+            if len(mac) == 6:
+                r[off:off + 6] = mac
+        r[44:48] = socket.inet_aton(self.host if self.host != "0.0.0.0" else "127.0.0.1")
+        name = store.get(b"syNm", b"")
+        if serial is not None:
+            name = b"Flood %d" % serial
+            struct.pack_into(">HI", r, 36, 0x02FF, serial)
+        # Texts fill their 32 bytes; one of 32 or more has no terminator.
+        r[48:80] = name[:32].ljust(32, b"\0")
+        struct.pack_into(">I", r, 80, uptime & 0xFFFFFFFF)
+        r[84:116] = store.get(b"syDs", b"")[:32].ljust(32, b"\0")
+        size = self.cfg("probe_size")
+        if size is not None:
+            r = r[:size].ljust(size, b"\0")
+        return bytes(r)
+
+    def answer_probe(self, host="0.0.0.0", port=PROBE_PORT):
+        """Answers the probe on UDP. Bound to every address so that a
+        broadcast reaches it: only ever inside a network namespace."""
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind((host, port))
+        self.probe_socket = s
+        self.probe_port = s.getsockname()[1]
+        t = threading.Thread(target=self._probe_loop, daemon=True)
+        t.start()
+        self.threads.append(t)
+
+    def _probe_loop(self):
+        s = self.probe_socket
+        while not self.stopping:
+            try:
+                ready, _, _ = select.select([s], [], [], 0.05)
+                if not ready:
+                    continue
+                data, sender = s.recvfrom(2048)
+            except (OSError, ValueError):
+                return
+            if len(data) != PROBE_SIZE or data[0] != 1 or data[1] != PROBE_REQUEST:
+                self.event("probe-ignored", size=len(data), sender="%s:%d" % sender)
+                continue
+            self.event("probe", sender="%s:%d" % sender)
+            if self.cfg("probe_silent"):
+                continue
+            try:
+                s.sendto(self.probe_reply(), sender)
+                for i in range(int(self.cfg("probe_flood"))):
+                    s.sendto(self.probe_reply(serial=i), sender)
+                    # Paced a little, so that a loopback receiver's queue is
+                    # not what limits the count that arrives.
+                    time.sleep(0.0005)
+                for extra in self.cfg("probe_extra"):
+                    s.sendto(bytes.fromhex(extra), sender)
+            except OSError as e:
+                self.event("probe-error", text=str(e))
+
     def stop(self):
+        if self.probe_socket is not None:
+            try:
+                self.probe_socket.close()
+            except OSError:
+                pass
         if getattr(self, "zeroconf", None) is not None:
             self.zeroconf.unregister_all_services()
             self.zeroconf.close()
@@ -352,7 +450,12 @@ class Station:
             # so that a client connecting again right after finds it gone.
             if c.restart:
                 self.event("restart")
-                self._refuse_for(float(self.cfg("refuse_after_restart")))
+                # A pause of 0 means the station keeps listening: closing and
+                # reopening the listener would still leave a short window in
+                # which a prompt reconnect is refused.
+                pause = float(self.cfg("refuse_after_restart"))
+                if pause > 0:
+                    self._refuse_for(pause)
             try:
                 conn.close()
             except OSError:
@@ -457,10 +560,30 @@ class Connection:
             if not chunk:
                 raise PeerClosed()
             self.buf += chunk
+        if self.rx is not None and n > BIG_PIECE:
+            return self._read_big_piece(n)
         self._fill(n)
         data = bytes(self.buf[:n])
         del self.buf[:n]
         return self.rx.piece(data) if self.rx else data
+
+    def _read_big_piece(self, n):
+        """An encrypted upload body, decrypted while the rest comes in."""
+        run = self.rx.run(n)
+        got = min(len(self.buf), n)
+        out = [run.update(bytes(self.buf[:got]))]
+        del self.buf[:got]
+        while got < n:
+            chunk = self.sock.recv(max(65536, n - got))
+            self.recv_calls += 1
+            if not chunk:
+                raise PeerClosed()
+            take = chunk[:n - got]
+            out.append(run.update(take))
+            got += len(take)
+            self.buf += chunk[len(take):]
+        out.append(run.finalize())
+        return b"".join(out)
 
     def put(self, data):
         """Queues one piece for the peer, encrypted as one run."""
@@ -694,6 +817,9 @@ def main(argv=None):
     ap.add_argument("--log", help="JSON-lines log of every event")
     ap.add_argument("--advertise", action="store_true",
                     help="announce the station with multicast DNS (inside a network namespace only)")
+    ap.add_argument("--probe", action="store_true",
+                    help="answer the legacy UDP probe (binds every address: inside a network namespace only)")
+    ap.add_argument("--probe-port", type=int, default=PROBE_PORT)
     ap.add_argument("--set", action="append", default=[], metavar="SWITCH=JSON",
                     help="a switch, e.g. kx_status=-7, reject_firmware=true, stall=[21]")
     args = ap.parse_args(argv)
@@ -705,6 +831,8 @@ def main(argv=None):
     st.start()
     if args.advertise:
         st.advertise()
+    if args.probe:
+        st.answer_probe(port=args.probe_port)
     if args.port_file:
         tmp = args.port_file + ".tmp"
         with open(tmp, "w") as f:

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Runs a command beside a simulated base station on 127.0.0.1.
-#   with-station.sh COMMAND [ARGS...]
+#   with-station.sh [STATION-OPTION... --] COMMAND [ARGS...]
 # The station listens on free ports; the command finds them in
 # VENTORA_STATION_PORT and VENTORA_STATION_CONTROL_PORT, and the station's
 # JSON-lines log in VENTORA_STATION_LOG. A Windows test run through Wine sees
 # the same environment.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+station_args=()
+if [ "${1:-}" != "" ] && [ "${1#--}" != "$1" ]; then
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    station_args+=("$1")
+    shift
+  done
+  shift
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ventora-station.XXXXXX")
 /usr/bin/python3 "$here/ventora_station.py" --port 0 --control-port 0 \
-  --port-file "$work/ports" --log "$work/station.jsonl" >"$work/station.out" 2>&1 &
+  --port-file "$work/ports" --log "$work/station.jsonl" "${station_args[@]}" >"$work/station.out" 2>&1 &
 station=$!
 cleanup() {
   kill "$station" 2>/dev/null

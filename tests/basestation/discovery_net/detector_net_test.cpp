@@ -1,7 +1,7 @@
 // The detector on the Win32 platform, in the PC's namespace, against
-// stations that python3-zeroconf advertises from the stations' namespace
-// (with-stations.sh). The test tells the advertiser what to do over its TCP
-// control port and polls the list as the wizard does, on its own thread.
+// stations that python3-zeroconf advertises from the station's namespace
+// (tests/net/two-hosts.sh). The test tells the advertiser what to do over its
+// TCP control port and polls the list as the wizard does, on its own thread.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -22,7 +22,8 @@ namespace {
 
 const char* Advertiser() { return std::getenv("VENTORA_ADVERTISER"); }
 
-// One command to the advertiser; its reply lines.
+// One command to the advertiser; its reply lines. The advertiser may still
+// be starting: a refused connection is tried again for a while.
 std::string Command(const std::string& line) {
   std::string where = Advertiser();
   size_t colon = where.find(':');
@@ -30,11 +31,14 @@ std::string Command(const std::string& line) {
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<u_short>(std::atoi(where.c_str() + colon + 1)));
   to.sin_addr.s_addr = inet_addr(where.substr(0, colon).c_str());
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return "error socket";
-  if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
+  SOCKET s = INVALID_SOCKET;
+  for (int attempt = 0;; ++attempt) {
+    s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return "error socket";
+    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) break;
     closesocket(s);
-    return "error connect";
+    if (attempt == 100) return "error connect";
+    Sleep(100);
   }
   std::string out = line + "\n";
   send(s, out.data(), static_cast<int>(out.size()), 0);
@@ -69,7 +73,7 @@ class DetectorOnWin32 : public ::testing::Test {
   CBaseStationDetector* detector = nullptr;
 
   void SetUp() override {
-    if (!Advertiser()) GTEST_SKIP() << "needs with-stations.sh inside a namespace";
+    if (!Advertiser()) GTEST_SKIP() << "needs tests/net/two-hosts.sh and the advertiser";
     WSADATA wsa;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
     PlatformInstall(Win32PlatformSupport());

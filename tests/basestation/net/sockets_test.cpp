@@ -41,6 +41,18 @@ class SocketTest : public ::testing::Test {
   std::atomic<bool> release_{false};
 };
 
+// A request's header and body are separate writes; with Nagle's algorithm
+// the body would wait for the peer's delayed acknowledgement of the header.
+TEST_F(SocketTest, ConnectionsSendSmallWritesAtOnce) {
+  Connect([&](OsSocket) { HoldUntilReleased(); });
+  int value = 0;
+  OsSockLen length = sizeof value;
+  ASSERT_EQ(getsockopt(OsFromHandle(client_->handle), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&value),
+                       &length),
+            0);
+  EXPECT_NE(value, 0);
+}
+
 TEST_F(SocketTest, ExchangesBytesBothWaysWithAndWithoutTimeOuts) {
   std::string received;
   Connect([&](OsSocket s) {

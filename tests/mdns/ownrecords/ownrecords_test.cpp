@@ -431,7 +431,15 @@ TEST(OwnRecords, ResponsesFromOthersSuppressOrDefeatOurs) {
   ASSERT_EQ(mDNS_Register(h.m.get(), &a), 0);
   h.Advance(5000);
   ASSERT_EQ(a.resrec.RecordType, kDNSRecordTypeVerified);
+  // A held name is probed again (four times); a second claim while it
+  // probes takes it away.
   auto theirs = ARecord("station.local.", IPv4(10, 77, 0, 9));  // with the cache-flush bit
+  mark = h.platform.sent.size();
+  h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
+  EXPECT_EQ(a.resrec.RecordType, kDNSRecordTypeUnique);
+  EXPECT_EQ(out.results, (std::vector<StatusCode>{0}));
+  h.Advance(600);
+  EXPECT_FALSE(h.SendsAsking("station.local.", kDNSQType_ANY, mark).empty());
   h.Inject(TestPacket(true).Answer(*theirs).Wire(), IPv4(10, 77, 0, 9));
   EXPECT_EQ(out.results, (std::vector<StatusCode>{0, kDNSStatusNameConflict}));
   mDNS_Deregister(h.m.get(), &ptr);
@@ -530,6 +538,62 @@ TEST(OwnRecords, MalformedQueryLeavesNoMarks) {
   h.Inject(good.Wire(), IPv4(10, 77, 0, 9), 40000);
   EXPECT_EQ(h.platform.sent.size(), mark + 1);
   mDNS_Deregister(h.m.get(), &ptr);
+  h.Advance(1000);
+}
+
+}  // namespace
+
+namespace {
+
+struct Heard {
+  std::vector<std::pair<std::string, int>> answers;
+  static void Callback(mDNS*, MulticastQuestion* q, const ResourceRecord* rr, int added) {
+    static_cast<Heard*>(q->Context)->answers.push_back({NameText(&rr->rdata->u.name), added});
+  }
+};
+
+void StartPTRQuestion(mDNS* m, MulticastQuestion* q, Heard* heard, mDNSInterfaceID id) {
+  std::memset(q, 0, sizeof(*q));
+  q->InterfaceID = id;
+  q->qname = Name("_ventora._tcp.local.");
+  q->qtype = kDNSType_PTR;
+  q->qclass = kDNSClass_IN;
+  q->Callback = Heard::Callback;
+  q->Context = heard;
+  ASSERT_EQ(mDNS_StartQuery(m, q), 0);
+}
+
+// Our own questions hear our own records without the network: a new
+// question at once, a local-only one also of records registered later and
+// of their removal.
+TEST(OwnRecords, OwnQuestionsHearOwnRecords) {
+  Outcome out;
+  AuthRecord first, second;
+  Heard any, local;
+  MulticastQuestion qAny, qLocal;
+  CoreHarness h;
+  ASSERT_EQ(h.AddEth0(), 0);
+  MakePTR(&first, &out, "_ventora._tcp.local.", "Desk._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &first), 0);
+  h.Advance(100);
+  StartPTRQuestion(h.m.get(), &qAny, &any, mDNSInterface_Any);
+  StartPTRQuestion(h.m.get(), &qLocal, &local, mDNSInterface_LocalOnly);
+  h.Advance(100);
+  using Answers = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(any.answers, (Answers{{"Desk._ventora._tcp.local.", 1}}));
+  EXPECT_EQ(local.answers, (Answers{{"Desk._ventora._tcp.local.", 1}}));
+
+  MakePTR(&second, &out, "_ventora._tcp.local.", "Hall._ventora._tcp.local.");
+  ASSERT_EQ(mDNS_Register(h.m.get(), &second), 0);
+  h.Advance(10);
+  ASSERT_EQ(mDNS_Deregister(h.m.get(), &second), 0);
+  EXPECT_EQ(local.answers, (Answers{{"Desk._ventora._tcp.local.", 1},
+                                    {"Hall._ventora._tcp.local.", 1},
+                                    {"Hall._ventora._tcp.local.", 0}}));
+  EXPECT_EQ(any.answers.size(), 1u);  // others hear of it from the network
+  mDNS_StopQuery(h.m.get(), &qAny);
+  mDNS_StopQuery(h.m.get(), &qLocal);
+  mDNS_Deregister(h.m.get(), &first);
   h.Advance(1000);
 }
 

@@ -12,20 +12,25 @@ namespace {
 
 std::string Label(const DomainLabel& l) { return std::string(reinterpret_cast<const char*>(l.c + 1), l.c[0]); }
 
-// A scratch key standing in for the file server's parameters.
+// A scratch key standing in for the file server's parameters. Each test has
+// its own, since the tests of one build share a Wine prefix and run in
+// parallel.
 class ScratchKey : public testing::Test {
  protected:
-  const wchar_t* kPath = L"Software\\Orbel Computer, Inc.\\Ventora tests\\lanmanserver";
+  std::wstring path;
   HKEY key = nullptr;
   void SetUp() override {
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                             nullptr));
+    const char* name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    path = L"Software\\Orbel Computer, Inc.\\Ventora tests\\lanmanserver ";
+    for (const char* c = name; *c != '\0'; ++c) path += static_cast<wchar_t>(*c);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &key, nullptr));
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &data));
   }
   void TearDown() override {
     RegCloseKey(key);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kPath);
+    RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
     WSACleanup();
   }
   void SetComment(const wchar_t* text, DWORD bytes, DWORD type = REG_SZ) {

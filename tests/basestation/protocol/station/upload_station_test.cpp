@@ -68,6 +68,8 @@ TEST(StationUpload, EveryFirmwareFormGoesOutAsCommand3) {
   std::vector<uint8_t> archive = {'P', 'K', 3, 4};
   archive.resize(5000, 0x5A);
   std::vector<uint8_t> headed = Headed(3000);
+  // Encrypted in several slices, the last one ending inside a block.
+  std::vector<uint8_t> longHeaded = Headed(3 * 65536 + 5);
   struct Case {
     const char* name;
     std::vector<uint8_t> image;
@@ -80,6 +82,7 @@ TEST(StationUpload, EveryFirmwareFormGoesOutAsCommand3) {
       {"short raw", shortRaw, fullRaw, kConfigOptionRestart, {"acRB"}},
       {"whole raw", exactRaw, exactRaw, kConfigOptionAfterUploadRN, {"acRN"}},
       {"no restart", headed, headed, 0, {}},
+      {"long", longHeaded, longHeaded, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,77 @@
+#pragma once
+// Configuration files of the Admin Utility: the binary file (".cfg", a
+// 128-byte header "ORBL-AP-CNFG-HDR" then code/flags/length/value entries)
+// and the XML property-list file (".baseconfig"), read and written through
+// the BaseStation record operations declared in BaseStation.h; plus the
+// helpers around them that the windows need.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/PropertyCode.h"
+#include "basestation/core/StatusCode.h"
+
+enum : StatusCode {
+  kFileWriteErr = -6747,  // fewer bytes written than asked
+  kFileOpenErr = -6755,   // the file could not be opened or created
+  // An entry of a binary file whose length runs past the body, or an entry
+  // count that the body cannot hold.
+  kConfigEntryOutsideBodyErr = -15,
+};
+
+enum : uint32_t {
+  kConfigFileHeaderSize = 128,
+  kConfigFileVersion = 1,
+  kConfigFileEntryHeaderSize = 12,
+};
+
+// The binary file's magic: 16 characters, no terminator.
+extern const char kConfigFileMagic[16];
+
+// A configuration file is a few hundred kilobytes at most (the profiles are
+// the bulk); anything larger is refused before it is read or parsed.
+constexpr size_t kMaxConfigFileSize = 16u << 20;
+
+// The four bytes of the code, most significant first, then a NUL.
+void PropertyCodeToText(PropertyCode code, char out[5]);
+
+// Codes that a file may carry from one station to another: all but the
+// capability, hardware and link codes and "auPr"; "syAP" only into a record
+// whose model code is 0.
+bool IsTransferableProperty(const BaseStation& record, PropertyCode code);
+
+// True when the text after the last dot is exactly "baseconfig" (letter case
+// included): such files are XML, every other name is a binary file.
+bool IsXMLConfigFileName(const std::u16string& path);
+
+// Reads a whole file; kSizeErr for a file larger than kMaxConfigFileSize
+// (found without reading past the cap), kFileOpenErr when it cannot be opened.
+StatusCode ReadConfigFile(const std::u16string& path, std::vector<uint8_t>& out);
+
+// Writes the bytes as the whole file (replacing it); kFileOpenErr or
+// kFileWriteErr.
+StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
+
+// Reads a configuration file into the record by its kind: ".baseconfig" with
+// ImportXMLConfig (all as given), anything else with ImportConfigFile.
+StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& record, bool all);
+
+// Writes the record to a file of the kind its name asks for. The XML file is
+// the export dictionary of a copy of the record, so the record itself is not
+// stamped; the binary file is written by ExportConfigFile on the record.
+StatusCode ExportConfigurationFile(const std::u16string& path, BaseStation& record);
+
+// A ".baseconfig" file never holds the admin password ("syPW"), so a record
+// read from one keeps whatever password it had before: for a fresh record,
+// none. Before such a record is written to stations it must be given the
+// password the user entered: this sets both the password the session signs
+// in with and the station's "syPW", so that a several-station write neither
+// fails to sign in nor clears the stations' passwords.
+void SetStationPasswords(BaseStation& record, const std::string& password);
+
+// "%.32s (%02X%02X%02X%02X%02X%02X).xml": the station name made safe for a
+// file name (an empty one becomes "_"), cut to 32 bytes without splitting a
+// character, and the wireless MAC address.
+std::string BuildXMLSnapshotFileName(const std::string& stationName, const uint8_t mac[6]);

@@ -1,0 +1,595 @@
+// Configuration files (binary and ".baseconfig"), single properties from
+// objects, the XML snapshot and the record's profiles.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "admin-utility/lib/ConfigFiles.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigMessage.h"
+#include "basestation/core/PropertyList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A record that exercises every value kind a file carries: texts (one with
+// characters XML must escape), a scrambled password, numbers, booleans,
+// addresses, a WEP key and the list tables.
+BaseStation MakeStation(uint32_t model = 3) {
+  BaseStation station;
+  station.syAP = model;
+  station.syNm = "Caf\xC3\xA9 <&> Base";
+  station.syPW = "s3cret";
+  station.syCt = "admin@example.net";
+  station.raNm = "Ventora Net";
+  station.raCh = 11;
+  station.raNA = 0;
+  station.raDS = 1;
+  station.raWE = {1, 2, 3, 4, 5};
+  station.raMd = 3;
+  station.waIP = 0x0A000107;  // 10.0.1.7
+  station.laIP = 0xC0A80101;
+  station.ntSV = "time.example.net";
+  station.usbF = 5;
+  station.pmTa.push_back(PortMappingEntry{0xC0A80105, 8080, 80});
+  MacListEntry entry = {{0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16}, "laptop"};
+  station.acTa.push_back(entry);
+  station.acEn = 1;
+  const uint8_t mac[6] = {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
+  std::memcpy(station.m_radioMac, mac, 6);
+  EXPECT_EQ(kNoErr, station.ApplyModelCapabilities(1));
+  // The user named the profile: the settings list now travels with the
+  // record, as it does for one read from a station.
+  EXPECT_EQ(kNoErr, station.RenameProfile(0, "Home"));
+  EXPECT_EQ(kNoErr, station.SaveCurrentProfile());
+  return station;
+}
+
+std::vector<PropertyCode> Differences(const BaseStation& a, const BaseStation& b) {
+  std::vector<PropertyCode> list;
+  EXPECT_EQ(kNoErr, a.CompareSettings(b, &list));
+  return list;
+}
+
+std::string CodeText(PropertyCode code) {
+  char text[5];
+  PropertyCodeToText(code, text);
+  return text;
+}
+
+std::string CodesText(const std::vector<PropertyCode>& codes) {
+  std::string text;
+  for (PropertyCode code : codes) text += CodeText(code) + " ";
+  return text;
+}
+
+uint32_t Adler(const uint8_t* p, size_t n) { return Adler32Blocked(1, 0, p, n); }
+
+// Recomputes both checksums of a binary file after a test has edited it.
+void Reseal(std::vector<uint8_t>& file) {
+  const size_t body = file.size() - 128;
+  WriteBE32(&file[24], Adler(file.data() + 128, body));
+  WriteBE32(&file[20], 0);
+  WriteBE32(&file[20], Adler(file.data(), 128));
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    // CTest runs each case in a process of its own, in parallel: the name
+    // must differ between processes, and creation must be ours alone.
+    std::random_device random;
+    for (;;) {
+      const uint64_t tag = uint64_t(random()) << 32 ^ uint64_t(random()) ^
+                           uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+      path_ = fs::temp_directory_path() / ("ventora-configfiles-" + std::to_string(tag));
+      if (fs::create_directory(path_)) break;
+    }
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> ExportXML(const BaseStation& station) {
+  BaseStation copy(station);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(kNoErr, copy.BuildChangeReport(bytes, nullptr));
+  return bytes;
+}
+
+}  // namespace
+
+// ---- Binary file ----
+
+TEST(BinaryConfigFile, RoundTripsEverySetting) {
+  BaseStation source = MakeStation();
+  std::vector<uint8_t> file;
+  ASSERT_EQ(kNoErr, source.ExportConfigFile(file));
+  ASSERT_GE(file.size(), 128u);
+  EXPECT_EQ(0, std::memcmp(file.data(), "ORBL-AP-CNFG-HDR", 16));
+  EXPECT_EQ(1u, ReadBE32(&file[16]));
+  EXPECT_EQ(file.size() - 128, ReadBE32(&file[28]));
+  for (size_t i = 36; i < 128; ++i) ASSERT_EQ(0, file[i]) << i;
+
+  BaseStation target;
+  ASSERT_EQ(kNoErr, target.ImportConfigFile(file.size(), file.data()));
+  EXPECT_EQ(1, target.m_modified);
+  EXPECT_EQ("", CodesText(Differences(target, source)));
+  EXPECT_EQ("s3cret", target.syPW);
+}
+
+TEST(BinaryConfigFile, StoresFlaggedValuesScrambled) {
+  BaseStation source = MakeStation();
+  std::vector<uint8_t> file;
+  ASSERT_EQ(kNoErr, source.ExportConfigFile(file));
+  const uint32_t count = ReadBE32(&file[32]);
+  size_t offset = 128;
+  bool seen = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const PropertyCode code = ReadBE32(&file[offset]);
+    const uint32_t flags = ReadBE32(&file[offset + 4]);
+    const uint32_t length = ReadBE32(&file[offset + 8]);
+    if (code == FourCC("syPW")) {
+      seen = true;
+      ASSERT_TRUE(flags & 2);
+      std::vector<uint8_t> value(&file[offset + 12], &file[offset + 12] + length);
+      EXPECT_NE(std::string(value.begin(), value.end()), "s3cret");
+      ScramblePassword(value.data(), value.size(), value.data());
+      EXPECT_EQ(std::string(value.begin(), value.end()), "s3cret");
+    }
+    offset += 12 + length;
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(file.size(), offset);
+}
+
+TEST(BinaryConfigFile, KeepsModelOfTargetAndSkipsLocalCodes) {
+  BaseStation source = MakeStation(3);
+  source.auPr = 1;
+  std::vector<uint8_t> file;
+  ASSERT_EQ(kNoErr, source.ExportConfigFile(file));
+
+  BaseStation target;
+  target.syAP = 1;
+  ASSERT_EQ(kNoErr, target.ImportConfigFile(file.size(), file.data()));
+  EXPECT_EQ(1u, target.syAP);
+  EXPECT_EQ(0, target.auPr);
+  EXPECT_EQ(source.syNm, target.syNm);
+}
+
+// Every malformed file is refused with its status and leaves the record
+// exactly as it was: no property set, no modified flag.
+TEST(BinaryConfigFile, MalformedFilesChangeNothing) {
+  BaseStation source = MakeStation();
+  source.syNm = "from the file";
+  std::vector<uint8_t> good;
+  ASSERT_EQ(kNoErr, source.ExportConfigFile(good));
+
+  struct Case {
+    const char* name;
+    StatusCode expected;
+    void (*edit)(std::vector<uint8_t>&);
+  };
+  const Case cases[] = {
+      {"empty", kProtocolBadSizeErr, [](std::vector<uint8_t>& f) { f.clear(); }},
+      {"shorter than the header", kProtocolBadSizeErr, [](std::vector<uint8_t>& f) { f.resize(127); }},
+      {"wrong magic", kProtocolBadSignatureErr, [](std::vector<uint8_t>& f) { f[3] = 'X'; }},
+      {"version 2", kProtocolBadVersionErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[16], 2);
+         Reseal(f);
+       }},
+      {"header checksum over its own field", kProtocolBadChecksumErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[20], Adler(f.data(), 128));
+       }},
+      {"body cut short", kProtocolBadSizeErr, [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+      {"body length past the file", kProtocolBadSizeErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[28], ReadBE32(&f[28]) + 1);
+         WriteBE32(&f[20], 0);
+         WriteBE32(&f[20], Adler(f.data(), 128));
+       }},
+      {"body length that wraps", kProtocolBadSizeErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[28], 0xFFFFFFFF);
+         WriteBE32(&f[20], 0);
+         WriteBE32(&f[20], Adler(f.data(), 128));
+       }},
+      {"body checksum", kProtocolBadChecksumErr, [](std::vector<uint8_t>& f) { f[200] ^= 1; }},
+      {"entry count beyond the body", kConfigEntryOutsideBodyErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[32], ReadBE32(&f[32]) + 1);
+         Reseal(f);
+       }},
+      {"huge entry count", kConfigEntryOutsideBodyErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[32], 0xFFFFFFFF);
+         Reseal(f);
+       }},
+      {"first entry runs past the body", kConfigEntryOutsideBodyErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[128 + 8], uint32_t(f.size()));
+         Reseal(f);
+       }},
+      {"entry length that wraps an offset", kConfigEntryOutsideBodyErr,
+       [](std::vector<uint8_t>& f) {
+         WriteBE32(&f[128 + 8], 0xFFFFFFF4);
+         Reseal(f);
+       }},
+      {"last entry one byte too long", kConfigEntryOutsideBodyErr,
+       [](std::vector<uint8_t>& f) {
+         // Walk to the last entry and lengthen it by one.
+         const uint32_t count = ReadBE32(&f[32]);
+         size_t offset = 128;
+         for (uint32_t i = 0; i + 1 < count; ++i) offset += 12 + ReadBE32(&f[offset + 8]);
+         WriteBE32(&f[offset + 8], ReadBE32(&f[offset + 8]) + 1);
+         Reseal(f);
+       }},
+      {"larger than any configuration", kSizeErr,
+       [](std::vector<uint8_t>& f) { f.resize(kMaxConfigFileSize + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = good;
+    c.edit(file);
+    BaseStation target = MakeStation(0);
+    const BaseStation before(target);
+    EXPECT_EQ(c.expected, target.ImportConfigFile(file.size(), file.data()));
+    EXPECT_EQ(kNoErr, target.CompareSettings(before, nullptr));
+    EXPECT_EQ(0, target.m_modified);
+  }
+}
+
+// ---- XML file ----
+
+TEST(XMLConfigFile, RoundTripsAllButThePassword) {
+  BaseStation source = MakeStation();
+  const std::vector<uint8_t> file = ExportXML(source);
+  const std::string text(file.begin(), file.end());
+  EXPECT_NE(std::string::npos, text.find("<key>ORBEL-CONFIG</key>"));
+  EXPECT_EQ(std::string::npos, text.find("syPW"));
+
+  BaseStation target;
+  ASSERT_EQ(kNoErr, target.ImportXMLConfig(file.data(), file.size(), true));
+  EXPECT_EQ(1, target.m_modified);
+  // The file holds no admin password: a write of this record must be given
+  // the entered one, for the session and for the station's syPW alike.
+  EXPECT_EQ("syPW ", CodesText(Differences(target, source)));
+  SetStationPasswords(target, "s3cret");
+  EXPECT_EQ("s3cret", target.m_accessPassword);
+  EXPECT_EQ("", CodesText(Differences(target, source)));
+}
+
+TEST(XMLConfigFile, ImportSettingsTakesOnlyTransferableCodes) {
+  BaseStation source = MakeStation(3);
+  source.auPr = 1;
+  const std::vector<uint8_t> file = ExportXML(source);
+
+  BaseStation settings;
+  settings.syAP = 102;
+  ASSERT_EQ(kNoErr, settings.ImportXMLConfig(file.data(), file.size(), false));
+  EXPECT_EQ(102u, settings.syAP);
+  EXPECT_EQ(0, settings.auPr);
+  EXPECT_EQ(source.raNm, settings.raNm);
+
+  BaseStation opened;
+  ASSERT_EQ(kNoErr, opened.ImportXMLConfig(file.data(), file.size(), true));
+  EXPECT_EQ(3u, opened.syAP);
+  EXPECT_EQ(1, opened.auPr);
+}
+
+TEST(XMLConfigFile, MalformedFilesChangeNothing) {
+  const std::string noMarker =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "\t<key>syNm</key>\n\t<string>intruder</string>\n</dict>\n</plist>\n";
+  const std::string notDictionary =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array/>\n</plist>\n";
+  std::string truncated;
+  {
+    const std::vector<uint8_t> good = ExportXML(MakeStation());
+    truncated.assign(good.begin(), good.begin() + good.size() / 2);
+  }
+  std::string oversized = noMarker;
+  oversized.resize(kMaxConfigFileSize + 1, ' ');
+  struct Case {
+    const char* name;
+    const std::string* text;
+    StatusCode expected;
+  };
+  const Case cases[] = {
+      {"no ORBEL-CONFIG", &noMarker, kNotFoundErr},
+      {"root is not a dictionary", &notDictionary, kTypeErr},
+      {"truncated document", &truncated, kMalformedErr},
+      {"larger than any configuration", &oversized, kSizeErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation target = MakeStation(0);
+    const BaseStation before(target);
+    EXPECT_EQ(c.expected, target.ImportXMLConfig(c.text->data(), c.text->size(), true));
+    EXPECT_EQ(kNoErr, target.CompareSettings(before, nullptr));
+    EXPECT_EQ(0, target.m_modified);
+  }
+}
+
+TEST(SetPropertyFromObject, ConvertsByValueType) {
+  BaseStation station = MakeStation();
+  PLXObject* text = nullptr;
+  PLXObject* number = nullptr;
+  PLXObject* badAddress = nullptr;
+  PLXObject* address = nullptr;
+  PLXObject* mac = nullptr;
+  ASSERT_EQ(kNoErr, PLXStringCreate(0, "New name", -1, &text));
+  ASSERT_EQ(kNoErr, PLXNumberCreate(0, 1, &number));
+  ASSERT_EQ(kNoErr, PLXStringCreate(0, "10.0.1.256", -1, &badAddress));
+  ASSERT_EQ(kNoErr, PLXStringCreate(0, "172.16.0.9", -1, &address));
+  ASSERT_EQ(kNoErr, PLXStringCreate(0, "00:0A:95:9D:68:17", -1, &mac));
+
+  struct Case {
+    const char* code;
+    PLXObject* value;
+    StatusCode expected;
+  };
+  const Case cases[] = {
+      {"syNm", text, kNoErr},
+      {"syNm", number, kUnknownTypeErr},
+      {"raCh", number, kNoErr},
+      {"raCh", text, kTypeErr},
+      {"raNA", kPLXBooleanTrue, kNoErr},
+      {"raNA", number, kNotEqualErr},
+      {"waIP", badAddress, kMalformedErr},
+      {"waIP", address, kNoErr},
+      {"waIP", text, kMalformedErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code));
+    EXPECT_EQ(c.expected, station.SetPropertyFromObject(PropertyCodeFromText(c.code), c.value));
+  }
+  EXPECT_EQ("New name", station.syNm);
+  EXPECT_EQ(1u, station.raCh);
+  EXPECT_EQ(1, station.raNA);
+  EXPECT_EQ(0xAC100009u, station.waIP);
+  for (PLXObject* o : {text, number, badAddress, address, mac}) PLXRelease(o);
+}
+
+// ---- Files on disk ----
+
+TEST(ConfigFileOnDisk, KindFollowsTheExactExtension) {
+  EXPECT_TRUE(IsXMLConfigFileName(u"home.baseconfig"));
+  EXPECT_TRUE(IsXMLConfigFileName(u"dir.cfg/home.v2.baseconfig"));
+  EXPECT_FALSE(IsXMLConfigFileName(u"home.BASECONFIG"));
+  EXPECT_FALSE(IsXMLConfigFileName(u"home.baseconfig.cfg"));
+  EXPECT_FALSE(IsXMLConfigFileName(u"baseconfig"));
+  EXPECT_FALSE(IsXMLConfigFileName(u"home.cfg"));
+
+  TempFolder folder;
+  BaseStation source = MakeStation();
+  for (const char* name : {"home.baseconfig", "home.cfg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder.path() / name;
+    ASSERT_EQ(kNoErr, ExportConfigurationFile(path.u16string(), source));
+    BaseStation target;
+    ASSERT_EQ(kNoErr, ImportConfigurationFile(path.u16string(), target, true));
+    SetStationPasswords(target, source.syPW);
+    EXPECT_EQ("", CodesText(Differences(target, source)));
+  }
+  // An XML file under the upper-case extension is read as a binary file.
+  // (Another stem: Windows names are case-blind.)
+  WriteFile(folder.path() / "office.BASECONFIG", ReadFile(folder.path() / "home.baseconfig"));
+  BaseStation target;
+  EXPECT_EQ(kProtocolBadSignatureErr,
+            ImportConfigurationFile((folder.path() / "office.BASECONFIG").u16string(), target, true));
+}
+
+TEST(ConfigFileOnDisk, ReadIsCappedAndReportsMissingFiles) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(kFileOpenErr, ReadConfigFile((folder.path() / "absent.cfg").u16string(), bytes));
+  const fs::path big = folder.path() / "big.cfg";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out.seekp(std::streamoff(kMaxConfigFileSize));
+    out.put('x');
+  }
+  EXPECT_EQ(kSizeErr, ReadConfigFile(big.u16string(), bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(kFileOpenErr,
+            WriteConfigFile((folder.path() / "no-such-folder" / "x.cfg").u16string(), {1, 2, 3}));
+}
+
+#ifndef _WIN32
+// Python's plistlib reads what we write, and we read what it writes.
+TEST(ConfigFileOnDisk, ExchangesFilesWithPlistlib) {
+  TempFolder folder;
+  const fs::path ours = folder.path() / "ours.baseconfig";
+  const fs::path theirs = folder.path() / "theirs.baseconfig";
+  BaseStation source = MakeStation();
+  ASSERT_EQ(kNoErr, ExportConfigurationFile(ours.u16string(), source));
+  const std::string command = std::string("/usr/bin/python3 ") + VENTORA_SOURCE_DIR +
+                              "/tests/admin-utility/configfiles/plist_exchange.py '" + ours.string() + "' '" +
+                              theirs.string() + "'";
+  ASSERT_EQ(0, std::system(command.c_str()));
+
+  BaseStation target;
+  ASSERT_EQ(kNoErr, ImportConfigurationFile(theirs.u16string(), target, true));
+  EXPECT_EQ("From plistlib \xC3\xA5", target.syNm);
+  EXPECT_EQ(6u, target.raCh);
+  EXPECT_EQ(0xC0A80709u, target.waIP);
+  EXPECT_EQ(1, target.raNA);
+  EXPECT_EQ(source.raWE, target.raWE);
+  EXPECT_EQ(source.acTa.size(), target.acTa.size());
+}
+#endif
+
+// ---- Snapshot ----
+
+TEST(XMLSnapshot, NamesTheFileAfterStationAndMac) {
+  const uint8_t mac[6] = {0x00, 0x0A, 0x95, 0x9D, 0x68, 0x16};
+  EXPECT_EQ("a_b (000A959D6816).xml", BuildXMLSnapshotFileName("a/b", mac));
+  EXPECT_EQ("_ (000A959D6816).xml", BuildXMLSnapshotFileName("", mac));
+  EXPECT_EQ("_________ (000A959D6816).xml", BuildXMLSnapshotFileName("\\|/?*\":<>", mac));
+  EXPECT_EQ(std::string(32, 'n') + " (000A959D6816).xml", BuildXMLSnapshotFileName(std::string(40, 'n'), mac));
+  // 31 bytes, then a two-byte character that would straddle the cut.
+  EXPECT_EQ(std::string(31, 'n') + " (000A959D6816).xml",
+            BuildXMLSnapshotFileName(std::string(31, 'n') + "\xC3\xA9xyz", mac));
+}
+
+TEST(XMLSnapshot, WritesTheChangeReport) {
+  TempFolder folder;
+  BaseStation unedited = MakeStation();
+  BaseStation edited(unedited);
+  edited.syNm = "a/b";
+  edited.ntSV = "ntp.example.org";
+  for (const std::string& base : {folder.path().string(), folder.path().string() + "/"}) {
+    ASSERT_EQ(kNoErr, edited.SaveXMLSnapshot(base, unedited));
+    const std::vector<uint8_t> written = ReadFile(folder.path() / "a_b (000A959D6816).xml");
+    std::vector<uint8_t> report;
+    ASSERT_EQ(kNoErr, edited.BuildChangeReport(report, &unedited));
+    EXPECT_EQ(report, written);
+  }
+  EXPECT_EQ(kFileOpenErr, edited.SaveXMLSnapshot((folder.path() / "missing").string(), unedited));
+}
+
+// ---- Profiles ----
+
+class Profiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedDefault_ = gDefaultProfileName;
+    gDefaultProfileName = "untitled";
+    station_ = MakeStation();
+  }
+  void TearDown() override { gDefaultProfileName = savedDefault_; }
+
+  std::string Name(int32_t index) {
+    std::string name;
+    EXPECT_EQ(kNoErr, station_.GetProfileName(index, name));
+    return name;
+  }
+  int32_t StoredCurrent() {
+    PLXObject* number = nullptr;
+    int32_t value = -1;
+    EXPECT_EQ(kNoErr, PLXDictionaryGetValueForKeyText(station_.SettingsPlist(), "currentProfile", -1, &number));
+    EXPECT_EQ(kNoErr, PLXNumberGetValue(number, &value));
+    return value;
+  }
+
+  std::string savedDefault_;
+  BaseStation station_;
+};
+
+TEST_F(Profiles, UniqueNamesCountCopies) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) {
+    std::string name;
+    station_.MakeUniqueProfileName("", "copy", name);
+    names.push_back(name);
+    ASSERT_EQ(kNoErr, station_.AddProfileFromCurrentSettings(name.c_str(), nullptr));
+  }
+  EXPECT_EQ((std::vector<std::string>{"untitled", "untitled copy", "untitled copy 2", "untitled copy 3"}),
+            names);
+  std::string name;
+  station_.MakeUniqueProfileName("Home 2", "", name);
+  EXPECT_EQ("Home 2", name);
+  ASSERT_EQ(kNoErr, station_.AddProfileFromCurrentSettings("Home 2", nullptr));
+  station_.MakeUniqueProfileName("Home 2", "", name);
+  EXPECT_EQ("Home 3", name);
+}
+
+TEST_F(Profiles, AddSelectRenameDelete) {
+  EXPECT_EQ(1, station_.GetProfileCount());
+  EXPECT_EQ("Home", Name(0));
+
+  station_.raNm = "Office Net";
+  int32_t index = -1;
+  ASSERT_EQ(kNoErr, station_.AddProfileFromCurrentSettings("Office", &index));
+  EXPECT_EQ(1, index);
+  EXPECT_EQ(kNoErr, station_.RenameProfile(1, "Work"));
+  EXPECT_EQ("Work", Name(1));
+  int32_t found = -1;
+  EXPECT_TRUE(station_.FindProfileByName("Work", &found));
+  EXPECT_EQ(1, found);
+  EXPECT_FALSE(station_.FindProfileByName("Office", nullptr));
+
+  // Back to the first profile without saving: its stored settings return.
+  ASSERT_EQ(kNoErr, station_.SelectProfile(0, true));
+  EXPECT_EQ("Ventora Net", station_.raNm);
+  // Selecting another one saves the present settings into the current one.
+  station_.raCh = 3;
+  ASSERT_EQ(kNoErr, station_.SelectProfile(1, false));
+  EXPECT_EQ("Office Net", station_.raNm);
+  EXPECT_EQ(11u, station_.raCh);
+  EXPECT_EQ(1u, station_.CurrentProfileIndex());
+  EXPECT_EQ(1, StoredCurrent());
+  ASSERT_EQ(kNoErr, station_.SelectProfile(0, false));
+  EXPECT_EQ(3u, station_.raCh);
+
+  // Duplicate the first, then delete below the current one: the current
+  // profile stays current at its new index.
+  ASSERT_EQ(kNoErr, station_.SelectProfile(1, false));
+  ASSERT_EQ(kNoErr, station_.DuplicateProfile(0, "untitled copy", &index));
+  EXPECT_EQ(2, index);
+  EXPECT_EQ(3, station_.GetProfileCount());
+  EXPECT_EQ(kParamErr, station_.DeleteProfile(1));
+  ASSERT_EQ(kNoErr, station_.DeleteProfile(0));
+  EXPECT_EQ(0u, station_.CurrentProfileIndex());
+  EXPECT_EQ(0, StoredCurrent());
+  EXPECT_EQ("Work", Name(0));
+  EXPECT_EQ("untitled copy", Name(1));
+  EXPECT_EQ(kRangeErr, station_.DeleteProfile(5));
+  EXPECT_EQ(kRangeErr, station_.SelectProfile(7, false));
+  EXPECT_EQ("Office Net", station_.raNm);
+
+  // Profiles travel in the settings list through a binary file.
+  std::vector<uint8_t> file;
+  ASSERT_EQ(kNoErr, station_.ExportConfigFile(file));
+  BaseStation copy;
+  ASSERT_EQ(kNoErr, copy.ImportConfigFile(file.size(), file.data()));
+  EXPECT_EQ(2, copy.GetProfileCount());
+  std::string name;
+  EXPECT_EQ(kNoErr, copy.GetProfileName(1, name));
+  EXPECT_EQ("untitled copy", name);
+}
+
+TEST_F(Profiles, RefusedWithoutProfilesOrName) {
+  BaseStation bare;
+  std::string name;
+  EXPECT_EQ(0, bare.GetProfileCount());
+  EXPECT_EQ(kRangeErr, bare.GetProfileName(0, name));
+  EXPECT_EQ(kNoProfilesErr, bare.AddProfileFromCurrentSettings("x", nullptr));
+  EXPECT_EQ(kNoProfilesErr, bare.DuplicateProfile(0, "x", nullptr));
+  EXPECT_EQ(kNoProfilesErr, bare.RenameProfile(0, "x"));
+  EXPECT_EQ(kNoProfilesErr, bare.DeleteProfile(0));
+  EXPECT_EQ(kNoProfilesErr, bare.SelectProfile(0, true));
+  EXPECT_EQ(kParamErr, bare.ApplyProfile(nullptr));
+  EXPECT_EQ(kParamErr, station_.AddProfileFromCurrentSettings(nullptr, nullptr));
+  EXPECT_EQ(kParamErr, station_.RenameProfile(0, nullptr));
+  EXPECT_EQ(kParamErr, station_.DuplicateProfile(0, nullptr, nullptr));
+  EXPECT_EQ(kParamErr, station_.DeleteProfile(0));
+}
