@@ -7,6 +7,7 @@
 #include <new>
 
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/TextParsers.h"
 #include "basestation/core/ConfigSnapshot.h"
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListXML.h"
@@ -36,27 +37,6 @@ enum : size_t {
 };
 
 uint32_t Adler32(const void* bytes, size_t length) { return Adler32Blocked(1, 0, bytes, length); }
-
-// Dotted quad, each part 0..255, nothing after it.
-bool ParseIPv4Text(const char* text, size_t length, uint8_t out[4]) {
-  size_t i = 0;
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (i >= length || text[i] != '.') return false;
-      ++i;
-    }
-    uint32_t value = 0;
-    size_t digits = 0;
-    while (i < length && text[i] >= '0' && text[i] <= '9' && digits < 4) {
-      value = value * 10 + uint32_t(text[i] - '0');
-      ++i;
-      ++digits;
-    }
-    if (digits == 0 || value > 255) return false;
-    out[part] = uint8_t(value);
-  }
-  return i == length;
-}
 
 // The byte length the record keeps for a scalar code, so that a number or a
 // boolean from a file is stored at the width the record expects.

@@ -1,5 +1,7 @@
 #include "basestation/core/RecordAddress.h"
 
+#include "basestation/core/TextParsers.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -28,16 +30,7 @@ bool ParseDecimal(const std::string& text, size_t first, size_t last, uint32_t l
 }
 
 bool ParseIPv4(const std::string& text, size_t first, size_t last, uint8_t out[4]) {
-  for (int part = 0; part < 4; ++part) {
-    size_t end = first;
-    while (end < last && text[end] != '.') ++end;
-    if ((part < 3) != (end < last)) return false;
-    uint32_t value;
-    if (!ParseDecimal(text, first, end, 255, &value)) return false;
-    out[part] = uint8_t(value);
-    first = end + 1;
-  }
-  return true;
+  return first <= last && last <= text.size() && ParseIPv4Text(text.data() + first, last - first, out);
 }
 
 int HexDigit(char c) {

@@ -103,3 +103,27 @@ size_t CopyTextBounded(char* destination, const char* source, size_t size) {
   }
   return full;
 }
+
+bool ParseIPv4Text(const char* text, size_t length, uint8_t out[4]) {
+  if (text == nullptr) return false;
+  uint8_t parts[4];
+  size_t i = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (i >= length || text[i] != '.') return false;
+      ++i;
+    }
+    uint32_t value = 0;
+    size_t digits = 0;
+    while (i < length && digits < 3 && text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + uint32_t(text[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0 || value > 255) return false;
+    parts[part] = uint8_t(value);
+  }
+  if (i != length) return false;
+  for (int part = 0; part < 4; ++part) out[part] = parts[part];
+  return true;
+}

@@ -19,6 +19,10 @@ bool ParseHexBytes(const char* text, size_t length, size_t capacity, uint8_t* ou
 
 // Twelve hexadecimal digits, with ":", "-" or blanks allowed between them,
 // after optional white space. False (and nothing written) with fewer digits.
+// A dotted quad "a.b.c.d": four decimal parts of one to three digits, each
+// at most 255, and nothing else within the length.
+bool ParseIPv4Text(const char* text, size_t length, uint8_t out[4]);
+
 bool ParseMacAddress(const char* text, size_t length, uint8_t outMac[6], const char** outEnd,
                      size_t* outRest);
 

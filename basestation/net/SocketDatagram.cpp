@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "basestation/core/TextParsers.h"
 #include "basestation/net/SocketPlatform.h"
 
 namespace {
@@ -62,21 +63,9 @@ StatusCode ParseIPv4AndPort(const char* text, uint32_t* outAddress, uint16_t* ou
   if (text == nullptr) return kParamErr;
   const char* colon = std::strchr(text, ':');
   const char* end = colon != nullptr ? colon : text + std::strlen(text);
-  uint32_t address = 0;
-  const char* p = text;
-  for (int part = 0; part < 4; ++part) {
-    const char* stop = p;
-    while (stop != end && *stop != '.') ++stop;
-    uint32_t value;
-    if (!ParseDecimal(p, stop, 255, &value)) return kMalformedErr;
-    address = (address << 8) | value;
-    if (part < 3) {
-      if (stop == end) return kMalformedErr;
-      p = stop + 1;
-    } else if (stop != end) {
-      return kMalformedErr;
-    }
-  }
+  uint8_t quad[4];
+  if (!ParseIPv4Text(text, static_cast<size_t>(end - text), quad)) return kMalformedErr;
+  uint32_t address = (uint32_t(quad[0]) << 24) | (uint32_t(quad[1]) << 16) | (uint32_t(quad[2]) << 8) | quad[3];
   uint32_t port = 0;
   if (colon != nullptr && !ParseDecimal(colon + 1, colon + std::strlen(colon), 0xFFFF, &port))
     return kMalformedErr;

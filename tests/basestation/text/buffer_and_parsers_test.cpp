@@ -129,6 +129,39 @@ TEST(ParseMacAddress, StopsAfterTwelveDigitsAndHonoursTheLength) {
   EXPECT_FALSE(ParseMacAddress(text, 11, mac, nullptr, nullptr));
 }
 
+TEST(ParseIPv4Text, Table) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint8_t bytes[4];
+  } cases[] = {
+      {"10.0.1.254", true, {10, 0, 1, 254}},
+      {"255.255.255.255", true, {255, 255, 255, 255}},
+      {"010.000.001.002", true, {10, 0, 1, 2}},
+      {"256.0.0.1", false, {}},
+      {"1.2.3", false, {}},
+      {"1.2.3.4.5", false, {}},
+      {"1..3.4", false, {}},
+      {"1.2.3.4 ", false, {}},
+      {"0001.2.3.4", false, {}},
+      {"-1.2.3.4", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint8_t out[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ParseIPv4Text(c.text, std::strlen(c.text), out), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(0, std::memcmp(out, c.bytes, 4));
+    } else {
+      EXPECT_EQ(out[0], 9);  // nothing written on failure
+    }
+  }
+  // The length bounds the text: what follows it is not read.
+  uint8_t out[4];
+  EXPECT_TRUE(ParseIPv4Text("1.2.3.4:5009", 7, out));
+}
+
 TEST(FormatMacAddress, UpperCaseWithColons) {
   const uint8_t mac[6] = {0x00, 0x1e, 0xc2, 0x0a, 0xff, 0x01};
   char text[kMacTextSize];
