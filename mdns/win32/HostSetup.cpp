@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "mdns/core/Core.h"
 #include "mdns/win32/HostIdentity.h"
 #include "mdns/win32/InterfaceEnumeration.h"
 
@@ -18,6 +19,8 @@ int32_t SetupHostName(mDNS* m, InterfaceRecord** list, HKEY serverParameters, ui
   // The labels are derived even without an enumeration: only the MAC text,
   // the last resort, needs it.
   const bool changed = StoreHostLabels(m, descriptionCopy, labelCopy, ReadHostLabels(serverParameters, selection.hardware));
+  // A new label renames the host everywhere it is announced.
+  if (changed) mDNS_SetFQDN(m);
   if (labelChanged) *labelChanged = changed;
   return status;
 }

@@ -40,6 +40,12 @@ TEST(HostSetup, RecordsAndLabelsFromTheSystemAndNothingNewTheSecondTime) {
   TextToHostLabel(host.c_str(), &expected);
   EXPECT_TRUE(LabelsEqual(&expected, &m->HostLabel)) << host;
   EXPECT_TRUE(LabelsEqual(&label, &m->HostLabel));
+  // The host's name follows its label.
+  DomainName fqdn;
+  fqdn.c[0] = 0;
+  ASSERT_TRUE(AppendLabel(&fqdn, &m->HostLabel));
+  ASSERT_TRUE(AppendLabelText(&fqdn, "local"));
+  EXPECT_TRUE(NamesEqual(&fqdn, &m->MulticastHostname));
 
   MarkInterfacesAbsent(list, now + 5);
   ASSERT_EQ(0, SetupHostName(m.get(), &list, nullptr, now + 5, &description, &label, &changed));
