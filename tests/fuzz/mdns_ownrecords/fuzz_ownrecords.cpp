@@ -12,30 +12,9 @@
 #include <vector>
 
 #include "mdns/core/Core.h"
+#include "tests/fuzz/support/FuzzPlatform.h"
 
 namespace {
-
-class FuzzPlatform : public PlatformSupport {
- public:
-  int32_t clock = 0x7FFFFFFF - 3000;  // cross the wrap while fuzzing
-  StatusCode Start(mDNS* m) override {
-    mDNS_CompleteSetUp(m, 0);
-    return 0;
-  }
-  void Stop(mDNS*) override {}
-  void Lock(mDNS*) override {}
-  void Unlock(mDNS*) override {}
-  StatusCode SendPacket(mDNS*, const void* message, const uint8_t* end, mDNSInterfaceID, const CoreAddress*,
-                        uint16_t) override {
-    if (end <= static_cast<const uint8_t*>(message) ||
-        end - static_cast<const uint8_t*>(message) > static_cast<long>(sizeof(DNSMessage)))
-      __builtin_trap();
-    return 0;
-  }
-  int32_t RawTime() override { return clock; }
-  uint32_t UTCSeconds() override { return 0; }
-  uint32_t RandomSeed() override { return 7; }
-};
 
 struct Records {
   AuthRecord ptr, srv, txt;
@@ -60,7 +39,7 @@ void Run(mDNS* m, FuzzPlatform& platform, int32_t ms) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 + sizeof(DNSMessage)) return 0;
   const uint8_t mode = data[0];
-  FuzzPlatform platform;
+  FuzzPlatform platform(0x7FFFFFFF - 3000, 7, false);
   mDNS_RandomReseed();
   auto m = std::make_unique<mDNS>();
   std::vector<CacheEntity> storage(64);
