@@ -139,7 +139,12 @@ StatusCode PrefsRestoreWindowPlacement(const wchar_t* valueName, HWND window) {
     return kMalformedErr;
   placement.flags = 0;
   if (!SetWindowPlacement(window, &placement)) return kWriteErr;
-  if (MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr) CentreOnPrimaryMonitor(window);
+  // Some window managers pull a window partly back onto the screen by
+  // themselves; a stored rectangle on no monitor is centred all the same.
+  if (MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr ||
+      (placement.showCmd == SW_SHOWNORMAL &&
+       MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr))
+    CentreOnPrimaryMonitor(window);
   return kNoErr;
 }
 
