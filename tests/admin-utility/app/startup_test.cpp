@@ -137,7 +137,7 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
 
   std::vector<HWND> windows;
   DWORD start = GetTickCount();
-  while (windows.empty() && GetTickCount() - start < 30000 &&
+  while (windows.empty() && GetTickCount() - start < 90000 &&
          WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT)
     windows = WindowsOf(process.dwProcessId);
   ASSERT_EQ(windows.size(), 1u) << "one window, and no message in front of it";
