@@ -35,7 +35,7 @@ class CResizableDialog : public CDialog,
 
   // Bit of the grip's temporary-state word: the grip counts as shown for the
   // non-maximised state.
-  static const DWORD kGripShownWhenRestored = 1;
+  static constexpr DWORD kGripShownWhenRestored = 1;
 
  protected:
   HWND GetLayoutOwner() override { return m_hWnd; }

@@ -1,6 +1,7 @@
 // Control helpers, the clipboard and file helpers.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "UiTestSupport.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/SystemHelpers.h"
+#include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "ui_test_resource.h"
 

@@ -3,6 +3,7 @@
 // that decide what is cut out of the background and what is repainted.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include <memory>
@@ -189,7 +190,9 @@ TEST_F(ResizableDialogTest, AnchorsStretchAndCentreChildrenWithTruncatedPercenta
 }
 
 TEST_F(ResizableDialogTest, ClippingRulesByClassAndStyle) {
-  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX icc = {};
+  icc.dwSize = sizeof icc;
+  icc.dwICC = ICC_BAR_CLASSES;
   InitCommonControlsEx(&icc);
   struct Case {
     const wchar_t* cls;
