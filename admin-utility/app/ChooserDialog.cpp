@@ -89,7 +89,7 @@ struct DiscoveryWorkerState {
   }
 };
 
-ChooserDialog::ChooserDialog() : CResizableDialog(IDD_CHOOSER) {
+ChooserDialog::ChooserDialog(CWnd* parent) : CResizableDialog(IDD_CHOOSER, parent) {
   m_accelerators = fw::LoadAccelerators(IDR_CHOOSER_ACCEL);
   if (m_accelerators == nullptr) throw static_cast<StatusCode>(kGenericErr);
   gChooser = this;

@@ -45,7 +45,7 @@ using CResizableDialog = chooser_standin::ResizableDialog;
 
 class ChooserDialog : public CResizableDialog {
  public:
-  ChooserDialog();
+  explicit ChooserDialog(CWnd* parent = nullptr);
   ~ChooserDialog() override;
 
   // The chooser while it exists, else nullptr.
