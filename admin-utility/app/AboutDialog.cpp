@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <string>
 
-#include "admin-utility/app/DialogSupport.h"
+#include "admin-utility/ui/SystemHelpers.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
@@ -38,7 +38,7 @@ BOOL AboutDialog::OnInitDialog() {
   m_titleFont = CreatePointFont(size, face);
   SendDlgItemMessageW(m_hWnd, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), TRUE);
   std::wstring version;
-  adminapp::ProductVersionText(version);
+  GetProductVersionString(version);
   ::SetDlgItemTextW(m_hWnd, IDC_ABOUT_VERSION, fw::FormatResString(IDS_VERSION_FORMAT, version.c_str()).c_str());
   return TRUE;
 }

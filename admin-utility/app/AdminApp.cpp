@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Preferences.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/win32/Firewall.h"
@@ -17,27 +18,10 @@
 #include "mdns/core/ServiceLayer.h"
 #include "resources/admin-utility/resource.h"
 
-#if __has_include("admin-utility/app/ChooserDialog.h")
-#include "admin-utility/app/ChooserDialog.h"
-#define VENTORA_HAVE_CHOOSER 1
-#else
-#include "admin-utility/app/AboutDialog.h"
-#endif
 
 namespace {
 
 const LONG kMulticastDnsPort = 5353;
-
-// Until the chooser exists, the About box stands in as the main window so
-// that the program starts, shows a window and ends when it is closed.
-#if !defined(VENTORA_HAVE_CHOOSER)
-class StandInMainWindow : public AboutDialog {
- protected:
-  void OnOK() override { DestroyWindow(); }
-  void OnCancel() override { DestroyWindow(); }
-  void PostNcDestroy() override { delete this; }
-};
-#endif
 
 }  // namespace
 
@@ -71,23 +55,14 @@ BOOL AdminApp::InitInstance() {
   ServiceLayer_Initialize(0, 512);
 
   SetMainWnd(nullptr);
-#if defined(VENTORA_HAVE_CHOOSER)
+  // The chooser owns itself from here on: it deletes itself once its window
+  // is gone, and its end ends the message loop.
   ChooserDialog* chooser = new ChooserDialog(nullptr);
-  if (!chooser->Create(IDD_CHOOSER, nullptr)) {
-    delete chooser;
-    return FALSE;
-  }
+  // A window that failed part way has deleted its object already; one that
+  // never came is left to the end of the process, which follows at once.
+  if (!chooser->Create(IDD_CHOOSER, nullptr)) return FALSE;
   SetMainWnd(chooser);
   chooser->ShowWindow(SW_SHOW);
-#else
-  StandInMainWindow* window = new StandInMainWindow;
-  if (!window->Create(IDD_ABOUT, nullptr)) {
-    delete window;
-    return FALSE;
-  }
-  SetMainWnd(window);
-  window->ShowWindow(SW_SHOW);
-#endif
   return TRUE;
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "admin-utility/app/DialogSupport.h"
+#include "admin-utility/ui/FilteredEditText.h"
 #include "framework/Dialog.h"
 
 class ChooseOtherDialog : public CDialog {
@@ -19,8 +19,8 @@ class ChooseOtherDialog : public CDialog {
   void OnOK() override;
 
  private:
-  adminapp::TextField m_addressField;
-  adminapp::TextField m_passwordField;
+  FilteredEditText m_addressField;
+  FilteredEditText m_passwordField;
   std::string m_address;
   std::string m_password;
 };

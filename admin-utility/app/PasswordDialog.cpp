@@ -1,5 +1,6 @@
 #include "admin-utility/app/PasswordDialog.h"
 
+#include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
 namespace {
@@ -10,12 +11,13 @@ PasswordDialog::PasswordDialog(CWnd* parent) : CDialog(IDD_PASSWORD, parent) {}
 
 BOOL PasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_passwordField.Bind(*this, IDC_PASSWORD, kPasswordLimit);
+  m_passwordField.SubclassDlgItem(IDC_PASSWORD, m_hWnd);
+  m_passwordField.SetLengthLimit(kPasswordLimit);
   return TRUE;
 }
 
 void PasswordDialog::OnOK() {
-  m_password = m_passwordField.TextUtf8();
+  m_password = fw::WideToUtf8(m_passwordField.GetWindowText());
   CDialog::OnOK();
 }
 

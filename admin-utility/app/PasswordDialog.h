@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "admin-utility/app/DialogSupport.h"
+#include "admin-utility/ui/FilteredEditText.h"
 #include "framework/Dialog.h"
 
 class PasswordDialog : public CDialog {
@@ -18,6 +18,6 @@ class PasswordDialog : public CDialog {
   void OnOK() override;
 
  private:
-  adminapp::TextField m_passwordField;
+  FilteredEditText m_passwordField;
   std::string m_password;
 };

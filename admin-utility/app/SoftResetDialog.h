@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin-utility/app/DialogSupport.h"
+#include "admin-utility/ui/FilteredEditText.h"
 #include "framework/Dialog.h"
 
 class SoftResetDialog : public CDialog {
@@ -25,10 +25,10 @@ class SoftResetDialog : public CDialog {
   void OnOK() override;
 
  private:
-  adminapp::TextField m_passwordField;
-  adminapp::TextField m_confirmField;
-  adminapp::TextField m_wepPasswordField;
-  adminapp::TextField m_wepConfirmField;
+  FilteredEditText m_passwordField;
+  FilteredEditText m_confirmField;
+  FilteredEditText m_wepPasswordField;
+  FilteredEditText m_wepConfirmField;
 
   std::string m_password;
   std::vector<uint8_t> m_key;

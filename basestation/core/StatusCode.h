@@ -35,6 +35,7 @@ enum : StatusCode {
   kNotEqualErr = -6748,
   kDateErr = -6749,
   kNotConnectedErr = -6753,
+  kOpenFailedErr = -6755,
   kUnknownTypeErr = -6756,
   kEncryptionRefusedErr = -6768,
 };

@@ -65,9 +65,10 @@ TEST(AboutDialog, ShowsTheVersionAndTheTitleInItsOwnFont) {
 
 TEST(PasswordDialog, GivesTheTypedPasswordOnOkOnly) {
   {
-    UINT limit = 0;
+    std::wstring cut;
     Driver driver([&](DWORD, HWND d) {
-      limit = static_cast<UINT>(SendDlgItemMessageW(d, IDC_PASSWORD, EM_GETLIMITTEXT, 0, 0));
+      SetItem(d, IDC_PASSWORD, std::wstring(40, L'x').c_str());
+      cut = ItemText(d, IDC_PASSWORD);
       SetItem(d, IDC_PASSWORD, L"s\u00e9same");
       PressOk(d);
     });
@@ -75,7 +76,7 @@ TEST(PasswordDialog, GivesTheTypedPasswordOnOkOnly) {
     std::string password = "old";
     EXPECT_TRUE(dialog.GetPassword(password));
     EXPECT_EQ(password, "s\xc3\xa9same");
-    EXPECT_EQ(limit, 31u);
+    EXPECT_EQ(cut, std::wstring(31, L'x'));  // the protocol's password field
   }
   {
     Driver driver([&](DWORD, HWND d) {
@@ -91,9 +92,13 @@ TEST(PasswordDialog, GivesTheTypedPasswordOnOkOnly) {
 
 TEST(ChooseOtherDialog, AsksForTheAddressThenThePassword) {
   std::vector<std::wstring> messages;
-  UINT limit = 0;
+  std::wstring cutPassword, filteredAddress;
   Driver driver([&](DWORD thread, HWND d) {
-    limit = static_cast<UINT>(SendDlgItemMessageW(d, IDC_OTHER_PASSWORD, EM_GETLIMITTEXT, 0, 0));
+    SetItem(d, IDC_OTHER_PASSWORD, std::wstring(40, L'p').c_str());
+    cutPassword = ItemText(d, IDC_OTHER_PASSWORD);
+    SetItem(d, IDC_OTHER_ADDRESS, L"base_station one.local:5009/");
+    filteredAddress = ItemText(d, IDC_OTHER_ADDRESS);
+    SetItem(d, IDC_OTHER_ADDRESS, L"");
     SetItem(d, IDC_OTHER_PASSWORD, L"secret");
     PressOk(d);  // no address
     messages.push_back(TakeMessage(thread, d));
@@ -109,7 +114,8 @@ TEST(ChooseOtherDialog, AsksForTheAddressThenThePassword) {
   EXPECT_TRUE(dialog.Run(address, password));
   EXPECT_EQ(address, "10.0.1.1:5009");
   EXPECT_EQ(password, "secret");
-  EXPECT_EQ(limit, 31u);
+  EXPECT_EQ(cutPassword, std::wstring(31, L'p'));
+  EXPECT_EQ(filteredAddress, L"basestationone.local:5009");  // host-name characters and a port
   EXPECT_EQ(messages, (std::vector<std::wstring>{fw::LoadResString(IDS_NO_ADDRESS),
                                                  fw::LoadResString(IDS_USER_INFO_MISSING)}));
 }

@@ -142,7 +142,7 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
     windows = WindowsOf(process.dwProcessId);
   ASSERT_EQ(windows.size(), 1u) << "one window, and no message in front of it";
   std::wstring title = apptest::WindowText(windows[0]);
-  EXPECT_TRUE(title == L"Base Station Chooser" || title == L"About Ventora Admin Utility") << fw::WideToUtf8(title);
+  EXPECT_EQ(title, L"Ventora Admin Utility");  // the chooser
 
   PostMessageW(windows[0], WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
