@@ -128,6 +128,9 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
     if (ch == L'/') ch = L'\\';
   path = L"Z:" + path;
   std::wstring commandLine = L"\"" + path + L"\"";
+  // The program shares this test's Wine prefix: start without its key.
+  const wchar_t kProgramKey[] = L"Software\\Orbel Computer, Inc.\\Ventora";
+  RegDeleteKeyW(HKEY_CURRENT_USER, kProgramKey);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
@@ -149,6 +152,10 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
   DWORD code = 99;
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "start-up opens (and so creates) the preferences key";
+  if (key) RegCloseKey(key);
   if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
