@@ -11,7 +11,7 @@ PACKAGES=(
   cmake ninja-build make perl pkg-config dpkg-dev file
   g++ clang libclang-rt-14-dev llvm
   g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine wine32:i386 xvfb xauth imagemagick
+  wine wine32:i386 xvfb xauth imagemagick x11-utils
   googletest libgtest-dev
   zlib1g-dev libssl-dev libexpat1-dev
   python3-zeroconf python3-cryptography libxml2-utils

@@ -87,6 +87,7 @@
 #define ID_APP_ABOUT                    32806
 
 // Strings (RT_STRING)
+#define IDS_NO_ADDRESS                  102
 #define IDS_SOCKETS_INIT_FAILED         103
 #define IDS_COLUMN_NAME                 104
 #define IDS_COLUMN_ADDRESS              105
@@ -114,6 +115,7 @@
 #define IDS_NOTE                        156
 #define IDS_ASK_RESET_UPLOAD            158
 #define IDS_RESTARTING_COUNTDOWN        160
+#define IDS_USER_INFO_MISSING           163
 #define IDS_ASK_QUIT_OPEN_WINDOWS       168
 #define IDS_DISCARD_CHANGES             169
 #define IDS_PROGRESS_UPDATING_MULTIPLE  171

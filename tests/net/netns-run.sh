@@ -35,6 +35,19 @@ export WINEPREFIX=$work/wineprefix
 export VENTORA_WINEPREFIX=$WINEPREFIX
 xvfb_pid=
 
+# Every process still in this namespace (but this script): a program or a
+# wineserver that started late would otherwise outlive the test and keep
+# its output pipe open.
+namespace_pids() {
+  local ns p pid
+  ns=$(readlink /proc/$$/ns/net)
+  for p in /proc/[0-9]*; do
+    pid=${p#/proc/}
+    [ "$pid" = "$$" ] && continue
+    [ "$(readlink "$p/ns/net" 2>/dev/null)" = "$ns" ] && echo "$pid"
+  done
+}
+
 cleanup() {
   local rc=$?
   if [ -n "$screenshot" ] && [ -n "${DISPLAY:-}" ]; then
@@ -42,6 +55,14 @@ cleanup() {
   fi
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  local pids
+  pids=$(namespace_pids)
+  if [ -n "$pids" ]; then
+    kill $pids 2>/dev/null || true
+    sleep 0.3
+    pids=$(namespace_pids)
+    [ -n "$pids" ] && kill -9 $pids 2>/dev/null || true
+  fi
   rm -rf "$work"
   exit $rc
 }

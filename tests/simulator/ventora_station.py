@@ -260,7 +260,9 @@ class Station:
         return s
 
     def start(self):
-        self.listener = self._listen(self.port)
+        # A fixed port is already listened on since the first reset.
+        if self.listener is None:
+            self.listener = self._listen(self.port)
         self.port = self.listener.getsockname()[1]
         t = threading.Thread(target=self._accept_loop, daemon=True)
         t.start()

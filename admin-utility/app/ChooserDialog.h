@@ -1,0 +1,147 @@
+#pragma once
+// The Admin Utility's main window: every base station found on the local
+// network, the selected one's identity, and the station-level commands.
+//
+// Stations are found two ways at once: DNS-SD browsing of "_ventora._tcp"
+// with automatic resolution (callbacks on the multicast-DNS platform
+// thread) and the legacy UDP probe, run by one discovery worker thread.
+// Both hand new records to the UI thread with posted messages; only the UI
+// thread touches the station list.
+//
+// The chooser lives on the heap and owns itself: once its window is gone it
+// deletes itself.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "admin-utility/app/ChooserStandins.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/DetectedList.h"
+#include "basestation/core/StatusCode.h"
+#include "mdns/core/ServiceLayer.h"
+
+// Posted to the chooser; lParam is a BaseStation* whose ownership passes to
+// the receiver (the sender deletes it when the post fails).
+#define WM_BASESTATION_FOUND 0x500  // wParam 1: the receiver deletes the record after use
+#define WM_BASESTATION_GONE 0x501   // the record is a key; the receiver deletes it
+
+// Discovery flag: a restart countdown runs for this entry.
+enum : uint32_t { kDiscoveryFlagRestarting = 1 };
+
+// The countdown after a restart, in seconds, and its timer.
+constexpr int kRestartCountdownSeconds = 20;
+constexpr UINT_PTR kRestartTimerId = 1;
+constexpr UINT kRestartTimerPeriodMs = 200;
+constexpr DWORD kDiscoveryStopWaitMs = 10000;
+
+struct DiscoveryWorkerState;
+
+using CResizableDialog = chooser_standin::ResizableDialog;
+
+class ChooserDialog : public CResizableDialog {
+ public:
+  explicit ChooserDialog(CWnd* parent = nullptr);
+  ~ChooserDialog() override;
+
+  // The chooser while it exists, else nullptr.
+  static ChooserDialog* GetChooser();
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnOK() override;
+  void OnCancel() override;
+  void PostNcDestroy() override;
+
+  // ---- The list (row i shows element i) ----
+  void AddOrUpdateStation(BaseStation* record, bool owned);
+  void RemoveStation(BaseStation* key);
+  void RemoveDuplicateStations(const BaseStation& record);
+  void ClearList();
+  void Rescan();
+  // Starts the restart countdown for the station (and any entry that is the
+  // same station).
+  void RefreshStation(const BaseStation& station);
+  const DetectedEntryList& Stations() const { return m_stations; }
+
+  // ---- Information pane ----
+  void UpdateListItem(const BaseStation& station);
+  void ClearInfoPane();
+
+  // ---- Discovery ----
+  StatusCode StartDiscovery();
+  void StopDiscovery();
+  static StatusCode BrowseCallback(void* context, void* browser, StatusCode status, const ServiceEvent* event);
+  // Where the probe is broadcast; tests aim it at their own namespace.
+  static void SetProbeTarget(const char* target);
+  // How long closing waits for the worker (tests shorten it).
+  static void SetDiscoveryStopWait(DWORD ms);
+
+  // ---- Configuration windows ----
+  int GetOpenWindowCount() const { return m_openWindows; }
+  void ConfigWindowOpened() { ++m_openWindows; }
+  void ConfigWindowClosed() {
+    if (m_openWindows > 0) --m_openWindows;
+  }
+
+  // ---- Commands ----
+  void OnClose();
+  void OnExit();
+  void OnRestart();
+  void OnUploadSoftware();
+  void OnUploadDefaultSoftware();
+  void UploadSoftwareMultiple();
+  void ConfigureMultipleBaseStations();
+  void OpenSelectedBaseStation();
+  void OnHelp();
+  void OnAbout();
+  // The selected row's station after asking its password (askPassword);
+  // nullptr when nothing is selected or the question was cancelled.
+  BaseStation* AuthenticateStation(bool askPassword);
+  StatusCode UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags);
+
+  // The countdown text of a station restarted `elapsed` seconds ago.
+  static std::wstring CountdownText(int elapsed);
+  // The key that tells stations apart in several-station operations and
+  // countdowns: the WAN MAC, or the address when the MAC is not known.
+  static std::string StationKey(const BaseStation& station);
+
+ protected:
+  // Seams for the tests: the handlers of the two posted messages and of a
+  // resolved DNS-SD instance.
+  virtual void OnBaseStationFound(WPARAM owned, BaseStation* record);
+  virtual void OnBaseStationGone(BaseStation* key);
+  virtual void OnServiceResolved(const ResolverResolvedEventData& event);
+  virtual void OnServiceRemoved(const BrowserInstanceEventData& event);
+
+ private:
+  void BindStationCommands();  // the commands of ChooserCommands.cpp
+  void OnTimer(UINT_PTR id);
+  void OnInitMenuPopup(HMENU menu, UINT index);
+  void OnListItemChanged();
+  int FirstSelectedRow() const;
+  std::vector<int> SelectedRows() const;
+  void SetAddressColumn(int row, const std::wstring& text);
+  void EraseEntry(size_t index);
+  void RestartBrowse();
+  bool AskToDiscardOpenWindows();
+  StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
+  void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
+                       const std::vector<StatusCode>& perStation);
+  void SoftReset(BaseStation* station);
+  static unsigned DiscoveryThreadProc(void* param);
+
+  HWND m_list = nullptr;  // control 1038
+  HACCEL m_accelerators = nullptr;
+  bool m_timerRunning = false;
+  int m_openWindows = 0;
+  DiscoveryWorkerState* m_worker = nullptr;  // shared with the worker thread
+  DetectedEntryList m_stations;  // owned, sorted by name, then interface
+  std::map<const BaseStation*, time_t> m_restartMarks;
+  ServiceBrowser* m_browser = nullptr;
+  HWND m_postTarget = nullptr;  // read by the platform thread's callback
+};

@@ -1,0 +1,28 @@
+#include "admin-utility/app/PasswordDialog.h"
+
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
+
+namespace {
+const int kPasswordLimit = 31;  // the protocol header's password field
+}
+
+PasswordDialog::PasswordDialog(CWnd* parent) : CDialog(IDD_PASSWORD, parent) {}
+
+BOOL PasswordDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_passwordField.SubclassDlgItem(IDC_PASSWORD, m_hWnd);
+  m_passwordField.SetLengthLimit(kPasswordLimit);
+  return TRUE;
+}
+
+void PasswordDialog::OnOK() {
+  m_password = fw::WideToUtf8(m_passwordField.GetWindowText());
+  CDialog::OnOK();
+}
+
+BOOL PasswordDialog::GetPassword(std::string& out) {
+  if (DoModal() != IDOK) return FALSE;
+  out = m_password;
+  return TRUE;
+}

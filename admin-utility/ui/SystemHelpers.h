@@ -1,0 +1,20 @@
+#pragma once
+// The clipboard, open files and the program's own version.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "basestation/core/StatusCode.h"
+
+// The clipboard's CF_UNICODETEXT as UTF-8. kNotFoundErr when it holds no
+// text; when it cannot be opened, the Windows error when one is set, else
+// kOpenFailedErr; kThreadErr (-6729) when its data cannot be had.
+StatusCode GetClipboardTextUtf8(std::string& outText);
+
+// The length of an open file; its position is kept. kRangeErr on failure.
+StatusCode GetOpenFileLength(FILE* file, size_t* outLength);
+
+// "ProductVersion" of the program's own version resource (first
+// translation); kGenericErr when there is none.
+StatusCode GetProductVersionString(std::wstring& outText);

@@ -1,0 +1,157 @@
+// Start-up of the program: the firewall step against the fake firewall, the
+// built-in firmware images, and the program itself starting and ending
+// cleanly in the test's namespace.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "admin-utility/app/AdminApp.h"
+#include "basestation/core/FirmwareImage.h"
+#include "framework/Resources.h"
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
+#include "tests/standins/firewall/FakeFirewall.h"
+
+namespace {
+
+struct FirewallCase {
+  const char* what;
+  VARIANT_BOOL enabled;
+  VARIANT_BOOL exceptionsNotAllowed;
+  HRESULT exceptionsResult;
+  bool message;
+};
+
+TEST(AdminAppFirewall, TellsOnceWhenTheFirewallAllowsNoExceptions) {
+  const FirewallCase cases[] = {
+      {"on, no exceptions", VARIANT_TRUE, VARIANT_TRUE, S_OK, true},
+      {"on, exceptions allowed", VARIANT_TRUE, VARIANT_FALSE, S_OK, false},
+      {"off, no exceptions", VARIANT_FALSE, VARIANT_TRUE, S_OK, false},
+      {"unreadable exceptions setting", VARIANT_TRUE, VARIANT_TRUE, E_NOTIMPL, false},
+  };
+  for (const FirewallCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFirewall fake;
+    fake.profile.firewallEnabled = c.enabled;
+    fake.profile.exceptionsNotAllowed = c.exceptionsNotAllowed;
+    fake.profile.exceptionsNotAllowedResult = c.exceptionsResult;
+    std::vector<std::wstring> messages;
+    {
+      // Watches for messages while the step runs, closing each.
+      HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      DWORD ui = GetCurrentThreadId();
+      std::thread watcher([&] {
+        while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
+          HWND box = apptest::WaitForDialog(ui, nullptr, 50);
+          if (box) messages.push_back(apptest::TakeMessage(ui, nullptr));
+        }
+      });
+      AdminApp::OpenFirewallForDiscovery();
+      Sleep(300);  // a message shown late would still be counted
+      SetEvent(stop);
+      watcher.join();
+      CloseHandle(stop);
+    }
+    if (c.message)
+      EXPECT_EQ(messages, std::vector<std::wstring>{fw::LoadResString(IDS_FIREWALL_NO_EXCEPTIONS)});
+    else
+      EXPECT_TRUE(messages.empty());
+    // Multicast DNS is asked for in every case, under the program's name.
+    ASSERT_EQ(fake.profile.openPorts.entries.size(), 1u);
+    EXPECT_EQ(fake.profile.openPorts.entries[0]->port, 5353);
+    EXPECT_EQ(fake.profile.openPorts.entries[0]->protocol, NET_FW_IP_PROTOCOL_UDP);
+    EXPECT_EQ(fake.profile.openPorts.entries[0]->name, L"Greetly");
+    EXPECT_EQ(fake.profile.references, 1);  // every reference taken was given back
+  }
+}
+
+TEST(AdminAppFirewall, NothingIsShownWithoutTheFirewall) {
+  FakeFirewall fake;
+  fake.createManagerResult = REGDB_E_CLASSNOTREG;
+  bool shown = false;
+  DWORD ui = GetCurrentThreadId();
+  std::thread watcher([&] { shown = apptest::WaitForDialog(ui, nullptr, 500) != nullptr; });
+  AdminApp::OpenFirewallForDiscovery();
+  watcher.join();
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(fake.profile.openPorts.entries.empty());
+}
+
+TEST(FirmwareResources, EachModelsImagePassesTheLibrarysCheck) {
+  struct Image {
+    UINT typeId;
+    uint32_t model;
+  };
+  const Image images[] = {{IDS_FIRMWARE_TYPE_ZOLT, 1}, {IDS_FIRMWARE_TYPE_DRAVONE, 3},
+                          {IDS_FIRMWARE_TYPE_CORVANE, 102}};
+  std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
+  for (const Image& image : images) {
+    std::wstring type = fw::LoadResString(image.typeId);
+    SCOPED_TRACE(fw::WideToUtf8(type));
+    fw::ResourceBytes bytes = fw::LoadResourceBytes(name.c_str(), type.c_str());
+    ASSERT_FALSE(bytes.empty());
+    uint32_t model = 0, version = 0, flags = 0xFF;
+    EXPECT_EQ(CheckFirmwareImage(bytes.data, bytes.size, &model, &version, &flags, nullptr, nullptr), 0);
+    EXPECT_EQ(model, image.model);
+    EXPECT_EQ(flags, 0u);  // uploadable
+    EXPECT_EQ(version & 0xFF00u, 0x8000u);  // a release
+  }
+}
+
+// The program's windows: visible top-level windows of one process.
+struct ProcessWindows {
+  DWORD process;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
+  auto* p = reinterpret_cast<ProcessWindows*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner == p->process && IsWindowVisible(hwnd)) p->windows.push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD process) {
+  ProcessWindows p = {process, {}};
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&p));
+  return p.windows;
+}
+
+TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
+  std::wstring path = fw::Utf8ToWide(VENTORA_ADMIN_EXE);
+  for (wchar_t& ch : path)
+    if (ch == L'/') ch = L'\\';
+  path = L"Z:" + path;
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process))
+      << GetLastError();
+
+  std::vector<HWND> windows;
+  DWORD start = GetTickCount();
+  while (windows.empty() && GetTickCount() - start < 90000 &&
+         WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT)
+    windows = WindowsOf(process.dwProcessId);
+  ASSERT_EQ(windows.size(), 1u) << "one window, and no message in front of it";
+  std::wstring title = apptest::WindowText(windows[0]);
+  EXPECT_EQ(title, L"Ventora Admin Utility");  // the chooser
+
+  PostMessageW(windows[0], WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace

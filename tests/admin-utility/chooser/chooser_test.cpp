@@ -1,0 +1,399 @@
+// The chooser's list, information pane, countdown, menus and closing, driven
+// by the messages discovery posts (crafted records) and by window messages,
+// with discovery itself idle: no DNS-SD layer is set up here, and the probe
+// goes to the loopback of the test's own namespace.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ChooserTestSupport.h"
+#include "framework/ExceptionBarrier.h"
+#include "framework/Strings.h"
+
+using namespace choosertest;
+
+namespace {
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void RecordReport(const char* where, const char* what) { Reports().push_back(std::string(where) + ": " + what); }
+
+class ChooserList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    ChooserDialog::SetProbeTarget("127.255.255.255");
+  }
+};
+
+TEST_F(ChooserList, KeepsStationsSortedByNameThenInterfaceAndMergesRepeats) {
+  ChooserWindow w;
+  ASSERT_NE(w.hwnd, nullptr);
+  ASSERT_EQ(ChooserDialog::GetChooser(), w.get());
+  w.Found(Resolved("Kitchen", 2, "10.0.0.3", 0x10));
+  w.Found(Resolved("Attic", 3, "10.0.0.1", 0x20));
+  w.Found(Probed("Den", "10.0.0.9", 0x30));
+  w.Found(Resolved("Attic", 2, "10.0.1.1", 0x20));
+  EXPECT_EQ(w.Names(), (std::vector<std::wstring>{L"Attic", L"Attic", L"Den", L"Kitchen"}));
+  // Row i shows element i: the interface decides between equal names.
+  ASSERT_EQ(w->Stations().size(), 4u);
+  EXPECT_EQ(w->Stations()[0]->m_interfaceIndex, 2u);
+  EXPECT_EQ(w.Cell(0, 1), L"10.0.1.1:5009");
+  EXPECT_EQ(w.Cell(1, 1), L"10.0.0.1:5009");
+  EXPECT_EQ(w.Cell(2, 1), L"10.0.0.9");  // the probe knows no port
+
+  // The same instance again: one row, its address replaced by the newer
+  // one of the same family, description and model refreshed.
+  BaseStation* again = Resolved("Kitchen", 2, "10.0.0.4", 0x10, 3);
+  again->syDs = "By the stove";
+  w.Found(again);
+  ASSERT_EQ(w.Rows(), 4);
+  EXPECT_EQ(w.Cell(3, 1), L"10.0.0.4:5009");
+  EXPECT_EQ(w->Stations()[3]->syDs, "By the stove");
+  EXPECT_EQ(w->Stations()[3]->syAP, 3u);
+  // An empty description leaves the known one.
+  w.Found(Resolved("Kitchen", 2, "10.0.0.4", 0x10, 3));
+  EXPECT_EQ(w->Stations()[3]->syDs, "By the stove");
+}
+
+TEST_F(ChooserList, AStationSeenBothWaysIsListedOnceAsTheDNSSDEntry) {
+  struct Case {
+    const char* what;
+    bool probeFirst;
+  } cases[] = {{"probe answer first", true}, {"DNS-SD answer first", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooserWindow w;
+    if (c.probeFirst) w.Found(Probed("Hall", "10.0.0.7", 0x40));
+    w.Found(Resolved("Hall", 2, "10.0.0.7", 0x40));
+    if (!c.probeFirst) w.Found(Probed("Hall", "10.0.0.7", 0x40));
+    ASSERT_EQ(w.Rows(), 1);
+    EXPECT_EQ(w->Stations()[0]->m_discoveryFlags & kDiscoveryFlagDNSSD, kDiscoveryFlagDNSSD);
+    EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
+  }
+}
+
+TEST_F(ChooserList, ProbedStationsWithoutMacAreTwoStationsAndRepeatsAreOne) {
+  ChooserWindow w;
+  w.Found(Probed("Old", "10.0.0.5", 0));
+  w.Found(Probed("Old", "10.0.0.6", 0));
+  w.Found(Probed("Old", "10.0.0.5", 0));
+  // A DNS-SD station without a MAC drops nothing.
+  w.Found(Resolved("Old", 1, "10.0.0.5", 0));
+  EXPECT_EQ(w.Rows(), 3);
+}
+
+TEST_F(ChooserList, GoneTakesTheInstanceOffWhateverItsMac) {
+  ChooserWindow w;
+  w.Found(Resolved("Attic", 2, "10.0.0.1", 0x20));
+  w.Found(Resolved("Attic", 3, "10.0.0.2", 0x20));
+  w.Found(Resolved("Den", 2, "10.0.0.3", 0x30));
+  w.Found(Probed("Attic", "10.0.0.1", 0x99));
+  ASSERT_EQ(w.Rows(), 4);
+  w.Gone(GoneKey("Attic", 2));
+  EXPECT_EQ(w.Names(), (std::vector<std::wstring>{L"Attic", L"Attic", L"Den"}));
+  // The probed one (interface 0) sorts first.
+  EXPECT_EQ(w->Stations()[1]->m_interfaceIndex, 3u);
+  w.Gone(GoneKey("Nobody", 2));
+  EXPECT_EQ(w.Rows(), 3);
+  w.Gone(GoneKey("Den", 2));
+  w.Gone(GoneKey("Attic", 3));
+  // The probed station is not a DNS-SD instance: it stays.
+  ASSERT_EQ(w.Rows(), 1);
+  EXPECT_EQ(w.Cell(0, 1), L"10.0.0.1");
+}
+
+TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
+  ChooserWindow w;
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Station %03d", i);
+    w.Post(WM_BASESTATION_FOUND, Resolved(name, 1, "10.0.0.1", 0x1000 + i));
+  }
+  PumpUntil([&] { return false; }, 500);
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
+  EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
+  w.Gone(GoneKey("Station 000", 1));
+  w.Found(Resolved("Station 299", 1, "10.0.0.1", 0x1000 + 299));
+  EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 299");
+}
+
+TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
+  ChooserWindow w;
+  BaseStation* dnssd = Resolved("Kitchen", 2, "10.0.0.3", 0x000102, 102);
+  dnssd->syDs = "Upstairs, left";
+  w.Found(dnssd);
+  BaseStation* probed = Probed("Barn", "10.0.0.9", 0x0A0B00, kStationStateReset);
+  probed->syDs = "Old one";
+  probed->syAP = 1;
+  w.Found(probed);
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Barn", L"Kitchen"}));
+
+  // Nothing selected: empty values, no "Restarted:", Configure disabled.
+  for (int id : {IDC_INFO_NAME, IDC_INFO_DESCRIPTION, IDC_INFO_ADDRESS, IDC_INFO_WAN_MAC, IDC_INFO_LAN_MAC,
+                 IDC_INFO_WIRELESS_MAC, IDC_INFO_RESTARTED})
+    EXPECT_EQ(w.Pane(id), L"") << id;
+  EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED_LABEL));
+  EXPECT_FALSE(w.Enabled(IDC_CONFIGURE));
+
+  w.Select({1});
+  EXPECT_EQ(w.Pane(IDC_INFO_NAME), L"Kitchen");
+  EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Upstairs, left");
+  EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.0.0.3:5009");
+  EXPECT_EQ(w.Pane(IDC_INFO_WAN_MAC), L"00:0A:95:00:01:02");
+  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"n/a");  // model 102
+  EXPECT_EQ(w.Pane(IDC_INFO_WIRELESS_MAC), L"00:0A:95:00:01:04");
+  EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED_LABEL));
+  EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED));
+
+  w.Select({0});
+  EXPECT_EQ(w.Pane(IDC_INFO_NAME), L"Barn");
+  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"00:0A:95:0A:0B:01");
+  EXPECT_TRUE(w.Visible(IDC_INFO_RESTARTED_LABEL));
+  EXPECT_TRUE(w.Visible(IDC_INFO_RESTARTED));
+  // Found now with an hour of uptime: restarted an hour ago, local time.
+  const BaseStation& barn = *w->Stations()[0];
+  time_t started = static_cast<time_t>(barn.m_creationTime) - 3600;
+  wchar_t expected[64];
+  wcsftime(expected, 64, L"%Y/%m/%d, %I:%M:%S %p", localtime(&started));
+  EXPECT_EQ(w.Pane(IDC_INFO_RESTARTED), expected);
+  // A reset station can be brought back from here.
+  EXPECT_TRUE(w.Enabled(IDC_CONFIGURE));
+
+  w.Select({});
+  EXPECT_EQ(w.Pane(IDC_INFO_NAME), L"");
+  EXPECT_FALSE(w.Enabled(IDC_CONFIGURE));
+  // A change of the list refreshes the pane of the selected row.
+  w.Select({1});
+  BaseStation* update = Resolved("Kitchen", 2, "10.0.0.8", 0x000102, 102);
+  update->syDs = "Moved";
+  w.Found(update);
+  EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Moved");
+  EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.0.0.8:5009");
+}
+
+TEST_F(ChooserList, RescanEmptiesTheList) {
+  ChooserWindow w;
+  w.Found(Resolved("A", 1, "10.0.0.1", 0x10));
+  w.Found(Probed("B", "10.0.0.2", 0x20));
+  w.Select({0});
+  SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_RESCAN, BN_CLICKED), 0);
+  EXPECT_EQ(w.Rows(), 0);
+  EXPECT_TRUE(w->Stations().empty());
+  EXPECT_EQ(w.Pane(IDC_INFO_NAME), L"");
+  w.Found(Resolved("A", 1, "10.0.0.1", 0x10));
+  SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_STATION_RESCAN, 0), 0);
+  EXPECT_EQ(w.Rows(), 0);
+}
+
+TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
+  EXPECT_EQ(ChooserDialog::CountdownText(0), L"Restarting...20");
+  EXPECT_EQ(ChooserDialog::CountdownText(19), L"Restarting...1");
+
+  ChooserWindow w;
+  // Two stations whose MAC is unknown, one known one.
+  w.Found(Probed("Old A", "10.0.0.5", 0));
+  w.Found(Probed("Old B", "10.0.0.6", 0));
+  w.Found(Resolved("New", 1, "10.0.0.7", 0x70));
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"Old A", L"Old B"}));
+  w->RefreshStation(*w->Stations()[1]);
+  PumpUntil([&] { return w.Cell(1, 1) != L"10.0.0.5"; }, 2000);
+  EXPECT_EQ(w.Cell(1, 1), L"Restarting...20");
+  EXPECT_EQ(w.Cell(2, 1), L"10.0.0.6");
+  EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
+  // An answer meanwhile does not overwrite the countdown.
+  w.Found(Probed("Old A", "10.0.0.5", 0));
+  EXPECT_EQ(w.Cell(1, 1).substr(0, 13), L"Restarting...");
+
+  // A station known by its MAC is marked in every entry of it.
+  w.Found(Resolved("New", 2, "10.0.1.7", 0x70));
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"New", L"Old A", L"Old B"}));
+  BaseStation key;
+  SetMac(key.m_wanMac, 0x70);
+  w->RefreshStation(key);
+  PumpUntil([&] { return w.Cell(1, 1).substr(0, 3) == L"Res"; }, 2000);
+  EXPECT_EQ(w.Cell(0, 1).substr(0, 13), L"Restarting...");
+  EXPECT_EQ(w.Cell(1, 1).substr(0, 13), L"Restarting...");
+  EXPECT_EQ(w.Cell(3, 1), L"10.0.0.6");
+}
+
+// The menu states a user sees when opening each menu.
+TEST_F(ChooserList, MenusFollowTheSelection) {
+  ChooserWindow w;
+  w.Found(Resolved("A", 1, "10.0.0.1", 0x10));
+  w.Found(Resolved("B", 1, "10.0.0.2", 0x20));
+  HMENU bar = GetMenu(w.hwnd);
+  ASSERT_NE(bar, nullptr);
+  HMENU file = GetSubMenu(bar, 0), station = GetSubMenu(bar, 1);
+  auto grayed = [](HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  auto open = [&](HMENU menu, int index) {
+    SendMessageW(w.hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), index);
+  };
+
+  open(file, 0);
+  EXPECT_EQ(GetMenuState(file, ID_FILE_NEW_CONFIGURATION, MF_BYCOMMAND), static_cast<UINT>(-1));
+  for (UINT id : {ID_FILE_OPEN_CONFIGURATION, ID_FILE_SAVE_AS, ID_FILE_REVERT, ID_FILE_IMPORT_SETTINGS})
+    EXPECT_TRUE(grayed(file, id)) << id;
+  EXPECT_FALSE(grayed(file, ID_FILE_CLOSE_WINDOW));
+  EXPECT_FALSE(grayed(file, ID_APP_EXIT));
+
+  struct Case {
+    std::vector<int> rows;
+    bool one, several;
+  } cases[] = {{{}, false, false}, {{1}, true, false}, {{0, 1}, true, true}};
+  for (const Case& c : cases) {
+    w.Select(c.rows);
+    open(station, 1);
+    SCOPED_TRACE(c.rows.size());
+    for (UINT id : {ID_STATION_RESTART, ID_STATION_UPLOAD_SOFTWARE, ID_STATION_UPLOAD_DEFAULT})
+      EXPECT_EQ(grayed(station, id), !c.one) << id;
+    for (UINT id : {ID_STATION_UPLOAD_MULTIPLE, ID_STATION_CONFIGURE_MULTIPLE})
+      EXPECT_EQ(grayed(station, id), !c.several) << id;
+    EXPECT_TRUE(grayed(station, ID_STATION_NETWORK_PASSWORD));
+    EXPECT_TRUE(grayed(station, ID_STATION_CHOOSE_OTHER));
+    EXPECT_FALSE(grayed(station, ID_STATION_RESCAN));
+  }
+  // "Other..." would open a configuration window.
+  EXPECT_FALSE(w.Enabled(IDC_OTHER));
+}
+
+// Exceptions stop at the window procedure and at the platform thread's
+// callback: a throwing handler costs its one message, not the process.
+class ThrowingChooser : public ChooserDialog {
+ protected:
+  void OnBaseStationFound(WPARAM owned, BaseStation* record) override {
+    if (record != nullptr && record->syNm == "throw") {
+      delete record;
+      throw std::runtime_error("found handler");
+    }
+    ChooserDialog::OnBaseStationFound(owned, record);
+  }
+  void OnServiceResolved(const ResolverResolvedEventData&) override { throw std::runtime_error("resolved"); }
+  void OnServiceRemoved(const BrowserInstanceEventData&) override { throw 42; }
+};
+
+TEST_F(ChooserList, ExceptionsStopAtTheWindowAndAtTheBrowseCallback) {
+  fw::ExceptionReporter previous = fw::SetExceptionReporter(&RecordReport);
+  Reports().clear();
+  {
+    ChooserWindow w(new ThrowingChooser);
+    ASSERT_NE(w.hwnd, nullptr);
+    w.Found(Resolved("throw", 1, "10.0.0.1", 0x10));
+    w.Found(Resolved("fine", 1, "10.0.0.2", 0x20));
+    EXPECT_EQ(w.Names(), (std::vector<std::wstring>{L"fine"}));
+
+    ResolverResolvedEventData resolved{};
+    ServiceEvent event{};
+    event.code = BrowserEvent_InstanceResolved;
+    event.data.resolved = &resolved;
+    EXPECT_EQ(ChooserDialog::BrowseCallback(w.get(), nullptr, 0, &event), 0);
+    ServiceEvent removed{};
+    removed.code = BrowserEvent_InstanceRemoved;
+    EXPECT_EQ(ChooserDialog::BrowseCallback(w.get(), nullptr, 0, &removed), 0);
+  }
+  fw::SetExceptionReporter(previous);
+  ASSERT_EQ(Reports().size(), 3u);
+}
+
+// The DNS-SD callback builds a record and posts it; the window takes it.
+TEST_F(ChooserList, BrowseCallbackPostsResolvedAndRemovedInstances) {
+  ChooserWindow w;
+  ResolverResolvedEventData resolved{};
+  resolved.instanceName = "Porch";
+  resolved.interfaceIndex = 4;
+  resolved.host.type = 4;
+  const uint8_t address[4] = {10, 0, 0, 42};
+  std::memcpy(resolved.host.u.ipv4.addr, address, 4);
+  const uint8_t port[2] = {5009 >> 8, 5009 & 0xFF};  // network order
+  std::memcpy(&resolved.host.u.ipv4.port, port, 2);
+  resolved.flattenedText = "syAP=3,waMA=00:0A:95:00:00:42,syDs=Front door";
+  resolved.hostName = "porch.local.";
+  ServiceEvent event{};
+  event.code = BrowserEvent_InstanceResolved;
+  event.data.resolved = &resolved;
+  ChooserDialog::BrowseCallback(w.get(), nullptr, 0, &event);
+  PumpPending();
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Porch"}));
+  EXPECT_EQ(w.Cell(0, 1), L"10.0.0.42:5009");
+  EXPECT_EQ(w->Stations()[0]->syAP, 3u);
+  EXPECT_EQ(w->Stations()[0]->syDs, "Front door");
+
+  ServiceEvent removed{};
+  removed.code = BrowserEvent_InstanceRemoved;
+  removed.data.browse.instanceName = "Porch";
+  removed.data.browse.interfaceIndex = 4;
+  ChooserDialog::BrowseCallback(w.get(), nullptr, 0, &removed);
+  PumpPending();
+  EXPECT_EQ(w.Rows(), 0);
+}
+
+// Closing while the worker still probes: the chooser stops waiting, but the
+// worker's events stay open until the worker itself is done with them, so
+// it never signals a handle that now belongs to someone else.
+TEST_F(ChooserList, ClosingWhileTheWorkerProbesLeavesItsHandlesToIt) {
+  ChooserDialog::SetDiscoveryStopWait(0);
+  {
+    ChooserWindow w;
+    Sleep(100);  // the worker is inside its probe pass, waiting for replies
+  }
+  ChooserDialog::SetDiscoveryStopWait(kDiscoveryStopWaitMs);
+  // Events made now would take the handle numbers of events closed under
+  // the worker.
+  std::vector<HANDLE> events;
+  for (int i = 0; i < 16; ++i) events.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Sleep(6000);  // two rounds of two seconds each: the pass is over
+  for (HANDLE e : events) {
+    EXPECT_EQ(WaitForSingleObject(e, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(e);
+  }
+}
+
+TEST_F(ChooserList, CloseAsksWhileConfigurationWindowsAreOpen) {
+  struct Case {
+    UINT command;  // 0: the close box
+    int answer;
+    bool ends;
+  } cases[] = {{ID_APP_EXIT, IDCANCEL, false},          {ID_APP_EXIT, IDOK, true},
+               {ID_FILE_CLOSE_WINDOW, IDCANCEL, false}, {ID_FILE_CLOSE_WINDOW, IDOK, true},
+               {0, IDCANCEL, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ChooserWindow w;
+    w->ConfigWindowOpened();
+    const DWORD thread = GetCurrentThreadId();
+    std::wstring question;
+    QuitSeen() = false;
+    Driver driver([&] {
+      HWND box = FindDialog(thread, w.hwnd, AnyDialog);
+      if (box == nullptr) return;
+      question = DialogTexts(box);
+      Press(box, c.answer);
+    });
+    if (c.command != 0)
+      PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+    else
+      PostMessageW(w.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpUntil([&] { return driver.Done(); }, 15000);
+    PumpPending();
+    EXPECT_NE(question.find(fw::LoadResString(IDS_ASK_QUIT_OPEN_WINDOWS)), std::wstring::npos);
+    const bool quitPosted = QuitSeen();
+    if (c.command == ID_APP_EXIT) EXPECT_EQ(quitPosted, c.ends);
+    if (c.command == ID_FILE_CLOSE_WINDOW) EXPECT_EQ(!IsWindow(w.hwnd), c.ends);
+    if (c.command == 0) EXPECT_TRUE(IsWindow(w.hwnd));
+  }
+  // Without open windows closing asks nothing.
+  ChooserWindow w;
+  SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
+  EXPECT_FALSE(IsWindow(w.hwnd));
+  EXPECT_EQ(ChooserDialog::GetChooser(), nullptr);
+}
+
+}  // namespace
