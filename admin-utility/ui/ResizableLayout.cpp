@@ -230,13 +230,16 @@ void CResizableLayout::LayoutChildren() {
     SetWindowPos(entry.hWnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), flags);
   };
   for (LayoutInfo& entry : m_anchored) {
+    // A child destroyed since it was anchored would make DeferWindowPos
+    // fail and drop every position gathered so far.
+    if (!::IsWindow(entry.hWnd)) continue;
     RECT rect;
     UINT flags;
     ComputeChildRect(entry, client, &rect, &flags);
     place(entry, rect, flags);
   }
   for (LayoutInfo& entry : m_callbacks) {
-    if (!LayoutCallback(entry) || entry.hWnd == nullptr) continue;
+    if (!LayoutCallback(entry) || !::IsWindow(entry.hWnd)) continue;
     RECT rect;
     UINT flags;
     ComputeChildRect(entry, client, &rect, &flags);
@@ -268,7 +271,7 @@ void CResizableLayout::BuildClippingRegion(HRGN* outRegion) {
     if (::IsWindowVisible(entry.hWnd)) CombineChildRegion(entry, region);
   }
   for (LayoutInfo& entry : m_callbacks) {
-    if (LayoutCallback(entry) && entry.hWnd != nullptr && ::IsWindowVisible(entry.hWnd))
+    if (LayoutCallback(entry) && ::IsWindowVisible(entry.hWnd))
       CombineChildRegion(entry, region);
   }
   if (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) OffsetRgn(region, -1, 0);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -62,16 +63,42 @@ void CloseUnlessKept(ConfigSession* session, uint32_t options) {
 
 }  // namespace
 
+struct ConfigSessionGuard {
+  std::mutex lock;
+};
+
+namespace {
+
+// Takes the session's socket away under the guard's lock, so that an abort
+// on another thread either reaches it before this or no longer sees it; the
+// caller then closes it without the lock (closing may wait for the peer).
+SocketObject* DetachSocket(ConfigSession* session) {
+  std::lock_guard<std::mutex> hold(session->guard->lock);
+  SocketObject* socket = session->socket;
+  session->socket = nullptr;
+  session->connected = 0;
+  session->encrypted = 0;
+  return socket;
+}
+
+}  // namespace
+
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
   if ((kind != kConfigSessionDatagram && kind != kConfigSessionStream) || outSession == nullptr)
     return kProtocolBadParamErr;
   ConfigSession* session = static_cast<ConfigSession*>(std::calloc(1, sizeof(ConfigSession)));
   if (session == nullptr) return kProtocolNoMemoryErr;
+  session->guard = new (std::nothrow) ConfigSessionGuard;
+  if (session->guard == nullptr) {
+    std::free(session);
+    return kProtocolNoMemoryErr;
+  }
   session->flags = flags | kConfigSessionTryEncryption;
   if (kind == kConfigSessionDatagram) {
     StatusCode err = SocketCreate(kSocketFamilySelector, kSocketTypeDatagram,
                                   kSocketOptionBroadcast | kSocketOptionKeep, &session->socket);
     if (err != kNoErr) {
+      delete session->guard;
       std::free(session);
       return err;
     }
@@ -82,10 +109,13 @@ StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** ou
 
 StatusCode ConfigSessionDestroy(ConfigSession* session) {
   if (session == nullptr) return kProtocolBadParamErr;
-  if (session->socket != nullptr) SocketClose(session->socket, 0);
+  // Destroying is the owner's last act: no abort may run alongside it.
+  SocketObject* socket = DetachSocket(session);
+  if (socket != nullptr) SocketClose(socket, 0);
   if (session->outputBuffer != nullptr) DynBufferFree(session->outputBuffer);
   AESContextClear(&session->outgoingContext);
   AESContextClear(&session->incomingContext);
+  delete session->guard;
   OPENSSL_cleanse(session, sizeof(*session));
   std::free(session);
   return kNoErr;
@@ -93,23 +123,48 @@ StatusCode ConfigSessionDestroy(ConfigSession* session) {
 
 StatusCode ConfigSessionClose(ConfigSession* session) {
   if (session == nullptr) return kProtocolBadParamErr;
-  if (session->socket != nullptr) {
-    StatusCode err = SocketClose(session->socket, 0);
-    if (err != kNoErr) return err;
-  }
-  session->socket = nullptr;
-  session->connected = 0;
-  session->encrypted = 0;
+  SocketObject* socket = DetachSocket(session);
+  // SocketClose refuses only arguments it cannot have here and frees the
+  // object on every other path, so the session never keeps a freed socket.
+  if (socket != nullptr) return SocketClose(socket, 0);
   return kNoErr;
+}
+
+StatusCode ConfigSessionAbort(ConfigSession* session) {
+  if (session == nullptr || session->guard == nullptr) return kProtocolBadParamErr;
+  std::lock_guard<std::mutex> hold(session->guard->lock);
+  session->aborted = 1;
+  if (session->socket == nullptr) return kNoErr;
+  return SocketShutdown(session->socket);
+}
+
+bool ConfigSessionIsAborted(ConfigSession* session) {
+  if (session == nullptr || session->guard == nullptr) return false;
+  std::lock_guard<std::mutex> hold(session->guard->lock);
+  return session->aborted != 0;
 }
 
 StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32_t options) {
   if (session == nullptr || host == nullptr) return kParamErr;
   for (int attempt = 0;; ++attempt) {
     if (!session->connected) {
-      StatusCode err = OpenTcpConnection(host, "5009", &session->socket);
+      if (ConfigSessionIsAborted(session)) return kCanceledErr;
+      SocketObject* socket = nullptr;
+      StatusCode err = OpenTcpConnection(host, "5009", &socket);
       if (err != kNoErr) return err;
-      session->connected = 1;
+      {
+        std::lock_guard<std::mutex> hold(session->guard->lock);
+        if (!session->aborted) {
+          session->socket = socket;
+          session->connected = 1;
+          socket = nullptr;
+        }
+      }
+      // Aborted while the connection was being made: it is not used.
+      if (socket != nullptr) {
+        SocketClose(socket, 0);
+        return kCanceledErr;
+      }
     }
     if (attempt > 0) return kNoErr;  // the single plain reconnect
 
@@ -123,10 +178,8 @@ StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32
     if (err != kProtocolCommandNotHandledErr && err != kProtocolBadPasswordErr) return err;
     // The station does not take the exchange.
     if (policy & kConfigSessionRequireEncryption) return kEncryptionRefusedErr;
-    if (session->socket != nullptr) SocketClose(session->socket, 0);
-    session->socket = nullptr;
-    session->connected = 0;
-    session->encrypted = 0;
+    SocketObject* declined = DetachSocket(session);
+    if (declined != nullptr) SocketClose(declined, 0);
   }
 }
 
@@ -440,6 +493,13 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
   if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, replyTimeout, nullptr);
   CloseUnlessKept(session, options);
   return err;
+}
+
+StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password) {
+  if (host == nullptr || password == nullptr) return kProtocolBadParamErr;
+  ConfigElementHeader restart = {FourCC("acRB"), 0, 0};
+  return ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
 }
 
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,

@@ -16,6 +16,7 @@
 struct SocketObject;
 struct DynBuffer;
 struct dh_st;
+struct ConfigSessionGuard;
 
 // Session kinds.
 enum : uint32_t {
@@ -63,11 +64,26 @@ struct ConfigSession {
   uint8_t incomingKey[16];
   uint8_t incomingCounter[16];
   AESContext incomingContext;
+  // An abort may come from another thread than the one that runs the
+  // session: the guard's lock orders it against every change of the socket,
+  // so that the abort never touches a handle that has been closed (and whose
+  // number may already belong to another socket).
+  ConfigSessionGuard* guard;
+  uint8_t aborted;  // set by ConfigSessionAbort, under the guard's lock
 };
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession);
 StatusCode ConfigSessionDestroy(ConfigSession* session);
 StatusCode ConfigSessionClose(ConfigSession* session);
+// Ends the session's conversation from any thread: marks the session
+// aborted, so that no later connect succeeds (kCanceledErr), and shuts its
+// connection down, so that a send or receive blocked on the thread that runs
+// the session fails at once. The socket itself stays that thread's to close.
+// kProtocolBadParamErr for no session; 0 when there is no connection;
+// otherwise the status of the shutdown.
+StatusCode ConfigSessionAbort(ConfigSession* session);
+// True once ConfigSessionAbort was called for the session.
+bool ConfigSessionIsAborted(ConfigSession* session);
 // Connects to port 5009 of host (a comma-separated address list) and applies
 // the encryption policy: a station that declines the key exchange (-7, -16)
 // gets one plain reconnect unless encryption is required (then
@@ -127,6 +143,10 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
 StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t command,
                                     uint32_t bodySize, const void* body);
+// Command 21 with the single value-less element "acRB": the station restarts.
+// kProtocolBadParamErr without host or password.
+StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password);
 // Command 4 with the bytes as they are, then "acRB" when option 2 is given.
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t size,

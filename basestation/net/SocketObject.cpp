@@ -213,7 +213,7 @@ StatusCode SocketClose(SocketObject* object, uint32_t options) {
   if (object == nullptr) return kSocketBadArgErr;
   if (object->handle != kInvalidSocketHandle) {
     OsSocket s = OsFromHandle(object->handle);
-    if (object->socketType == kSocketTypeStream) {
+    if (object->socketType == kSocketTypeStream && !object->shutDown) {
       // Half-close and drain a little, so that the peer sees an orderly end
       // rather than a reset for data it sent last. A socket that never
       // connected has nothing to drain and would only wait out the time-out.
@@ -227,4 +227,17 @@ StatusCode SocketClose(SocketObject* object, uint32_t options) {
   }
   std::free(object);
   return kNoErr;
+}
+
+StatusCode SocketShutdown(SocketObject* object) {
+  if (object == nullptr) return kSocketBadArgErr;
+  if (object->handle == kInvalidSocketHandle) return kNoErr;
+  OsSocket s = OsFromHandle(object->handle);
+  object->shutDown = 1;
+  StatusCode err = shutdown(s, kOsShutdownBoth) == 0 ? kNoErr : LastErrorOrGeneric();
+  // A send that is blocked because the peer takes nothing in is not woken by
+  // the shutdown alone on every Winsock: it waits until its bytes are gone.
+  // Cancelling the handle's pending I/O ends it too.
+  OsCancelPendingIo(s);
+  return err;
 }

@@ -13,6 +13,7 @@ typedef SOCKET OsSocket;
 typedef int OsSockLen;
 const OsSocket kOsInvalidSocket = INVALID_SOCKET;
 const int kOsShutdownSend = SD_SEND;
+const int kOsShutdownBoth = SD_BOTH;
 const int kOsSendFlags = 0;
 const int kOsConnectRefused = WSAECONNREFUSED;
 
@@ -24,6 +25,14 @@ inline int OsSetNonBlocking(OsSocket s, bool on) {
 }
 // A connect that has started but not finished yet.
 inline bool OsConnectPending(int err) { return err == WSAEWOULDBLOCK; }
+// Cancels every pending call on the socket, whichever thread made it.
+// CancelIoEx exists from Windows Vista on; without it nothing happens.
+inline void OsCancelPendingIo(OsSocket s) {
+  typedef BOOL(WINAPI * CancelIoExProc)(HANDLE, LPOVERLAPPED);
+  static CancelIoExProc cancel = reinterpret_cast<CancelIoExProc>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CancelIoEx")));
+  if (cancel != nullptr) cancel(reinterpret_cast<HANDLE>(s), nullptr);
+}
 // Winsock's select takes a count of sockets, not a descriptor limit, and its
 // sets hold any handle value.
 inline bool OsSelectable(OsSocket) { return true; }
@@ -43,6 +52,7 @@ typedef int OsSocket;
 typedef socklen_t OsSockLen;
 const OsSocket kOsInvalidSocket = -1;
 const int kOsShutdownSend = SHUT_WR;
+const int kOsShutdownBoth = SHUT_RDWR;
 // A peer that went away must give an error, not a signal that ends the process.
 const int kOsSendFlags = MSG_NOSIGNAL;
 const int kOsConnectRefused = ECONNREFUSED;
@@ -56,6 +66,8 @@ inline int OsSetNonBlocking(OsSocket s, bool on) {
   return fcntl(s, F_SETFL, flags) == 0 ? 0 : -1;
 }
 inline bool OsConnectPending(int err) { return err == EINPROGRESS || err == EWOULDBLOCK; }
+// The shutdown alone wakes every blocked call here.
+inline void OsCancelPendingIo(OsSocket) {}
 // An fd_set has room for FD_SETSIZE descriptors only; a larger one would be
 // written past its end.
 inline bool OsSelectable(OsSocket s) { return s >= 0 && s < FD_SETSIZE; }

@@ -64,6 +64,7 @@ struct SocketObject {
   uint32_t options;         // SocketCreate options
   SocketHandle handle;      // kInvalidSocketHandle when none
   uint32_t reserved;
+  uint32_t shutDown;        // set by SocketShutdown: closing has nothing to drain
 };
 
 // Once per process; later calls return at once. 0 or a Winsock error.
@@ -99,6 +100,10 @@ StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* byt
                              int32_t timeoutMs);
 // Closes the handle (after an orderly shutdown of a stream) and frees the object.
 StatusCode SocketClose(SocketObject* object, uint32_t options);
+// Shuts both directions of the connection down without closing the handle, so
+// that a send or receive blocked on another thread fails at once while the
+// handle stays the owner's to close.
+StatusCode SocketShutdown(SocketObject* object);
 
 // Numeric IPv4 or IPv6 text, optionally with a port ("10.0.1.1:5009",
 // "[fe80::1]:5009"), to a socket address of at most `capacity` bytes.

@@ -161,6 +161,8 @@ DEFAULTS = {
     "close_mid_write": -1,      # close after this many elements of a write
     "stall": [],                # commands that are never answered
     "stall_seconds": 120,
+    "reply_delay": {},          # command (decimal text) -> seconds before it is answered
+    "hold_body": [],            # commands whose body is never read (the sender's writes stall)
     "reject_firmware": False,   # answer command 3 with -29
     "refuse_after_restart": 2.0,  # seconds without a listener after "acRB"
     "element_status": {},       # code hex -> status in the write reply
@@ -639,6 +641,10 @@ class Connection:
                 raise ProtocolError("streamed request with body checksum %08x" % body_sum)
             body = None
         else:
+            if command in self.st.cfg("hold_body") and body_size:
+                self.st.event("hold", command=command, size=body_size)
+                self.hold()
+                raise PeerClosed()
             if body_size > MAX_UPLOAD:
                 self.reply(command, ST_BAD_SIZE)
                 raise ProtocolError("body of %d bytes" % body_size)
@@ -652,6 +658,12 @@ class Connection:
             self.st.event("stall", command=command)
             self.stall()
             raise PeerClosed()
+        delay = float(self.st.cfg("reply_delay").get(str(command), 0))
+        if delay > 0:
+            self.st.event("delay", command=command, seconds=delay)
+            if not self.pause(delay):
+                self.st.event("gone", command=command)
+                raise PeerClosed()
 
         if command == CMD_KEY_EXCHANGE:
             return self.key_exchange(flags, body)
@@ -682,6 +694,26 @@ class Connection:
             ready, _, _ = select.select([self.sock], [], [], 0.1)
             if ready and not self.sock.recv(65536):
                 return
+
+    def pause(self, seconds):
+        """Waits without taking any bytes in; False when the peer went away."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.sock], [], [], 0.05)
+            if ready:
+                try:
+                    if not self.sock.recv(1, socket.MSG_PEEK):
+                        return False
+                except OSError:
+                    return False
+                time.sleep(0.05)
+        return True
+
+    def hold(self):
+        """Takes nothing in for stall_seconds, so that the sender's writes stall."""
+        deadline = time.monotonic() + float(self.st.cfg("stall_seconds"))
+        while time.monotonic() < deadline and not self.st.stopping:
+            time.sleep(0.05)
 
     # -- commands -----------------------------------------------------------
     def key_exchange(self, flags, body):

@@ -11,6 +11,7 @@
 
 #include "UiTestSupport.h"
 #include "admin-utility/ui/ResizableDialog.h"
+#include "framework/WinApp.h"
 #include "ui_test_resource.h"
 
 namespace {
@@ -31,6 +32,26 @@ class TestDialog : public CResizableDialog {
   using CResizableLayout::WantsRefresh;
   using CResizableLayout::LayoutInfo;
   DWORD GripStatus() const { return m_gripStatus; }
+  HWND GripWindow() const { return m_sizeGrip.m_hWnd; }
+  const CSizeGrip& Grip() const { return m_sizeGrip; }
+
+  // A callback entry: the "Fixed" button, kept at the bottom-right while
+  // `callbackOn` holds.
+  bool callbackOn = false;
+  RECT callbackStart = {};
+  RECT callbackClient = {};
+
+ protected:
+  BOOL LayoutCallback(LayoutInfo& entry) override {
+    if (!callbackOn || entry.callbackId != 7) return FALSE;
+    entry.hWnd = GetDlgItem(IDC_TEST_FIXED);
+    entry.topLeftAnchor = entry.bottomRightAnchor = kAnchorBottomRight;
+    entry.topLeftMargin = {callbackStart.left - callbackClient.right, callbackStart.top - callbackClient.bottom};
+    entry.bottomRightMargin = {callbackStart.right - callbackClient.right,
+                               callbackStart.bottom - callbackClient.bottom};
+    entry.properties.askRefresh = FALSE;
+    return TRUE;
+  }
 };
 
 // Counts the position changes a window is asked to make.
@@ -187,6 +208,66 @@ TEST_F(ResizableDialogTest, AnchorsStretchAndCentreChildrenWithTruncatedPercenta
   // Anchors are dropped with the window.
   dialog.DestroyWindow();
   EXPECT_EQ(dialog.GetAnchoredCount(), 0u);
+}
+
+TEST_F(ResizableDialogTest, AChildDestroyedAfterAnchoringCostsTheOthersNothing) {
+  HWND list = Item(IDC_TEST_LIST);
+  dialog.AddAnchoredChild(IDC_TEST_LIST, kAnchorTopLeft, kAnchorBottomRight);
+  dialog.AddAnchoredChild(IDC_TEST_CENTERED, kAnchorTopCenter);
+  const RECT list0 = RectIn(dialog.m_hWnd, list);
+  DestroyWindow(Item(IDC_TEST_CENTERED));
+  Resize(40, 20);
+  const RECT l = RectIn(dialog.m_hWnd, list);
+  EXPECT_EQ(l.right - list0.right, 40);
+  EXPECT_EQ(l.bottom - list0.bottom, 20);
+}
+
+TEST_F(ResizableDialogTest, CallbackEntriesAreFilledAfreshAtEveryLayout) {
+  HWND fixed = Item(IDC_TEST_FIXED);
+  dialog.callbackStart = RectIn(dialog.m_hWnd, fixed);
+  dialog.callbackClient = dialog.GetClientRect();
+  dialog.AddLayoutCallback(7);
+  Resize(30, 10);
+  const RECT unmoved = RectIn(dialog.m_hWnd, fixed);
+  EXPECT_TRUE(EqualRect(&dialog.callbackStart, &unmoved)) << "the callback declined";
+  dialog.callbackOn = true;
+  Resize(20, 16);
+  const RECT r = RectIn(dialog.m_hWnd, fixed);
+  const RECT client = dialog.GetClientRect();
+  EXPECT_EQ(r.left, dialog.callbackStart.left + client.right - dialog.callbackClient.right);
+  EXPECT_EQ(r.bottom, dialog.callbackStart.bottom + client.bottom - dialog.callbackClient.bottom);
+  EXPECT_EQ(SizeOf(r).cx, SizeOf(dialog.callbackStart).cx);
+}
+
+TEST_F(ResizableDialogTest, GripFollowsMetricChangesAndPaintsTransparently) {
+  HWND grip = dialog.GripWindow();
+  const RECT before = RectIn(dialog.m_hWnd, grip);
+  SendMessageW(grip, WM_SETTINGCHANGE, 0, 0);
+  const RECT after = RectIn(dialog.m_hWnd, grip);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+
+  dialog.SetGripTransparent(TRUE);
+  EXPECT_NE(dialog.Grip().m_imageDC, nullptr);
+  EXPECT_NE(dialog.Grip().m_maskBitmap, nullptr);
+  RedrawWindow(grip, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessageW(grip, WM_SETTINGCHANGE, 0, 0);
+  EXPECT_NE(dialog.Grip().m_imageDC, nullptr) << "rebuilt for the new size";
+  dialog.SetGripTransparent(FALSE);
+  EXPECT_EQ(dialog.Grip().m_imageDC, nullptr);
+  EXPECT_EQ(dialog.Grip().m_maskBitmap, nullptr);
+
+  // Triangular: only the lower-right half of the grip belongs to it.
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(grip, region), ERROR);
+  const SIZE size = SizeOf(after);
+  EXPECT_TRUE(PtInRegion(region, size.cx - 2, size.cy - 2));
+  EXPECT_FALSE(PtInRegion(region, 1, 1));
+  DeleteObject(region);
+  dialog.SetGripTriangular(FALSE);
+  region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(grip, region), ERROR) << "no window region any more";
+  DeleteObject(region);
 }
 
 TEST_F(ResizableDialogTest, ClippingRulesByClassAndStyle) {
@@ -370,6 +451,45 @@ TEST(ResizableChildDialog, KeepsItsFrameAndHidesItsGrip) {
   EXPECT_EQ(info.ptMinTrackSize.x, 3) << "a child sets no minimum";
   child.DestroyWindow();
   parent.DestroyWindow();
+}
+
+TEST(ResizableState, PlacementIsSavedOnDestroyAndRestored) {
+  CWinApp app(L"UI Tests");
+  app.SetRegistryKey(L"Ventora UI Tests");
+  const wchar_t kSection[] = L"ResizableStateTest";
+  app.WriteProfileString(kSection, L"WindowPlacement", L"");
+  RECT saved = {};
+  {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TEST_RESIZABLE));
+    dialog.EnableSaveRestore(kSection);
+    SetWindowPos(dialog.m_hWnd, nullptr, 40, 50, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    saved = dialog.GetWindowRect();
+    dialog.DestroyWindow();
+  }
+  const std::wstring text = app.GetProfileString(kSection, L"WindowPlacement");
+  EXPECT_EQ(text.substr(0, text.rfind(L',', text.rfind(L',') - 1)),
+            std::to_wstring(saved.left) + L"," + std::to_wstring(saved.top) + L"," +
+                std::to_wstring(saved.right) + L"," + std::to_wstring(saved.bottom));
+  {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TEST_RESIZABLE));
+    dialog.EnableSaveRestore(kSection);
+    const RECT restored = dialog.GetWindowRect();
+    EXPECT_TRUE(EqualRect(&restored, &saved));
+    dialog.DestroyWindow();
+  }
+  // Whatever else the profile holds leaves the window where it is.
+  for (const wchar_t* bad : {L"1,2,3", L"10,10,5,5,1,0", L"1,2,300,400,1,0,9", L"x"}) {
+    app.WriteProfileString(kSection, L"WindowPlacement", bad);
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TEST_RESIZABLE));
+    const RECT before = dialog.GetWindowRect();
+    EXPECT_FALSE(dialog.LoadWindowRect(kSection, FALSE)) << bad;
+    const RECT after = dialog.GetWindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after)) << bad;
+    dialog.DestroyWindow();
+  }
 }
 
 TEST(ResizeSupportMessage, IsTheRegisteredName) {

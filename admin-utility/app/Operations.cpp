@@ -1,0 +1,251 @@
+#include "admin-utility/app/Operations.h"
+
+#include <string>
+
+#include "admin-utility/app/ProgressDialog.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigSession.h"
+#include "framework/WinApp.h"
+#include "resources/admin-utility/resource.h"
+
+namespace {
+
+const DWORD kFirstWaitMs = 2000;
+const int32_t kRestartTimeoutMs = 5000;
+// Marks a station of a several-station operation that the body never reached.
+const StatusCode kNotRun = 1;
+
+// The UI thread's wait cursor for the length of the first wait: no messages
+// are taken meanwhile, so nothing changes it back before it is restored.
+class WaitCursor {
+ public:
+  WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(m_previous); }
+
+ private:
+  HCURSOR m_previous;
+};
+
+StatusCode Run(BaseStationManager& manager, BaseStation* record, UINT textId, OperationBody body,
+               void* argument) {
+  ProgressRequest request = {textId, 0};
+  return RunBaseStationOperationWithProgress(manager, record, request, body, argument);
+}
+
+// Runs one of the several-station bodies and hands out its per-station
+// statuses.
+StatusCode RunMulti(BaseStationManager& manager, const std::vector<BaseStation*>& stations, UINT textId,
+                    OperationBody body, MultiStationArgument& argument, std::vector<StatusCode>* perStation) {
+  StatusCode err = kNoErr;
+  if (stations.empty()) err = kParamErr;
+  for (BaseStation* station : stations)
+    if (station == nullptr) err = kParamErr;
+  argument.stations = &stations;
+  argument.statuses.assign(stations.size(), kNotRun);
+  if (err == kNoErr) err = Run(manager, stations.front(), textId, body, &argument);
+  // Stations the body never reached share the operation's fate: no worker,
+  // no session, or a cancel before they came up.
+  for (StatusCode& status : argument.statuses)
+    if (status == kNotRun) status = err == kNoErr ? kCanceledErr : err;
+  if (perStation != nullptr) *perStation = argument.statuses;
+  return err;
+}
+
+// The common loop of the several-station bodies: every station in turn on a
+// fresh connection, whatever became of the one before; a cancel marks the
+// station it cut short and every later one.
+StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
+  MultiStationArgument* argument = static_cast<MultiStationArgument*>(context->argument);
+  if (argument == nullptr || argument->stations == nullptr) return kProtocolBadParamErr;
+  const std::vector<BaseStation*>& stations = *argument->stations;
+  BaseStation* const first = context->record;
+  StatusCode result = kNoErr;
+  bool cancelled = false;
+  for (size_t i = 0; i < stations.size(); ++i) {
+    StatusCode status;
+    if (ConfigSessionIsAborted(context->session)) {
+      status = kCanceledErr;
+    } else {
+      // A station that failed half-way may have left its connection open;
+      // the next one must not be talked to over it.
+      ConfigSessionClose(context->session);
+      context->record = stations[i];
+      status = perStation(context);
+      if (status != kNoErr && ConfigSessionIsAborted(context->session)) status = kCanceledErr;
+    }
+    argument->statuses[i] = status;
+    if (status == kCanceledErr) cancelled = true;
+    if (status != kNoErr && result == kNoErr) result = status;
+  }
+  context->record = first;
+  return cancelled ? kCanceledErr : result;
+}
+
+StatusCode UploadToOneStation(OperationContext* context) {
+  // The library's upload body reads the image from the context's argument.
+  MultiStationArgument* argument = static_cast<MultiStationArgument*>(context->argument);
+  context->argument = &argument->upload;
+  StatusCode status = UploadFirmwareOperation(context);
+  context->argument = argument;
+  return status;
+}
+
+}  // namespace
+
+UINT OperationThreadProcWithNotice(void* parameter) {
+  AdminOperationContext* context = static_cast<AdminOperationContext*>(parameter);
+  StatusCode status;
+  try {
+    status = context->body(context);
+  } catch (...) {
+    // Nothing may escape the worker, and the runner must hear of its end.
+    status = kNoMemoryErr;
+  }
+  context->status = status;
+  EnterCriticalSection(&context->lock);
+  context->done = 1;
+  if (context->dialog != nullptr) context->dialog->NotifyDone();
+  LeaveCriticalSection(&context->lock);
+  SetEvent(context->event);
+  return 0;
+}
+
+StatusCode RunBaseStationOperationWithProgress(BaseStationManager& manager, BaseStation* record,
+                                               const ProgressRequest& request, OperationBody body,
+                                               void* argument) {
+  if (body == nullptr) return kParamErr;
+  try {
+    AdminOperationContext context(&manager, record, body, argument);
+    StatusCode err = ConfigSessionCreate(kConfigSessionStream, 0, &context.session);
+    if (err != kNoErr) return err;
+
+    HANDLE thread = AfxBeginThread(OperationThreadProcWithNotice, &context);
+    if (thread == nullptr) return kThreadErr;
+    CloseHandle(thread);
+
+    DWORD wait;
+    {
+      WaitCursor cursor;
+      wait = WaitForSingleObject(context.event, kFirstWaitMs);
+    }
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_TIMEOUT) {
+      // The worker uses the context on this stack: end it before leaving.
+      ConfigSessionAbort(context.session);
+      WaitForSingleObject(context.event, INFINITE);
+      return kWaitErr;
+    }
+
+    if (wait == WAIT_TIMEOUT) {
+      ProgressDialog dialog(AfxGetMainWnd());
+      // Checked and published in one step: a worker that finishes after
+      // this sees the dialog and notifies it; one that finished before
+      // means there is no dialog to show.
+      EnterCriticalSection(&context.lock);
+      bool show = !context.done;
+      if (show) context.dialog = &dialog;
+      LeaveCriticalSection(&context.lock);
+      if (show) {
+        INT_PTR result = dialog.Run(request.textId, request.noCancel != 0);
+        EnterCriticalSection(&context.lock);
+        context.dialog = nullptr;
+        // Cancelled first, yet the body may have finished since: then the
+        // cancel came too late to change anything and the body's status
+        // stands. A dialog that could not be shown (-1) cancels nothing.
+        if (result != 1 && result != -1 && !context.done) {
+          context.cancelled = 1;
+          ConfigSessionAbort(context.session);
+        }
+        LeaveCriticalSection(&context.lock);
+      }
+    }
+
+    if (WaitForSingleObject(context.event, INFINITE) != WAIT_OBJECT_0) return kWaitErr;
+    // A body that completed in spite of the abort did what it was asked.
+    if (context.cancelled && context.status != kNoErr) return kCanceledErr;
+    return context.status;
+  } catch (StatusCode err) {
+    return err;  // the context's event could not be made
+  }
+}
+
+StatusCode RestartOperation(OperationContext* context) {
+  const BaseStation* record = context->record;
+  if (record == nullptr) return kProtocolBadParamErr;
+  return ConfigSessionSendRestart(context->session, 0, kRestartTimeoutMs, record->JoinedAddressText().c_str(),
+                                  record->m_accessPassword.c_str());
+}
+
+StatusCode UploadFirmwareMultiOperation(OperationContext* context) {
+  return ForEachStation(context, UploadToOneStation);
+}
+
+StatusCode WriteConfigurationMultiOperation(OperationContext* context) {
+  return ForEachStation(context, WriteConfigurationOperation);
+}
+
+StatusCode SoftResetWriteOperation(OperationContext* context) {
+  BaseStation* given = context->record;
+  if (given == nullptr) return kProtocolBadParamErr;
+  // The station's present settings, read with the factory-default password
+  // that it accepts in soft-reset mode; only the new passwords go into them.
+  BaseStation temporary(*given);
+  temporary.m_accessPassword = kConfigDefaultPassword;
+  context->record = &temporary;
+  StatusCode status = ReadConfigurationOperation(context);
+  if (status == kNoErr) {
+    temporary.syPW = given->syPW;
+    temporary.SetWepKey(given->raWE, given->raWM);
+    status = WriteConfigurationOperation(context);
+  }
+  context->record = given;
+  return status;
+}
+
+StatusCode BaseStationReadConfigurationWithProgress(BaseStationManager& manager, BaseStation* record) {
+  if (record == nullptr) return kParamErr;
+  return Run(manager, record, IDS_PROGRESS_READING, ReadConfigurationOperation, nullptr);
+}
+
+StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record) {
+  if (record == nullptr) return kParamErr;
+  return Run(manager, record, IDS_PROGRESS_UPDATING, WriteConfigurationOperation, nullptr);
+}
+
+StatusCode BaseStationRestart(BaseStationManager& manager, BaseStation* record) {
+  if (record == nullptr) return kParamErr;
+  return Run(manager, record, IDS_PROGRESS_RESTARTING, RestartOperation, nullptr);
+}
+
+StatusCode BaseStationUploadFirmwareWithProgress(BaseStationManager& manager, BaseStation* record, size_t size,
+                                                 const uint8_t* bytes, uint32_t flags) {
+  if (record == nullptr) return kParamErr;
+  if (size > 0xFFFFFFFFu) return kSizeErr;
+  FirmwareUploadArgument argument = {uint32_t(size), bytes, flags | kConfigOptionRestart};
+  return Run(manager, record, IDS_PROGRESS_UPLOADING, UploadFirmwareOperation, &argument);
+}
+
+StatusCode BaseStationUploadFirmwareMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
+                                          size_t size, const uint8_t* bytes, uint32_t flags,
+                                          std::vector<StatusCode>* perStation) {
+  MultiStationArgument argument;
+  argument.upload = {uint32_t(size), bytes, flags | kConfigOptionRestart};
+  if (size > 0xFFFFFFFFu) {
+    if (perStation != nullptr) perStation->assign(stations.size(), kSizeErr);
+    return kSizeErr;
+  }
+  return RunMulti(mgr, stations, IDS_PROGRESS_UPLOADING, UploadFirmwareMultiOperation, argument, perStation);
+}
+
+StatusCode BaseStationWriteConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
+                                              std::vector<StatusCode>* perStation) {
+  MultiStationArgument argument;
+  argument.upload = {0, nullptr, 0};
+  return RunMulti(mgr, stations, IDS_PROGRESS_UPDATING_MULTIPLE, WriteConfigurationMultiOperation, argument,
+                  perStation);
+}
+
+StatusCode BaseStationSoftResetWrite(BaseStationManager& manager, BaseStation* record) {
+  if (record == nullptr) return kParamErr;
+  return Run(manager, record, IDS_PROGRESS_UPDATING, SoftResetWriteOperation, nullptr);
+}

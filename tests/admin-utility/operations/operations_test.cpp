@@ -1,0 +1,555 @@
+// The Admin Utility's operations with progress, under Wine against the
+// simulated station: no dialog for a quick operation, the progress dialog and
+// its text for a slow one, cancel (also when it meets the end of the
+// operation), the program's own bodies, and the several-station operations
+// that go on past a failing station.
+//
+// The test's thread is the UI thread; a watcher thread plays the user: it
+// finds the dialog among the UI thread's windows and presses Cancel by
+// posting WM_COMMAND IDCANCEL.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StationControl.h"
+#include "admin-utility/app/Operations.h"
+#include "admin-utility/app/ProgressDialog.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigSession.h"
+#include "basestation/core/FirmwareImage.h"
+#include "framework/WinApp.h"
+#include "resource.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+const char kPassword[] = "sesame";
+
+// The application's main window, which owns the progress dialog. Its
+// WM_ENABLE can be made slow: the dialog re-enables its owner as it ends, so
+// a slow WM_ENABLE holds the UI thread between the end of the dialog and the
+// runner's look at the operation.
+class MainWindow : public CWnd {
+ public:
+  MainWindow() {
+    BindMessage(WM_ENABLE, [this](WPARAM enabled, LPARAM) -> LRESULT {
+      if (enabled && slowEnableMs > 0) Sleep(slowEnableMs);
+      return Default();
+    });
+  }
+  DWORD slowEnableMs = 0;
+};
+
+struct TestApp {
+  TestApp() {
+    RECT rect = {0, 0, 320, 200};
+    main.CreateEx(0, CWnd::RegisterSimpleClass(L"VentoraOperationsTestMain"), L"Operations Test",
+                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0);
+    app.SetMainWnd(&main);
+  }
+  CWinApp app{L"Operations Test"};
+  MainWindow main;
+};
+
+TestApp& App() {
+  static TestApp* app = new TestApp;  // lives as long as the process
+  return *app;
+}
+
+BOOL CALLBACK FindProgressWindow(HWND window, LPARAM found) {
+  if (IsWindowVisible(window) && GetDlgItem(window, IDC_PROGRESS_TEXT) != nullptr) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindProgressDialog(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(thread, FindProgressWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+  wchar_t text[256] = {};
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                      &ignored);
+  return text;
+}
+
+// The user: watches the UI thread's windows for the progress dialog, notes
+// what it shows, and presses Cancel a while after it appeared when asked to.
+class Watch {
+ public:
+  explicit Watch(int cancelAfterMs = -1)
+      : m_uiThread(GetCurrentThreadId()), m_cancelAfterMs(cancelAfterMs), m_start(Clock::now()) {
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~Watch() { Stop(); }
+  // Ends the watch; the results below are read after it.
+  void Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  long long Now() const { return MillisecondsSince(m_start); }
+
+  bool seen = false;
+  long long seenAtMs = -1;
+  long long cancelledAtMs = -1;
+  std::wstring text;
+  HWND owner = nullptr;
+  bool cancelVisible = false;
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      HWND dialog = FindProgressDialog(m_uiThread);
+      if (dialog != nullptr && !seen) {
+        seen = true;
+        seenAtMs = Now();
+        text = ItemText(dialog, IDC_PROGRESS_TEXT);
+        owner = GetWindow(dialog, GW_OWNER);
+        cancelVisible = IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+      }
+      if (dialog != nullptr && m_cancelAfterMs >= 0 && cancelledAtMs < 0 && Now() >= seenAtMs + m_cancelAfterMs) {
+        cancelledAtMs = Now();
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      }
+      Sleep(10);
+    }
+  }
+
+  DWORD m_uiThread;
+  int m_cancelAfterMs;
+  Clock::time_point m_start;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+void Address(BaseStation& record, const char* password = kPassword) {
+  record.m_accessPassword = password;
+  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+}
+
+std::vector<std::string> Actions() {
+  std::vector<std::string> codes;
+  for (const StationEvent& e : StationControl::Log("action")) codes.push_back(e.Field("code"));
+  return codes;
+}
+
+std::string StoredText(const char* code) {
+  std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+std::vector<uint8_t> HeadedImage() {
+  std::vector<uint8_t> image(36 + 300, 0x11);
+  std::memset(image.data(), 0, 32);
+  std::memcpy(image.data(), "ORBEL-FIRMWARE", 14);
+  WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
+  return image;
+}
+
+// The station's settings, read quickly (no dialog), as a record to write.
+BaseStation ReadStation() {
+  BaseStationManager manager;
+  BaseStation record;
+  Address(record);
+  EXPECT_EQ(manager.BaseStationReadConfiguration(&record), 0);
+  return record;
+}
+
+TEST(Operations, QuickOperationsShowNoDialog) {
+  App();
+  BaseStationManager manager;
+  std::vector<uint8_t> image = HeadedImage();
+  struct Case {
+    const char* name;
+    const char* password;
+    StatusCode (*run)(BaseStationManager&, BaseStation*, const std::vector<uint8_t>&);
+    StatusCode result;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"read", kPassword,
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>&) {
+         return BaseStationReadConfigurationWithProgress(m, r);
+       },
+       0, {}},
+      {"restart", kPassword,
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>&) { return BaseStationRestart(m, r); }, 0,
+       {"acRB"}},
+      {"upload", kPassword,
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>& i) {
+         return BaseStationUploadFirmwareWithProgress(m, r, i.size(), i.data(), 0);
+       },
+       0, {"acRB"}},
+      // A station that refuses the password: its status, and nothing done.
+      {"read refused", "not it",
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>&) {
+         return BaseStationReadConfigurationWithProgress(m, r);
+       },
+       kProtocolBadPasswordErr, {}},
+      {"restart refused", "not it",
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>&) { return BaseStationRestart(m, r); },
+       kProtocolBadPasswordErr, {}},
+      {"upload refused", "not it",
+       [](BaseStationManager& m, BaseStation* r, const std::vector<uint8_t>& i) {
+         return BaseStationUploadFirmwareWithProgress(m, r, i.size(), i.data(), 0);
+       },
+       kProtocolBadPasswordErr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0");
+    BaseStation record;
+    Address(record, c.password);
+    Watch watch;
+    EXPECT_EQ(c.run(manager, &record, image), c.result);
+    watch.Stop();
+    EXPECT_FALSE(watch.seen);
+    EXPECT_EQ(Actions(), c.actions);
+  }
+  // The read filled the record; the upload went out as command 3.
+  StationControl::Reset();
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(BaseStationReadConfigurationWithProgress(manager, &record), 0);
+  EXPECT_EQ(record.syNm, "Garden Station");
+  EXPECT_EQ(BaseStationReadConfigurationWithProgress(manager, nullptr), kParamErr);
+}
+
+TEST(Operations, SlowOperationsShowTheDialogWithTheirText) {
+  TestApp& app = App();
+  BaseStationManager manager;
+  StationControl::Reset();
+  BaseStation station = ReadStation();
+  std::vector<uint8_t> image = HeadedImage();
+  struct Case {
+    const char* name;
+    const char* switches;
+    std::wstring text;
+  } cases[] = {
+      {"read", "reply_delay={\"20\":2.6}", L"Reading configuration from base station..."},
+      {"write", "reply_delay={\"21\":2.6}", L"Updating base station configuration..."},
+      {"restart", "reply_delay={\"21\":2.6}", L"Restarting base station..."},
+      {"upload", "reply_delay={\"3\":2.6}", L"Updating base station software..."},
+      {"upload several", "reply_delay={\"3\":2.6}", L"Updating base station software..."},
+      {"write several", "reply_delay={\"21\":2.6}", L"Updating multiple base station configurations..."},
+      {"soft-reset write", "reply_delay={\"20\":2.6} password=\"tinsel\"", L"Updating base station configuration..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    BaseStation record(station);
+    std::vector<BaseStation*> one = {&record};
+    std::string name = c.name;
+    Watch watch;
+    StatusCode result;
+    if (name == "read") result = BaseStationReadConfigurationWithProgress(manager, &record);
+    else if (name == "write") result = BaseStationWriteConfigurationWithProgress(manager, &record);
+    else if (name == "restart") result = BaseStationRestart(manager, &record);
+    else if (name == "upload") result = BaseStationUploadFirmwareWithProgress(manager, &record, image.size(), image.data(), 0);
+    else if (name == "upload several") result = BaseStationUploadFirmwareMulti(manager, one, image.size(), image.data(), 0, nullptr);
+    else if (name == "write several") result = BaseStationWriteConfigurationMulti(manager, one, nullptr);
+    else result = BaseStationSoftResetWrite(manager, &record);
+    watch.Stop();
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(watch.seen);
+    EXPECT_GE(watch.seenAtMs, 1900);  // only after the first wait
+    EXPECT_EQ(watch.text, c.text);
+    EXPECT_EQ(watch.owner, app.main.m_hWnd);
+    EXPECT_TRUE(watch.cancelVisible);
+    EXPECT_EQ(FindProgressDialog(GetCurrentThreadId()), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(app.main.m_hWnd));
+  }
+}
+
+TEST(Operations, CancelCutsTheOperationShort) {
+  App();
+  BaseStationManager manager;
+  StationControl::Reset();
+  BaseStation station = ReadStation();
+  // Not an archive and 2 MiB or more: command 4, whose body the station can
+  // refuse to take in, so that the worker is stuck in a send.
+  std::vector<uint8_t> big(32 * 1024 * 1024, 0x44);
+  struct Case {
+    const char* name;
+    const char* switches;
+  } cases[] = {
+      {"read waiting for its reply", "reply_delay={\"20\":30}"},
+      {"write waiting for its reply", "reply_delay={\"21\":30}"},
+      {"upload stuck in a send", "hold_body=[4] stall_seconds=30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    BaseStation record(station);
+    record.syNm = "Never written";
+    std::string name = c.name;
+    Watch watch(500);
+    StatusCode result;
+    if (name[0] == 'r') result = BaseStationReadConfigurationWithProgress(manager, &record);
+    else if (name[0] == 'w') result = BaseStationWriteConfigurationWithProgress(manager, &record);
+    else result = BaseStationUploadFirmwareWithProgress(manager, &record, big.size(), big.data(), 0);
+    long long returnedAt = watch.Now();
+    watch.Stop();
+    EXPECT_EQ(result, kCanceledErr);
+    ASSERT_GE(watch.cancelledAtMs, 0);
+    // The runner returns only after the worker has finished.
+    EXPECT_LT(returnedAt - watch.cancelledAtMs, 1500);
+    EXPECT_EQ(StationControl::Log("write-done").size(), 0u);
+    EXPECT_EQ(StationControl::Log("upload").size(), 0u);
+    EXPECT_EQ(StoredText("syNm"), "Garden Station");
+  }
+}
+
+// Bodies run by the runner itself, to put cancel and completion in a chosen
+// order.
+DWORD gUiThread = 0;
+
+struct RaceArgument {
+  bool waitForAbort;  // false: press Cancel from the worker and finish at once
+  StatusCode status;  // what the body returns
+};
+
+StatusCode RaceBody(OperationContext* context) {
+  const RaceArgument* race = static_cast<const RaceArgument*>(context->argument);
+  Clock::time_point start = Clock::now();
+  HWND dialog = nullptr;
+  while ((dialog = FindProgressDialog(gUiThread)) == nullptr && MillisecondsSince(start) < 10000) Sleep(10);
+  if (dialog == nullptr) return kTimeoutErr;
+  if (race->waitForAbort) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    while (!ConfigSessionIsAborted(context->session) && MillisecondsSince(start) < 10000) Sleep(5);
+    if (!ConfigSessionIsAborted(context->session)) return kTimeoutErr;
+    return race->status;
+  }
+  // Cancel is pressed (the dialog has ended when this returns) and the body
+  // finishes at once, while the UI thread is held in the owner's WM_ENABLE:
+  // the body is done before the cancel can take effect.
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(dialog, WM_COMMAND, IDCANCEL, 0, SMTO_BLOCK, 5000, &ignored);
+  return race->status;
+}
+
+TEST(Operations, CancelMeetingTheEndOfTheOperation) {
+  TestApp& app = App();
+  gUiThread = GetCurrentThreadId();
+  BaseStationManager manager;
+  BaseStation record;
+  Address(record);
+  struct Case {
+    const char* name;
+    RaceArgument race;
+    StatusCode result;
+  } cases[] = {
+      // Done before the cancel took effect: what really happened stands.
+      {"finished, then cancel took effect", {false, 0}, 0},
+      {"failed, then cancel took effect", {false, kProtocolBadPasswordErr}, kProtocolBadPasswordErr},
+      // The abort reached a body still at work.
+      {"cut short by the abort", {true, kProtocolNetworkErr}, kCanceledErr},
+      {"completed in spite of the abort", {true, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.main.slowEnableMs = c.race.waitForAbort ? 0 : 800;
+    ProgressRequest request = {IDS_PROGRESS_UPDATING, 0};
+    RaceArgument race = c.race;
+    EXPECT_EQ(RunBaseStationOperationWithProgress(manager, &record, request, RaceBody, &race), c.result);
+    app.main.slowEnableMs = 0;
+    EXPECT_EQ(FindProgressDialog(gUiThread), nullptr);
+  }
+}
+
+TEST(ProgressDialog, EndedBeforeItsWindowExisted) {
+  TestApp& app = App();
+  ProgressDialog dialog(&app.main);
+  dialog.NotifyDone();
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(dialog.Run(IDS_PROGRESS_READING, false), 1);
+  EXPECT_LT(MillisecondsSince(start), 1000);
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+TEST(ProgressDialog, WithoutCancelOnlyTheOperationEndsIt) {
+  TestApp& app = App();
+  ProgressDialog dialog(&app.main);
+  DWORD ui = GetCurrentThreadId();
+  std::wstring text;
+  bool cancelVisible = true;
+  std::thread user([&] {
+    HWND window = nullptr;
+    for (int i = 0; i < 1000 && (window = FindProgressDialog(ui)) == nullptr; ++i) Sleep(10);
+    if (window == nullptr) return;
+    text = ItemText(window, IDC_PROGRESS_TEXT);
+    cancelVisible = IsWindowVisible(GetDlgItem(window, IDCANCEL)) != FALSE;
+    // Escape and the close box arrive as IDCANCEL: nothing happens.
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    Sleep(300);
+    dialog.NotifyDone();
+    dialog.NotifyDone();  // a second end changes nothing
+  });
+  EXPECT_EQ(dialog.Run(0, true), 1);
+  user.join();
+  EXPECT_EQ(text, L"Waiting for Base Station...");  // the template's own text
+  EXPECT_FALSE(cancelVisible);
+}
+
+TEST(Operations, SeveralStationsGoOnPastARefusingStation) {
+  App();
+  BaseStationManager manager;
+  StationControl::Reset("refuse_after_restart=0");
+  BaseStation station = ReadStation();
+  BaseStation first(station), refusing(station), last(station);
+  first.syNm = "First";
+  refusing.syNm = "Refusing";
+  refusing.m_accessPassword = "not it";
+  last.syNm = "Last";
+  std::vector<BaseStation*> stations = {&first, &refusing, &last};
+  const std::vector<StatusCode> expected = {0, kProtocolBadPasswordErr, 0};
+
+  std::vector<uint8_t> image = HeadedImage();
+  StationControl::Reset("refuse_after_restart=0");
+  std::vector<StatusCode> perStation;
+  EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, stations, image.size(), image.data(), 0, &perStation),
+            kProtocolBadPasswordErr);
+  EXPECT_EQ(perStation, expected);
+  std::vector<StationEvent> uploads = StationControl::Log("upload");
+  ASSERT_EQ(uploads.size(), 2u);
+  for (const StationEvent& upload : uploads) EXPECT_EQ(upload.Field("command"), "3");
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"acRB", "acRB"}));
+
+  StationControl::Reset("refuse_after_restart=0");
+  perStation.clear();
+  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, &perStation), kProtocolBadPasswordErr);
+  EXPECT_EQ(perStation, expected);
+  std::vector<std::string> names;
+  for (const StationEvent& set : StationControl::Log("set"))
+    if (set.Field("code") == "syNm") names.push_back(set.Field("value"));
+  EXPECT_EQ(names, (std::vector<std::string>{StationControl::Hex({'F', 'i', 'r', 's', 't'}),
+                                             StationControl::Hex({'L', 'a', 's', 't'})}));
+  EXPECT_EQ(StoredText("syNm"), "Last");
+
+  // All well: 0 and a 0 for each; the list may come without a status vector.
+  StationControl::Reset("refuse_after_restart=0");
+  refusing.m_accessPassword = kPassword;
+  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, &perStation), 0);
+  EXPECT_EQ(perStation, std::vector<StatusCode>(3, 0));
+  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, nullptr), 0);
+  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, {}, &perStation), kParamErr);
+  EXPECT_TRUE(perStation.empty());
+}
+
+TEST(Operations, CancelDuringSeveralStationsSaysWhichWereDone) {
+  App();
+  BaseStationManager manager;
+  StationControl::Reset("refuse_after_restart=0");
+  BaseStation station = ReadStation();
+  BaseStation first(station), second(station), third(station);
+  first.syNm = "First";
+  second.syNm = "Second";
+  third.syNm = "Third";
+  std::vector<BaseStation*> stations = {&first, &second, &third};
+  // Each write takes two seconds; Cancel comes one second after the dialog,
+  // while the second station is being written.
+  StationControl::Reset("refuse_after_restart=0 reply_delay={\"21\":2}");
+  std::vector<StatusCode> perStation;
+  Watch watch(1000);
+  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, &perStation), kCanceledErr);
+  watch.Stop();
+  EXPECT_EQ(perStation, (std::vector<StatusCode>{0, kCanceledErr, kCanceledErr}));
+  EXPECT_EQ(StationControl::Log("write-done").size(), 1u);
+  EXPECT_EQ(StoredText("syNm"), "First");
+}
+
+TEST(Operations, ImagesOf2MiBThatAreNoArchiveGoToTheOtherUpload) {
+  App();
+  BaseStationManager manager;
+  std::vector<uint8_t> large(kOtherUploadThreshold, 0x33);
+  std::vector<uint8_t> archive = large;
+  archive[0] = 'P';
+  archive[1] = 'K';
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& image;
+    bool several;
+    const char* command;
+  } cases[] = {
+      {"large", large, false, "4"},
+      {"large, several", large, true, "4"},
+      {"archive", archive, false, "3"},
+      {"archive, several", archive, true, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0");
+    BaseStation record;
+    Address(record);
+    std::vector<BaseStation*> stations = {&record, &record};
+    if (c.several)
+      ASSERT_EQ(BaseStationUploadFirmwareMulti(manager, stations, c.image.size(), c.image.data(), 0, nullptr), 0);
+    else
+      ASSERT_EQ(BaseStationUploadFirmwareWithProgress(manager, &record, c.image.size(), c.image.data(), 0), 0);
+    std::vector<StationEvent> uploads = StationControl::Log("upload");
+    ASSERT_EQ(uploads.size(), c.several ? 2u : 1u);
+    for (const StationEvent& upload : uploads) {
+      EXPECT_EQ(upload.Field("command"), c.command);
+      EXPECT_EQ(upload.Field("size"), std::to_string(kOtherUploadThreshold));
+    }
+    EXPECT_EQ(Actions(), std::vector<std::string>(uploads.size(), "acRB"));
+  }
+}
+
+TEST(Operations, SoftResetWriteKeepsTheStationsOtherSettings) {
+  App();
+  BaseStationManager manager;
+  const std::vector<uint8_t> key = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD};
+  // What the soft-reset dialog leaves in the chooser's record: the new
+  // passwords, and settings of its own that the station does not have.
+  BaseStation record;
+  Address(record, "what the user typed");
+  record.syNm = "Not the station's name";
+  record.syPW = "new secret";
+  record.SetWepKey(key, 2);
+
+  StationControl::Reset("refuse_after_restart=0 password=\"tinsel\"");
+  std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+  ASSERT_EQ(BaseStationSoftResetWrite(manager, &record), 0);
+  std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
+  EXPECT_EQ(StoredText("syPW"), "new secret");
+  EXPECT_EQ(after["raWE"], key);
+  EXPECT_EQ(after["raWM"], (std::vector<uint8_t>{0, 0, 0, 2}));
+  // Every other value the station had is still there (the write adds the
+  // record's defaults for what the station lacked).
+  for (const char* changed : {"syPW", "raWE", "raWM"}) before.erase(changed);
+  for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
+  EXPECT_EQ(StoredText("syNm"), "Garden Station");
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"acFN", "acRB"}));
+  // The caller's record is its own again.
+  EXPECT_EQ(record.m_accessPassword, "what the user typed");
+
+  // A station that does not take the factory-default password: the read
+  // fails with the station's status and nothing is written.
+  StationControl::Reset("refuse_after_restart=0");
+  before = StationControl::Store();
+  EXPECT_EQ(BaseStationSoftResetWrite(manager, &record), kProtocolBadPasswordErr);
+  EXPECT_EQ(StationControl::Store(), before);
+  for (const StationEvent& request : StationControl::Log("request")) EXPECT_NE(request.Field("command"), "21");
+}
+
+}  // namespace
