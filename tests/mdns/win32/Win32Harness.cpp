@@ -144,10 +144,10 @@ PlatformCore::~PlatformCore() {
   CloseHandle(eventArrived);
 }
 
-StatusCode PlatformCore::Start(bool advertise) {
+StatusCode PlatformCore::Start() {
   gMainCore = this;
   startStatus =
-      mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, advertise, MainCallback, nullptr);
+      mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, false, MainCallback, nullptr);
   started_ = startStatus == 0;
   return startStatus;
 }

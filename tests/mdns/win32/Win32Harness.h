@@ -51,9 +51,7 @@ class PlatformCore {
 
   PlatformCore();
   ~PlatformCore();
-  // advertise: the core publishes the host's address records on every
-  // interface (the programs never do; tests of renaming do).
-  StatusCode Start(bool advertise = false);
+  StatusCode Start();
   void Close();
   bool started() const { return started_; }
   StatusCode Browse(const char* type);
