@@ -15,7 +15,9 @@
 #include "basestation/core/BaseStation.h"
 #include "basestation/win32/Firewall.h"
 #include "framework/Strings.h"
+#include "mdns/core/Platform.h"
 #include "mdns/core/ServiceLayer.h"
+#include "mdns/win32/Win32Platform.h"
 #include "resources/admin-utility/resource.h"
 
 
@@ -52,6 +54,7 @@ BOOL AdminApp::InitInstance() {
   gDefaultProfileName = fw::WideToUtf8(fw::LoadResString(IDS_DEFAULT_PROFILE_NAME));
   gWrittenByAdminUtility = 1;
   // Without the DNS-SD layer the chooser still finds stations by the probe.
+  PlatformInstall(Win32PlatformSupport());
   ServiceLayer_Initialize(0, 512);
 
   SetMainWnd(nullptr);
@@ -68,6 +71,7 @@ BOOL AdminApp::InitInstance() {
 
 int AdminApp::ExitInstance() {
   ServiceLayer_Finalize();
+  PlatformInstall(nullptr);
   PrefsCloseKey();
   FreeCryptoState();
   return 0;
