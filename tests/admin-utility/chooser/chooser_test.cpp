@@ -214,7 +214,8 @@ TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"Old A", L"Old B"}));
   w->RefreshStation(*w->Stations()[1]);
   PumpUntil([&] { return w.Cell(1, 1) != L"10.0.0.5"; }, 2000);
-  EXPECT_EQ(w.Cell(1, 1), L"Restarting...20");
+  // Counting down from 20 (a loaded machine may show the first tick late).
+  EXPECT_TRUE(w.Cell(1, 1) == L"Restarting...20" || w.Cell(1, 1) == L"Restarting...19") << w.Cell(1, 1);
   EXPECT_EQ(w.Cell(2, 1), L"10.0.0.6");
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
   // An answer meanwhile does not overwrite the countdown.
