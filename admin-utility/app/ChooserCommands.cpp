@@ -1,6 +1,322 @@
-// The chooser's station commands.
+// The chooser's station commands: restart, software uploads (one station,
+// several, the built-in image), configuring several stations from a file,
+// and opening a station that is reset or in soft-reset mode.
+#include <windows.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+
 #include "admin-utility/app/ChooserDialog.h"
+#include "admin-utility/app/Operations.h"
+#include "admin-utility/app/PasswordDialog.h"
+#include "admin-utility/app/SoftResetDialog.h"
+#include "admin-utility/lib/ConfigFiles.h"
+#include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SystemHelpers.h"
+#include "framework/FileDialog.h"
+#include "framework/Resources.h"
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
 
-void ChooserDialog::BindStationCommands() {}
+namespace {
 
-void ChooserDialog::OpenSelectedBaseStation() {}
+// The factory-default password.
+const char kDefaultPassword[] = "tinsel";
+
+// Upload Default Software for a model without a built-in image.
+constexpr StatusCode kUnknownModelImageErr = -22;
+
+// Upload flag: the station is being brought out of its reset state.
+constexpr uint32_t kUploadFlagFromReset = 1;
+
+BaseStationManager& Manager() {
+  static BaseStationManager manager;
+  return manager;
+}
+
+bool IsXMLFileName(const std::wstring& path) { return IsXMLConfigFileName(fw::ToU16(path)); }
+
+}  // namespace
+
+void ChooserDialog::BindStationCommands() {
+  BindCommand(ID_STATION_RESTART, [this] { OnRestart(); });
+  BindCommand(ID_STATION_UPLOAD_SOFTWARE, [this] { OnUploadSoftware(); });
+  BindCommand(ID_STATION_UPLOAD_MULTIPLE, [this] { UploadSoftwareMultiple(); });
+  BindCommand(ID_STATION_UPLOAD_DEFAULT, [this] { OnUploadDefaultSoftware(); });
+  BindCommand(ID_STATION_CONFIGURE_MULTIPLE, [this] { ConfigureMultipleBaseStations(); });
+}
+
+BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
+  int row = FirstSelectedRow();
+  if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return nullptr;
+  BaseStation* station = m_stations[static_cast<size_t>(row)].get();
+  if (askPassword) {
+    std::string password;
+    PasswordDialog dialog(this);
+    if (!dialog.GetPassword(password)) return nullptr;
+    station->m_accessPassword = password;
+  }
+  return station;
+}
+
+void ChooserDialog::OnRestart() {
+  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE) != IDOK) return;
+  BaseStation* station = AuthenticateStation(true);
+  if (station == nullptr) return;
+  StatusCode status = BaseStationRestart(Manager(), station);
+  if (status == kNoErr)
+    RefreshStation(*station);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
+StatusCode ChooserDialog::ChooseFirmwareFile(std::vector<uint8_t>& bytes) {
+  fw::FileDialogOptions options;
+  options.owner = m_hWnd;
+  options.filter = fw::LoadResString(IDS_FIRMWARE_FILTER);
+  options.defaultExtension = fw::LoadResString(IDS_FIRMWARE_EXTENSION);
+  std::wstring path;
+  if (!fw::RunOpenFileDialog(options, &path)) return kCanceledErr;
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return kFileOpenErr;
+  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &fclose);
+  size_t length = 0;
+  StatusCode status = GetOpenFileLength(file, &length);
+  if (status != kNoErr) return status;
+  std::vector<uint8_t> data;
+  try {
+    data.resize(length);
+  } catch (const std::bad_alloc&) {
+    return kNoMemoryErr;
+  }
+  if (length > 0 && fread(data.data(), 1, data.size(), file) != data.size()) return kSizeErr;
+  bytes.swap(data);
+  return kNoErr;
+}
+
+void ChooserDialog::OnUploadSoftware() {
+  BaseStation* station = AuthenticateStation(false);
+  if (station == nullptr) return;
+  std::vector<uint8_t> image;
+  StatusCode status = ChooseFirmwareFile(image);
+  if (status == kNoErr) {
+    station = AuthenticateStation(true);
+    if (station == nullptr) return;
+    status = BaseStationUploadFirmwareWithProgress(Manager(), station, image.size(), image.data(), 0);
+  }
+  if (status == kNoErr)
+    RefreshStation(*station);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
+void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
+
+StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
+  if (ask && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return kCanceledErr;
+  BaseStation* station = AuthenticateStation(password == nullptr);
+  if (station == nullptr) return kCanceledErr;
+  if (password != nullptr) station->m_accessPassword = *password;
+
+  UINT typeId = 0;
+  // Only the older model answers the probe, which tells no model code: a
+  // station known only that way (the only kind that reports a reset state)
+  // is of the older model, as a configuration read takes model 0 to be.
+  const uint32_t model = station->syAP == 0 ? 1 : station->syAP;
+  switch (model) {
+    case 1: typeId = IDS_FIRMWARE_TYPE_ZOLT; break;
+    case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
+    case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
+    default:
+      ErrorDialog::ShowError(IDS_ACCESS_FAILED, kUnknownModelImageErr);
+      return kUnknownModelImageErr;
+  }
+  const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
+  const std::wstring type = fw::LoadResString(typeId);
+  bool found = false;
+  fw::ResourceBytes image = fw::LoadResourceBytes(name.c_str(), type.c_str(), &found);
+  StatusCode status = kNoErr;
+  if (!found)
+    status = kThreadErr;
+  else if (image.empty())
+    status = kSizeErr;
+  else
+    status = BaseStationUploadFirmwareWithProgress(Manager(), station, image.size,
+                                                   static_cast<const uint8_t*>(image.data), flags);
+  if (status == kNoErr)
+    RefreshStation(*station);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  return status;
+}
+
+// The stations of the selected rows, each once. Stations are told apart by
+// their WAN MAC, or by their address when the MAC is not known: every
+// station whose MAC is unknown would otherwise count as one.
+namespace {
+struct CollectedStation {
+  const BaseStation* entry;
+  std::string name;
+};
+}  // namespace
+
+void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
+                                    const std::vector<StatusCode>& perStation) {
+  std::wstring text = fw::LoadResString(IDS_MULTI_REPORT_FAILED);
+  bool anyFailed = false;
+  std::wstring lines;
+  for (size_t i = 0; i < stations.size(); ++i) {
+    const std::wstring name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
+    const std::wstring address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
+    const StatusCode status = i < perStation.size() ? perStation[i] : kCanceledErr;
+    if (status == kNoErr)
+      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
+    else if (status == kCanceledErr)
+      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
+    else
+      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), status);
+    if (status != kNoErr) anyFailed = true;
+    lines += L"\r\n";
+  }
+  text = anyFailed ? text + L"\r\n\r\n" + lines : lines;
+  MessageBox(text.c_str(), fw::LoadResString(IDS_MULTI_REPORT_TITLE).c_str(),
+             MB_OK | (anyFailed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+}
+
+void ChooserDialog::UploadSoftwareMultiple() {
+  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return;
+  BaseStation* first = AuthenticateStation(true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
+  std::vector<uint8_t> image;
+  StatusCode status = ChooseFirmwareFile(image);
+  if (status != kNoErr) {
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
+    return;
+  }
+  std::vector<std::unique_ptr<BaseStation>> records;
+  std::vector<BaseStation*> stations;
+  std::vector<std::string> names, keys;
+  std::set<std::string> seen;
+  for (int row : SelectedRows()) {
+    if (static_cast<size_t>(row) >= m_stations.size()) continue;
+    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
+    std::string key = StationKey(entry);
+    if (!seen.insert(key).second) continue;
+    std::unique_ptr<BaseStation> record(new BaseStation);
+    record->AddAddresses(entry.Addresses());
+    record->m_accessPassword = password;
+    std::memcpy(record->m_wanMac, entry.m_wanMac, 6);
+    stations.push_back(record.get());
+    records.push_back(std::move(record));
+    names.push_back(entry.syNm);
+    keys.push_back(key);
+  }
+  if (stations.empty()) return;
+  std::vector<StatusCode> perStation;
+  status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
+  for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
+    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
+  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
+    ShowMultiReport(stations, names, perStation);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
+void ChooserDialog::ConfigureMultipleBaseStations() {
+  BaseStation* first = AuthenticateStation(true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
+
+  fw::FileDialogOptions options;
+  options.owner = m_hWnd;
+  options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
+  options.defaultExtension = fw::LoadResString(IDS_CONFIG_EXTENSION);
+  options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
+  std::wstring path;
+  if (!fw::RunOpenFileDialog(options, &path)) return;
+  BaseStation file;
+  StatusCode status = ImportConfigurationFile(fw::ToU16(path), file, true);
+  if (status != kNoErr) {
+    ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
+    return;
+  }
+  const bool xml = IsXMLFileName(path);
+
+  std::vector<std::unique_ptr<BaseStation>> records;
+  std::vector<BaseStation*> stations;
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (int row : SelectedRows()) {
+    if (static_cast<size_t>(row) >= m_stations.size()) continue;
+    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
+    if (!seen.insert(StationKey(entry)).second) continue;
+    std::unique_ptr<BaseStation> record(new BaseStation(file));
+    record->AddAddresses(entry.Addresses());
+    std::memcpy(record->m_wanMac, entry.m_wanMac, 6);
+    // A ".baseconfig" file carries no admin password: the stations get the
+    // one entered, not an empty one. A binary file's own password stays.
+    if (xml)
+      SetStationPasswords(*record, password);
+    else
+      record->m_accessPassword = password;
+    stations.push_back(record.get());
+    records.push_back(std::move(record));
+    names.push_back(entry.syNm);
+  }
+  if (stations.empty()) return;
+  std::vector<StatusCode> perStation;
+  status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
+  for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
+    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
+  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
+    ShowMultiReport(stations, names, perStation);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
+void ChooserDialog::SoftReset(BaseStation* station) {
+  std::string password;
+  std::vector<uint8_t> key;
+  uint32_t keyMode = 0;
+  BOOL disableRadius = FALSE, resetAccessControl = FALSE;
+  SoftResetDialog dialog(this);
+  if (!dialog.Run(password, key, keyMode, disableRadius, resetAccessControl)) return;
+  station->syPW = password;
+  station->SetWepKey(key, keyMode);
+  if (disableRadius) {
+    station->raFl &= ~1u;
+    station->raF2 &= ~1u;
+  }
+  if (resetAccessControl) {
+    station->acEn = 0;
+    station->naAF &= ~1u;
+  }
+  StatusCode status = BaseStationSoftResetWrite(Manager(), station);
+  if (status == kNoErr)
+    RefreshStation(*station);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
+void ChooserDialog::OpenSelectedBaseStation() {
+  int row = FirstSelectedRow();
+  if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return;
+  BaseStation* station = m_stations[static_cast<size_t>(row)].get();
+  if (station->m_stateFlags & kStationStateReset) {
+    if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESET_UPLOAD, TRUE) != IDOK) return;
+    const std::string password = kDefaultPassword;
+    UploadDefaultSoftware(&password, false, kUploadFlagFromReset);
+    return;
+  }
+  if (station->m_stateFlags & kStationStateSoftReset) {
+    SoftReset(station);
+    return;
+  }
+  // Any other station is configured in a configuration window, which this
+  // program does not have yet: the Configure button stays disabled for it.
+}

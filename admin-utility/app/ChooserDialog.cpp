@@ -10,7 +10,10 @@
 #include <memory>
 #include <new>
 
+#include "admin-utility/app/AboutDialog.h"
+#include "admin-utility/app/Preferences.h"
 #include "admin-utility/lib/StationProbe.h"
+#include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStationDetector.h"
 #include "basestation/core/ConfigSession.h"
 #include "framework/Controls.h"
@@ -31,14 +34,6 @@ std::string& ProbeTarget() {
 }
 
 DWORD gDiscoveryStopWaitMs = kDiscoveryStopWaitMs;
-
-const wchar_t kPlacementValueName[] = L"vau-chooser-window-metrics";
-
-// Anchors of the resizable layout (per cent of the width and height).
-constexpr POINT kAnchorTopLeft = {0, 0};
-constexpr POINT kAnchorTopRight = {100, 0};
-constexpr POINT kAnchorBottomLeft = {0, 100};
-constexpr POINT kAnchorBottomRight = {100, 100};
 
 // StartDiscovery's status when an event or the worker cannot be made.
 constexpr StatusCode kDiscoveryStartErr = -13;
@@ -190,7 +185,7 @@ BOOL ChooserDialog::OnInitDialog() {
   // have yet.
   ::EnableWindow(GetDlgItem(IDC_OTHER), FALSE);
 
-  chooser_standin::RestorePlacement(kPlacementValueName, this);
+  PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
   StartDiscovery();
   return TRUE;
 }
@@ -458,7 +453,7 @@ void ChooserDialog::OnInitMenuPopup(HMENU menu, UINT) {
 
 bool ChooserDialog::AskToDiscardOpenWindows() {
   if (m_openWindows <= 0) return true;
-  return chooser_standin::Ask(IDS_DISCARD_CHANGES, IDS_ASK_QUIT_OPEN_WINDOWS, TRUE) == IDOK;
+  return ErrorDialog::Ask(IDS_DISCARD_CHANGES, IDS_ASK_QUIT_OPEN_WINDOWS, TRUE) == IDOK;
 }
 
 void ChooserDialog::OnClose() {
@@ -467,7 +462,7 @@ void ChooserDialog::OnClose() {
     KillTimer(kRestartTimerId);
     m_timerRunning = false;
   }
-  chooser_standin::SavePlacement(kPlacementValueName, this);
+  PrefsSaveWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
   if (AfxGetApp() != nullptr) AfxGetApp()->SetMainWnd(this);
   DestroyWindow();
 }
@@ -492,11 +487,12 @@ void ChooserDialog::OnHelp() {
   }
   if (reinterpret_cast<INT_PTR>(ShellExecuteW(m_hWnd, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
     return;
-  AfxMessageBox(IDS_HELP_NOT_FOUND, MB_OK | MB_ICONEXCLAMATION);
+  ErrorDialog::ShowMessage(IDS_HELP_NOT_FOUND);
 }
 
 void ChooserDialog::OnAbout() {
-
+  AboutDialog about(this);
+  about.DoModal();
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "admin-utility/app/ChooserStandins.h"
+#include "admin-utility/ui/ResizableDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/DetectedList.h"
 #include "basestation/core/StatusCode.h"
@@ -40,8 +40,6 @@ constexpr UINT kRestartTimerPeriodMs = 200;
 constexpr DWORD kDiscoveryStopWaitMs = 10000;
 
 struct DiscoveryWorkerState;
-
-using CResizableDialog = chooser_standin::ResizableDialog;
 
 class ChooserDialog : public CResizableDialog {
  public:

@@ -29,6 +29,7 @@ const DWORD kTunnelType = 131;
 const DWORD kEthernetType = 6;
 const DWORD kLoopbackType = 24;
 const size_t kInterfaceInfoStep = 1216;  // 16 INTERFACE_INFO records
+const ULONG kAdapterBufferStart = 16 * 1024;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -60,10 +61,26 @@ std::string ToUTF8(const wchar_t* text) {
   return out;
 }
 
-// The IPv4 address table, read once per enumeration.
+// The IPv4 address table. Reading it costs a round trip to the system (two
+// under Wine, whose calls are slow), and with IPv4 prefixes reported it is
+// seldom needed: it is read on the first look-up, at most once per
+// enumeration.
 class AddressTable {
  public:
-  AddressTable() {
+  const MIB_IPADDRROW* Find(const CoreAddress& address) {
+    if (address.type != kCoreAddrType_IPv4) return nullptr;
+    if (!read_) Read();
+    if (!table_) return nullptr;
+    for (DWORD i = 0; i < table_->dwNumEntries; ++i) {
+      const MIB_IPADDRROW& row = table_->table[i];
+      if (std::memcmp(&row.dwAddr, address.ip, 4) == 0) return &row;
+    }
+    return nullptr;
+  }
+
+ private:
+  void Read() {
+    read_ = true;
     ULONG size = 0;
     for (int tries = 0; tries < kMaxTries; ++tries) {
       DWORD err = GetIpAddrTable(table_.get(), &size, FALSE);
@@ -74,16 +91,8 @@ class AddressTable {
     }
     table_.reset();
   }
-  const MIB_IPADDRROW* Find(const CoreAddress& address) const {
-    if (!table_ || address.type != kCoreAddrType_IPv4) return nullptr;
-    for (DWORD i = 0; i < table_->dwNumEntries; ++i) {
-      const MIB_IPADDRROW& row = table_->table[i];
-      if (std::memcmp(&row.dwAddr, address.ip, 4) == 0) return &row;
-    }
-    return nullptr;
-  }
 
- private:
+  bool read_ = false;
   std::unique_ptr<MIB_IPADDRTABLE, FreeDeleter> table_;
 };
 
@@ -111,7 +120,7 @@ DWORD IPv6Index(const IP_ADAPTER_ADDRESSES* a, bool hasIPv6Fields) {
 }
 
 int32_t EntriesFromAdapters(const IP_ADAPTER_ADDRESSES* first, std::vector<InterfaceAddressEntry>* out) {
-  const AddressTable table;
+  AddressTable table;
   std::vector<InterfaceAddressEntry> entries;
   for (const IP_ADAPTER_ADDRESSES* a = first; a; a = a->Next) {
     const bool hasIPv6Fields = AdapterHas<DWORD>(a, offsetof(IP_ADAPTER_ADDRESSES, Ipv6IfIndex));
@@ -164,7 +173,9 @@ int32_t EntriesFromAdapters(const IP_ADAPTER_ADDRESSES* first, std::vector<Inter
       const uint32_t length = chosen >= 0 ? prefixes[static_cast<size_t>(chosen)].length : 0;
       CoreAddress tableMask{};
       const CoreAddress* tableMaskPtr = nullptr;
-      if (const MIB_IPADDRROW* row = table.Find(e.address)) {
+      // Only an IPv4 address without a prefix takes its mask from the table.
+      const MIB_IPADDRROW* row = length == 0 && !loopback ? table.Find(e.address) : nullptr;
+      if (row) {
         tableMask.type = kCoreAddrType_IPv4;
         std::memcpy(tableMask.ip, &row->dwMask, 4);
         tableMaskPtr = &tableMask;
@@ -187,8 +198,12 @@ int32_t GetInterfaceListByAdapters(std::vector<InterfaceAddressEntry>* entries) 
           reinterpret_cast<GetAdaptersAddressesProc>(reinterpret_cast<void*>(GetProcAddress(module, "GetAdaptersAddresses")));
     if (!gGetAdaptersAddresses) return ERROR_PROC_NOT_FOUND;
   }
-  std::unique_ptr<IP_ADAPTER_ADDRESSES, FreeDeleter> buffer;
-  ULONG size = 0;
+  // Asking for the size first would enumerate twice, and each enumeration is
+  // slow (milliseconds under Wine): start with room for a typical PC and
+  // grow only when that is too small.
+  ULONG size = kAdapterBufferStart;
+  std::unique_ptr<IP_ADAPTER_ADDRESSES, FreeDeleter> buffer(static_cast<IP_ADAPTER_ADDRESSES*>(std::malloc(size)));
+  if (!buffer) size = 0;
   ULONG err = ERROR_BUFFER_OVERFLOW;
   for (int tries = 0; tries < kMaxTries; ++tries) {
     err = gGetAdaptersAddresses(AF_UNSPEC, kAdapterFlags, nullptr, buffer.get(), &size);
@@ -226,7 +241,7 @@ int32_t GetInterfaceListByIoctl(std::vector<InterfaceAddressEntry>* entries) {
   closesocket(s);
   if (err) return err;
 
-  const AddressTable table;
+  AddressTable table;
   std::vector<InterfaceAddressEntry> found;
   const INTERFACE_INFO* info = reinterpret_cast<const INTERFACE_INFO*>(buffer.get());
   const size_t count = bytes / sizeof(INTERFACE_INFO);

@@ -346,6 +346,24 @@ StatusCode Win32Platform::Start(mDNS* m) {
       if (!*e && !err) err = WindowsError(GetLastError());
     }
   }
+  // The thread is made before the sockets and interfaces, so that its
+  // start-up in the system (milliseconds under Wine) overlaps theirs instead
+  // of delaying the first query. It enters the core only through the lock,
+  // which the start holds until the interfaces and the wait array are ready.
+  bool holdingLock = false;
+  if (!err) {
+    EnterCriticalSection(&st->lock);
+    holdingLock = true;
+    unsigned id = 0;
+    uintptr_t h = _beginthreadex(nullptr, 0, PlatformThreadMain, st, CREATE_SUSPENDED, &id);
+    if (!h) {
+      err = WindowsError(GetLastError());
+    } else {
+      st->thread = reinterpret_cast<HANDLE>(h);
+      st->threadId = id;
+      ResumeThread(st->thread);
+    }
+  }
   if (!err) {
     m->PortIs5353Free = IsPort5353Free();
     char text[256];
@@ -373,18 +391,9 @@ StatusCode Win32Platform::Start(mDNS* m) {
         m->UnicastSocketPort6 = ntohs(sa.sin6_port);
     }
   }
-  if (!err) {
-    RefreshInterfaces(m, st, UTCSeconds());
-    unsigned id = 0;
-    uintptr_t h = _beginthreadex(nullptr, 0, PlatformThreadMain, st, CREATE_SUSPENDED, &id);
-    if (!h) {
-      err = WindowsError(GetLastError());
-    } else {
-      st->thread = reinterpret_cast<HANDLE>(h);
-      st->threadId = id;
-      ResumeThread(st->thread);
-    }
-  }
+  if (!err) RefreshInterfaces(m, st, UTCSeconds());
+  // The thread may run from here on; on a failure it sees the quit event.
+  if (holdingLock) LeaveCriticalSection(&st->lock);
   if (err) {
     Stop(m);
     return err;

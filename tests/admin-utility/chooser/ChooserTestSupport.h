@@ -95,6 +95,8 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
   DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
+    // The condition is looked at after every message, so that a state
+    // that one message makes and the next undoes is seen.
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         QuitSeen() = true;
@@ -104,6 +106,7 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
+      if (done()) return true;
     }
     if (done()) return true;
     if (GetTickCount() - start > timeoutMs) return false;
@@ -178,6 +181,13 @@ class ChooserWindow {
   std::wstring Pane(int id) const { return Text(GetDlgItem(hwnd, id)); }
   bool Visible(int id) const { return IsWindowVisible(GetDlgItem(hwnd, id)) != FALSE; }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(hwnd, id)) != FALSE; }
+  // A control's rectangle in the chooser's client coordinates.
+  RECT ClientRectOf(int id) const {
+    RECT r{};
+    GetWindowRect(GetDlgItem(hwnd, id), &r);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
 
   HWND hwnd = nullptr;
   HWND list = nullptr;
@@ -188,6 +198,13 @@ class ChooserWindow {
 
 // The dialogs the chooser's thread shows (message boxes, the password and
 // file dialogs), seen from another thread.
+// Presses a button of a dialog as a click would.
+// Returns once the dialog is gone, so that the next search cannot find it.
+inline void Press(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  for (int i = 0; i < 200 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(50);
+}
+
 struct DialogSearch {
   HWND except;
   const std::function<bool(HWND)>* match;
@@ -218,6 +235,28 @@ inline HWND FindDialog(DWORD thread, HWND except, const std::function<bool(HWND)
 
 inline bool AnyDialog(HWND) { return true; }
 
+// A dialog that has control `id` (the password field, the error's code...).
+inline std::function<bool(HWND)> WithControl(int id) {
+  return [id](HWND h) { return GetDlgItem(h, id) != nullptr; };
+}
+
+// The file dialog: a dialog with the file-name box (a combo box under the
+// system's dialog, an edit box under the older one).
+inline bool IsFileDialog(HWND h) { return GetDlgItem(h, 1148) != nullptr || GetDlgItem(h, 1152) != nullptr; }
+
+// Types a path into the open-file dialog and opens it.
+inline void OpenFile(HWND dialog, const std::wstring& path) {
+  HWND name = GetDlgItem(dialog, 1148);
+  if (name == nullptr) name = GetDlgItem(dialog, 1152);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  Press(dialog, IDOK);
+}
+
+inline void EnterPassword(HWND dialog, const wchar_t* password) {
+  SendMessageW(GetDlgItem(dialog, IDC_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+  Press(dialog, IDOK);
+}
+
 // A static text of a dialog, joined, to tell message boxes apart.
 inline std::wstring DialogTexts(HWND dialog) {
   std::wstring all;
@@ -227,11 +266,6 @@ inline std::wstring DialogTexts(HWND dialog) {
     if (std::wstring(cls) == L"Static") all += Text(child) + L"\n";
   }
   return all;
-}
-
-// Presses a button of a dialog as a click would.
-inline void Press(HWND dialog, int id) {
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // Runs `body` on a thread of its own while the test's thread pumps.

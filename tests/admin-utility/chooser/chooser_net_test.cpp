@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "ChooserTestSupport.h"
+#include "admin-utility/lib/ConfigFiles.h"
+#include "framework/Strings.h"
 #include "mdns/core/ServiceLayer.h"
 #include "mdns/win32/Win32Platform.h"
 
@@ -61,7 +63,7 @@ std::string Hex(const std::string& bytes) {
   std::string out;
   char two[3];
   for (unsigned char c : bytes) {
-    snprintf(two, sizeof two, "%02X", c);
+    snprintf(two, sizeof two, "%02x", c);
     out += two;
   }
   return out;
@@ -99,18 +101,77 @@ class ChooserOnTwoHosts : public ::testing::Test {
     ASSERT_EQ(ServiceLayer_Initialize(0, 512), 0);
     ChooserDialog::SetProbeTarget("10.77.0.255");
 
-    // The probe-only station.
-    ASSERT_NE(Command(kStationB, "set 73794E6D " + Hex("Old Timer")).find("end"), std::string::npos);
+    ResetStations();
+  }
+
+  // The simulators back to their fixtures, the probe-only station named,
+  // and the two advertised stations present. `stationB` takes switches of
+  // the probe station ("reject_firmware=true password=...").
+  static void ResetStations(const std::string& stationB = "", const char* stateFlags = nullptr,
+                            const std::string& stationA = "") {
+    // A restarted station listens again at once, so that one test can
+    // reach it twice in a row.
+    ASSERT_NE(Command(kStationA, "reset refuse_after_restart=0 " + stationA).find("end"), std::string::npos);
+    ASSERT_NE(Command(kStationB, "reset refuse_after_restart=0 " + stationB).find("end"), std::string::npos);
+    Command(kStationB, "set 73794E6D " + Hex("Old Timer"));
     Command(kStationB, "set 73794473 " + Hex("In the barn"));
     Command(kStationB, "set 77614D41 000A95000B01");
     Command(kStationB, "set 6C614D41 000A95000B02");
     Command(kStationB, "set 72614D41 000A95000B03");
-    ASSERT_EQ(Command(kAdvertiser,
-                      "add Kitchen;syAP=102;syDs=Upstairs, left;waMA=00:0A:95:00:00:01;laMA=00:0A:95:00:00:02;"
-                      "raMA=00:0A:95:00:00:03")
-                  .substr(0, 2),
-              "ok");
-    ASSERT_EQ(Command(kAdvertiser, "add Hall;syAP=3;syDs=By the door;waMA=00:0A:95:00:00:11").substr(0, 2), "ok");
+    if (stateFlags != nullptr) Command(kStationB, std::string("set 7379466C ") + stateFlags);
+    // Already there from an earlier test is as good.
+    Command(kAdvertiser,
+            "add Kitchen;syAP=102;syDs=Upstairs, left;waMA=00:0A:95:00:00:01;laMA=00:0A:95:00:00:02;"
+            "raMA=00:0A:95:00:00:03");
+    Command(kAdvertiser, "add Hall;syAP=3;syDs=By the door;waMA=00:0A:95:00:00:11");
+  }
+
+  // Waits until the chooser lists every one of `names`.
+  static bool WaitForStations(ChooserWindow& w, const std::vector<const wchar_t*>& names, DWORD ms = 30000) {
+    return PumpUntil(
+        [&] {
+          auto listed = w.Names();
+          for (const wchar_t* n : names)
+            if (!Has(listed, n)) return false;
+          return true;
+        },
+        ms);
+  }
+
+  static void SelectNames(ChooserWindow& w, const std::vector<const wchar_t*>& names) {
+    std::vector<int> rows;
+    for (const wchar_t* n : names) rows.push_back(w.RowOf(n));
+    w.Select(rows);
+  }
+
+  // Lines of a simulator's log of the given kind.
+  static std::vector<std::string> Log(const char* station, const std::string& kind) {
+    std::vector<std::string> lines;
+    std::string all = Command(station, "log");
+    size_t start = 0;
+    while (start < all.size()) {
+      size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      std::string line = all.substr(start, end - start);
+      if (line.compare(0, kind.size() + 1, kind + " ") == 0) lines.push_back(line);
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  // Runs a command of the chooser while `answer` works its dialogs.
+  static void Run(ChooserWindow& w, UINT command, const std::function<void(DWORD thread)>& answer) {
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver([&] { answer(thread); });
+    PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 90000));
+    PumpPending();
+  }
+
+  static std::wstring TempPath(const wchar_t* name) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + name;
   }
   void TearDown() override {
     if (std::getenv("VENTORA_CHOOSER_NET") == nullptr) return;
@@ -181,6 +242,181 @@ TEST_F(ChooserOnTwoHosts, ListsProbedAndAdvertisedStationsOnceAndFollowsThem) {
   PumpUntil([] { return false; }, 2000);
   EXPECT_EQ(w.Names(), (std::vector<std::wstring>{L"Kitchen", L"Old Timer"}));
   EXPECT_EQ(w.Cell(1, 1), L"10.77.0.3");
+}
+
+// The station's address column shows the countdown (from the timer's next
+// tick on).
+bool CountingDown(ChooserWindow& w, const wchar_t* name) {
+  return PumpUntil([&] { return w.Cell(w.RowOf(name), 1).substr(0, 13) == L"Restarting..."; }, 2000);
+}
+
+bool IsAsk(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
+bool IsReport(HWND h) { return Text(h) == fw::LoadResString(IDS_MULTI_REPORT_TITLE); }
+
+// The message text of a system message box (its static with id 0xFFFF).
+std::wstring BoxText(HWND box) { return Text(GetDlgItem(box, 0xFFFF)); }
+
+TEST_F(ChooserOnTwoHosts, RestartCountsDownThenTheListFillsAgain) {
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+  SelectNames(w, {L"Kitchen"});
+  Run(w, ID_STATION_RESTART, [&](DWORD thread) {
+    HWND note = FindDialog(thread, w.hwnd, IsAsk);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(DialogTexts(note).find(fw::LoadResString(IDS_ASK_RESTART)), std::wstring::npos);
+    Press(note, IDOK);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+  });
+  EXPECT_EQ(Log(kStationA, "action").size(), 1u);
+  EXPECT_TRUE(CountingDown(w, L"Kitchen"));
+  EXPECT_EQ(w.Cell(w.RowOf(L"Hall"), 1), L"10.77.0.2:5009");
+  ASSERT_TRUE(PumpUntil([&] { return w.Cell(w.RowOf(L"Kitchen"), 1) == L"Restarting...15"; }, 10000));
+  // After twenty seconds the list empties and discovery fills it again.
+  EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 0; }, 20000));
+  EXPECT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+  EXPECT_EQ(w.Cell(w.RowOf(L"Kitchen"), 1), L"10.77.0.2:5009");
+}
+
+TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
+  // The probe station refuses software and has no MAC; so has one more
+  // advertised station at the other address: two stations, not one. The
+  // other simulator takes its time, so that the progress dialog shows.
+  ResetStations("reject_firmware=true", nullptr, "reply_delay={\"3\":3}");
+  for (const char* code : {"77614D41", "6C614D41", "72614D41"}) Command(kStationB, std::string("set ") + code + " 000000000000");
+  Command(kAdvertiser, "add Porch;syAP=102");
+  const std::wstring image = TempPath(L"chooser-image.basebinary");
+  {
+    FILE* f = _wfopen(image.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes = "PK\3\4";
+    bytes.append(4096, 'x');
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer", L"Porch"}));
+
+  SelectNames(w, {L"Kitchen"});
+  Run(w, ID_STATION_UPLOAD_SOFTWARE, [&](DWORD thread) {
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, image);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+  });
+  EXPECT_EQ(Log(kStationA, "upload").size(), 1u);
+  EXPECT_TRUE(CountingDown(w, L"Kitchen"));
+
+  SelectNames(w, {L"Hall", L"Old Timer", L"Porch"});
+  std::wstring report;
+  bool progressShown = false;
+  Run(w, ID_STATION_UPLOAD_MULTIPLE, [&](DWORD thread) {
+    HWND note = FindDialog(thread, w.hwnd, IsAsk);
+    ASSERT_NE(note, nullptr);
+    Press(note, IDOK);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, image);
+    progressShown = FindDialog(thread, w.hwnd, WithControl(IDC_PROGRESS_TEXT), 20000) != nullptr;
+    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
+    ASSERT_NE(box, nullptr);
+    report = BoxText(box);
+    Press(box, IDOK);
+  });
+  // Hall and Porch (one simulated station behind both) took the image, the
+  // probe station refused it; each station is named in the report.
+  EXPECT_TRUE(progressShown);
+  EXPECT_EQ(Log(kStationA, "upload").size(), 3u);
+  EXPECT_EQ(Log(kStationB, "upload").size(), 1u);
+  EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Hall (10.77.0.2:5009): done"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Porch (10.77.0.2:5009): done"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): failed"), std::wstring::npos) << report;
+  EXPECT_TRUE(CountingDown(w, L"Hall"));
+  EXPECT_EQ(w.Cell(w.RowOf(L"Old Timer"), 1), L"10.77.0.3");
+  Command(kAdvertiser, "leave Porch");
+  DeleteFileW(image.c_str());
+}
+
+TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPassword) {
+  // A ".baseconfig" file holds no admin password.
+  const std::wstring path = TempPath(L"chooser-several.baseconfig");
+  {
+    BaseStation settings;
+    settings.syDs = "Configured";
+    settings.syPW = "must not travel";
+    settings.syAP = 102;
+    ASSERT_EQ(settings.ApplyModelCapabilities(1), 0);  // the record gets its first profile
+    ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), settings), 0);
+  }
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+  SelectNames(w, {L"Kitchen", L"Old Timer"});
+  std::wstring report;
+  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, path);
+    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
+    ASSERT_NE(box, nullptr);
+    report = BoxText(box);
+    Press(box, IDOK);
+  });
+  EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): done"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): done"), std::wstring::npos) << report;
+  for (const char* station : {kStationA, kStationB}) {
+    std::string store = Command(station, "store");
+    EXPECT_NE(store.find("73794473 " + Hex("Configured")), std::string::npos) << station;
+    // The stations keep the password they were reached with.
+    EXPECT_NE(store.find("73795057 " + Hex("sesame")), std::string::npos) << station << store;
+  }
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(ChooserOnTwoHosts, BringsBackAResetStationWithTheBuiltInSoftware) {
+  ResetStations("password=\"tinsel\"", "4000");
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Old Timer"}));
+  SelectNames(w, {L"Old Timer"});
+  ASSERT_TRUE(w.Enabled(IDC_CONFIGURE));
+  Run(w, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND note = FindDialog(thread, w.hwnd, IsAsk);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(DialogTexts(note).find(fw::LoadResString(IDS_ASK_RESET_UPLOAD)), std::wstring::npos);
+    Press(note, IDOK);
+  });
+  std::vector<std::string> uploads = Log(kStationB, "upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_NE(uploads[0].find("status=0"), std::string::npos) << uploads[0];
+  EXPECT_TRUE(CountingDown(w, L"Old Timer"));
+}
+
+TEST_F(ChooserOnTwoHosts, SetsANewPasswordOnAStationInSoftResetMode) {
+  ResetStations("password=\"tinsel\"", "2000");
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Old Timer"}));
+  SelectNames(w, {L"Old Timer"});
+  Run(w, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND reset = FindDialog(thread, w.hwnd, WithControl(IDC_RESET_PASSWORD));
+    ASSERT_NE(reset, nullptr);
+    for (int id : {IDC_RESET_PASSWORD, IDC_RESET_PASSWORD_CONFIRM})
+      SendMessageW(GetDlgItem(reset, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"fresh start"));
+    Press(reset, IDOK);
+  });
+  std::string store = Command(kStationB, "store");
+  EXPECT_NE(store.find("73795057 " + Hex("fresh start")), std::string::npos) << store;
+  // The rest of the station's settings stay.
+  EXPECT_NE(store.find("73794473 " + Hex("In the barn")), std::string::npos) << store;
+  EXPECT_TRUE(CountingDown(w, L"Old Timer"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // goes to the loopback of the test's own namespace.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,7 +14,10 @@
 
 #include "ChooserTestSupport.h"
 #include "framework/ExceptionBarrier.h"
+#include "admin-utility/app/Preferences.h"
 #include "framework/Strings.h"
+#include "mdns/core/ServiceLayer.h"
+#include "mdns/win32/Win32Platform.h"
 
 using namespace choosertest;
 
@@ -30,6 +34,10 @@ class ChooserList : public ::testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
+    // The probe runs for real, into the loopback of the test's namespace,
+    // where nobody answers.
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
     ChooserDialog::SetProbeTarget("127.255.255.255");
   }
 };
@@ -206,7 +214,8 @@ TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"Old A", L"Old B"}));
   w->RefreshStation(*w->Stations()[1]);
   PumpUntil([&] { return w.Cell(1, 1) != L"10.0.0.5"; }, 2000);
-  EXPECT_EQ(w.Cell(1, 1), L"Restarting...20");
+  // Counting down from 20 (a loaded machine may show the first tick late).
+  EXPECT_TRUE(w.Cell(1, 1) == L"Restarting...20" || w.Cell(1, 1) == L"Restarting...19") << w.Cell(1, 1);
   EXPECT_EQ(w.Cell(2, 1), L"10.0.0.6");
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
   // An answer meanwhile does not overwrite the countdown.
@@ -339,12 +348,19 @@ TEST_F(ChooserList, BrowseCallbackPostsResolvedAndRemovedInstances) {
 // worker's events stay open until the worker itself is done with them, so
 // it never signals a handle that now belongs to someone else.
 TEST_F(ChooserList, ClosingWhileTheWorkerProbesLeavesItsHandlesToIt) {
+  // Discovery runs whole: the DNS-SD layer on the namespace's loopback.
+  PlatformInstall(Win32PlatformSupport());
+  ASSERT_EQ(ServiceLayer_Initialize(0, 512), 0);
   ChooserDialog::SetDiscoveryStopWait(0);
   {
     ChooserWindow w;
-    Sleep(100);  // the worker is inside its probe pass, waiting for replies
+    // The worker is inside its probe pass, waiting for replies that never
+    // come (each round waits two seconds).
+    PumpUntil([] { return false; }, 1000);
   }
   ChooserDialog::SetDiscoveryStopWait(kDiscoveryStopWaitMs);
+  ServiceLayer_Finalize();
+  PlatformInstall(nullptr);
   // Events made now would take the handle numbers of events closed under
   // the worker.
   std::vector<HANDLE> events;
@@ -394,6 +410,163 @@ TEST_F(ChooserList, CloseAsksWhileConfigurationWindowsAreOpen) {
   SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
   EXPECT_FALSE(IsWindow(w.hwnd));
   EXPECT_EQ(ChooserDialog::GetChooser(), nullptr);
+}
+
+// The commands that end before the network: an image the program does not
+// have, the reset-state question, the soft-reset dialog cancelled.
+class ChooserCommands : public ChooserList {
+ protected:
+  // Runs the command (or the Configure button) while `answer` works the
+  // dialogs from another thread; pumps until it is done.
+  void Run(ChooserWindow& w, UINT command, const std::function<void(DWORD thread)>& answer) {
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver([&] { answer(thread); });
+    PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 30000));
+    PumpPending();
+  }
+};
+
+TEST_F(ChooserCommands, UploadDefaultSoftwareRefusesAModelWithoutAnImage) {
+  ChooserWindow w;
+  w.Found(Resolved("Odd", 1, "127.0.0.1", 0x10, 5));
+  w.Select({0});
+  std::wstring code;
+  bool askedPassword = false;
+  Run(w, ID_STATION_UPLOAD_DEFAULT, [&](DWORD thread) {
+    HWND note = FindDialog(thread, w.hwnd, AnyDialog);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(DialogTexts(note).find(fw::LoadResString(IDS_ASK_UPLOAD)), std::wstring::npos);
+    Press(note, IDOK);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    askedPassword = true;
+    EnterPassword(password, L"secret");
+    HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_CODE));
+    ASSERT_NE(error, nullptr);
+    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+    Press(error, IDOK);
+  });
+  EXPECT_TRUE(askedPassword);
+  EXPECT_EQ(code, L"-22");
+  EXPECT_EQ(w->Stations()[0]->m_accessPassword, "secret");
+}
+
+TEST_F(ChooserCommands, AResetStationIsAskedAboutThenGivenTheDefaultPassword) {
+  struct Case {
+    int answer;
+    const wchar_t* code;  // of the error that follows; nullptr: none
+  } cases[] = {{IDCANCEL, nullptr}, {IDOK, L"-22"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ChooserWindow w;
+    BaseStation* reset = Probed("Reset", "127.0.0.1", 0x20, kStationStateReset);
+    reset->syAP = 5;  // no image of its own: the upload stops before the network
+    w.Found(reset);
+    w.Select({0});
+    ASSERT_TRUE(w.Enabled(IDC_CONFIGURE));
+    std::wstring code;
+    Run(w, IDC_CONFIGURE, [&](DWORD thread) {
+      HWND note = FindDialog(thread, w.hwnd, AnyDialog);
+      ASSERT_NE(note, nullptr);
+      EXPECT_NE(DialogTexts(note).find(fw::LoadResString(IDS_ASK_RESET_UPLOAD)), std::wstring::npos);
+      Press(note, c.answer);
+      if (c.code == nullptr) return;
+      // No password is asked: the error comes next.
+      HWND next = FindDialog(thread, w.hwnd, AnyDialog);
+      ASSERT_NE(next, nullptr);
+      EXPECT_EQ(GetDlgItem(next, IDC_PASSWORD), nullptr);
+      code = Text(GetDlgItem(next, IDC_ERROR_CODE));
+      Press(next, IDOK);
+    });
+    if (c.code != nullptr) {
+      EXPECT_EQ(code, c.code);
+      EXPECT_EQ(w->Stations()[0]->m_accessPassword, "tinsel");
+    }
+    EXPECT_EQ(FindDialog(GetCurrentThreadId(), w.hwnd, AnyDialog, 300), nullptr);
+  }
+}
+
+TEST_F(ChooserCommands, ConfigureOffersOnlyResetAndSoftResetStations) {
+  ChooserWindow w;
+  w.Found(Probed("Plain", "127.0.0.1", 0x30));
+  w.Found(Probed("Soft", "127.0.0.2", 0x40, kStationStateSoftReset));
+  w.Select({0});
+  EXPECT_FALSE(w.Enabled(IDC_CONFIGURE));
+  // Double click on a plain station opens nothing.
+  NMHDR click{w.list, static_cast<UINT_PTR>(IDC_STATION_LIST), static_cast<UINT>(NM_DBLCLK)};
+  SendMessageW(w.hwnd, WM_NOTIFY, IDC_STATION_LIST, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(FindDialog(GetCurrentThreadId(), w.hwnd, AnyDialog, 300), nullptr);
+
+  w.Select({1});
+  EXPECT_TRUE(w.Enabled(IDC_CONFIGURE));
+  bool shown = false;
+  Run(w, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND reset = FindDialog(thread, w.hwnd, WithControl(IDC_RESET_PASSWORD));
+    ASSERT_NE(reset, nullptr);
+    shown = true;
+    Press(reset, IDCANCEL);
+  });
+  EXPECT_TRUE(shown);
+  // Cancelled: nothing was sent, nothing is counting down.
+  EXPECT_EQ(w.Cell(1, 1), L"127.0.0.2");
+}
+
+TEST_F(ChooserCommands, HelpWithoutItsFileSaysSoAndAboutShowsTheBox) {
+  ChooserWindow w;
+  std::wstring message;
+  Run(w, ID_HELP_VENTORA, [&](DWORD thread) {
+    HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
+    ASSERT_NE(error, nullptr);
+    message = DialogTexts(error);
+    Press(error, IDOK);
+  });
+  EXPECT_NE(message.find(fw::LoadResString(IDS_HELP_NOT_FOUND)), std::wstring::npos) << message;
+  bool about = false;
+  Run(w, ID_APP_ABOUT, [&](DWORD thread) {
+    HWND box = FindDialog(thread, w.hwnd, WithControl(IDC_ABOUT_VERSION));
+    ASSERT_NE(box, nullptr);
+    about = true;
+    Press(box, IDOK);
+  });
+  EXPECT_TRUE(about);
+}
+
+// Closing keeps the window's place for the next start; the list grows with
+// the window and the information pane keeps to its right edge.
+TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
+  ASSERT_EQ(PrefsOpenKey(L"Software\\Ventora Tests\\", L"Chooser"), 0);
+  RECT placed{};
+  {
+    ChooserWindow w;
+    RECT before = w.ClientRectOf(IDC_STATION_LIST), pane = w.ClientRectOf(IDC_INFO_GROUP),
+         configure = w.ClientRectOf(IDC_CONFIGURE), rescan = w.ClientRectOf(IDC_RESCAN);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    MoveWindow(w.hwnd, 40, 50, r.right - r.left + 100, r.bottom - r.top + 60, TRUE);
+    PumpPending();
+    RECT after = w.ClientRectOf(IDC_STATION_LIST);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 100);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 60);
+    EXPECT_EQ(w.ClientRectOf(IDC_INFO_GROUP).left, pane.left + 100);
+    EXPECT_EQ(w.ClientRectOf(IDC_INFO_GROUP).top, pane.top);
+    EXPECT_EQ(w.ClientRectOf(IDC_CONFIGURE).left, configure.left + 100);
+    EXPECT_EQ(w.ClientRectOf(IDC_CONFIGURE).top, configure.top + 60);
+    EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).left, rescan.left);
+    EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).top, rescan.top + 60);
+    GetWindowRect(w.hwnd, &placed);
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
+  }
+  ChooserWindow again;
+  RECT restored;
+  GetWindowRect(again.hwnd, &restored);
+  EXPECT_EQ(restored.left, placed.left);
+  EXPECT_EQ(restored.top, placed.top);
+  EXPECT_EQ(restored.right, placed.right);
+  EXPECT_EQ(restored.bottom, placed.bottom);
+  PrefsCloseKey();
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Ventora Tests\\Chooser");
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Ventora Tests");
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ link=$(ip -o link show | awk -F': ' '$2 ~ /^vst/ { split($2, a, "@"); print a[1]
 ip addr add 10.77.0.3/24 dev "$link"
 ip route replace 10.77.0.0/24 dev "$link" src 10.77.0.3
 /usr/bin/python3 "$sim/ventora_advertise.py" --interface 10.77.0.2 --port 5009 --control-port 5390 &
-/usr/bin/python3 "$sim/ventora_station.py" --host 10.77.0.2 --port 5009 --control-port 5391 \
-  --set refuse_after_restart=0 &
-/usr/bin/python3 "$sim/ventora_station.py" --host 10.77.0.3 --port 5009 --control-port 5392 --probe \
-  --set refuse_after_restart=0 &
+/usr/bin/python3 "$sim/ventora_station.py" --host 10.77.0.2 --port 5009 --control-port 5391 &
+/usr/bin/python3 "$sim/ventora_station.py" --host 10.77.0.3 --port 5009 --control-port 5392 --probe &
 wait

@@ -375,6 +375,29 @@ TEST(Operations, CancelMeetingTheEndOfTheOperation) {
   }
 }
 
+StatusCode CursorBody(OperationContext* context) {
+  Sleep(300);  // the UI thread is in its first wait by now
+  CURSORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetCursorInfo(&info)) return kGenericErr;
+  *static_cast<HCURSOR*>(context->argument) = info.hCursor;
+  return 0;
+}
+
+TEST(Operations, TheFirstWaitShowsTheWaitCursor) {
+  App();
+  BaseStationManager manager;
+  BaseStation record;
+  Address(record);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  HCURSOR during = nullptr;
+  ProgressRequest request = {IDS_PROGRESS_READING, 0};
+  ASSERT_EQ(RunBaseStationOperationWithProgress(manager, &record, request, CursorBody, &during), 0);
+  EXPECT_EQ(during, LoadCursorW(nullptr, IDC_WAIT));
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
 TEST(ProgressDialog, EndedBeforeItsWindowExisted) {
   TestApp& app = App();
   ProgressDialog dialog(&app.main);

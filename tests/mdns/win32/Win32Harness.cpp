@@ -187,18 +187,21 @@ bool PlatformCore::WaitForEvents(size_t count, DWORD timeoutMs) {
   }
 }
 
-bool PlatformCore::WaitForMainStatus(StatusCode status, DWORD timeoutMs) {
+bool PlatformCore::WaitForMainStatus(StatusCode status, DWORD timeoutMs, size_t count) {
   DWORD start = GetTickCount();
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      for (StatusCode s : mainStatuses)
-        if (s == status) return true;
-    }
+    if (MainStatusCount(status) >= count) return true;
     DWORD spent = GetTickCount() - start;
     if (spent >= timeoutMs) return false;
     WaitForSingleObject(eventArrived, timeoutMs - spent);
   }
+}
+
+size_t PlatformCore::MainStatusCount(StatusCode status) {
+  std::lock_guard<std::mutex> lock(mutex);
+  size_t n = 0;
+  for (StatusCode s : mainStatuses) n += s == status;
+  return n;
 }
 
 std::vector<BrowseEvent> PlatformCore::Events() {

@@ -59,8 +59,10 @@ class PlatformCore {
   // Waits until at least count events were recorded.
   bool WaitForEvents(size_t count, DWORD timeoutMs);
   std::vector<BrowseEvent> Events();
-  // Waits until the main callback was called with this status.
-  bool WaitForMainStatus(StatusCode status, DWORD timeoutMs);
+  // Waits until the main callback was called with this status (count times
+  // in all).
+  bool WaitForMainStatus(StatusCode status, DWORD timeoutMs, size_t count = 1);
+  size_t MainStatusCount(StatusCode status);
   PlatformState* state() { return Win32PlatformSupport()->State(); }
   // The records registered with the core, of one address family.
   std::vector<InterfaceRecord*> Registered(int family = AF_INET);
