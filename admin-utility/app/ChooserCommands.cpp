@@ -115,9 +115,7 @@ void ChooserDialog::OnUploadSoftware() {
     status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
     if (status == kNoErr) RefreshStation(target);
   }
-  if (status != kNoErr)
-  else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
