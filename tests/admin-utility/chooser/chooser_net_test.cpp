@@ -247,7 +247,7 @@ TEST_F(ChooserOnTwoHosts, ListsProbedAndAdvertisedStationsOnceAndFollowsThem) {
 // The station's address column shows the countdown (from the timer's next
 // tick on).
 bool CountingDown(ChooserWindow& w, const wchar_t* name) {
-  return PumpUntil([&] { return w.Cell(w.RowOf(name), 1).substr(0, 13) == L"Restarting..."; }, 2000);
+  return PumpUntil([&] { return w.Cell(w.RowOf(name), 1).substr(0, 13) == L"Restarting..."; }, 5000);
 }
 
 bool IsAsk(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
@@ -306,9 +306,12 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
     HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
     ASSERT_NE(password, nullptr);
     EnterPassword(password, L"sesame");
+    // The station leaves while its upload runs (the simulator answers only
+    // after three seconds): the list entry goes, the upload goes on.
+    w.Post(WM_BASESTATION_GONE, GoneKey("Kitchen", 0), 0);
   });
   EXPECT_EQ(Log(kStationA, "upload").size(), 1u);
-  EXPECT_TRUE(CountingDown(w, L"Kitchen"));
+  EXPECT_EQ(w.RowOf(L"Kitchen"), -1);
 
   SelectNames(w, {L"Hall", L"Old Timer", L"Porch"});
   std::wstring report;

@@ -126,7 +126,8 @@ TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
     snprintf(name, sizeof name, "Station %03d", i);
     w.Post(WM_BASESTATION_FOUND, Resolved(name, 1, "10.0.0.1", 0x1000 + i));
   }
-  PumpUntil([&] { return false; }, 500);
+  PumpUntil([&] { return w.Rows() >= static_cast<int>(kMaxDetectedEntries); }, 20000);
+  PumpPending();  // the rest of the posts
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
   w.Gone(GoneKey("Station 000", 1));
