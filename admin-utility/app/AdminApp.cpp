@@ -12,6 +12,7 @@
 
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Preferences.h"
+#include "admin-utility/ui/ResizableLayout.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/win32/Firewall.h"
 #include "framework/Strings.h"
@@ -47,6 +48,9 @@ BOOL AdminApp::InitInstance() {
     return FALSE;
   }
   InitCommonControls();
+  // Children that take part in their own layout answer this message; it
+  // must have its number before the first resizable dialog asks them.
+  RegisterResizeSupportMessage();
   OpenFirewallForDiscovery();
   // A missing key shows later as kNotPreparedErr from each preference call;
   // the program works without its preferences.

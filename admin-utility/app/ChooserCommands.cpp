@@ -53,23 +53,28 @@ void ChooserDialog::BindStationCommands() {
 BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
   int row = FirstSelectedRow();
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return nullptr;
-  BaseStation* station = m_stations[static_cast<size_t>(row)].get();
   if (askPassword) {
     std::string password;
     PasswordDialog dialog(this);
     if (!dialog.GetPassword(password)) return nullptr;
-    station->m_accessPassword = password;
+    // Discovery goes on while the dialog is up: the entry may have gone.
+    row = FirstSelectedRow();
+    if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return nullptr;
+    m_stations[static_cast<size_t>(row)]->m_accessPassword = password;
   }
-  return station;
+  return m_stations[static_cast<size_t>(row)].get();
 }
 
 void ChooserDialog::OnRestart() {
   if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE) != IDOK) return;
   BaseStation* station = AuthenticateStation(true);
   if (station == nullptr) return;
-  StatusCode status = BaseStationRestart(Manager(), station);
+  // The operation works on a copy: discovery may drop the entry (a station
+  // that leaves, a countdown that ends) while the progress dialog runs.
+  BaseStation target(*station);
+  StatusCode status = BaseStationRestart(Manager(), &target);
   if (status == kNoErr)
-    RefreshStation(*station);
+    RefreshStation(target);
   else
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
@@ -106,21 +111,22 @@ void ChooserDialog::OnUploadSoftware() {
   if (status == kNoErr) {
     station = AuthenticateStation(true);
     if (station == nullptr) return;
-    status = BaseStationUploadFirmwareWithProgress(Manager(), station, image.size(), image.data(), 0);
+    BaseStation target(*station);
+    status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
+    if (status == kNoErr) RefreshStation(target);
   }
-  if (status == kNoErr)
-    RefreshStation(*station);
-  else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
   if (ask && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return kCanceledErr;
-  BaseStation* station = AuthenticateStation(password == nullptr);
-  if (station == nullptr) return kCanceledErr;
-  if (password != nullptr) station->m_accessPassword = *password;
+  BaseStation* entry = AuthenticateStation(password == nullptr);
+  if (entry == nullptr) return kCanceledErr;
+  if (password != nullptr) entry->m_accessPassword = *password;
+  BaseStation target(*entry);
+  BaseStation* station = &target;
 
   UINT typeId = 0;
   // Only the older model answers the probe, which tells no model code: a
@@ -153,16 +159,6 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
   return status;
 }
-
-// The stations of the selected rows, each once. Stations are told apart by
-// their WAN MAC, or by their address when the MAC is not known: every
-// station whose MAC is unknown would otherwise count as one.
-namespace {
-struct CollectedStation {
-  const BaseStation* entry;
-  std::string name;
-};
-}  // namespace
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
                                     const std::vector<StatusCode>& perStation) {
@@ -198,9 +194,12 @@ void ChooserDialog::UploadSoftwareMultiple() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
     return;
   }
+  // The stations of the selected rows, each once. Stations are told apart
+  // by their WAN MAC, or by their address when the MAC is not known: every
+  // station whose MAC is unknown would otherwise count as one.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
-  std::vector<std::string> names, keys;
+  std::vector<std::string> names;
   std::set<std::string> seen;
   for (int row : SelectedRows()) {
     if (static_cast<size_t>(row) >= m_stations.size()) continue;
@@ -214,7 +213,6 @@ void ChooserDialog::UploadSoftwareMultiple() {
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry.syNm);
-    keys.push_back(key);
   }
   if (stations.empty()) return;
   std::vector<StatusCode> perStation;
@@ -279,7 +277,9 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
-void ChooserDialog::SoftReset(BaseStation* station) {
+void ChooserDialog::SoftReset(const BaseStation& entry) {
+  BaseStation target(entry);  // the entry may go while the dialogs run
+  BaseStation* station = &target;
   std::string password;
   std::vector<uint8_t> key;
   uint32_t keyMode = 0;
@@ -314,7 +314,7 @@ void ChooserDialog::OpenSelectedBaseStation() {
     return;
   }
   if (station->m_stateFlags & kStationStateSoftReset) {
-    SoftReset(station);
+    SoftReset(*station);
     return;
   }
   // Any other station is configured in a configuration window, which this

@@ -130,7 +130,7 @@ class ChooserDialog : public CResizableDialog {
   StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
                        const std::vector<StatusCode>& perStation);
-  void SoftReset(BaseStation* station);
+  void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 
   HWND m_list = nullptr;  // control 1038

@@ -55,7 +55,8 @@ bool ShowStateIsVisible(UINT showCmd) {
   return showCmd == SW_SHOWNORMAL || showCmd == SW_SHOWMAXIMIZED;
 }
 
-void CentreOnPrimaryMonitor(HWND window) {
+// The primary monitor's work area.
+RECT PrimaryWorkArea(HWND window) {
   RECT area = {};
   MONITORINFO info = {};
   info.cbSize = sizeof(info);
@@ -64,13 +65,23 @@ void CentreOnPrimaryMonitor(HWND window) {
     area = info.rcWork;
   else
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  RECT rect = {};
-  GetWindowRect(window, &rect);
+  return area;
+}
+
+// The rectangle of the same size centred in the area.
+RECT CentredIn(const RECT& area, const RECT& rect) {
   int w = rect.right - rect.left;
   int h = rect.bottom - rect.top;
   int x = area.left + ((area.right - area.left) - w) / 2;
   int y = area.top + ((area.bottom - area.top) - h) / 2;
-  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return RECT{x, y, x + w, y + h};
+}
+
+void CentreOnPrimaryMonitor(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  RECT centred = CentredIn(PrimaryWorkArea(window), rect);
+  SetWindowPos(window, nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -138,13 +149,13 @@ StatusCode PrefsRestoreWindowPlacement(const wchar_t* valueName, HWND window) {
       r.right <= r.left || r.bottom <= r.top)
     return kMalformedErr;
   placement.flags = 0;
+  // A stored rectangle on no monitor (one was removed, say) is centred
+  // before it is applied: moving the window once it is placed races with
+  // the display driver, which may pull it back to the screen's edge.
+  if (MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr)
+    placement.rcNormalPosition = CentredIn(PrimaryWorkArea(window), placement.rcNormalPosition);
   if (!SetWindowPlacement(window, &placement)) return kWriteErr;
-  // Some window managers pull a window partly back onto the screen by
-  // themselves; a stored rectangle on no monitor is centred all the same.
-  if (MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr ||
-      (placement.showCmd == SW_SHOWNORMAL &&
-       MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONULL) == nullptr))
-    CentreOnPrimaryMonitor(window);
+  if (MonitorFromWindow(window, MONITOR_DEFAULTTONULL) == nullptr) CentreOnPrimaryMonitor(window);
   return kNoErr;
 }
 

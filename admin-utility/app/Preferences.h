@@ -41,8 +41,8 @@ StatusCode PrefsSaveWindowPlacement(const wchar_t* valueName, HWND window);
 // Applies a stored placement. Only a value that GetWindowPlacement could have
 // written is used: 44 bytes with its own length field, a visible show state
 // (normal or maximised) and a non-empty rectangle; anything else leaves the
-// window where it is. A window that then lies on no monitor is centred on
-// the primary one.
+// window where it is. A stored rectangle on no monitor, or a window that
+// ends up on none, is centred on the primary monitor.
 StatusCode PrefsRestoreWindowPlacement(const wchar_t* valueName, HWND window);
 
 // The entries of a REG_MULTI_SZ, up to the first empty one.

@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "admin-utility/app/AdminApp.h"
+#include "admin-utility/app/Preferences.h"
 #include "basestation/core/FirmwareImage.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -122,36 +123,143 @@ std::vector<HWND> WindowsOf(DWORD process) {
   return p.windows;
 }
 
+// The program itself, started from this test; it shares the test's Wine
+// prefix (and so its registry) and namespace.
+class Program {
+ public:
+  Program() {
+    std::wstring path = fw::Utf8ToWide(VENTORA_ADMIN_EXE);
+    for (wchar_t& ch : path)
+      if (ch == L'/') ch = L'\\';
+    path = L"Z:" + path;
+    std::wstring commandLine = L"\"" + path + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    started_ = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process_) != FALSE;
+  }
+  ~Program() {
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  bool started() const { return started_; }
+
+  // The visible top-level windows once the first one is up.
+  std::vector<HWND> WaitForWindows() {
+    std::vector<HWND> windows;
+    DWORD start = GetTickCount();
+    while (windows.empty() && GetTickCount() - start < 90000 &&
+           WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT)
+      windows = WindowsOf(process_.dwProcessId);
+    return windows;
+  }
+
+  // Closes the window as its close box does; the exit code, or -1 when the
+  // program did not end.
+  long CloseAndWait(HWND window) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 99;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION process_ = {};
+};
+
+const wchar_t kProgramKey[] = L"Software\\Orbel Computer, Inc.\\Ventora";
+
+void SetProgramPlacement(const WINDOWPLACEMENT& placement) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, kPrefsChooserWindowMetrics, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
+                 sizeof(placement));
+  RegCloseKey(key);
+}
+
+RECT WindowRect(HWND hwnd) {
+  RECT r = {};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
 TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
-  std::wstring path = fw::Utf8ToWide(VENTORA_ADMIN_EXE);
-  for (wchar_t& ch : path)
-    if (ch == L'/') ch = L'\\';
-  path = L"Z:" + path;
-  std::wstring commandLine = L"\"" + path + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process))
-      << GetLastError();
-
-  std::vector<HWND> windows;
-  DWORD start = GetTickCount();
-  while (windows.empty() && GetTickCount() - start < 90000 &&
-         WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT)
-    windows = WindowsOf(process.dwProcessId);
+  RegDeleteKeyW(HKEY_CURRENT_USER, kProgramKey);  // start without the key
+  Program program;
+  ASSERT_TRUE(program.started()) << GetLastError();
+  std::vector<HWND> windows = program.WaitForWindows();
   ASSERT_EQ(windows.size(), 1u) << "one window, and no message in front of it";
-  std::wstring title = apptest::WindowText(windows[0]);
-  EXPECT_EQ(title, L"Ventora Admin Utility");  // the chooser
+  EXPECT_EQ(apptest::WindowText(windows[0]), L"Ventora Admin Utility");  // the chooser
+  EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "start-up opens (and so creates) the preferences key";
+  if (key) RegCloseKey(key);
+}
 
-  PostMessageW(windows[0], WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  DWORD code = 99;
-  GetExitCodeProcess(process.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+TEST(AdminAppProgram, TheWindowComesBackWhereItWasLeft) {
+  RECT moved = {};
+  {
+    Program program;
+    ASSERT_TRUE(program.started());
+    std::vector<HWND> windows = program.WaitForWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    RECT r = WindowRect(windows[0]);
+    SetWindowPos(windows[0], nullptr, 160, 120, r.right - r.left + 40, r.bottom - r.top + 30,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    moved = WindowRect(windows[0]);
+    EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
+  }
+  Program program;
+  ASSERT_TRUE(program.started());
+  std::vector<HWND> windows = program.WaitForWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  RECT r = WindowRect(windows[0]);
+  EXPECT_EQ(r.left, moved.left);
+  EXPECT_EQ(r.top, moved.top);
+  EXPECT_EQ(r.right, moved.right);
+  EXPECT_EQ(r.bottom, moved.bottom);
+  EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
+}
+
+TEST(AdminAppProgram, AStoredPlacementNeverHidesTheWindow) {
+  struct Case {
+    const char* what;
+    UINT showCmd;
+    RECT normal;
+  };
+  const Case cases[] = {
+      {"minimised", SW_SHOWMINIMIZED, {100, 100, 700, 450}},
+      {"hidden", SW_HIDE, {100, 100, 700, 450}},
+      {"on no monitor", SW_SHOWNORMAL, {6000, 5000, 6600, 5350}},
+  };
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WINDOWPLACEMENT stored = {};
+    stored.length = sizeof(stored);
+    stored.showCmd = c.showCmd;
+    stored.rcNormalPosition = c.normal;
+    SetProgramPlacement(stored);
+    Program program;
+    ASSERT_TRUE(program.started());
+    std::vector<HWND> windows = program.WaitForWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(IsIconic(windows[0]));
+    EXPECT_NE(MonitorFromWindow(windows[0], MONITOR_DEFAULTTONULL), nullptr);
+    RECT r = WindowRect(windows[0]);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
+    EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
+  }
 }
 
 }  // namespace

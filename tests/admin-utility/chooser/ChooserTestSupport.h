@@ -181,6 +181,13 @@ class ChooserWindow {
   std::wstring Pane(int id) const { return Text(GetDlgItem(hwnd, id)); }
   bool Visible(int id) const { return IsWindowVisible(GetDlgItem(hwnd, id)) != FALSE; }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(hwnd, id)) != FALSE; }
+  // A control's rectangle in the chooser's client coordinates.
+  RECT ClientRectOf(int id) const {
+    RECT r{};
+    GetWindowRect(GetDlgItem(hwnd, id), &r);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
 
   HWND hwnd = nullptr;
   HWND list = nullptr;

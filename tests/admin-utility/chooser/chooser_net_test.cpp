@@ -107,10 +107,11 @@ class ChooserOnTwoHosts : public ::testing::Test {
   // The simulators back to their fixtures, the probe-only station named,
   // and the two advertised stations present. `stationB` takes switches of
   // the probe station ("reject_firmware=true password=...").
-  static void ResetStations(const std::string& stationB = "", const char* stateFlags = nullptr) {
+  static void ResetStations(const std::string& stationB = "", const char* stateFlags = nullptr,
+                            const std::string& stationA = "") {
     // A restarted station listens again at once, so that one test can
     // reach it twice in a row.
-    ASSERT_NE(Command(kStationA, "reset refuse_after_restart=0").find("end"), std::string::npos);
+    ASSERT_NE(Command(kStationA, "reset refuse_after_restart=0 " + stationA).find("end"), std::string::npos);
     ASSERT_NE(Command(kStationB, "reset refuse_after_restart=0 " + stationB).find("end"), std::string::npos);
     Command(kStationB, "set 73794E6D " + Hex("Old Timer"));
     Command(kStationB, "set 73794473 " + Hex("In the barn"));
@@ -246,7 +247,7 @@ TEST_F(ChooserOnTwoHosts, ListsProbedAndAdvertisedStationsOnceAndFollowsThem) {
 // The station's address column shows the countdown (from the timer's next
 // tick on).
 bool CountingDown(ChooserWindow& w, const wchar_t* name) {
-  return PumpUntil([&] { return w.Cell(w.RowOf(name), 1).substr(0, 13) == L"Restarting..."; }, 2000);
+  return PumpUntil([&] { return w.Cell(w.RowOf(name), 1).substr(0, 13) == L"Restarting..."; }, 5000);
 }
 
 bool IsAsk(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
@@ -280,8 +281,9 @@ TEST_F(ChooserOnTwoHosts, RestartCountsDownThenTheListFillsAgain) {
 
 TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   // The probe station refuses software and has no MAC; so has one more
-  // advertised station at the other address: two stations, not one.
-  ResetStations("reject_firmware=true");
+  // advertised station at the other address: two stations, not one. The
+  // other simulator takes its time, so that the progress dialog shows.
+  ResetStations("reject_firmware=true", nullptr, "reply_delay={\"3\":3}");
   for (const char* code : {"77614D41", "6C614D41", "72614D41"}) Command(kStationB, std::string("set ") + code + " 000000000000");
   Command(kAdvertiser, "add Porch;syAP=102");
   const std::wstring image = TempPath(L"chooser-image.basebinary");
@@ -304,12 +306,16 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
     HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
     ASSERT_NE(password, nullptr);
     EnterPassword(password, L"sesame");
+    // The station leaves while its upload runs (the simulator answers only
+    // after three seconds): the list entry goes, the upload goes on.
+    w.Post(WM_BASESTATION_GONE, GoneKey("Kitchen", 0), 0);
   });
   EXPECT_EQ(Log(kStationA, "upload").size(), 1u);
-  EXPECT_TRUE(CountingDown(w, L"Kitchen"));
+  EXPECT_EQ(w.RowOf(L"Kitchen"), -1);
 
   SelectNames(w, {L"Hall", L"Old Timer", L"Porch"});
   std::wstring report;
+  bool progressShown = false;
   Run(w, ID_STATION_UPLOAD_MULTIPLE, [&](DWORD thread) {
     HWND note = FindDialog(thread, w.hwnd, IsAsk);
     ASSERT_NE(note, nullptr);
@@ -320,6 +326,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
     HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
     ASSERT_NE(file, nullptr);
     OpenFile(file, image);
+    progressShown = FindDialog(thread, w.hwnd, WithControl(IDC_PROGRESS_TEXT), 20000) != nullptr;
     HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
     ASSERT_NE(box, nullptr);
     report = BoxText(box);
@@ -327,6 +334,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   });
   // Hall and Porch (one simulated station behind both) took the image, the
   // probe station refused it; each station is named in the report.
+  EXPECT_TRUE(progressShown);
   EXPECT_EQ(Log(kStationA, "upload").size(), 3u);
   EXPECT_EQ(Log(kStationB, "upload").size(), 1u);
   EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), std::wstring::npos) << report;

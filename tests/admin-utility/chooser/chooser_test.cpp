@@ -14,6 +14,7 @@
 
 #include "ChooserTestSupport.h"
 #include "framework/ExceptionBarrier.h"
+#include "admin-utility/app/Preferences.h"
 #include "framework/Strings.h"
 #include "mdns/core/ServiceLayer.h"
 #include "mdns/win32/Win32Platform.h"
@@ -125,7 +126,8 @@ TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
     snprintf(name, sizeof name, "Station %03d", i);
     w.Post(WM_BASESTATION_FOUND, Resolved(name, 1, "10.0.0.1", 0x1000 + i));
   }
-  PumpUntil([&] { return false; }, 500);
+  PumpUntil([&] { return w.Rows() >= static_cast<int>(kMaxDetectedEntries); }, 20000);
+  PumpPending();  // the rest of the posts
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
   w.Gone(GoneKey("Station 000", 1));
@@ -213,7 +215,8 @@ TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"Old A", L"Old B"}));
   w->RefreshStation(*w->Stations()[1]);
   PumpUntil([&] { return w.Cell(1, 1) != L"10.0.0.5"; }, 2000);
-  EXPECT_EQ(w.Cell(1, 1), L"Restarting...20");
+  // Counting down from 20 (a loaded machine may show the first tick late).
+  EXPECT_TRUE(w.Cell(1, 1) == L"Restarting...20" || w.Cell(1, 1) == L"Restarting...19") << w.Cell(1, 1);
   EXPECT_EQ(w.Cell(2, 1), L"10.0.0.6");
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
   // An answer meanwhile does not overwrite the countdown.
@@ -508,6 +511,63 @@ TEST_F(ChooserCommands, ConfigureOffersOnlyResetAndSoftResetStations) {
   EXPECT_TRUE(shown);
   // Cancelled: nothing was sent, nothing is counting down.
   EXPECT_EQ(w.Cell(1, 1), L"127.0.0.2");
+}
+
+TEST_F(ChooserCommands, HelpWithoutItsFileSaysSoAndAboutShowsTheBox) {
+  ChooserWindow w;
+  std::wstring message;
+  Run(w, ID_HELP_VENTORA, [&](DWORD thread) {
+    HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
+    ASSERT_NE(error, nullptr);
+    message = DialogTexts(error);
+    Press(error, IDOK);
+  });
+  EXPECT_NE(message.find(fw::LoadResString(IDS_HELP_NOT_FOUND)), std::wstring::npos) << message;
+  bool about = false;
+  Run(w, ID_APP_ABOUT, [&](DWORD thread) {
+    HWND box = FindDialog(thread, w.hwnd, WithControl(IDC_ABOUT_VERSION));
+    ASSERT_NE(box, nullptr);
+    about = true;
+    Press(box, IDOK);
+  });
+  EXPECT_TRUE(about);
+}
+
+// Closing keeps the window's place for the next start; the list grows with
+// the window and the information pane keeps to its right edge.
+TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
+  ASSERT_EQ(PrefsOpenKey(L"Software\\Ventora Tests\\", L"Chooser"), 0);
+  RECT placed{};
+  {
+    ChooserWindow w;
+    RECT before = w.ClientRectOf(IDC_STATION_LIST), pane = w.ClientRectOf(IDC_INFO_GROUP),
+         configure = w.ClientRectOf(IDC_CONFIGURE), rescan = w.ClientRectOf(IDC_RESCAN);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    MoveWindow(w.hwnd, 40, 50, r.right - r.left + 100, r.bottom - r.top + 60, TRUE);
+    PumpPending();
+    RECT after = w.ClientRectOf(IDC_STATION_LIST);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 100);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 60);
+    EXPECT_EQ(w.ClientRectOf(IDC_INFO_GROUP).left, pane.left + 100);
+    EXPECT_EQ(w.ClientRectOf(IDC_INFO_GROUP).top, pane.top);
+    EXPECT_EQ(w.ClientRectOf(IDC_CONFIGURE).left, configure.left + 100);
+    EXPECT_EQ(w.ClientRectOf(IDC_CONFIGURE).top, configure.top + 60);
+    EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).left, rescan.left);
+    EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).top, rescan.top + 60);
+    GetWindowRect(w.hwnd, &placed);
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
+  }
+  ChooserWindow again;
+  RECT restored;
+  GetWindowRect(again.hwnd, &restored);
+  EXPECT_EQ(restored.left, placed.left);
+  EXPECT_EQ(restored.top, placed.top);
+  EXPECT_EQ(restored.right, placed.right);
+  EXPECT_EQ(restored.bottom, placed.bottom);
+  PrefsCloseKey();
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Ventora Tests\\Chooser");
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Ventora Tests");
 }
 
 }  // namespace

@@ -12,13 +12,20 @@
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
+#include "framework/PropertySheet.h"
 #include "ui_test_resource.h"
 
 namespace {
 
 class HelpersTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dialog.Create(IDD_TEST_CONTROLS)); }
+  void SetUp() override {
+    INITCOMMONCONTROLSEX icc = {};
+    icc.dwSize = sizeof icc;
+    icc.dwICC = ICC_INTERNET_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES;
+    InitCommonControlsEx(&icc);
+    ASSERT_TRUE(dialog.Create(IDD_TEST_CONTROLS));
+  }
   void TearDown() override { dialog.DestroyWindow(); }
   HWND d() { return dialog.m_hWnd; }
   CDialog dialog;
@@ -98,6 +105,30 @@ TEST_F(HelpersTest, ChecksVisibilityAndPlacement) {
   EXPECT_EQ(grown.top, before.top + 7);
   EXPECT_EQ(grown.right - grown.left, before.right - before.left + 10);
   EXPECT_EQ(grown.bottom - grown.top, before.bottom - before.top + 2);
+}
+
+TEST_F(HelpersTest, AddressControlListSelectionAndSheetPlacement) {
+  SetDlgItemIPAddress(d(), IDC_TEST_ADDRESS, MAKEIPADDRESS(192, 168, 1, 20));
+  EXPECT_EQ(GetDlgItemIPAddress(d(), IDC_TEST_ADDRESS), DWORD(MAKEIPADDRESS(192, 168, 1, 20)));
+
+  CListCtrl rows(dialog.GetDlgItem(IDC_TEST_ROWS));
+  rows.InsertColumn(0, L"Name", 60);
+  for (int i = 0; i < 4; ++i) rows.InsertItem(i, L"row");
+  EXPECT_EQ(GetFirstSelectedListRow(d(), IDC_TEST_ROWS), -1);
+  rows.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+  rows.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(GetFirstSelectedListRow(d(), IDC_TEST_ROWS), 2);
+
+  CPropertySheet sheet;
+  CPropertyPage page(IDD_TEST_PAGE);
+  sheet.AddPage(&page);
+  ASSERT_TRUE(PlaceSheetInControl(sheet, &dialog, IDC_TEST_PLACEHOLDER));
+  EXPECT_EQ(GetParent(sheet.m_hWnd), d());
+  const RECT placeholder = CWnd(dialog.GetDlgItem(IDC_TEST_PLACEHOLDER)).GetRectInParent();
+  const RECT placed = sheet.GetRectInParent();
+  EXPECT_EQ(placed.left, placeholder.left);
+  EXPECT_EQ(placed.top, placeholder.top);
+  sheet.DestroyWindow();
 }
 
 TEST_F(HelpersTest, ResizeWindowAnimatedEndsAtTheAskedSize) {
