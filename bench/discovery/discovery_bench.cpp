@@ -7,10 +7,10 @@
 //
 // Prints "cold MS" and "warm MS" (or "cold timeout"), and "cold-start MS" /
 // "warm-start MS": how much of that the start call itself took. The list is polled
-// every millisecond, so the times are exact to about that.
+// without sleeping (the thread only yields), so a time is not rounded up to
+// the next tick of a sleep: python3-zeroconf's side is woken by its callback.
 #include <winsock2.h>
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +44,9 @@ double TimeToFirstStation(CBaseStationDetector& detector, double timeoutMs, doub
   for (;;) {
     if (detector.CopyList(list) == 0 && !list.empty()) return NowMs() - start;
     if (NowMs() - start > timeoutMs) return -1;
-    Sleep(1);
+    // A sleep would add up to a scheduler tick (about a millisecond even
+    // with timeBeginPeriod) to times of one or two milliseconds.
+    SwitchToThread();
   }
 }
 
@@ -65,8 +67,6 @@ int main(int argc, char** argv) {
 
   WSADATA wsa;
   if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
-  // Finer Sleep, so polling does not add up to 15 ms to each time.
-  timeBeginPeriod(1);
   PlatformInstall(Win32PlatformSupport());
   int rc = 0;
   {
