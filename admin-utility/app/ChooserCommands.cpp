@@ -183,6 +183,32 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
              MB_OK | (anyFailed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
+std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
+  // Stations are told apart by their WAN MAC, or by their address when the
+  // MAC is not known: every station whose MAC is unknown would otherwise
+  // count as one.
+  std::vector<const BaseStation*> entries;
+  std::set<std::string> seen;
+  for (int row : SelectedRows()) {
+    if (static_cast<size_t>(row) >= m_stations.size()) continue;
+    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
+    if (seen.insert(StationKey(entry)).second) entries.push_back(&entry);
+  }
+  return entries;
+}
+
+void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
+                                         const std::vector<std::string>& names,
+                                         const std::vector<StatusCode>& perStation, StatusCode status) {
+  for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
+    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
+  // A cancel before any station was tried is no news; anything else is.
+  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
+    ShowMultiReport(stations, names, perStation);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+}
+
 void ChooserDialog::UploadSoftwareMultiple() {
   if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return;
   BaseStation* first = AuthenticateStation(true);
@@ -194,35 +220,22 @@ void ChooserDialog::UploadSoftwareMultiple() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
     return;
   }
-  // The stations of the selected rows, each once. Stations are told apart
-  // by their WAN MAC, or by their address when the MAC is not known: every
-  // station whose MAC is unknown would otherwise count as one.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
-  std::set<std::string> seen;
-  for (int row : SelectedRows()) {
-    if (static_cast<size_t>(row) >= m_stations.size()) continue;
-    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
-    std::string key = StationKey(entry);
-    if (!seen.insert(key).second) continue;
+  for (const BaseStation* entry : DistinctSelectedStations()) {
     std::unique_ptr<BaseStation> record(new BaseStation);
-    record->AddAddresses(entry.Addresses());
+    record->AddAddresses(entry->Addresses());
     record->m_accessPassword = password;
-    std::memcpy(record->m_wanMac, entry.m_wanMac, 6);
+    std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
     stations.push_back(record.get());
     records.push_back(std::move(record));
-    names.push_back(entry.syNm);
+    names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
   std::vector<StatusCode> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
-  for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
-  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
-    ShowMultiReport(stations, names, perStation);
-  else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  FinishMultiOperation(stations, names, perStation, status);
 }
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
@@ -248,14 +261,10 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
-  std::set<std::string> seen;
-  for (int row : SelectedRows()) {
-    if (static_cast<size_t>(row) >= m_stations.size()) continue;
-    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
-    if (!seen.insert(StationKey(entry)).second) continue;
+  for (const BaseStation* entry : DistinctSelectedStations()) {
     std::unique_ptr<BaseStation> record(new BaseStation(file));
-    record->AddAddresses(entry.Addresses());
-    std::memcpy(record->m_wanMac, entry.m_wanMac, 6);
+    record->AddAddresses(entry->Addresses());
+    std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
     // A ".baseconfig" file carries no admin password: the stations get the
     // one entered, not an empty one. A binary file's own password stays.
     if (xml)
@@ -264,17 +273,12 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
       record->m_accessPassword = password;
     stations.push_back(record.get());
     records.push_back(std::move(record));
-    names.push_back(entry.syNm);
+    names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
   std::vector<StatusCode> perStation;
   status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
-  for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
-  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
-    ShowMultiReport(stations, names, perStation);
-  else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  FinishMultiOperation(stations, names, perStation, status);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {

@@ -130,6 +130,11 @@ class ChooserDialog : public CResizableDialog {
   StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
                        const std::vector<StatusCode>& perStation);
+  // The stations of the selected rows, each once (see StationKey).
+  std::vector<const BaseStation*> DistinctSelectedStations() const;
+  // Marks the stations done, then the per-station report.
+  void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
+                            const std::vector<StatusCode>& perStation, StatusCode status);
   void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 

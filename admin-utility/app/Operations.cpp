@@ -94,20 +94,12 @@ StatusCode UploadToOneStation(OperationContext* context) {
 }  // namespace
 
 UINT OperationThreadProcWithNotice(void* parameter) {
-  AdminOperationContext* context = static_cast<AdminOperationContext*>(parameter);
-  StatusCode status;
-  try {
-    status = context->body(context);
-  } catch (...) {
-    // Nothing may escape the worker, and the runner must hear of its end.
-    status = kNoMemoryErr;
-  }
-  context->status = status;
-  EnterCriticalSection(&context->lock);
-  context->done = 1;
-  if (context->dialog != nullptr) context->dialog->NotifyDone();
-  LeaveCriticalSection(&context->lock);
-  SetEvent(context->event);
+  // The dialog, when one is shown, hears of the end under the lock, so that
+  // it is never told while the runner is taking it down.
+  RunOperationWorker(static_cast<AdminOperationContext*>(parameter), [](OperationContext* context) {
+    AdminOperationContext* admin = static_cast<AdminOperationContext*>(context);
+    if (admin->dialog != nullptr) admin->dialog->NotifyDone();
+  });
   return 0;
 }
 

@@ -15,7 +15,13 @@ const DWORD kFirstWaitMs = 2000;
 const int32_t kUploadTimeoutMs = 30000;
 
 unsigned __stdcall OperationThreadProc(void* parameter) {
-  OperationContext* context = static_cast<OperationContext*>(parameter);
+  RunOperationWorker(static_cast<OperationContext*>(parameter), nullptr);
+  return 0;
+}
+
+}  // namespace
+
+void RunOperationWorker(OperationContext* context, void (*noticeUnderLock)(OperationContext*)) {
   StatusCode status;
   try {
     status = context->body(context);
@@ -26,12 +32,10 @@ unsigned __stdcall OperationThreadProc(void* parameter) {
   context->status = status;
   EnterCriticalSection(&context->lock);
   context->done = 1;
+  if (noticeUnderLock != nullptr) noticeUnderLock(context);
   LeaveCriticalSection(&context->lock);
   SetEvent(context->event);
-  return 0;
 }
-
-}  // namespace
 
 void SetOperationHost(OperationHost* host) { gOperationHost = host; }
 

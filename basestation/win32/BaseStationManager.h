@@ -60,6 +60,11 @@ struct OperationContext {
   OperationContext& operator=(const OperationContext&) = delete;
 };
 
+// The worker's part that every runner shares: runs the body (nothing
+// escapes it), stores its status, marks the context done and, under the same
+// lock, runs the runner's own notice (may be null), then signals the event.
+void RunOperationWorker(OperationContext* context, void (*noticeUnderLock)(OperationContext*));
+
 // The firmware upload's argument.
 struct FirmwareUploadArgument {
   uint32_t count;

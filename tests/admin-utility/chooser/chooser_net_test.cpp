@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ChooserTestSupport.h"
+#include "StationControl.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "framework/Strings.h"
 #include "mdns/core/ServiceLayer.h"
@@ -29,34 +30,9 @@ const char kAdvertiser[] = "10.77.0.2:5390";
 const char kStationA[] = "10.77.0.2:5391";  // serves the advertised stations
 const char kStationB[] = "10.77.0.3:5392";  // answers the probe
 
-// One command line to a simulator's control port; the reply. The simulators
-// may still be starting: a refused connection is tried again for a while.
+// One command line to a simulator's control port; the reply.
 std::string Command(const std::string& where, const std::string& line) {
-  size_t colon = where.find(':');
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<u_short>(std::atoi(where.c_str() + colon + 1)));
-  to.sin_addr.s_addr = inet_addr(where.substr(0, colon).c_str());
-  SOCKET s = INVALID_SOCKET;
-  for (int attempt = 0;; ++attempt) {
-    s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return "error socket";
-    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) break;
-    closesocket(s);
-    if (attempt == 100) return "error connect";
-    Sleep(100);
-  }
-  std::string out = line + "\n";
-  send(s, out.data(), static_cast<int>(out.size()), 0);
-  std::string reply;
-  char buffer[4096];
-  int n;
-  while ((n = recv(s, buffer, sizeof(buffer), 0)) > 0) {
-    reply.append(buffer, static_cast<size_t>(n));
-    if (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, "end\n") == 0) break;
-  }
-  closesocket(s);
-  return reply;
+  return StationControl::Send(where, line);
 }
 
 std::string Hex(const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,10 +214,17 @@ TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
   w.Found(Probed("Old B", "10.0.0.6", 0));
   w.Found(Resolved("New", 1, "10.0.0.7", 0x70));
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"New", L"Old A", L"Old B"}));
+  // The mark and the clock are whole seconds: a mark late in one second
+  // reads one second old at a tick early in the next. The count shown is
+  // 20 less the seconds the clock moved between the mark and the tick.
+  const time_t marked = time(nullptr);
   w->RefreshStation(*w->Stations()[1]);
   PumpUntil([&] { return w.Cell(1, 1) != L"10.0.0.5"; }, 2000);
-  // Counting down from 20 (a loaded machine may show the first tick late).
-  EXPECT_TRUE(w.Cell(1, 1) == L"Restarting...20" || w.Cell(1, 1) == L"Restarting...19") << w.Cell(1, 1);
+  const int moved = static_cast<int>(time(nullptr) - marked);
+  bool counting = false;
+  for (int elapsed = 0; elapsed <= moved; ++elapsed)
+    counting = counting || w.Cell(1, 1) == ChooserDialog::CountdownText(elapsed);
+  EXPECT_TRUE(counting) << w.Cell(1, 1) << " after " << moved << " s";
   EXPECT_EQ(w.Cell(2, 1), L"10.0.0.6");
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.7:5009");
   // An answer meanwhile does not overwrite the countdown.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StationControl.h"
 #include "basestation/core/BaseStationDetector.h"
 #include "mdns/win32/Win32Platform.h"
 
@@ -22,33 +23,8 @@ namespace {
 
 const char* Advertiser() { return std::getenv("VENTORA_ADVERTISER"); }
 
-// One command to the advertiser; its reply lines. The advertiser may still
-// be starting: a refused connection is tried again for a while.
-std::string Command(const std::string& line) {
-  std::string where = Advertiser();
-  size_t colon = where.find(':');
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<u_short>(std::atoi(where.c_str() + colon + 1)));
-  to.sin_addr.s_addr = inet_addr(where.substr(0, colon).c_str());
-  SOCKET s = INVALID_SOCKET;
-  for (int attempt = 0;; ++attempt) {
-    s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return "error socket";
-    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) break;
-    closesocket(s);
-    if (attempt == 100) return "error connect";
-    Sleep(100);
-  }
-  std::string out = line + "\n";
-  send(s, out.data(), static_cast<int>(out.size()), 0);
-  std::string reply;
-  char buffer[512];
-  int n;
-  while ((n = recv(s, buffer, sizeof(buffer), 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
-  closesocket(s);
-  return reply;
-}
+// One command to the advertiser; its reply lines.
+std::string Command(const std::string& line) { return StationControl::Send(Advertiser(), line); }
 
 std::string Mac(const uint8_t mac[6]) {
   char out[18];

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "basestation/net/Sockets.h"
 
@@ -24,14 +26,20 @@ std::string StationControl::Host() { return "127.0.0.1:" + std::to_string(Port()
 
 uint16_t StationControl::Port() { return EnvPort("VENTORA_STATION_PORT"); }
 
-std::vector<std::string> StationControl::Call(const std::string& line) {
-  std::vector<std::string> lines;
-  std::string port = std::to_string(EnvPort("VENTORA_STATION_CONTROL_PORT"));
+std::string StationControl::Send(const std::string& hostPort, const std::string& line) {
+  const size_t colon = hostPort.rfind(':');
+  const std::string host = hostPort.substr(0, colon);
+  const std::string port = colon == std::string::npos ? std::string() : hostPort.substr(colon + 1);
   SocketObject* socket = nullptr;
-  StatusCode err = OpenTcpConnection("127.0.0.1", port.c_str(), &socket);
+  StatusCode err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    err = OpenTcpConnection(host.c_str(), port.c_str(), &socket);
+    if (err == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   if (err != 0) {
-    ADD_FAILURE() << "control port: " << err;
-    return lines;
+    ADD_FAILURE() << "control port " << hostPort << ": " << err;
+    return std::string();
   }
   std::string request = line + "\n";
   err = SocketWriteAll(socket, request.size(), request.data(), nullptr, 0, 10000);
@@ -45,6 +53,12 @@ std::vector<std::string> StationControl::Call(const std::string& line) {
     if (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, "end\n") == 0) break;
   }
   SocketClose(socket, 0);
+  return reply;
+}
+
+std::vector<std::string> StationControl::Call(const std::string& line) {
+  std::vector<std::string> lines;
+  const std::string reply = Send("127.0.0.1:" + std::to_string(EnvPort("VENTORA_STATION_CONTROL_PORT")), line);
   std::istringstream in(reply);
   std::string l;
   while (std::getline(in, l)) lines.push_back(l);

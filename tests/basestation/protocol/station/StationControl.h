@@ -35,6 +35,12 @@ class StationControl {
   static std::string Hex(const std::vector<uint8_t>& bytes);
   static std::vector<uint8_t> Unhex(const std::string& text);
 
+  // One line to any control port of the simulators ("host:port": a
+  // station's, or the advertiser's); the whole reply, which ends with "end"
+  // or when the peer closes. A simulator that is still starting refuses
+  // connections: that is tried again for about ten seconds.
+  static std::string Send(const std::string& hostPort, const std::string& line);
+
  private:
   static std::vector<std::string> Call(const std::string& line);
 };
