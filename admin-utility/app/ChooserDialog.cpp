@@ -456,8 +456,16 @@ bool ChooserDialog::AskToDiscardOpenWindows() {
   return ErrorDialog::Ask(IDS_DISCARD_CHANGES, IDS_ASK_QUIT_OPEN_WINDOWS, TRUE) == IDOK;
 }
 
-void ChooserDialog::OnClose() {
-  if (!AskToDiscardOpenWindows()) return;
+bool ChooserDialog::BusyWithOwnDialog() const {
+  // A modal dialog of the chooser (a question, a file dialog, an operation's
+  // progress) disables it and runs on its stack; the command that opened it
+  // goes on using this object once it ends. A close that still arrives
+  // meanwhile (Task Manager's End Task sends one to a disabled window)
+  // must not destroy the chooser under that command.
+  return m_hWnd != nullptr && !::IsWindowEnabled(m_hWnd);
+}
+
+void ChooserDialog::EndChooser() {
   if (m_timerRunning) {
     KillTimer(kRestartTimerId);
     m_timerRunning = false;
@@ -467,11 +475,20 @@ void ChooserDialog::OnClose() {
   DestroyWindow();
 }
 
+void ChooserDialog::OnClose() {
+  if (BusyWithOwnDialog()) return;
+  if (!AskToDiscardOpenWindows()) return;
+  EndChooser();
+}
+
 void ChooserDialog::OnExit() {
+  if (BusyWithOwnDialog()) return;
   // Quitting drops whatever the open configuration windows hold, so ask as
   // closing the window does.
   if (!AskToDiscardOpenWindows()) return;
-  ::PostQuitMessage(0);
+  // The program ends through the chooser's own end, as when it is closed:
+  // its place is kept and discovery stops before the DNS-SD layer goes.
+  EndChooser();
 }
 
 void ChooserDialog::OnHelp() {

@@ -127,6 +127,9 @@ class ChooserDialog : public CResizableDialog {
   void EraseEntry(size_t index);
   void RestartBrowse();
   bool AskToDiscardOpenWindows();
+  bool BusyWithOwnDialog() const;
+  // Saves the placement and destroys the window, which ends the program.
+  void EndChooser();
   StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
                        const std::vector<StatusCode>& perStation);

@@ -1,5 +1,6 @@
 #include "admin-utility/app/Operations.h"
 
+#include <memory>
 #include <string>
 
 #include "admin-utility/app/ProgressDialog.h"
@@ -116,6 +117,7 @@ StatusCode RunBaseStationOperationWithProgress(BaseStationManager& manager, Base
     if (thread == nullptr) return kThreadErr;
     CloseHandle(thread);
 
+    bool dialogFailed = false;
     DWORD wait;
     {
       WaitCursor cursor;
@@ -129,22 +131,39 @@ StatusCode RunBaseStationOperationWithProgress(BaseStationManager& manager, Base
     }
 
     if (wait == WAIT_TIMEOUT) {
-      ProgressDialog dialog(AfxGetMainWnd());
-      // Checked and published in one step: a worker that finishes after
-      // this sees the dialog and notifies it; one that finished before
-      // means there is no dialog to show.
-      EnterCriticalSection(&context.lock);
-      bool show = !context.done;
-      if (show) context.dialog = &dialog;
-      LeaveCriticalSection(&context.lock);
-      if (show) {
-        INT_PTR result = dialog.Run(request.textId, request.noCancel != 0);
+      // Outlives every path out of the block below: the worker may still
+      // be told about it until it is unpublished.
+      std::unique_ptr<ProgressDialog> dialog;
+      try {
+        dialog.reset(new ProgressDialog(AfxGetMainWnd()));
+        // Checked and published in one step: a worker that finishes after
+        // this sees the dialog and notifies it; one that finished before
+        // means there is no dialog to show.
+        EnterCriticalSection(&context.lock);
+        bool show = !context.done;
+        if (show) context.dialog = dialog.get();
+        LeaveCriticalSection(&context.lock);
+        if (show) {
+          INT_PTR result = dialog->Run(request.textId, request.noCancel != 0);
+          EnterCriticalSection(&context.lock);
+          context.dialog = nullptr;
+          // Cancelled first, yet the body may have finished since: then the
+          // cancel came too late to change anything and the body's status
+          // stands. A dialog that could not be shown (-1) cancels nothing.
+          if (result != 1 && result != -1 && !context.done) {
+            context.cancelled = 1;
+            ConfigSessionAbort(context.session);
+          }
+          LeaveCriticalSection(&context.lock);
+        }
+      } catch (...) {
+        // No dialog (no memory for it, say): the operation is cut short
+        // rather than left running on a context that an escaping exception
+        // would take from under the worker.
+        dialogFailed = true;
         EnterCriticalSection(&context.lock);
         context.dialog = nullptr;
-        // Cancelled first, yet the body may have finished since: then the
-        // cancel came too late to change anything and the body's status
-        // stands. A dialog that could not be shown (-1) cancels nothing.
-        if (result != 1 && result != -1 && !context.done) {
+        if (!context.done) {
           context.cancelled = 1;
           ConfigSessionAbort(context.session);
         }
@@ -154,7 +173,7 @@ StatusCode RunBaseStationOperationWithProgress(BaseStationManager& manager, Base
 
     if (WaitForSingleObject(context.event, INFINITE) != WAIT_OBJECT_0) return kWaitErr;
     // A body that completed in spite of the abort did what it was asked.
-    if (context.cancelled && context.status != kNoErr) return kCanceledErr;
+    if (context.cancelled && context.status != kNoErr) return dialogFailed ? kNoMemoryErr : kCanceledErr;
     return context.status;
   } catch (StatusCode err) {
     return err;  // the context's event could not be made

@@ -160,11 +160,23 @@ class Program {
   // program did not end.
   long CloseAndWait(HWND window) {
     PostMessageW(window, WM_CLOSE, 0, 0);
+    return WaitForExit();
+  }
+  // Ends the program with File > Exit; its exit code, or -1.
+  long ExitAndWait(HWND window) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+    return WaitForExit();
+  }
+
+ private:
+  long WaitForExit() {
     if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
     DWORD code = 99;
     GetExitCodeProcess(process_.hProcess, &code);
     return static_cast<long>(code);
   }
+
+ public:
 
  private:
   bool started_ = false;
@@ -203,28 +215,40 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
 }
 
 TEST(AdminAppProgram, TheWindowComesBackWhereItWasLeft) {
-  RECT moved = {};
-  {
+  // Left through the close box, then through File > Exit.
+  const struct {
+    const char* how;
+    bool exitCommand;
+    int x;
+  } ways[] = {{"closed", false, 160}, {"exited", true, 200}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    RECT moved = {};
+    {
+      Program program;
+      ASSERT_TRUE(program.started());
+      std::vector<HWND> windows = program.WaitForWindows();
+      ASSERT_EQ(windows.size(), 1u);
+      RECT r = WindowRect(windows[0]);
+      SetWindowPos(windows[0], nullptr, way.x, 120, r.right - r.left + 40, r.bottom - r.top + 30,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      moved = WindowRect(windows[0]);
+      if (way.exitCommand)
+        EXPECT_EQ(program.ExitAndWait(windows[0]), 0);
+      else
+        EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
+    }
     Program program;
     ASSERT_TRUE(program.started());
     std::vector<HWND> windows = program.WaitForWindows();
     ASSERT_EQ(windows.size(), 1u);
     RECT r = WindowRect(windows[0]);
-    SetWindowPos(windows[0], nullptr, 160, 120, r.right - r.left + 40, r.bottom - r.top + 30,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    moved = WindowRect(windows[0]);
+    EXPECT_EQ(r.left, moved.left);
+    EXPECT_EQ(r.top, moved.top);
+    EXPECT_EQ(r.right, moved.right);
+    EXPECT_EQ(r.bottom, moved.bottom);
     EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
   }
-  Program program;
-  ASSERT_TRUE(program.started());
-  std::vector<HWND> windows = program.WaitForWindows();
-  ASSERT_EQ(windows.size(), 1u);
-  RECT r = WindowRect(windows[0]);
-  EXPECT_EQ(r.left, moved.left);
-  EXPECT_EQ(r.top, moved.top);
-  EXPECT_EQ(r.right, moved.right);
-  EXPECT_EQ(r.bottom, moved.bottom);
-  EXPECT_EQ(program.CloseAndWait(windows[0]), 0);
 }
 
 TEST(AdminAppProgram, AStoredPlacementNeverHidesTheWindow) {

@@ -409,16 +409,51 @@ TEST_F(ChooserList, CloseAsksWhileConfigurationWindowsAreOpen) {
     PumpUntil([&] { return driver.Done(); }, 15000);
     PumpPending();
     EXPECT_NE(question.find(fw::LoadResString(IDS_ASK_QUIT_OPEN_WINDOWS)), std::wstring::npos);
-    const bool quitPosted = QuitSeen();
-    if (c.command == ID_APP_EXIT) EXPECT_EQ(quitPosted, c.ends);
-    if (c.command == ID_FILE_CLOSE_WINDOW) EXPECT_EQ(!IsWindow(w.hwnd), c.ends);
-    if (c.command == 0) EXPECT_TRUE(IsWindow(w.hwnd));
+    // Exit ends the program as closing does, through the chooser's end
+    // (which stops discovery before the program's own end).
+    if (c.command != 0) {
+      EXPECT_EQ(!IsWindow(w.hwnd), c.ends);
+    } else {
+      EXPECT_TRUE(IsWindow(w.hwnd));
+    }
   }
-  // Without open windows closing asks nothing.
-  ChooserWindow w;
-  SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
-  EXPECT_FALSE(IsWindow(w.hwnd));
-  EXPECT_EQ(ChooserDialog::GetChooser(), nullptr);
+  // Without open windows neither asks anything.
+  for (UINT command : {ID_FILE_CLOSE_WINDOW, ID_APP_EXIT}) {
+    SCOPED_TRACE(command);
+    ChooserWindow w;
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    EXPECT_FALSE(IsWindow(w.hwnd));
+    EXPECT_EQ(ChooserDialog::GetChooser(), nullptr);
+  }
+}
+
+// A close that reaches the chooser while one of its own modal dialogs is up
+// (Task Manager sends one to a disabled window) waits: the command behind
+// the dialog goes on with the chooser once the dialog ends.
+TEST_F(ChooserList, CloseWhileItsOwnDialogIsUpLeavesTheChooser) {
+  for (UINT close : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_COMMAND)}) {
+    SCOPED_TRACE(close);
+    ChooserWindow w;
+    const DWORD thread = GetCurrentThreadId();
+    bool boxShown = false;
+    Driver driver([&] {
+      HWND box = FindDialog(thread, w.hwnd, WithControl(IDC_ABOUT_VERSION));
+      if (box == nullptr) return;
+      boxShown = true;
+      DWORD_PTR ignored = 0;
+      if (close == WM_CLOSE)
+        SendMessageTimeoutW(w.hwnd, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      else
+        SendMessageTimeoutW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0, SMTO_NORMAL, 5000, &ignored);
+      if (IsWindow(box)) Press(box, IDOK);
+    });
+    PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 15000));
+    PumpPending();
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(IsWindow(w.hwnd));
+    EXPECT_EQ(ChooserDialog::GetChooser(), w.get());
+  }
 }
 
 // The commands that end before the network: an image the program does not
