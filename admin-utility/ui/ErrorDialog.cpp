@@ -10,8 +10,20 @@
 
 namespace {
 
+// The window a message belongs to: the one the user is working in (a
+// dialog refusing its OK, say), so that it waits behind the message and
+// takes the keyboard back after it. Without such a window, the framework's
+// choice: the main window.
+HWND MessageOwner() {
+  HWND active = ::GetActiveWindow();
+  if (active != nullptr && ::IsWindowEnabled(active) && ::IsWindowVisible(active)) return active;
+  return nullptr;
+}
+
 INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring title, UINT iconId) {
-  ErrorDialog dialog;
+  HWND ownerWindow = MessageOwner();
+  CWnd owner(ownerWindow);
+  ErrorDialog dialog(ownerWindow != nullptr ? &owner : nullptr);
   dialog.m_message = std::move(message);
   dialog.m_code = code;
   dialog.m_withCancel = withCancel;

@@ -61,9 +61,25 @@ void FilteredEditText::SetTextUnchecked(const std::wstring& text) {
   CallWindowProcW(m_superProc, m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+namespace {
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
+
 LRESULT FilteredEditText::OnChar(WPARAM ch, LPARAM) {
   if (ch < 0x20 || !IsWindowEnabled() || GetReadOnly()) return Default();
-  std::wstring one(1, static_cast<wchar_t>(ch));
+  const wchar_t unit = static_cast<wchar_t>(ch);
+  if (IsLowSurrogate(unit)) {
+    // The second half of a character beyond 16 bits was judged with the
+    // first: it goes in after an accepted first half and nowhere else.
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const std::wstring text = GetWindowText();
+    start = std::min<int>(std::min(start, end), static_cast<int>(text.size()));
+    if (start > 0 && IsHighSurrogate(text[static_cast<size_t>(start) - 1])) return Default();
+    return 0;
+  }
+  std::wstring one(1, unit);
   if (!FilterText(one)) {
     Beep();
     return 0;
@@ -76,6 +92,8 @@ LRESULT FilteredEditText::OnChar(WPARAM ch, LPARAM) {
     start = std::min<int>(start, static_cast<int>(text.size()));
     end = std::min<int>(end, static_cast<int>(text.size()));
     text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), one);
+    // A first half must leave room for the whole character.
+    if (IsHighSurrogate(unit)) text.insert(static_cast<size_t>(start) + 1, 1, static_cast<wchar_t>(0xDC00));
     if (!FitsLimit(text)) {
       Beep();
       return 0;

@@ -829,6 +829,21 @@ bool AnswerQueryFromOwnRecords(mDNS* m, const DNSMessage* query, const uint8_t* 
   return true;
 }
 
+// Whether a received record is one of this host's own. The host hears its
+// own announcements, where its other records under the host name (HINFO, the
+// address records of its other addresses) differ from the one checked.
+namespace {
+bool IsOneOfOurRecords(const mDNS* m, const ResourceRecord* pktrr) {
+  const AuthRecord* const lists[] = {m->ResourceRecords, m->DuplicateRecords};
+  for (const AuthRecord* list : lists)
+    for (const AuthRecord* r = list; r; r = r->next)
+      if (r->resrec.RecordType != kDNSRecordTypeDeregistering && SameResourceRecordSignature(&r->resrec, pktrr) &&
+          RDataEqual(&r->resrec, pktrr))
+        return true;
+  return false;
+}
+}  // namespace
+
 void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSInterfaceID interfaceID) {
   if (!m->ResourceRecords) return;
   if (m->CurrentRecord) mDNS_Log("CheckResponseAgainstOwnRecords ERROR m->CurrentRecord already set");
@@ -850,7 +865,7 @@ void CheckResponseAgainstOwnRecords(mDNS* m, const ResourceRecord* pktrr, mDNSIn
     }
     if (pktrr->rroriginalttl == 0) continue;
     if (IsUnique(rr)) {
-      if (rr->DependentOn) continue;
+      if (rr->DependentOn || IsOneOfOurRecords(m, pktrr)) continue;
       // Another host claims a unique name of ours with other data. A name
       // we already hold is probed again first: the other host may be gone
       // or may yield.

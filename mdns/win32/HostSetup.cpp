@@ -19,8 +19,15 @@ int32_t SetupHostName(mDNS* m, InterfaceRecord** list, HKEY serverParameters, ui
   // The labels are derived even without an enumeration: only the MAC text,
   // the last resort, needs it.
   const bool changed = StoreHostLabels(m, descriptionCopy, labelCopy, ReadHostLabels(serverParameters, selection.hardware));
-  // A new label renames the host everywhere it is announced.
-  if (changed) mDNS_SetFQDN(m);
+  // A new label renames the host everywhere it is announced. That
+  // re-registers records, whose times come from the core's clock: the core's
+  // own lock sets it (the platform lock alone leaves it at zero, and the new
+  // records would be scheduled against a clock of zero).
+  if (changed) {
+    mDNS_Lock(m);
+    mDNS_SetFQDN(m);
+    mDNS_Unlock(m);
+  }
   if (labelChanged) *labelChanged = changed;
   return status;
 }

@@ -204,6 +204,51 @@ TEST_F(ChooserList, RescanEmptiesTheList) {
   EXPECT_EQ(w.Rows(), 0);
 }
 
+// The keyboard, typed while the list has the focus: Tab leaves the list for
+// the buttons, Ctrl+R scans again, Ctrl+W closes.
+TEST_F(ChooserList, KeysWorkWhileTheListHasTheFocus) {
+  ChooserWindow w;
+  w.Found(Resolved("A", 1, "10.0.0.1", 0x10));
+  SetForegroundWindow(w.hwnd);
+  SetFocus(w.list);
+  PumpPending();
+  ASSERT_EQ(GetFocus(), w.list);
+  auto type = [](std::initializer_list<BYTE> keys) {
+    for (BYTE k : keys) keybd_event(k, 0, 0, 0);
+    for (auto it = keys.end(); it != keys.begin();) keybd_event(*--it, 0, KEYEVENTF_KEYUP, 0);
+  };
+  type({VK_TAB});
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != w.list; }));
+  EXPECT_EQ(GetFocus(), GetDlgItem(w.hwnd, IDC_RESCAN)) << "Other... is disabled";
+  SetFocus(w.list);
+  PumpPending();
+  type({VK_CONTROL, 'R'});
+  EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 0; }));
+  // Return configures the selected station (here: the reset one's question).
+  w.Found(Probed("Reset", "10.0.0.2", 0x20, kStationStateReset));
+  w.Select({0});
+  SetFocus(w.list);
+  PumpPending();
+  std::wstring question;
+  const DWORD thread = GetCurrentThreadId();
+  {
+    Driver driver([&] {
+      HWND box = FindDialog(thread, w.hwnd, AnyDialog);
+      if (box == nullptr) return;
+      question = DialogTexts(box);
+      Press(box, IDCANCEL);
+    });
+    type({VK_RETURN});
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 15000));
+  }
+  EXPECT_NE(question.find(fw::LoadResString(IDS_ASK_RESET_UPLOAD)), std::wstring::npos) << question;
+  SetForegroundWindow(w.hwnd);
+  SetFocus(w.list);
+  PumpPending();
+  type({VK_CONTROL, 'W'});
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w.hwnd); }));
+}
+
 TEST_F(ChooserList, CountdownMarksOnlyTheRestartedStation) {
   EXPECT_EQ(ChooserDialog::CountdownText(0), L"Restarting...20");
   EXPECT_EQ(ChooserDialog::CountdownText(19), L"Restarting...1");

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "UiTestSupport.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "framework/Strings.h"
+#include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
 #include "ui_test_resource.h"
 
@@ -116,6 +118,66 @@ TEST(ErrorDialog, FormattedMessagesAndQuestions) {
     EXPECT_FALSE(seen.codeVisible || seen.labelVisible);
     EXPECT_TRUE(seen.cancelVisible);
   }
+}
+
+// A dialog whose OK refuses with a message, as the program's small dialogs
+// do when a field is missing.
+class RefusingDialog : public CDialog {
+ public:
+  RefusingDialog() : CDialog(IDD_ERROR, nullptr) {}
+  void OnOK() override { ErrorDialog::ShowMessage(IDS_ACCESS_FAILED); }
+};
+
+// The message belongs to the dialog that refused, not to the main window
+// behind it: the dialog is disabled while the message is up (no second
+// click on it, no Cancel behind the message's back) and gets the keyboard
+// back once the message is gone.
+TEST(ErrorDialog, AMessageFromADialogIsModalToThatDialog) {
+  CWinApp app(L"UI Tests");
+  CWnd main;
+  RECT rect = {0, 0, 300, 200};
+  ASSERT_TRUE(main.CreateEx(0, CWnd::RegisterSimpleClass(L"VentoraErrorDialogTestMain"), L"Main",
+                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0));
+  app.SetMainWnd(&main);
+  HWND owner = nullptr, active = nullptr;
+  bool refusingEnabled = true;
+  const DWORD uiThread = GetCurrentThreadId();
+  std::thread driver([&] {
+    HWND refusing = nullptr;
+    for (int i = 0; i < 500 && refusing == nullptr; ++i, Sleep(10)) refusing = uitest::FindThreadDialog(uiThread);
+    if (refusing == nullptr) return;
+    uitest::Click(refusing, IDOK);
+    HWND message = nullptr;
+    for (int i = 0; i < 500 && message == nullptr; ++i, Sleep(10)) {
+      HWND found = uitest::FindThreadDialog(uiThread);
+      if (found != refusing) message = found;
+      if (message == nullptr) {
+        // EnumThreadWindows may list the refusing dialog first.
+        HWND next = GetWindow(refusing, GW_HWNDPREV);
+        if (next != nullptr && IsWindowVisible(next) && uitest::ClassOf(next) == L"#32770") message = next;
+      }
+    }
+    if (message != nullptr) {
+      owner = GetWindow(message, GW_OWNER);
+      refusingEnabled = IsWindowEnabled(refusing) != FALSE;
+      uitest::Click(message, IDOK);
+      for (int i = 0; i < 500 && IsWindow(message) && IsWindowVisible(message); ++i) Sleep(10);
+      Sleep(100);
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof(info);
+      if (GetGUIThreadInfo(uiThread, &info)) active = info.hwndActive;
+    }
+    uitest::Click(refusing, IDCANCEL);
+  });
+  RefusingDialog dialog;
+  dialog.DoModal();
+  driver.join();
+  EXPECT_NE(owner, nullptr);
+  EXPECT_NE(owner, main.m_hWnd) << "the message belongs to the dialog that shows it";
+  EXPECT_FALSE(refusingEnabled);
+  EXPECT_NE(active, main.m_hWnd) << "the dialog, not the window behind it, is active again";
+  app.SetMainWnd(nullptr);
+  main.DestroyWindow();
 }
 
 }  // namespace

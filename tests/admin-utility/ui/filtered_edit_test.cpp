@@ -134,6 +134,34 @@ TEST_F(FilteredEditTest, CharacterLimitCountsTheTextLessTheSelection) {
   EXPECT_EQ(edit.beeps, 2);
 }
 
+// A character beyond the 16-bit range comes as two WM_CHARs: both halves go
+// in, or (with a beep) neither, never half of it at the end of the room.
+TEST_F(FilteredEditTest, ACharacterTypedAsTwoHalvesFitsWholeOrNotAtAll) {
+  const std::wstring face = L"\xD83D\xDE00";  // U+1F600, 4 bytes in UTF-8
+  struct Case {
+    const char* what;
+    int limit;
+    BOOL utf8;
+    std::wstring before;
+    bool fits;
+  } cases[] = {
+      {"two units in a room of two", 5, FALSE, L"abc", true},
+      {"two units in a room of one", 5, FALSE, L"abcd", false},
+      {"four bytes in a room of four", 7, TRUE, L"abc", true},
+      {"four bytes in a room of three", 7, TRUE, L"abcd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit.SetLengthLimit(-1);
+    edit.SetWindowText(c.before.c_str());
+    edit.SetLengthLimit(c.limit, c.utf8);
+    edit.beeps = 0;
+    Type(face);
+    EXPECT_EQ(edit.GetWindowText(), c.fits ? c.before + face : c.before);
+    EXPECT_EQ(edit.beeps, c.fits ? 0 : 1);
+  }
+}
+
 TEST_F(FilteredEditTest, SetTextIsCutToTheByteLimitByWholeCharacters) {
   edit.SetLengthLimit(5, TRUE);
   edit.SetWindowText(L"ab\u20AC\u20AC");  // 2 + 3 + 3 bytes

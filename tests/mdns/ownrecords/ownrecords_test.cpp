@@ -509,6 +509,33 @@ TEST(HostRecords, AdvertisedInterfaceProbesItsNameAndRenamesAfterAConflict) {
   EXPECT_EQ(h.m->ResourceRecords, nullptr);
 }
 
+// The host hears its own probes and announcements back (multicast loops
+// back, and every socket on 5353 sees the group). Its records under the host
+// name differ in type and data (A, AAAA, HINFO), which must not count as
+// another host claiming the name.
+TEST(HostRecords, OwnPacketsHeardBackAreNoConflict) {
+  CoreHarness h;
+  h.m->AdvertiseLocalAddresses = true;
+  SetHostLabel(h.m.get(), "station");
+  ASSERT_EQ(h.AddEth0(), 0);
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  h.Advance(5000);
+  ASSERT_EQ(h.eth0.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+  ASSERT_EQ(h.eth0v6.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+  const std::vector<SentPacket> ours = h.platform.sent;
+  ASSERT_FALSE(ours.empty());
+  const size_t mark = h.platform.sent.size();
+  for (const SentPacket& p : ours) h.Inject(p.bytes, IPv4(10, 77, 0, 1));
+  h.Advance(5000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.m->HostLabel.c + 1), h.m->HostLabel.c[0]), "station");
+  EXPECT_EQ(h.eth0.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+  EXPECT_EQ(h.eth0v6.RR_A.resrec.RecordType, kDNSRecordTypeVerified);
+  EXPECT_TRUE(ProbedNames(h, mark).empty()) << "nothing is probed again";
+  EXPECT_EQ(h.m->NumFailedProbes, 0u);
+  mDNS_RemoveInterface(h.m.get(), &h.eth0v6);
+  mDNS_RemoveInterface(h.m.get(), &h.eth0);
+}
+
 }  // namespace
 
 namespace {

@@ -144,10 +144,10 @@ PlatformCore::~PlatformCore() {
   CloseHandle(eventArrived);
 }
 
-StatusCode PlatformCore::Start() {
+StatusCode PlatformCore::Start(bool advertise) {
   gMainCore = this;
   startStatus =
-      mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, false, MainCallback, nullptr);
+      mDNS_SetUpCore(m.get(), Win32PlatformSupport(), storage.data(), kCacheSlots, advertise, MainCallback, nullptr);
   started_ = startStatus == 0;
   return startStatus;
 }

@@ -51,7 +51,9 @@ class PlatformCore {
 
   PlatformCore();
   ~PlatformCore();
-  StatusCode Start();
+  // advertise: the core publishes the host's address records (the programs
+  // never do; the renaming test does, to see the new name go out).
+  StatusCode Start(bool advertise = false);
   void Close();
   bool started() const { return started_; }
   StatusCode Browse(const char* type);

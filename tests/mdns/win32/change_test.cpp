@@ -2,10 +2,12 @@
 // notice, rebuild its interfaces and names, and tell the core.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "Win32Harness.h"
 
@@ -42,8 +44,8 @@ TEST(PlatformChange, ANewAddressIsNoticedAndRegistered) {
 
 // Host-name changes: the platform watches the file server's parameters in the
 // registry, where the server comment names the host. A new comment must give
-// the host a new label and name. The core runs as the programs run it, not
-// advertising, so the name owns no records.
+// the host a new label and name, and with the core advertising, the address
+// records must take the new name on the link.
 namespace {
 const wchar_t kServerParameters[] = L"SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\parameters";
 
@@ -98,6 +100,30 @@ HostNames NamesOf(PlatformCore& core) {
   return names;
 }
 
+// The wire form of "<label>.local.", as it must appear uncompressed in the
+// first record of a packet that names the host.
+std::string WireName(const std::string& label) {
+  return std::string(1, static_cast<char>(label.size())) + label + "\x05local" + std::string(1, '\0');
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether a packet heard within the time carries the name.
+bool HeardOnTheLink(PeerSocket& peer, const std::string& label, DWORD timeoutMs) {
+  const std::string wanted = Lower(WireName(label));
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return false;
+    std::vector<uint8_t> packet = peer.Receive(timeoutMs - spent);
+    if (!packet.empty() && Lower(std::string(packet.begin(), packet.end())).find(wanted) != std::string::npos)
+      return true;
+  }
+}
+
 class ServerComment : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(SetServerComment(nullptr)); }
@@ -105,9 +131,11 @@ class ServerComment : public testing::Test {
 };
 }  // namespace
 
-TEST_F(ServerComment, ANewCommentRenamesTheHost) {
+TEST_F(ServerComment, ANewCommentRenamesTheHostAndItsRecords) {
+  PeerSocket peer("127.0.0.1", true);
+  ASSERT_TRUE(peer.ok());
   PlatformCore core;
-  ASSERT_EQ(core.Start(), 0);
+  ASSERT_EQ(core.Start(true), 0);
   ASSERT_TRUE(core.WaitForMainStatus(0, 1000));
   const HostNames before = NamesOf(core);
   ASSERT_FALSE(before.label.empty());
@@ -135,5 +163,7 @@ TEST_F(ServerComment, ANewCommentRenamesTheHost) {
     EXPECT_EQ(change.label, after.label);
     EXPECT_EQ(std::string(change.label) + ".local.", after.fqdn);
     EXPECT_EQ(interfaces, core.Registered().size()) << "the rebuild keeps the interfaces";
+    // The address records are probed for and announced under the new name.
+    EXPECT_TRUE(HeardOnTheLink(peer, change.label, 10000));
   }
 }
