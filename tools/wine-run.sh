@@ -45,13 +45,20 @@ if ! server_running; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-# Under load, Wine 8 now and then dies of a segmentation fault in its own
-# process teardown after the program has finished (seen only after a test had
-# printed its pass). A fault that is ours repeats; run once more before
-# reporting it.
-wine "$@"
-rc=$?
-if [ $rc -eq 139 ] || [ $rc -eq 135 ]; then
+# Wine 8 now and then dies of a segmentation fault of its own as a process
+# ends (about one exit in a hundred with eight running at once): the main
+# thread waits in NtTerminateProcess while another thread of the process,
+# in its own exit, takes the server's termination signal and faults in the
+# handler (pthread_getspecific after its thread data went). A fault in our
+# code is a Windows exception instead and ends the run with its status (a
+# page fault: 5), never with a signal. So a run that Wine lost to a signal is
+# run once more, unless it had already reported a failure: that result
+# stands.
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out"' EXIT
+wine "$@" | tee "$out"
+rc=${PIPESTATUS[0]}
+if { [ $rc -eq 139 ] || [ $rc -eq 135 ]; } && ! grep -q '^\[  FAILED  \]' "$out"; then
   echo "wine-run: Wine died of signal $((rc - 128)); running once more" >&2
   wine "$@"
   rc=$?
