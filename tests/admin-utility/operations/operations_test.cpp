@@ -218,9 +218,17 @@ TEST(Operations, QuickOperationsShowNoDialog) {
     BaseStation record;
     Address(record, c.password);
     Watch watch;
+    const Clock::time_point start = Clock::now();
     EXPECT_EQ(c.run(manager, &record, image), c.result);
+    const long long took = MillisecondsSince(start);
     watch.Stop();
-    EXPECT_FALSE(watch.seen);
+    // The dialog waits out the first wait: an operation over before it
+    // shows none. A loaded machine can make even these take longer; the
+    // dialog may then show, but never before the first wait ran out.
+    if (took < 1900)
+      EXPECT_FALSE(watch.seen) << "after " << took << " ms";
+    else if (watch.seen)
+      EXPECT_GE(watch.seenAtMs, 1900) << "the operation took " << took << " ms";
     EXPECT_EQ(Actions(), c.actions);
   }
   // The read filled the record; the upload went out as command 3.
