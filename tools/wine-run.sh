@@ -24,6 +24,10 @@ fi
 # the prefix's services, which inherit its standard streams; CTest would wait
 # on those pipes for as long as the server lives. So the server and its
 # services are started here, detached from our streams, before the real run.
+# The server detaches from its starter, so nothing that kills a test (CTest's
+# timeout kills the test's process tree) reaches it: a prefix that lives only
+# as long as one test sets VENTORA_WINESERVER_LINGER (seconds) so that its
+# server and services end by themselves once its programs are gone.
 server_running() {
   local p
   for p in $(pgrep -x 'wineserver|wineserver32|wineserver64' 2>/dev/null); do
@@ -35,7 +39,7 @@ if ! server_running; then
   (
     flock 9
     if ! server_running; then
-      wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+      wineserver -p"${VENTORA_WINESERVER_LINGER:-}" </dev/null >/dev/null 2>&1 9>&- || true
       wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
     fi
   ) 9>"$WINEPREFIX.lock"

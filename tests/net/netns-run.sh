@@ -33,6 +33,9 @@ ip route add 224.0.0.0/4 dev lo 2>/dev/null || true
 work=$(mktemp -d /tmp/ventora-netns.XXXXXX)
 export WINEPREFIX=$work/wineprefix
 export VENTORA_WINEPREFIX=$WINEPREFIX
+# The cleanup below does not run when the test is killed outright; the
+# server then ends a minute after the test's last program.
+export VENTORA_WINESERVER_LINGER=${VENTORA_WINESERVER_LINGER:-60}
 xvfb_pid=
 
 # Every process still in this namespace (but this script): a program or a

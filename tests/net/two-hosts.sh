@@ -28,6 +28,9 @@ link_st=vst$tag
 work=$(mktemp -d /tmp/ventora-two-hosts.XXXXXX)
 export WINEPREFIX=$work/wineprefix
 export VENTORA_WINEPREFIX=$WINEPREFIX
+# The cleanup below does not run when the test is killed outright; the
+# server then ends a minute after the test's last program.
+export VENTORA_WINESERVER_LINGER=${VENTORA_WINESERVER_LINGER:-60}
 export PATH="$here/../../tools:$PATH"
 
 kill_namespace_processes() {
