@@ -57,7 +57,8 @@ BOOL AdminApp::InitInstance() {
   PrefsOpenKey(nullptr, L"Ventora");
   gDefaultProfileName = fw::WideToUtf8(fw::LoadResString(IDS_DEFAULT_PROFILE_NAME));
   gWrittenByAdminUtility = 1;
-  // Without the DNS-SD layer the chooser still finds stations by the probe.
+  // Its status is not looked at; without the layer the chooser's browser
+  // cannot be made, and its discovery (the probe included) does not start.
   PlatformInstall(Win32PlatformSupport());
   ServiceLayer_Initialize(0, 512);
 

@@ -75,7 +75,11 @@ BOOL ErrorDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!m_title.empty()) SetWindowText(m_title);
   if (m_iconId != 0) {
-    if (HICON icon = fw::LoadIconResource(m_iconId)) CStatic(GetDlgItem(IDC_ERROR_ICON)).SetIcon(icon);
+    // The system keeps one shared copy of the icon, however often it is
+    // asked for: a control does not destroy the icons it is given.
+    HICON icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_iconId), IMAGE_ICON, 0, 0,
+                                               LR_DEFAULTSIZE | LR_SHARED));
+    if (icon != nullptr) CStatic(GetDlgItem(IDC_ERROR_ICON)).SetIcon(icon);
   }
   SetDlgItemText(IDC_ERROR_MESSAGE, m_message);
   const bool showCode = m_code != 0;

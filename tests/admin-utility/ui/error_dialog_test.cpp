@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "admin-utility/ui/ErrorDialog.h"
@@ -118,6 +120,33 @@ TEST(ErrorDialog, FormattedMessagesAndQuestions) {
     EXPECT_FALSE(seen.codeVisible || seen.labelVisible);
     EXPECT_TRUE(seen.cancelVisible);
   }
+}
+
+// Every question carries the note icon; asking again and again must not
+// leave one more icon behind each time.
+TEST(ErrorDialog, QuestionsLeaveNoIconsBehind) {
+  std::vector<HICON> icons;
+  for (int i = 0; i < 5; ++i) {
+    HICON icon = nullptr;
+    uitest::DialogWatcher watcher([&icon](HWND d) {
+      icon = reinterpret_cast<HICON>(SendMessageW(GetDlgItem(d, IDC_ERROR_ICON), STM_GETICON, 0, 0));
+      uitest::Click(d, IDOK);
+    });
+    ErrorDialog::Ask(IDS_NOTE, IDS_ACCESS_FAILED, TRUE);
+    watcher.Finish();
+    ASSERT_NE(icon, nullptr);
+    icons.push_back(icon);
+  }
+  std::set<HICON> alive;
+  for (HICON icon : icons) {
+    ICONINFO info = {};
+    if (GetIconInfo(icon, &info)) {
+      alive.insert(icon);
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+  }
+  EXPECT_LE(alive.size(), 1u);
 }
 
 // A dialog whose OK refuses with a message, as the program's small dialogs
