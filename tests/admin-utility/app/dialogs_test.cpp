@@ -177,6 +177,23 @@ TEST_P(SoftResetChecks, RefusesWithOneMessageOrGivesTheResults) {
   }
 }
 
+// The new password becomes the one every later session sends, in a header
+// field of 32 bytes: the fields take no more than a session can carry.
+TEST(SoftResetDialog, TakesNoLongerPasswordThanASessionCarries) {
+  Driver driver([&](DWORD, HWND d) {
+    SetItem(d, IDC_RESET_PASSWORD, std::wstring(40, L'x').c_str());
+    SetItem(d, IDC_RESET_PASSWORD_CONFIRM, std::wstring(40, L'x').c_str());
+    PressOk(d);
+  });
+  SoftResetDialog dialog;
+  std::string password;
+  std::vector<uint8_t> key;
+  uint32_t keyMode = 0;
+  BOOL radius = FALSE, access = FALSE;
+  ASSERT_TRUE(dialog.Run(password, key, keyMode, radius, access));
+  EXPECT_EQ(password, std::string(31, 'x'));
+}
+
 const std::vector<uint8_t> kHello{'h', 'e', 'l', 'l', 'o'};
 const std::vector<uint8_t> k128{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89};
 
