@@ -206,7 +206,7 @@ class StationTest(unittest.TestCase):
         cls.st.stop()
 
     def setUp(self):
-        self.assertEqual(self.control.call("reset refuse_after_restart=0.5"), ["ok"])
+        self.assertEqual(self.control.call("reset refuse_after_restart=1"), ["ok"])
 
     def connect(self, encrypted=True):
         c = Client(self.st.port)
@@ -249,7 +249,15 @@ class StationTest(unittest.TestCase):
             time.sleep(0.01)
         with self.assertRaises(ConnectionRefusedError):
             socket.create_connection(("127.0.0.1", self.st.port), timeout=1).close()
-        time.sleep(0.7)
+        # ... and listens again once the pause is over.
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.st.port), timeout=1).close()
+                break
+            except ConnectionRefusedError:
+                self.assertLess(time.monotonic(), deadline, "the station never listened again")
+                time.sleep(0.05)
         self.connect().close()
         self.assertIn("write-done elements=5", "\n".join(self.control.call("log")))
 

@@ -452,14 +452,16 @@ class Station:
         finally:
             # The station goes away before the client sees the connection end,
             # so that a client connecting again right after finds it gone.
+            # The restart is logged once the listener is gone: whoever sees
+            # it and connects is refused, not taken into a dying backlog.
             if c.restart:
-                self.event("restart")
                 # A pause of 0 means the station keeps listening: closing and
                 # reopening the listener would still leave a short window in
                 # which a prompt reconnect is refused.
                 pause = float(self.cfg("refuse_after_restart"))
                 if pause > 0:
                     self._refuse_for(pause)
+                self.event("restart")
             try:
                 conn.close()
             except OSError:
