@@ -12,6 +12,7 @@
 
 #include "framework/ExceptionBarrier.h"
 #include "framework/WinApp.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace fwtest {
 
@@ -64,11 +65,7 @@ class Driver {
   std::thread m_thread;
 };
 
-inline std::wstring WindowText(HWND hwnd) {
-  wchar_t text[512] = {};
-  GetWindowTextW(hwnd, text, 512);
-  return text;
-}
+using guitest::WindowText;
 
 // Collects what the framework reports at its exception barriers.
 struct ReportLog {

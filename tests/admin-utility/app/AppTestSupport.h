@@ -12,52 +12,18 @@
 
 #include "admin-utility/app/Preferences.h"
 #include "framework/ExceptionBarrier.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace apptest {
 
-inline std::wstring WindowText(HWND hwnd) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(hwnd, text, 1024);
-  return text;
-}
+using guitest::WindowText;
+using guitest::WaitUntilGone;
 
 inline std::wstring ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
-struct DialogSearch {
-  HWND except;
-  HWND found;
-};
-
-inline BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
-  auto* s = reinterpret_cast<DialogSearch*>(param);
-  wchar_t name[16] = {};
-  GetClassNameW(hwnd, name, 16);
-  if (hwnd != s->except && IsWindowVisible(hwnd) && lstrcmpW(name, L"#32770") == 0) {
-    s->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A visible dialog of the thread other than `except`, once one is up.
 inline HWND WaitForDialog(DWORD thread, HWND except = nullptr, DWORD timeoutMs = 10000) {
-  DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    DialogSearch search = {except, nullptr};
-    EnumThreadWindows(thread, &FindDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(10);
-  }
-  return nullptr;
-}
-
-inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 10000) {
-  DWORD start = GetTickCount();
-  while (IsWindow(hwnd) && IsWindowVisible(hwnd)) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(10);
-  }
-  return true;
+  return guitest::FindThreadDialog(thread, except, guitest::AnyDialog, timeoutMs);
 }
 
 // The text of a message shown over `dialog` (a message box, or the program's

@@ -19,6 +19,7 @@
 #include "framework/Controls.h"
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace choosertest {
 
@@ -118,11 +119,7 @@ inline void PumpPending() {
   PumpUntil([] { return false; }, 50);
 }
 
-inline std::wstring Text(HWND hwnd) {
-  wchar_t text[512] = {};
-  GetWindowTextW(hwnd, text, 512);
-  return text;
-}
+inline std::wstring Text(HWND hwnd) { return guitest::WindowText(hwnd); }
 
 // The chooser window under test; it owns itself, so the fixture only ever
 // destroys its window.
@@ -205,35 +202,11 @@ inline void Press(HWND dialog, int id) {
   for (int i = 0; i < 200 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(50);
 }
 
-struct DialogSearch {
-  HWND except;
-  const std::function<bool(HWND)>* match;
-  HWND found;
-};
-
-inline BOOL CALLBACK SearchDialog(HWND hwnd, LPARAM param) {
-  DialogSearch* s = reinterpret_cast<DialogSearch*>(param);
-  wchar_t cls[64] = {};
-  GetClassNameW(hwnd, cls, 64);
-  if (hwnd != s->except && IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770" && (*s->match)(hwnd)) {
-    s->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 inline HWND FindDialog(DWORD thread, HWND except, const std::function<bool(HWND)>& match, DWORD timeoutMs = 10000) {
-  DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    DialogSearch search{except, &match, nullptr};
-    EnumThreadWindows(thread, &SearchDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    Sleep(50);
-  }
-  return nullptr;
+  return guitest::FindThreadDialog(thread, except, match, timeoutMs);
 }
 
-inline bool AnyDialog(HWND) { return true; }
+using guitest::AnyDialog;
 
 // A dialog that has control `id` (the password field, the error's code...).
 inline std::function<bool(HWND)> WithControl(int id) {

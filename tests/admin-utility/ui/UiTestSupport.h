@@ -10,14 +10,11 @@
 #include <thread>
 
 #include "framework/ExceptionBarrier.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace uitest {
 
-inline std::wstring Text(HWND hwnd) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(hwnd, text, 1024);
-  return text;
-}
+inline std::wstring Text(HWND hwnd) { return guitest::WindowText(hwnd); }
 
 inline std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
@@ -25,20 +22,8 @@ inline std::wstring ClassOf(HWND hwnd) {
   return name;
 }
 
-inline BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM param) {
-  if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The first visible dialog window of `thread`, or nullptr.
-inline HWND FindThreadDialog(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(thread, &FindDialogProc, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+inline HWND FindThreadDialog(DWORD thread) { return guitest::FindThreadDialog(thread); }
 
 // Runs `body` on a thread of its own with the first dialog that this thread
 // shows (within a few seconds); `body` must end the dialog. Destroying the

@@ -1,0 +1,62 @@
+// What every window test needs from outside the window it tests: a window's
+// text, the dialog that a thread shows, and waiting for one to go.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace guitest {
+
+inline std::wstring WindowText(HWND hwnd) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(hwnd, text, 1024);
+  return text;
+}
+
+inline bool AnyDialog(HWND) { return true; }
+
+struct DialogSearch {
+  HWND except;
+  const std::function<bool(HWND)>* match;
+  HWND found;
+};
+
+inline BOOL CALLBACK SearchThreadDialog(HWND hwnd, LPARAM param) {
+  DialogSearch* s = reinterpret_cast<DialogSearch*>(param);
+  wchar_t cls[16] = {};
+  GetClassNameW(hwnd, cls, 16);
+  if (hwnd != s->except && IsWindowVisible(hwnd) && lstrcmpW(cls, L"#32770") == 0 && (*s->match)(hwnd)) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The first visible dialog of `thread` other than `except` that `match`
+// accepts, looked for until one comes or `timeoutMs` has passed (0: one
+// look). Message boxes, file dialogs and the programs' own dialogs all have
+// the dialog class.
+inline HWND FindThreadDialog(DWORD thread, HWND except = nullptr,
+                             const std::function<bool(HWND)>& match = AnyDialog, DWORD timeoutMs = 0) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DialogSearch search{except, &match, nullptr};
+    EnumThreadWindows(thread, &SearchThreadDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr || GetTickCount() - start >= timeoutMs) return search.found;
+    Sleep(10);
+  }
+}
+
+// Waits until `hwnd` is hidden or destroyed; false when it stayed.
+inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 10000) {
+  const DWORD start = GetTickCount();
+  while (IsWindow(hwnd) && IsWindowVisible(hwnd)) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+}  // namespace guitest
