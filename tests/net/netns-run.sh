@@ -38,17 +38,23 @@ export VENTORA_WINEPREFIX=$WINEPREFIX
 export VENTORA_WINESERVER_LINGER=${VENTORA_WINESERVER_LINGER:-60}
 xvfb_pid=
 
-# Every process still in this namespace (but this script): a program or a
-# wineserver that started late would otherwise outlive the test and keep
-# its output pipe open.
-namespace_pids() {
-  local ns p pid
-  ns=$(readlink /proc/$$/ns/net)
+# Signals every process still in this namespace (but this script): a
+# program or a wineserver that started late would otherwise outlive the test
+# and keep its output pipe open. Each process is checked just before it is
+# signalled, with the shell's own tests: a scan that forks (readlink per
+# process) takes seconds on a busy machine, long enough for a listed process
+# to end and its number to go to a process of another test, which then got
+# the signal. Succeeds when it found any.
+signal_namespace() {
+  local sig=$1 p left=1
   for p in /proc/[0-9]*; do
-    pid=${p#/proc/}
-    [ "$pid" = "$$" ] && continue
-    [ "$(readlink "$p/ns/net" 2>/dev/null)" = "$ns" ] && echo "$pid"
+    [ "${p#/proc/}" = "$$" ] && continue
+    if [ "$p/ns/net" -ef "/proc/$$/ns/net" ]; then
+      kill "-$sig" "${p#/proc/}" 2>/dev/null || true
+      left=0
+    fi
   done
+  return $left
 }
 
 cleanup() {
@@ -58,19 +64,17 @@ cleanup() {
   fi
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  local pids
-  pids=$(namespace_pids)
-  if [ -n "$pids" ]; then
-    kill $pids 2>/dev/null || true
+  if signal_namespace TERM; then
     sleep 0.3
-    pids=$(namespace_pids)
-    [ -n "$pids" ] && kill -9 $pids 2>/dev/null || true
+    signal_namespace KILL || true
   fi
   rm -rf "$work"
   exit $rc
 }
 trap cleanup EXIT
-trap "exit 143" INT TERM
+# Said aloud: a test ended by a signal otherwise fails without a word.
+trap 'echo "netns-run: ended by SIGTERM" >&2; exit 143' TERM
+trap 'echo "netns-run: ended by SIGINT" >&2; exit 130' INT
 
 if [ $display = 1 ]; then
   . "$here/../../tools/xvfb.sh"
