@@ -33,13 +33,20 @@ export VENTORA_WINEPREFIX=$WINEPREFIX
 export VENTORA_WINESERVER_LINGER=${VENTORA_WINESERVER_LINGER:-60}
 export PATH="$here/../../tools:$PATH"
 
+# Each process is checked just before it is signalled: a number listed a
+# moment earlier may already belong to a process of another test.
+signal_namespace() {
+  local ns=$1 sig=$2 p
+  for p in /proc/[0-9]*; do
+    if [ "$p/ns/net" -ef "/run/netns/$ns" ]; then
+      kill "-$sig" "${p#/proc/}" 2>/dev/null || true
+    fi
+  done
+}
 kill_namespace_processes() {
-  local ns=$1 pids
-  pids=$(ip netns pids "$ns" 2>/dev/null || true)
-  [ -n "$pids" ] && kill $pids 2>/dev/null || true
+  signal_namespace "$1" TERM
   sleep 0.2
-  pids=$(ip netns pids "$ns" 2>/dev/null || true)
-  [ -n "$pids" ] && kill -9 $pids 2>/dev/null || true
+  signal_namespace "$1" KILL
 }
 
 cleanup() {
