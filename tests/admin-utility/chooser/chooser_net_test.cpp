@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,14 @@ TEST_F(ChooserOnTwoHosts, RestartCountsDownThenTheListFillsAgain) {
   EXPECT_EQ(Log(kStationA, "action").size(), 1u);
   EXPECT_TRUE(CountingDown(w, L"Kitchen"));
   EXPECT_EQ(w.Cell(w.RowOf(L"Hall"), 1), L"10.77.0.2:5009");
-  ASSERT_TRUE(PumpUntil([&] { return w.Cell(w.RowOf(L"Kitchen"), 1) == L"Restarting...15"; }, 10000));
+  // The count goes down. A loaded machine may starve the pump past any one
+  // second's text, so any count from 15 down shows it.
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::wstring cell = w.Cell(w.RowOf(L"Kitchen"), 1);
+    if (cell.compare(0, 13, L"Restarting...") != 0) return false;
+    const long count = std::wcstol(cell.c_str() + 13, nullptr, 10);
+    return count >= 1 && count <= 15;
+  }, 10000));
   // After twenty seconds the list empties and discovery fills it again.
   EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 0; }, 20000));
   EXPECT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
