@@ -14,14 +14,7 @@
 #include "basestation/core/PropertyListFormat.h"
 #include "basestation/core/PropertyListXML.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BENCH_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define BENCH_SANITIZED 1
-#endif
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -170,9 +163,7 @@ void Bench(const char* label, size_t targetBytes, const std::string& dir) {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
-#ifdef BENCH_SANITIZED
-  std::printf("note: built with sanitizers; configure with -DVENTORA_SANITIZE=OFF for real numbers\n");
-#endif
+  NoteIfSanitized();
   Bench("300KB", 300 * 1000, dir);
   Bench("8MB", 8 * 1000 * 1000, dir);
   return 0;

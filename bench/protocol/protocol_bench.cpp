@@ -36,14 +36,7 @@
 #include "basestation/core/FirmwareImage.h"
 #include "basestation/net/Sockets.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BENCH_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define BENCH_SANITIZED 1
-#endif
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -227,9 +220,7 @@ double TimeWork(Work work) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-#ifdef BENCH_SANITIZED
-  printf("NOTE: sanitized build; configure a separate tree with -DVENTORA_SANITIZE=OFF for real numbers.\n");
-#endif
+  NoteIfSanitized();
   Check(SocketsInitialize(), "sockets");
   std::string port = Env("VENTORA_STATION_PORT");
   std::string sinkPort = Env("VENTORA_SINK_PORT");
