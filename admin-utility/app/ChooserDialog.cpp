@@ -145,7 +145,6 @@ ChooserDialog::ChooserDialog(CWnd* parent) : CResizableDialog(IDD_CHOOSER, paren
 
 ChooserDialog::~ChooserDialog() {
   StopDiscovery();
-  m_restartMarks.clear();
   m_stations.clear();
   if (gChooser == this) gChooser = nullptr;
 }
@@ -263,7 +262,6 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
 
 void ChooserDialog::EraseEntry(size_t index) {
   CListCtrl(m_list).DeleteItem(static_cast<int>(index));
-  m_restartMarks.erase(m_stations[index].get());
   m_stations.erase(m_stations.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -296,7 +294,6 @@ void ChooserDialog::ClearList() {
   CListCtrl list(m_list);
   while (!m_stations.empty()) {
     list.DeleteItem(0);
-    m_restartMarks.erase(m_stations.front().get());
     m_stations.erase(m_stations.begin());
   }
   ClearInfoPane();
@@ -327,7 +324,7 @@ void ChooserDialog::RefreshStation(const BaseStation& station) {
   for (const auto& e : m_stations)
     if (StationKey(*e) == key) {
       e->m_discoveryFlags |= kDiscoveryFlagRestarting;
-      m_restartMarks[e.get()] = now;
+      e->m_restartMark = now;
     }
   if (!m_timerRunning) {
     SetTimer(kRestartTimerId, kRestartTimerPeriodMs);
@@ -352,8 +349,7 @@ void ChooserDialog::OnTimer(UINT_PTR id) {
     BaseStation& e = *m_stations[i];
     if ((e.m_discoveryFlags & kDiscoveryFlagRestarting) == 0) continue;
     marked = true;
-    time_t since = m_restartMarks.count(&e) ? m_restartMarks[&e] : now;
-    int elapsed = static_cast<int>(now - since);
+    int elapsed = static_cast<int>(now - e.m_restartMark);
     if (elapsed >= kRestartCountdownSeconds) {
       e.m_discoveryFlags &= ~static_cast<uint32_t>(kDiscoveryFlagRestarting);
       ClearList();

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -147,7 +146,6 @@ class ChooserDialog : public CResizableDialog {
   int m_openWindows = 0;
   DiscoveryWorkerState* m_worker = nullptr;  // shared with the worker thread
   DetectedEntryList m_stations;  // owned, sorted by name, then interface
-  std::map<const BaseStation*, time_t> m_restartMarks;
   ServiceBrowser* m_browser = nullptr;
   HWND m_postTarget = nullptr;  // read by the platform thread's callback
 };

@@ -332,6 +332,7 @@ class BaseStation : public BaseStationSettings {
   uint32_t m_creationTime;        // seconds since 1970 (UTC)
   std::string m_accessPassword;   // sent in the protocol header (UTF-8)
   uint32_t m_discoveryFlags = 0;  // kDiscoveryFlagDNSSD
+  int64_t m_restartMark = 0;      // time() of a restart whose countdown runs
   uint32_t m_interfaceIndex = 0;
   std::string m_hostName;         // target of the resolved DNS-SD service
   uint8_t m_isACSeen = 0;         // the station reported isAC

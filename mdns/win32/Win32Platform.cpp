@@ -179,6 +179,7 @@ int ReceivePacket(SOCKET sock, LPFN_WSARECVMSG recvMsg, int family, uint8_t* buf
     const auto* h = reinterpret_cast<const WSACMSGHDR*>(p);
     if (h->cmsg_len < sizeof(WSACMSGHDR) || h->cmsg_len > static_cast<size_t>(limit - p)) break;
     const char* body = reinterpret_cast<const char*>(WSA_CMSG_DATA(h));
+    if (static_cast<size_t>(body - p) > h->cmsg_len) break;
     size_t bodyLen = h->cmsg_len - (body - p);
     if (h->cmsg_level == IPPROTO_IP && h->cmsg_type == IP_PKTINFO && bodyLen >= sizeof(IN_PKTINFO)) {
       IN_PKTINFO info;
@@ -195,7 +196,11 @@ int ReceivePacket(SOCKET sock, LPFN_WSARECVMSG recvMsg, int family, uint8_t* buf
       *ifIndex = info.ipi6_ifindex;
       *knownIndex = true;
     }
-    p += WSA_CMSGHDR_ALIGN(h->cmsg_len);
+    // The aligned step may pass the end of the last block: stop there
+    // rather than let the remaining length wrap.
+    const size_t step = WSA_CMSGHDR_ALIGN(h->cmsg_len);
+    if (step > static_cast<size_t>(limit - p)) break;
+    p += step;
   }
   return static_cast<int>(received);
 }
