@@ -21,7 +21,7 @@
 #include "admin-utility/ui/ResizableDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/DetectedList.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 #include "mdns/core/ServiceLayer.h"
 
 // Posted to the chooser; lParam is a BaseStation* whose ownership passes to

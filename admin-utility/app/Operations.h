@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 #include "basestation/win32/BaseStationManager.h"
 
 class BaseStation;

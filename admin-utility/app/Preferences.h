@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 class BaseStation;
 

@@ -11,7 +11,7 @@
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/PropertyCode.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 enum : StatusCode {
   kFileWriteErr = -6747,  // fewer bytes written than asked

@@ -15,7 +15,7 @@
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/DetectedList.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct ConfigSession;
 

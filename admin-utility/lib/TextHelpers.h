@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // "%u.%u.%u.%u", or "%u.%u.%u.%u:%u" when a port is given (non-zero).
 std::string FormatIPv4Address(uint32_t address, uint16_t port = 0);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 class CPropertySheet;
 class CWnd;

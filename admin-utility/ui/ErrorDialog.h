@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 #include "framework/Dialog.h"
 
 class ErrorDialog : public CDialog {

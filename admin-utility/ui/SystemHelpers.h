@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // The clipboard's CF_UNICODETEXT as UTF-8. kNotFoundErr when it holds no
 // text; when it cannot be opened, the Windows error when one is set, else

@@ -11,7 +11,7 @@
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyCode.h"
 #include "basestation/core/PropertyTables.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // Socket address families as the record stores them (the Windows numbers,
 // whatever the platform).

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // Statuses of the protocol family. The station reports them in reply headers
 // and elements; the library returns the same small codes for its own

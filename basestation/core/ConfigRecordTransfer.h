@@ -2,7 +2,7 @@
 // The message sequences that move a station record over a configuration
 // session: reading every requested property into the record, writing the
 // record back (then "acFN" and "acRB"), and the identify blinking.
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 class BaseStation;
 struct ConfigSession;

@@ -11,7 +11,7 @@
 
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/Crypto.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct SocketObject;
 struct DynBuffer;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // ---- MD5 ----
 

@@ -3,7 +3,7 @@
 // at least one byte beyond the length, so a caller may terminate text in place.
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct DynBuffer {
   uint8_t* data;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // Header layout (big-endian): 16-byte magic, model code, packed version,
 // flags, reserved, payload, then the Adler-32 of everything before it.

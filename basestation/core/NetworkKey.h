@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 enum : uint32_t {
   kWepKeyKind40 = 1,   // 5-byte key

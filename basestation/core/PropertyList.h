@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 enum : uint8_t {
   kPLXTypeInvalid = 0,

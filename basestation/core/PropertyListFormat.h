@@ -24,7 +24,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct PLXObject;
 

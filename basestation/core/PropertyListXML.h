@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct PLXObject;
 

@@ -10,7 +10,7 @@
 
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/PropertyCode.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 struct BaseStationSettings;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "basestation/core/PropertyCode.h"
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // Statuses of one pair (the protocol family's numbers).
 enum : StatusCode {

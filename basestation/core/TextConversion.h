@@ -9,7 +9,7 @@
 // statuses. The style argument picks one.
 #include <string>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 enum class TextErrorStyle {
   kWindowsErrors,   // 122 out of memory, 1113 conversion failed (setup wizard)

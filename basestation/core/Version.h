@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 enum : uint32_t {
   kVersionStageDevelopment = 0x20,  // "d"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 class BaseStation;
 struct ConfigSession;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // MinGW's netfw.h declares the firewall classes without their identifiers.
 extern const CLSID CLSID_NetFwMgr;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // "<Program Files>\Ventora", else "<Program Files>\Zephal", whichever exists
 // first. kNotFoundErr (and out untouched) when neither does.

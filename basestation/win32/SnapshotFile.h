@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 
 // Writes the bytes to "<path>.tmp" and moves that over path. On failure the
 // temporary file is removed and path is left as it was. Returns a Windows

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basestation/core/StatusCode.h"
+#include "common/StatusCode.h"
 #include "mdns/core/DNSCommon.h"
 
 struct mDNS;

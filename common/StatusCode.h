@@ -1,6 +1,7 @@
 #pragma once
 // Results of library calls: 0 for success, negative for failure. Out-parameters
-// are written only on success.
+// are written only on success. Both the base-station library and the
+// multicast-DNS querier return these, so the type sits below both.
 #include <cstdint>
 
 typedef int32_t StatusCode;
