@@ -87,7 +87,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     if (err != kNoErr) return err;
   }
   err = ConfigSessionWriteTerminator(session, kConfigOptionBuffered, 0);
-  if (err == kNoErr) err = ConfigSessionFlush(session, kConfigNoTimeout);
+  if (err == kNoErr) err = ConfigSessionFlush(session, kConfigReplyTimeout);
   if (err != kNoErr) return err;
   for (;;) {
     ConfigElementStatus reply;

@@ -172,6 +172,26 @@ TEST(StationUpload, StationRefusalsAndSilence) {
               kSocketWaitErr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
+  // Nor does one that stops taking the image in part-way: the send ends
+  // within the call's time-out once nothing more goes out.
+  std::vector<uint8_t> big = Headed(12 * 1024 * 1024);
+  for (const char* command : {"3", "4"}) {
+    SCOPED_TRACE(command);
+    StationControl::Reset(std::string("stop_reading={\"") + command + "\":1048576} stall_seconds=30");
+    Session session;
+    auto start = std::chrono::steady_clock::now();
+    StatusCode err = command[0] == '3'
+                         ? ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000,
+                                                       StationControl::Host().c_str(), kPassword,
+                                                       uint32_t(big.size()), big.data())
+                         : ConfigSessionUploadImage(session.s, kConfigOptionRestart, 1000,
+                                                    StationControl::Host().c_str(), kPassword,
+                                                    uint32_t(big.size()), big.data());
+    EXPECT_EQ(err, kSocketWaitErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(StationControl::Log("stop-reading").size(), 1u);
+    EXPECT_TRUE(ActionCodes().empty());
+  }
 }
 
 }  // namespace
