@@ -509,6 +509,9 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
   // our own when the caller gives none.
   int32_t limit = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
   err = SendRequestTimed(session, 0, limit, password, command, bodySize, body);
+  // A station that stopped taking the body in has nothing more to say:
+  // closing need not wait for it.
+  if (err != kNoErr && session->socket != nullptr) SocketShutdown(session->socket);
   if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, limit, nullptr);
   CloseUnlessKept(session, options);
   return err;
