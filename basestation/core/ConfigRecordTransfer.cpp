@@ -20,6 +20,13 @@ void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t 
   static_cast<BaseStation*>(context)->SetPropertyBytes(code, length, bytes);
 }
 
+// Capability and link codes that the record derives from the model code
+// (BaseStation::ApplyModelCapabilities) rather than takes from the user: a
+// station that declines them back has lost no setting.
+bool DerivedFromModel(uint32_t code) {
+  return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
+}
+
 std::string CodeText(uint32_t code) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -63,7 +70,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
   if (refusal != kNoErr && failing.empty())
     LibraryLog("%s: the station ended its reply with status %d", what, int(refusal));
   if (!declined.empty())
-    LibraryLog("%s: the station declined values it gave on the read, written back unchanged: %s", what,
+    LibraryLog("%s: the station declined values that were not changed: %s", what,
                declined.c_str());
   *outRefusal = refusal;
   return kNoErr;
@@ -133,7 +140,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
       defaults->GetPropertyBytes(row.code, fallback);
       if (fallback == value) continue;
     }
-    if (record->IsValueAsRead(row.code, value)) {
+    if (record->IsValueAsRead(row.code, value) || DerivedFromModel(row.code)) {
       try {
         untouched.push_back(row.code);
       } catch (const std::bad_alloc&) {

@@ -22,7 +22,9 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 // first refusing status in the station's reply: of "acFN", "acRB", or a
 // property whose value differs from the one the station gave on the read
 // (for a record never read, of any property). A property written back exactly
-// as read may be declined without failing the write. Refusals are logged
+// as read may be declined without failing the write, as may the capability
+// and link codes that the record derives from the model ("fe01", "feat",
+// "LLnk", "WLnk"). Refusals are logged
 // (LibraryLog) with the properties' codes.
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record);
 

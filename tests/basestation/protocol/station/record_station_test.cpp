@@ -235,7 +235,7 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   } cases[] = {
       {"changed property", "raNm", true, true, kProtocolNotFoundErr, "refused raNm (-5)"},
       // A station may decline a value it is handed back untouched.
-      {"property as read", "raNm", true, false, 0, "written back unchanged: raNm (-5)"},
+      {"property as read", "raNm", true, false, 0, "declined values that were not changed: raNm (-5)"},
       {"finish", "acFN", true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
       {"restart", "acRB", true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
       // Without a read every value is the caller's.
@@ -266,6 +266,20 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
     EXPECT_EQ(StationControl::Store()["raNm"], std::vector<uint8_t>(name.begin(), name.end()));
     EXPECT_EQ(StationControl::Log("restart").empty(), std::string(c.refused) == "acRB");
   }
+
+  // Capabilities the record derives from the model after a read are the
+  // station's own description, not a setting: declining them costs nothing.
+  StationControl::Reset("refuse_after_restart=0 " + Refuse("feat", -11));
+  BaseStation derived(read);
+  ASSERT_EQ(derived.ApplyModelCapabilities(1), 0);
+  std::vector<uint8_t> asRead, now;
+  read.GetPropertyBytes(FourCC("feat"), asRead);
+  derived.GetPropertyBytes(FourCC("feat"), now);
+  ASSERT_NE(asRead, now);
+  LogCapture log;
+  Session session;
+  EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &derived), 0);
+  EXPECT_NE(log.All().find("declined values that were not changed: feat (-11)"), std::string::npos) << log.All();
 }
 
 TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
