@@ -86,21 +86,18 @@ StatusCode ChooserDialog::ChooseFirmwareFile(std::vector<uint8_t>& bytes) {
   options.defaultExtension = fw::LoadResString(IDS_FIRMWARE_EXTENSION);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return kCanceledErr;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return kFileOpenErr;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &fclose);
-  size_t length = 0;
-  StatusCode status = GetOpenFileLength(file, &length);
-  if (status != kNoErr) return status;
-  std::vector<uint8_t> data;
-  try {
-    data.resize(length);
-  } catch (const std::bad_alloc&) {
-    return kNoMemoryErr;
-  }
-  if (length > 0 && fread(data.data(), 1, data.size(), file) != data.size()) return kSizeErr;
-  bytes.swap(data);
-  return kNoErr;
+  // A file larger than any image a station takes is refused before it is
+  // read (kProtocolBadSizeErr).
+  return ReadFirmwareFile(fw::ToU16(path), bytes);
+}
+
+void ChooserDialog::ShowUploadError(StatusCode status) {
+  if (status == kProtocolBadSizeErr)
+    ErrorDialog::ShowMessage(IDS_FIRMWARE_FILE_TOO_LARGE, status);
+  else if (status == kProtocolIncorrectFirmwareErr)
+    ErrorDialog::ShowMessage(IDS_FIRMWARE_WRONG_MODEL, status);
+  else
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
 void ChooserDialog::OnUploadSoftware() {
@@ -115,7 +112,7 @@ void ChooserDialog::OnUploadSoftware() {
     status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
     if (status == kNoErr) RefreshStation(target);
   }
-  if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  if (status != kNoErr) ShowUploadError(status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
@@ -156,26 +153,35 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
   if (status == kNoErr)
     RefreshStation(*station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ShowUploadError(status);
   return status;
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StatusCode>& perStation) {
+                                    const std::vector<StationResult>& perStation) {
   std::wstring text = fw::LoadResString(IDS_MULTI_REPORT_FAILED);
   bool anyFailed = false;
   std::wstring lines;
   for (size_t i = 0; i < stations.size(); ++i) {
     const std::wstring name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
     const std::wstring address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
-    const StatusCode status = i < perStation.size() ? perStation[i] : kCanceledErr;
-    if (status == kNoErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
-    else if (status == kCanceledErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
-    else
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), status);
-    if (status != kNoErr) anyFailed = true;
+    const StationResult result =
+        i < perStation.size() ? perStation[i] : StationResult{StationOutcome::kNotAttempted, kCanceledErr};
+    switch (result.outcome) {
+      case StationOutcome::kDone:
+        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
+        break;
+      case StationOutcome::kFailed:
+        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), result.status);
+        break;
+      case StationOutcome::kCancelled:
+        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, name.c_str(), address.c_str());
+        break;
+      case StationOutcome::kNotAttempted:
+        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
+        break;
+    }
+    if (result.outcome != StationOutcome::kDone) anyFailed = true;
     lines += L"\r\n";
   }
   text = anyFailed ? text + L"\r\n\r\n" + lines : lines;
@@ -199,11 +205,12 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
-                                         const std::vector<StatusCode>& perStation, StatusCode status) {
+                                         const std::vector<StationResult>& perStation, StatusCode status) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
-  // A cancel before any station was tried is no news; anything else is.
-  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
+    if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
+  // A cancel before any station was contacted is no news; anything else is.
+  if (std::any_of(perStation.begin(), perStation.end(),
+                  [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
     ShowMultiReport(stations, names, perStation);
   else
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
@@ -217,7 +224,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(image);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
+    ShowUploadError(status);  // shows nothing for a cancel
     return;
   }
   std::vector<std::unique_ptr<BaseStation>> records;
@@ -228,15 +235,33 @@ void ChooserDialog::UploadSoftwareMultiple() {
     record->AddAddresses(entry->Addresses());
     record->m_accessPassword = password;
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
+    // The model each station reported, so that an image for another model
+    // is refused station by station (0: the station is asked).
+    record->syAP = entry->syAP;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
+  std::vector<StationResult> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
   FinishMultiOperation(stations, names, perStation, status);
 }
+
+namespace {
+
+// A configuration file's bytes, put on top of a station's own settings.
+struct ConfigurationFile {
+  std::vector<uint8_t> bytes;
+  bool xml;
+};
+
+StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
+  const ConfigurationFile* file = static_cast<const ConfigurationFile*>(context);
+  return ApplyConfigurationToStation(file->xml, file->bytes, station);
+}
+
+}  // namespace
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
   BaseStation* first = AuthenticateStation(true);
@@ -250,34 +275,37 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return;
-  BaseStation file;
-  StatusCode status = ImportConfigurationFile(fw::ToU16(path), file, true);
+  ConfigurationFile file;
+  file.xml = IsXMLFileName(path);
+  StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
+  // Read once into a record of its own, so that a file that is no
+  // configuration file is reported before any station is touched.
+  BaseStation check;
+  if (status == kNoErr) status = ImportConfigurationBytes(file.xml, file.bytes, check, true);
   if (status != kNoErr) {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
     return;
   }
-  const bool xml = IsXMLFileName(path);
 
+  // Each station gets its own configuration, read with the entered
+  // password, with the file's settings on top: a file that holds a few
+  // settings changes only those, and a station that cannot be read is not
+  // written. Its own admin password stays unless the file carries one.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
   for (const BaseStation* entry : DistinctSelectedStations()) {
-    std::unique_ptr<BaseStation> record(new BaseStation(file));
+    std::unique_ptr<BaseStation> record(new BaseStation);
     record->AddAddresses(entry->Addresses());
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
-    // A ".baseconfig" file carries no admin password: the stations get the
-    // one entered, not an empty one. A binary file's own password stays.
-    if (xml)
-      SetStationPasswords(*record, password);
-    else
-      record->m_accessPassword = password;
+    record->m_accessPassword = password;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
-  status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
+  std::vector<StationResult> perStation;
+  status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
   FinishMultiOperation(stations, names, perStation, status);
 }
 
@@ -300,7 +328,12 @@ void ChooserDialog::SoftReset(const BaseStation& entry) {
     station->acEn = 0;
     station->naAF &= ~1u;
   }
-  StatusCode status = BaseStationSoftResetWrite(Manager(), station);
+  // The record's own flags are not the station's: the choices are applied
+  // to the settings the write reads from the station.
+  SoftResetChoices choices;
+  choices.disableRadius = disableRadius != FALSE;
+  choices.resetAccessControl = resetAccessControl != FALSE;
+  StatusCode status = BaseStationSoftResetWrite(Manager(), station, choices);
   if (status == kNoErr)
     RefreshStation(*station);
   else

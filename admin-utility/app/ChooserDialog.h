@@ -24,6 +24,8 @@
 #include "common/StatusCode.h"
 #include "mdns/core/ServiceLayer.h"
 
+struct StationResult;
+
 // Posted to the chooser; lParam is a BaseStation* whose ownership passes to
 // the receiver (the sender deletes it when the post fails).
 #define WM_BASESTATION_FOUND 0x500  // wParam 1: the receiver deletes the record after use
@@ -131,12 +133,15 @@ class ChooserDialog : public CResizableDialog {
   void EndChooser();
   StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StatusCode>& perStation);
+                       const std::vector<StationResult>& perStation);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StatusCode>& perStation, StatusCode status);
+                            const std::vector<StationResult>& perStation, StatusCode status);
+  // Shows what went wrong with an upload; the two refusals of an image have
+  // messages of their own.
+  void ShowUploadError(StatusCode status);
   void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 

@@ -137,3 +137,8 @@
 #define IDS_MULTI_REPORT_LINE_FAILED    402
 #define IDS_MULTI_REPORT_LINE_SKIPPED   403
 #define IDS_MULTI_REPORT_FAILED         404
+// our own additions (9100-9199): firmware files that must not go out, and
+// a station cut short by a cancel
+#define IDS_FIRMWARE_WRONG_MODEL        9100
+#define IDS_FIRMWARE_FILE_TOO_LARGE     9101
+#define IDS_MULTI_REPORT_LINE_CANCELLED 9102
