@@ -144,7 +144,7 @@ void WzcConfigList::Remove(size_t i) {
   }
 }
 
-void WzcConfigList::MoveToFront(size_t i) {
+void WzcConfigList::MakeItFirst(size_t i) {
   if (i == 0 || i >= count()) return;
   auto first = m_entries.begin();
   std::rotate(first, first + static_cast<std::ptrdiff_t>(i * m_entrySize),

@@ -160,7 +160,7 @@ class WzcConfigList {
   void InsertFirst(const uint8_t* entry);
   void Remove(size_t i);
   // Entries 0 to i-1 move one place down and entry i takes place 0.
-  void MoveToFront(size_t i);
+  void MakeItFirst(size_t i);
 
  private:
   size_t m_entrySize;

@@ -142,7 +142,7 @@ void C802_11Network::FreeWZC() {
   m_interfaceFound = 0;
 }
 
-bool C802_11Network::ReadVersion(WzcFileVersion* version, DWORD* error) {
+bool C802_11Network::GetVersionInfo(WzcFileVersion* version, DWORD* error) {
   wchar_t path[MAX_PATH];
   DWORD n = GetModuleFileNameW(m_hModule, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) {
@@ -175,7 +175,7 @@ DWORD C802_11Network::LoadWZC() {
   if (m_hModule) {
     WzcFileVersion version;
     DWORD error = 0;
-    if (ReadVersion(&version, &error)) m_version = version;
+    if (GetVersionInfo(&version, &error)) m_version = version;
     LogSystemDetails();
     return 0;
   }
@@ -200,7 +200,7 @@ DWORD C802_11Network::LoadWZC() {
   }
   WzcFileVersion version;
   DWORD error = 0;
-  if (!ReadVersion(&version, &error)) {
+  if (!GetVersionInfo(&version, &error)) {
     Log("C802_11Network: ERROR: Cannot read the version of wzcsapi.dll. Error code %ld", error);
     FreeWZC();
     return kWzcErrNotLoaded;
@@ -589,14 +589,19 @@ DWORD C802_11Network::SetNetworkProfile(const wchar_t* nameToReplace, const WLAN
   }
   WzcEncodeEntry(fields, entry.size(), entry.data());
 
-  if (m_support.GetKind() != kWzcLayoutOriginal) {
-    status = AddPreferredNetworkSP2(fields);
+  if (m_support.GetKind() == kWzcLayoutOriginal) {
+    AddPreferredNetwork(&list, entry);
+  } else {
+    status = AddPreferredNetworkSP2(&list, entry, fields);
     if (status) return status;
   }
-  list.InsertFirst(entry.data());
-  list.setIndex(0);
   std::vector<uint8_t> bytes = list.Serialize();
   return SetInterface(kWzcFlagPreferredList, &bytes);
+}
+
+void C802_11Network::AddPreferredNetwork(WzcConfigList* list, const std::vector<uint8_t>& entry) {
+  list->InsertFirst(entry.data());
+  list->setIndex(0);
 }
 
 DWORD C802_11Network::ConnectTo(const wchar_t* name) {
@@ -631,7 +636,7 @@ DWORD C802_11Network::ConnectTo(const wchar_t* name) {
   }
   list.setIndex(static_cast<uint32_t>(index));
   if (index > 0) {
-    list.MoveToFront(static_cast<size_t>(index));
+    list.MakeItFirst(static_cast<size_t>(index));
     list.setIndex(0);
   }
   std::vector<uint8_t> bytes = list.Serialize();

@@ -142,7 +142,7 @@ class C802_11Network {
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Sleep(DWORD milliseconds);
   void FreeWZC();
-  bool ReadVersion(WzcFileVersion* version, DWORD* error);
+  bool GetVersionInfo(WzcFileVersion* version, DWORD* error);
   void LogSystemDetails();
   DWORD CallInterfaceFunction(const char* wrapper, const char* entryName, WZCInterfaceFunction function,
                               DWORD flags, const std::vector<uint8_t>* preferredList);
@@ -151,7 +151,12 @@ class C802_11Network {
   // when the service left it empty.
   DWORD CopyRawData(const char* method, size_t offset, std::vector<uint8_t>* bytes, bool* present);
   DWORD MapToNetworkList(const std::vector<uint8_t>& scanList);
-  DWORD AddPreferredNetworkSP2(const WzcConfigEntry& entry);
+  // Puts the entry at the head of the list, which the service tries first.
+  void AddPreferredNetwork(WzcConfigList* list, const std::vector<uint8_t>& entry);
+  // The same on the newer layouts, after handing the network to the
+  // provisioning object.
+  DWORD AddPreferredNetworkSP2(WzcConfigList* list, const std::vector<uint8_t>& entry,
+                               const WzcConfigEntry& fields);
   DWORD CreateProfile(void* provisioning, const std::u16string& xml, GUID* adapter);
 
   WZCEnumInterfacesFunction m_pEnumInterfaces = nullptr;

@@ -30,7 +30,8 @@ DWORD ProvisioningStatus(HRESULT hr, ULONG specific) {
 
 }  // namespace
 
-DWORD C802_11Network::AddPreferredNetworkSP2(const WzcConfigEntry& entry) {
+DWORD C802_11Network::AddPreferredNetworkSP2(WzcConfigList* list, const std::vector<uint8_t>& listEntry,
+                                             const WzcConfigEntry& entry) {
   std::wstring guidText = m_interfaceGuid;
   if (guidText.size() >= 2 && guidText.front() == L'{' && guidText.back() == L'}') {
     guidText = guidText.substr(1, guidText.size() - 2);
@@ -50,6 +51,7 @@ DWORD C802_11Network::AddPreferredNetworkSP2(const WzcConfigEntry& entry) {
     // Without the object the preferred list alone carries the network.
     Log("802_11.AddPreferredNetwork(SP2): failed to instanciate WPS. error: %x, %ld",
         static_cast<unsigned>(hr), static_cast<long>(HRESULT_CODE(hr)));
+    AddPreferredNetwork(list, listEntry);
     return 0;
   }
 
@@ -71,6 +73,8 @@ DWORD C802_11Network::AddPreferredNetworkSP2(const WzcConfigEntry& entry) {
   if (!RunGuarded(release, nullptr)) {
     Log("802_11.AddPreferredNetwork(SP2): ERROR: Release raised an exception");
   }
+  // A network the service could not be given whole is not listed either.
+  if (status == 0) AddPreferredNetwork(list, listEntry);
   return status;
 }
 

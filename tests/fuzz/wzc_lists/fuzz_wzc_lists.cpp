@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.count()) {
     if (firstNamed && list.FindByName(firstName) != 0) std::abort();
     std::vector<uint8_t> entry(list.entry(list.count() - 1), list.entry(list.count() - 1) + layout->entrySize);
-    list.MoveToFront(list.count() - 1);
+    list.MakeItFirst(list.count() - 1);
     list.Remove(list.count() / 2);
     list.InsertFirst(entry.data());
     std::vector<uint8_t> bytes = list.Serialize();

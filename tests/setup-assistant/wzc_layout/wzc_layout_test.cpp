@@ -224,10 +224,10 @@ TEST(WzcLayoutTest, ListEditsKeepOrderAndTheTriedFirstIndex) {
                                 NamedEntry(S, "d", S)});
   ASSERT_EQ(kNoErr, list.Parse(bytes.data(), bytes.size()));
 
-  list.MoveToFront(2);
+  list.MakeItFirst(2);
   EXPECT_EQ((std::vector<std::u16string>{u"c", u"a", u"b", u"d"}), Names(list));
-  list.MoveToFront(0);
-  list.MoveToFront(9);
+  list.MakeItFirst(0);
+  list.MakeItFirst(9);
   EXPECT_EQ((std::vector<std::u16string>{u"c", u"a", u"b", u"d"}), Names(list));
 
   list.setIndex(3);
