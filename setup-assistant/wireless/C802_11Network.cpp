@@ -516,16 +516,22 @@ BOOL C802_11Network::GetIndexOfNetworkProfile(const wchar_t* name, const WzcConf
   return *index >= 0;
 }
 
+DWORD C802_11Network::FindNetworkProfile(const wchar_t* name, WzcConfigList* list, long* index) {
+  DWORD status = GetInterfaceGUID();
+  if (status) return status;
+  status = GetPreferredNetworks(list);
+  if (status) return status;
+  GetIndexOfNetworkProfile(name, *list, index);
+  return 0;
+}
+
 DWORD C802_11Network::GetNetworkProfile(const wchar_t* name, std::unique_ptr<WLAN_PROFILE>* profile) {
   if (!name || !profile) return kWzcErrBadArgument;
   profile->reset();
-  DWORD status = GetInterfaceGUID();
-  if (status) return status;
-  WzcConfigList list(m_support.EntrySize());
-  status = GetPreferredNetworks(&list);
-  if (status) return status;
+  WzcConfigList list;
   long index = -1;
-  if (!GetIndexOfNetworkProfile(name, list, &index)) return 0;
+  DWORD status = FindNetworkProfile(name, &list, &index);
+  if (status || index < 0) return status;
   std::unique_ptr<WLAN_PROFILE> found(new (std::nothrow) WLAN_PROFILE);
   if (!found) return kWzcErrNoMemory;
   status = MapToNetworkProfile(list.Decoded(static_cast<size_t>(index)), found.get());
@@ -539,13 +545,10 @@ DWORD C802_11Network::GetNetworkProfile(const wchar_t* name, std::unique_ptr<WLA
 
 DWORD C802_11Network::RemoveNetworkProfile(const wchar_t* name) {
   if (!name || !*name) return kWzcErrBadArgument;
-  DWORD status = GetInterfaceGUID();
-  if (status) return status;
-  WzcConfigList list(m_support.EntrySize());
-  status = GetPreferredNetworks(&list);
-  if (status) return status;
+  WzcConfigList list;
   long index = -1;
-  if (!GetIndexOfNetworkProfile(name, list, &index)) return 0;
+  DWORD status = FindNetworkProfile(name, &list, &index);
+  if (status || index < 0) return status;
   list.Remove(static_cast<size_t>(index));
   std::vector<uint8_t> bytes = list.Serialize();
   return SetInterface(kWzcFlagPreferredList, &bytes);

@@ -151,6 +151,8 @@ class C802_11Network {
   // when the service left it empty.
   DWORD CopyRawData(const char* method, size_t offset, std::vector<uint8_t>* bytes, bool* present);
   DWORD MapToNetworkList(const std::vector<uint8_t>& scanList);
+  // The preferred list and the named entry's index in it (-1: none).
+  DWORD FindNetworkProfile(const wchar_t* name, WzcConfigList* list, long* index);
   // Puts the entry at the head of the list, which the service tries first.
   void AddPreferredNetwork(WzcConfigList* list, const std::vector<uint8_t>& entry);
   // The same on the newer layouts, after handing the network to the
