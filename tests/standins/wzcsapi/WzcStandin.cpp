@@ -3,10 +3,14 @@
 // resource says the matching file version.
 #include "WzcStandin.h"
 
+#include <winsock2.h>
+#include <iphlpapi.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,7 @@ class Standin : public WzcStandinControl {
   Standin() { Reset(); }
 
   void Reset() override {
+    scriptApplied = false;
     interfaces.clear();
     capabilities.clear();
     networks.clear();
@@ -209,6 +214,7 @@ class Standin : public WzcStandinControl {
   // Called at the start of every entry point: counts it and plays the
   // script. Returns true when the call is to end with *status.
   bool Begin(DWORD f, DWORD* status, bool* unhandled) {
+    if (!scriptApplied) ApplyScriptFile();
     ++calls[f];
     Script& s = scripts[f];
     if (s.faultTimes) {
@@ -350,6 +356,84 @@ class Standin : public WzcStandinControl {
     Choose(entries, count ? index % count : 0);
   }
 
+  // Scripts the service from the file that VENTORA_WZC_SCRIPT names, for
+  // runs of whole programs with no test inside the process. One directive
+  // a line:
+  //   interface {GUID} [unmanaged]
+  //   interface adapter 10.99.0.2 [unmanaged]   (the adapter with that address)
+  //   capabilities 0 1 4 4 6 6
+  //   network auth=7 privacy=6 key=0102... after=3 ssid=the rest of the line
+  //   associated the rest of the line
+  void ApplyScriptFile() {
+    scriptApplied = true;
+    const char* path = std::getenv("VENTORA_WZC_SCRIPT");
+    FILE* file = path && *path ? std::fopen(path, "r") : nullptr;
+    if (!file) return;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, file)) {
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      std::istringstream in(line);
+      std::string word;
+      in >> word;
+      if (word == "interface") {
+        std::string guid, flag;
+        in >> guid;
+        if (guid == "adapter") {
+          std::string address;
+          in >> address;
+          guid = AdapterName(address);
+        }
+        in >> flag;
+        AddInterface(std::wstring(guid.begin(), guid.end()).c_str(), flag != "unmanaged");
+      } else if (word == "capabilities") {
+        DWORD value;
+        while (in >> value) capabilities.push_back(value);
+      } else if (word == "network") {
+        WzcStandinNetwork n;
+        std::memset(&n, 0, sizeof n);
+        n.privacy = 1;
+        n.infrastructureMode = 1;
+        n.rssi = -50;
+        n.bssid[0] = 0x02;
+        n.bssid[5] = static_cast<BYTE>(networks.size() + 1);
+        size_t at = line.find("ssid=");
+        std::istringstream fields(line.substr(0, at));
+        std::string field;
+        while (fields >> field) {
+          size_t eq = field.find('=');
+          if (eq == std::string::npos) continue;
+          std::string name = field.substr(0, eq), value = field.substr(eq + 1);
+          if (name == "auth") n.authenticationMode = std::strtoul(value.c_str(), nullptr, 0);
+          if (name == "privacy") n.privacy = std::strtoul(value.c_str(), nullptr, 0);
+          if (name == "after") n.queriesToAssociate = std::strtoul(value.c_str(), nullptr, 0);
+          if (name == "key") {
+            for (size_t i = 0; i + 1 < value.size() && n.keyLength < 32; i += 2) {
+              n.key[n.keyLength++] = static_cast<BYTE>(std::strtoul(value.substr(i, 2).c_str(), nullptr, 16));
+            }
+          }
+        }
+        if (at != std::string::npos) std::snprintf(n.ssid, sizeof n.ssid, "%s", line.c_str() + at + 5);
+        networks.push_back(n);
+      } else if (word == "associated") {
+        associated = line.size() > 11 ? line.substr(11) : "";
+      }
+    }
+    std::fclose(file);
+  }
+
+  static std::string AdapterName(const std::string& address) {
+    ULONG size = 0;
+    GetAdaptersInfo(nullptr, &size);
+    std::vector<BYTE> buffer(size ? size : 1);
+    if (GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size) != 0) return "";
+    for (auto* a = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()); a; a = a->Next) {
+      if (address == a->IpAddressList.IpAddress.String) return a->AdapterName;
+    }
+    return "";
+  }
+
+  bool scriptApplied = false;
   std::vector<InterfaceState> interfaces;
   std::vector<DWORD> capabilities;
   std::vector<WzcStandinNetwork> networks;
