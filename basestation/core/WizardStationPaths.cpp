@@ -45,6 +45,15 @@ StatusCode ReadForWrite(WizardStationOperations& ops, const CBaseStation& statio
 // the record read before. Only the write decides the result.
 StatusCode WriteAndReport(WizardStationOperations& ops, const CBaseStation& station, BaseStation& edited,
                           const BaseStation& read) {
+  // The capability word and list that the model added to are the library's
+  // view of the station, not settings: the station gets back what it
+  // reported.
+  try {
+    edited.fe01 = read.fe01;
+    edited.feat = read.feat;
+  } catch (const std::bad_alloc&) {
+    return kWinNotEnoughMemory;
+  }
   StatusCode err = edited.PrepareForWrite();
   if (err != kNoErr) return err;
   if ((err = ops.WriteStation(&edited)) != kNoErr) return err;
