@@ -72,11 +72,11 @@ inline std::set<std::string> ChangedCodes(const Store& before, const Store& afte
   return out;
 }
 
-// Write requests the station received since its last reset.
+// Write requests the station accepted since its last reset.
 inline size_t WriteRequests() {
   size_t n = 0;
   for (const StationEvent& e : StationControl::Log("request"))
-    if (e.Field("command") == "21") ++n;
+    if (e.Field("command") == "21" && e.Field("status") == "0") ++n;
   return n;
 }
 
