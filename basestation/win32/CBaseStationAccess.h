@@ -19,6 +19,7 @@
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/CBaseStation.h"
+#include "basestation/core/NetworkKey.h"  // ValidateNetworkKey, for the wizard's pages
 #include "common/StatusCode.h"
 
 class BaseStationManager;

@@ -384,6 +384,29 @@ TEST(WizardPaths, ExtendedNetworkAndRollback) {
   EXPECT_EQ(WriteRequests(), 0u);
 }
 
+TEST(WizardPaths, AFullWdsListStopsTheMasterWrite) {
+  ResetStation();
+  std::vector<std::vector<uint8_t>> four;
+  for (uint8_t i = 1; i <= 4; ++i) four.push_back(MacEntry({0, 0x16, 0xCB, 2, 2, i}, "peer"));
+  StationControl::Set("wdFl", U32(1));
+  StationControl::Set("wdLs", ListValue(four));
+  SessionOperations ops;
+  CBaseStation master = ReadStation(ops);
+  CBaseStation remote = RemoteStation();
+  BaseStation* info = nullptr;
+  EXPECT_EQ(WriteWizardMasterConfiguration(ops, &master, &remote, &info), kRangeErr);
+  EXPECT_EQ(info, nullptr);
+  EXPECT_EQ(WriteRequests(), 0u);
+  // A remote already listed takes no new place.
+  four[2] = MacEntry(kRemoteMac, "old name");
+  StationControl::Set("wdLs", ListValue(four));
+  remote.m_name = u"Shed";
+  ASSERT_EQ(WriteWizardMasterConfiguration(ops, &master, &remote, &info), kNoErr);
+  delete info;
+  four[2] = MacEntry(kRemoteMac, "Shed");
+  EXPECT_EQ(ListEntries(StationControl::Store(), "wdLs"), four);
+}
+
 TEST(WizardPaths, AReportThatCannotBeMadeLeavesTheWriteStanding) {
   // A name XML cannot carry makes the change report fail; the write itself
   // went through and is reported as done.
