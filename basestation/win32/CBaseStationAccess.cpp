@@ -133,23 +133,26 @@ StatusCode CBaseStationAccess::GetDetectedBaseStations(std::vector<CBaseStation*
   return kNoErr;
 }
 
-StatusCode CBaseStationAccess::ReadConfiguration(CBaseStation* station) {
+StatusCode CBaseStationAccess::Ready(const CBaseStation* station) const {
   if (!station) return kWinInvalidParameter;
   if (!m_runner) return kWinNotEnoughMemory;
+  return kNoErr;
+}
+
+StatusCode CBaseStationAccess::ReadConfiguration(CBaseStation* station) {
+  if (StatusCode err = Ready(station)) return err;
   RunnerOperations ops(*this);
   return ReadWizardStation(ops, station);
 }
 
 StatusCode CBaseStationAccess::WriteNewConfiguration(CBaseStation* station) {
-  if (!station) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
+  if (StatusCode err = Ready(station)) return err;
   RunnerOperations ops(*this);
   return WriteWizardNewConfiguration(ops, station);
 }
 
 StatusCode CBaseStationAccess::WriteJoinConfiguration(CBaseStation* station) {
-  if (!station) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
+  if (StatusCode err = Ready(station)) return err;
   RunnerOperations ops(*this);
   return WriteWizardJoinConfiguration(ops, station);
 }
@@ -157,22 +160,19 @@ StatusCode CBaseStationAccess::WriteJoinConfiguration(CBaseStation* station) {
 StatusCode CBaseStationAccess::WriteMasterConfiguration(CBaseStation* master, const CBaseStation* remote,
                                                         BaseStation** outMasterInfo) {
   if (outMasterInfo) *outMasterInfo = nullptr;
-  if (!master) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
+  if (StatusCode err = Ready(master)) return err;
   RunnerOperations ops(*this);
   return WriteWizardMasterConfiguration(ops, master, remote, outMasterInfo);
 }
 
 StatusCode CBaseStationAccess::WriteRemoteConfiguration(CBaseStation* remote, const BaseStation* masterInfo) {
-  if (!remote) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
+  if (StatusCode err = Ready(remote)) return err;
   RunnerOperations ops(*this);
   return WriteWizardRemoteConfiguration(ops, remote, masterInfo);
 }
 
 StatusCode CBaseStationAccess::RollbackMasterConfiguration(CBaseStation* master, const BaseStation* masterInfo) {
-  if (!master) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
+  if (StatusCode err = Ready(master)) return err;
   RunnerOperations ops(*this);
   return RollbackWizardMasterConfiguration(ops, master, masterInfo);
 }
@@ -180,23 +180,22 @@ StatusCode CBaseStationAccess::RollbackMasterConfiguration(CBaseStation* master,
 void CBaseStationAccess::FreeMasterInfo(BaseStation* masterInfo) { delete masterInfo; }
 
 StatusCode CBaseStationAccess::UploadFirmware(CBaseStation* station, const void* bytes, uint32_t length) {
-  if (!station) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
-  if (station->m_isDummy) return kNoErr;
   BaseStation record;
-  StatusCode err = SetRecordIdentity(station, record);
-  if (err != kNoErr) return err;
+  if (StatusCode err = AddressedRecord(station, record)) return err;
+  if (station->m_isDummy) return kNoErr;
   return m_runner->BaseStationUploadFirmware(&record, length, bytes, 0);
 }
 
 StatusCode CBaseStationAccess::SetBlinking(CBaseStation* station, bool on) {
-  if (!station) return kWinInvalidParameter;
-  if (!m_runner) return kWinNotEnoughMemory;
-  if (station->m_isDummy) return kNoErr;
   BaseStation record;
-  StatusCode err = SetRecordIdentity(station, record);
-  if (err != kNoErr) return err;
+  if (StatusCode err = AddressedRecord(station, record)) return err;
+  if (station->m_isDummy) return kNoErr;
   return m_runner->BaseStationSetBlinking(&record, on);
+}
+
+StatusCode CBaseStationAccess::AddressedRecord(const CBaseStation* station, BaseStation& record) const {
+  if (StatusCode err = Ready(station)) return err;
+  return SetRecordIdentity(station, record);
 }
 
 StatusCode CBaseStationAccess::MakeWirelessProfile(CBaseStation* station, std::vector<uint8_t>& outKey) {

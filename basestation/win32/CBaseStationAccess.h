@@ -86,6 +86,11 @@ class CBaseStationAccess {
  private:
   class RunnerOperations;
 
+  // 87 without a station object, 8 without the runner.
+  StatusCode Ready(const CBaseStation* station) const;
+  // The same, then a record that addresses the station.
+  StatusCode AddressedRecord(const CBaseStation* station, BaseStation& record) const;
+
  protected:
   BaseStationManager* m_runner;
   CBaseStationDetector* m_detector;
