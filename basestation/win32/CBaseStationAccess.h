@@ -40,7 +40,7 @@ class CBaseStationAccess {
   // (Re)starts the browse for stations, emptying the detected list.
   StatusCode StartBaseStationsDetection();
   // The stations detected so far, as new objects the caller owns (the
-  // vector is emptied first). Each has its detection time (tick count) and
+  // vector is emptied first; what it held is not freed here). Each has its detection time (tick count) and
   // the identifier of the PC's interface it was found on (m_discoveryText).
   StatusCode GetDetectedBaseStations(std::vector<CBaseStation*>& out);
 

@@ -1,6 +1,8 @@
 #pragma once
 // Records for the wizard's tests: one with every area the wizard reads
 // filled in, and a comparison of two records code by code.
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>

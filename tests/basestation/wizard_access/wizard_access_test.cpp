@@ -2,7 +2,9 @@
 // station: each path once through the runner, the operations beside them,
 // and what is refused before anything reaches the station.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
+#include <iphlpapi.h>
 
 #include <memory>
 
@@ -245,6 +247,25 @@ TEST(WizardAccess, DetectedStationsAreCopiesWithTheirTick) {
   EXPECT_EQ(std::memcmp(s->m_macAddress, mac, 6), 0);
   EXPECT_EQ(s->m_isDummy, 0u);
   EXPECT_LE(s->m_detectionTime - before, 1000u);
+  // The interface a station was found on is named as the PC's adapters
+  // name it (the wireless layer names its interface the same way).
+  ULONG size = 0;
+  GetAdaptersInfo(nullptr, &size);
+  std::vector<uint8_t> buffer(size ? size : 1);
+  auto adapters = reinterpret_cast<PIP_ADAPTER_INFO>(buffer.data());
+  if (size != 0 && GetAdaptersInfo(adapters, &size) == ERROR_SUCCESS && adapters->Index != 0) {
+    record.syNm = "Hall";
+    record.m_interfaceIndex = adapters->Index;
+    ASSERT_EQ(access.Detector()->AddOrReplace(record), kNoErr);
+    ASSERT_EQ(access.GetDetectedBaseStations(found), kNoErr);
+    ASSERT_EQ(found.size(), 2u);
+    std::unique_ptr<CBaseStation> hall(found[0]->m_name == u"Hall" ? found[0] : found[1]);
+    std::unique_ptr<CBaseStation> kitchen(found[0]->m_name == u"Hall" ? found[1] : found[0]);
+    const std::string name = adapters->AdapterName;
+    EXPECT_EQ(hall->m_discoveryText, std::u16string(name.begin(), name.end()));
+    EXPECT_TRUE(kitchen->m_discoveryText.empty());
+    access.Detector()->RemoveEntry(record);
+  }
   // The list itself is left as it was.
   std::vector<BaseStation> copies;
   ASSERT_EQ(access.Detector()->CopyList(copies), kNoErr);
