@@ -498,6 +498,17 @@ StatusCode BaseStation::AddAddresses(const std::vector<AddressEntry>& entries) {
   return kNoErr;
 }
 
+StatusCode BaseStation::ReplaceAddresses(const std::vector<AddressEntry>& entries) {
+  std::vector<AddressEntry> old;
+  old.swap(m_addresses);
+  StatusCode status = AddAddresses(entries);
+  if (status) {
+    m_addresses.swap(old);
+    RebuildAddressTexts();
+  }
+  return status;
+}
+
 StatusCode BaseStation::AddAddressText(const std::string& text, uint16_t port) {
   AddressEntry entry;
   size_t length = 0;

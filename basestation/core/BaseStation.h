@@ -287,6 +287,9 @@ class BaseStation : public BaseStationSettings {
   // ---- Addresses ----
   StatusCode AddAddress(const AddressEntry& entry);
   StatusCode AddAddresses(const std::vector<AddressEntry>& entries);
+  // The list becomes these entries, added as AddAddress adds them; on
+  // failure it stays as it was.
+  StatusCode ReplaceAddresses(const std::vector<AddressEntry>& entries);
   StatusCode AddAddressText(const std::string& text, uint16_t port);
   StatusCode AddSockAddr(const void* sockAddr, size_t length);
   const std::vector<AddressEntry>& Addresses() const { return m_addresses; }
@@ -297,7 +300,8 @@ class BaseStation : public BaseStationSettings {
   // ---- Discovery ----
   // Applies the pairs of a DNS-SD service text (syAP, syDs, syFl and the
   // three MAC texts) until the text ends (0) or a pair is malformed (its
-  // status; the pairs before it stay applied).
+  // status; the pairs before it stay applied). A pair without "=" is
+  // skipped and the rest read; its status is returned at the end.
   StatusCode ParseServiceText(const char* text, size_t length);
 
   // ---- Keys ----

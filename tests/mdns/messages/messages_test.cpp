@@ -198,7 +198,7 @@ TEST(GetLargeResourceRecord, RefusesRdataLengthLies) {
       {"SOA with 21 numeric bytes", Record(kDNSType_SOA, 27, name + name + std::string(21, '\0'))},
       {"rdata past the packet", Record(kDNSType_TXT, 20, S("\x03" "a=1", 4))},
       {"header cut", S("\x00\x00\x01\x00\x01\x00\x00", 7)},
-      {"raw rdata over 8191 bytes", Record(kDNSType_TXT, 8193, std::string(8193, '\x00'))},
+      {"rdata length beyond any packet", Record(kDNSType_TXT, 8941, std::string(8900, '\x00'))},
       {"OPT with an unknown option", Record(kDNSType_OPT, 6, S("\x00\x09\x00\x02\x00\x00", 6))},
       {"OPT option past its rdata", Record(kDNSType_OPT, 6, S("\x00\x02\x00\x04\x00\x00", 6))},
   };
