@@ -7,6 +7,7 @@ a third host that lies or floods do:
 
     many PREFIX COUNT;CODE=value;...   COUNT stations "PREFIX 000"... at once
     leavemany PREFIX FROM TO           goodbyes of stations FROM..TO-1
+    addfast NAME;CODE=value;...        a station announced at once, unprobed
     addttl NAME SECONDS;CODE=value;... a station whose address and service
                                        records live SECONDS
     kill NAME                          the station stops answering, no goodbye
@@ -129,6 +130,18 @@ class HostileLink:
             await asyncio.gather(*tasks)
         self._run(go())
 
+    def add_fast(self, name, pairs):
+        """Announced at once, without probing; the command does not wait
+        for the repeats of the announcement."""
+        with self.adv.lock:
+            info = self._info(name, pairs)
+            self.adv.infos[name] = info
+            self.adv.pairs[name] = list(pairs)
+
+        async def go():
+            await self.adv.zc.async_register_service(info, cooperating_responders=True)
+        self._run(go())
+
     def add_ttl(self, name, ttl, pairs):
         with self.adv.lock:
             info = self._info(name, pairs, host_ttl=ttl)
@@ -190,11 +203,15 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--interface", required=True)
     ap.add_argument("--control-port", type=int, required=True)
+    ap.add_argument("--station", action="append", default=[], metavar="NAME;CODE=value;...",
+                    help="a station to advertise at start (repeat for several)")
     args = ap.parse_args(argv)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     third = add_third_address(args.interface)
     adv = adv_mod.Advertiser(args.interface)
     link = HostileLink(adv, third)
+    for spec in args.station:
+        adv.add(*adv_mod.parse_station(spec))
     base = adv_mod.run_command
 
     def run(adv_, line):
@@ -213,6 +230,8 @@ def main(argv=None):
                 name, ttl = head.rsplit(" ", 1)
                 _, pairs = adv_mod.parse_station("x;" + rest)
                 link.add_ttl(name, int(ttl), pairs)
+            elif cmd == "addfast":
+                link.add_fast(*adv_mod.parse_station(arg))
             elif cmd == "kill":
                 link.kill(arg)
             elif cmd == "clear":
