@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basestation/core/PropertyList.h"
@@ -267,6 +268,16 @@ class BaseStation : public BaseStationSettings {
   bool WasPropertyRefused(PropertyCode code) const;
   void ClearRefusedProperties() { m_refusedProperties.clear(); }
 
+  // What every property of kPropertyRequestList held right after the record
+  // was last read from its station, so that a later write can tell a value
+  // handed back untouched from one that was changed. A record never read
+  // has none: every value it holds counts as changed.
+  void NoteReadValues();
+  void ForgetReadValues() { m_readValues.clear(); }
+  bool HasReadValues() const { return !m_readValues.empty(); }
+  // True when the record was read and the property then held exactly value.
+  bool IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& value) const;
+
   // ---- Capabilities and model ----
   bool HasCapability(PropertyCode capability) const;
   void AddCapability(PropertyCode capability);
@@ -369,6 +380,8 @@ class BaseStation : public BaseStationSettings {
   uint8_t m_settingsPresent = 0;
 
   std::vector<PropertyCode> m_refusedProperties;
+  // (code, value) in kPropertyRequestList order; see NoteReadValues.
+  std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> m_readValues;
 };
 
 // Writer mark copied into "VAU " before each write: 0 in the setup wizard, 1
