@@ -182,6 +182,7 @@ class ChooserDialog : public CResizableDialog {
   int m_openWindows = 0;
   DiscoveryWorkerState* m_worker = nullptr;  // shared with the worker thread
   DetectedEntryList m_stations;  // owned, sorted by name, then interface
+  DetectedEntryList m_waiting;   // found while the list was full, listed as others go
   ServiceBrowser* m_browser = nullptr;
   HWND m_postTarget = nullptr;  // read by the platform thread's callback
 };
