@@ -77,6 +77,14 @@ std::wstring MacText(const CBaseStation* station) {
   return fw::FormatString(L"%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
+// A log line holds at most this many characters, never half of one.
+std::wstring CutLine(const std::wstring& line) {
+  if (line.size() <= kMaxLineCharacters) return line;
+  size_t keep = kMaxLineCharacters;
+  if (line[keep - 1] >= 0xD800 && line[keep - 1] <= 0xDBFF) --keep;
+  return line.substr(0, keep);
+}
+
 BOOL StillPending(void* event) { return WaitForSingleObject(static_cast<HANDLE>(event), 0) == WAIT_TIMEOUT; }
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -208,12 +216,10 @@ void CConfigSheet::LogV(const wchar_t* format, va_list args) {
 
 void CConfigSheet::LogLine(const std::wstring& line) {
   if (!m_logFlag) return;
-  std::wstring text = logredact::RedactSecrets(line);
-  if (text.size() > kMaxLineCharacters) {
-    size_t keep = kMaxLineCharacters;
-    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;  // never half a character
-    text.resize(keep);
-  }
+  // Cut before the masking too, so that a long line costs no more than a
+  // short one; a secret cut in half is masked to the cut.
+  std::wstring text = logredact::RedactSecrets(CutLine(line));
+  text = CutLine(text);
   text += L"\r\n";
   m_debugWindow.WriteLog(text);
 }

@@ -60,6 +60,29 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 10000) {
   return true;
 }
 
+// The first message box that `thread` shows (besides `except`) within
+// `timeoutMs`: its text, its caption, and it is answered with `button`
+// (IDOK, IDYES, IDNO, ...). Empty texts when none came.
+struct MessageBoxSeen {
+  std::wstring text;
+  std::wstring caption;
+  bool seen = false;
+};
+
+inline MessageBoxSeen AnswerMessageBox(DWORD thread, int button, HWND except = nullptr, DWORD timeoutMs = 10000) {
+  MessageBoxSeen result;
+  // A message box holds its text in the static with id 0xFFFF.
+  std::function<bool(HWND)> isBox = [](HWND h) { return GetDlgItem(h, 0xFFFF) != nullptr; };
+  HWND box = FindThreadDialog(thread, except, isBox, timeoutMs);
+  if (box == nullptr) return result;
+  result.seen = true;
+  result.text = WindowText(GetDlgItem(box, 0xFFFF));
+  result.caption = WindowText(box);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+  WaitUntilGone(box);
+  return result;
+}
+
 // Puts `text` on the clipboard as Unicode text; false when it could not.
 inline bool PutOnClipboard(HWND owner, const std::wstring& text) {
   if (!OpenClipboard(owner)) return false;
