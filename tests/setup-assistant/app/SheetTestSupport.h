@@ -140,28 +140,14 @@ class TestPage : public CConfigPage {
 inline CConfigPage* MakeTestPage(const std::wstring& node, CConfigSheet&) { return new TestPage(node); }
 
 // Runs `body` on a thread of its own with the sheet's window once it is up;
-// `body` must end the sheet. The UI thread serves the driver's
-// SendMessage calls while the sheet runs.
-class Driver {
+// `body` must end the sheet.
+inline bool IsSheet(HWND h) {
+  return guitest::WindowText(h) == L"Ventora Setup Assistant" && GetDlgItem(h, ID_WIZNEXT) != nullptr;
+}
+class Driver : public guitest::DialogDriver {
  public:
   explicit Driver(std::function<void(DWORD thread, HWND sheet)> body)
-      : m_uiThread(GetCurrentThreadId()), m_body(std::move(body)) {
-    m_thread = std::thread([this] {
-      fw::GuardedRun("sheet driver", [this] {
-        std::function<bool(HWND)> isSheet = [](HWND h) {
-          return guitest::WindowText(h) == L"Ventora Setup Assistant" && GetDlgItem(h, ID_WIZNEXT) != nullptr;
-        };
-        HWND sheet = guitest::FindThreadDialog(m_uiThread, nullptr, isSheet, 20000);
-        if (sheet) m_body(m_uiThread, sheet);
-      });
-    });
-  }
-  ~Driver() { m_thread.join(); }
-
- private:
-  DWORD m_uiThread;
-  std::function<void(DWORD, HWND)> m_body;
-  std::thread m_thread;
+      : guitest::DialogDriver(&IsSheet, std::move(body), 20000) {}
 };
 
 // The node of the page the sheet shows (the page's static 1014).
