@@ -10,12 +10,14 @@
 
 namespace {
 
-struct TextField {
+// A control and the station member it shows.
+template <class T>
+struct Field {
   UINT id;
-  std::u16string CBaseStation::*member;
+  T CBaseStation::*member;
 };
 
-const TextField kTexts[] = {
+const Field<std::u16string> kTexts[] = {
     {IDC_PROP_NETWORK_NAME, &CBaseStation::m_networkName},
     {IDC_PROP_NETWORK_PASSWORD, &CBaseStation::m_networkKey},
     {IDC_PROP_NAME, &CBaseStation::m_name},
@@ -32,23 +34,13 @@ const TextField kTexts[] = {
     {IDC_PROP_PPPOE_SERVICE, &CBaseStation::m_pppoeServiceName},
 };
 
-struct AddressField {
-  UINT id;
-  uint32_t CBaseStation::*member;
-};
-
-const AddressField kAddresses[] = {
+const Field<uint32_t> kAddresses[] = {
     {IDC_PROP_WAN_ADDRESS, &CBaseStation::m_wanAddress}, {IDC_PROP_SUBNET_MASK, &CBaseStation::m_subnetMask},
     {IDC_PROP_ROUTER, &CBaseStation::m_router},          {IDC_PROP_DNS1, &CBaseStation::m_dnsServer1},
     {IDC_PROP_DNS2, &CBaseStation::m_dnsServer2},
 };
 
-struct FlagField {
-  UINT id;
-  uint32_t CBaseStation::*member;
-};
-
-const FlagField kFlags[] = {
+const Field<uint32_t> kFlags[] = {
     {IDC_PROP_MODEM_INSTALLED, &CBaseStation::m_modemPresent},
     {IDC_PROP_AUTO_DIAL, &CBaseStation::m_autoDial},
     {IDC_PROP_IGNORE_DIALTONE, &CBaseStation::m_ignoreDialTone},
@@ -59,13 +51,8 @@ const FlagField kFlags[] = {
     {IDC_PROP_OUR_STATION, &CBaseStation::m_isBaseStation},
 };
 
-struct ComboField {
-  UINT id;
-  uint32_t CBaseStation::*member;
-};
-
 // The combos' entries come from the template; their index is the value.
-const ComboField kCombos[] = {
+const Field<uint32_t> kCombos[] = {
     {IDC_PROP_SECURITY, &CBaseStation::m_securityLevel},
     {IDC_PROP_CONNECT_VIA, &CBaseStation::m_enInternetConnectVia},
     {IDC_PROP_ISP, &CBaseStation::m_enIsp},
@@ -92,13 +79,13 @@ BOOL CDbgBaseStationProp::OnInitDialog() {
 void CDbgBaseStationProp::ShowStation() {
   if (m_station == nullptr || m_hWnd == nullptr) return;
   const CBaseStation& s = *m_station;
-  for (const TextField& f : kTexts) SetDlgItemText(f.id, fw::ToWide(s.*(f.member)));
-  for (const AddressField& f : kAddresses) SetDlgItemText(f.id, AddressText(s.*(f.member)));
-  for (const FlagField& f : kFlags) CheckDlgButton(m_hWnd, f.id, (s.*(f.member)) ? BST_CHECKED : BST_UNCHECKED);
+  for (const Field<std::u16string>& f : kTexts) SetDlgItemText(f.id, fw::ToWide(s.*(f.member)));
+  for (const Field<uint32_t>& f : kAddresses) SetDlgItemText(f.id, AddressText(s.*(f.member)));
+  for (const Field<uint32_t>& f : kFlags) CheckDlgButton(m_hWnd, f.id, (s.*(f.member)) ? BST_CHECKED : BST_UNCHECKED);
   // NAT is the opposite of bridging; the model box shows the compact model.
   CheckDlgButton(m_hWnd, IDC_PROP_NAT, s.m_bridging ? BST_UNCHECKED : BST_CHECKED);
   CheckDlgButton(m_hWnd, IDC_PROP_COMPACT_MODEL, s.m_productId == 102 ? BST_CHECKED : BST_UNCHECKED);
-  for (const ComboField& f : kCombos) {
+  for (const Field<uint32_t>& f : kCombos) {
     CComboBox combo(GetDlgItem(f.id));
     const uint32_t value = s.*(f.member);
     combo.SetCurSel(value < static_cast<uint32_t>(combo.GetCount()) ? static_cast<int>(value) : -1);
@@ -109,17 +96,17 @@ void CDbgBaseStationProp::ShowStation() {
 void CDbgBaseStationProp::StoreStation() {
   if (m_station == nullptr || m_hWnd == nullptr) return;
   CBaseStation& s = *m_station;
-  for (const TextField& f : kTexts) s.*(f.member) = fw::ToU16(GetDlgItemText(f.id));
-  for (const AddressField& f : kAddresses) {
+  for (const Field<std::u16string>& f : kTexts) s.*(f.member) = fw::ToU16(GetDlgItemText(f.id));
+  for (const Field<uint32_t>& f : kAddresses) {
     const std::string text = fw::WideToUtf8(GetDlgItemText(f.id));
     uint8_t b[4];
     // A field that is not an address keeps the station's value.
     if (ParseIPv4Text(text.c_str(), text.size(), b))
       s.*(f.member) = static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
   }
-  for (const FlagField& f : kFlags) s.*(f.member) = IsDlgButtonChecked(m_hWnd, f.id) == BST_CHECKED ? 1 : 0;
+  for (const Field<uint32_t>& f : kFlags) s.*(f.member) = IsDlgButtonChecked(m_hWnd, f.id) == BST_CHECKED ? 1 : 0;
   s.m_bridging = IsDlgButtonChecked(m_hWnd, IDC_PROP_NAT) == BST_CHECKED ? 0 : 1;
-  for (const ComboField& f : kCombos) {
+  for (const Field<uint32_t>& f : kCombos) {
     const int index = CComboBox(GetDlgItem(f.id)).GetCurSel();
     // Every level has its entry, so whatever the station holds is written
     // back as it was unless the tester chose another.
