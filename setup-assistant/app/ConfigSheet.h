@@ -94,8 +94,7 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
   void DestroyProgressStrip();
   CBmpProgressCtrl& GetProgressStrip() { return m_progress; }
 
-  // --- the long steps (IWizardActions). Their bodies belong with the
-  // station manager; until then each is logged and leads nowhere.
+  // --- the long steps (IWizardActions), in ConfigSheetActions.cpp
   std::wstring CheckBaseStationFWCurrent(const std::wstring& calling, CBaseStation* station) override;
   std::wstring ProceedFromIntro(const std::wstring& node) override;
   std::wstring ProceedFromNetworkChoice(const std::wstring& node) override;
