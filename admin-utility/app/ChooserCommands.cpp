@@ -10,6 +10,7 @@
 #include <new>
 #include <set>
 
+#include "admin-utility/app/BuiltInFirmware.h"
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Operations.h"
 #include "admin-utility/app/PasswordDialog.h"
@@ -26,9 +27,6 @@ namespace {
 
 // The factory-default password.
 const char kDefaultPassword[] = "tinsel";
-
-// Upload Default Software for a model without a built-in image.
-constexpr StatusCode kUnknownModelImageErr = -22;
 
 // Upload flag: the station is being brought out of its reset state.
 constexpr uint32_t kUploadFlagFromReset = 1;
@@ -79,9 +77,9 @@ void ChooserDialog::OnRestart() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
-StatusCode ChooserDialog::ChooseFirmwareFile(std::vector<uint8_t>& bytes) {
+StatusCode ChooserDialog::ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& bytes) {
   fw::FileDialogOptions options;
-  options.owner = m_hWnd;
+  options.owner = owner;
   options.filter = fw::LoadResString(IDS_FIRMWARE_FILTER);
   options.defaultExtension = fw::LoadResString(IDS_FIRMWARE_EXTENSION);
   std::wstring path;
@@ -104,7 +102,7 @@ void ChooserDialog::OnUploadSoftware() {
   BaseStation* station = AuthenticateStation(false);
   if (station == nullptr) return;
   std::vector<uint8_t> image;
-  StatusCode status = ChooseFirmwareFile(image);
+  StatusCode status = ChooseFirmwareFile(m_hWnd, image);
   if (status == kNoErr) {
     station = AuthenticateStation(true);
     if (station == nullptr) return;
@@ -123,35 +121,21 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
   if (entry == nullptr) return kCanceledErr;
   if (password != nullptr) entry->m_accessPassword = *password;
   BaseStation target(*entry);
-  BaseStation* station = &target;
+  return UploadBuiltInSoftware(target, flags);
+}
 
-  UINT typeId = 0;
+StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t flags) {
   // Only the older model answers the probe, which tells no model code: a
   // station known only that way (the only kind that reports a reset state)
   // is of the older model, as a configuration read takes model 0 to be.
-  const uint32_t model = station->syAP == 0 ? 1 : station->syAP;
-  switch (model) {
-    case 1: typeId = IDS_FIRMWARE_TYPE_ZOLT; break;
-    case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
-    case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
-    default:
-      ErrorDialog::ShowError(IDS_ACCESS_FAILED, kUnknownModelImageErr);
-      return kUnknownModelImageErr;
-  }
-  const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
-  const std::wstring type = fw::LoadResString(typeId);
-  bool found = false;
-  fw::ResourceBytes image = fw::LoadResourceBytes(name.c_str(), type.c_str(), &found);
-  StatusCode status = kNoErr;
-  if (!found)
-    status = kThreadErr;
-  else if (image.empty())
-    status = kSizeErr;
-  else
-    status = BaseStationUploadFirmwareWithProgress(Manager(), station, image.size,
+  const uint32_t model = station.syAP == 0 ? 1 : station.syAP;
+  fw::ResourceBytes image;
+  StatusCode status = LoadBuiltInFirmware(model, &image);
+  if (status == kNoErr)
+    status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
                                                    static_cast<const uint8_t*>(image.data), flags);
   if (status == kNoErr)
-    RefreshStation(*station);
+    RefreshStation(station);
   else
     ShowUploadError(status);
   return status;
@@ -222,7 +206,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   if (first == nullptr) return;
   const std::string password = first->m_accessPassword;
   std::vector<uint8_t> image;
-  StatusCode status = ChooseFirmwareFile(image);
+  StatusCode status = ChooseFirmwareFile(m_hWnd, image);
   if (status != kNoErr) {
     ShowUploadError(status);  // shows nothing for a cancel
     return;
@@ -354,6 +338,5 @@ void ChooserDialog::OpenSelectedBaseStation() {
     SoftReset(*station);
     return;
   }
-  // Any other station is configured in a configuration window, which this
-  // program does not have yet: the Configure button stays disabled for it.
+  OpenStationForConfiguration(*station);
 }
