@@ -17,6 +17,7 @@
 #include "basestation/core/BaseStationDetector.h"
 #include "basestation/core/ConfigSession.h"
 #include "framework/Controls.h"
+#include "framework/Dpi.h"
 #include "framework/ExceptionBarrier.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -165,8 +166,8 @@ BOOL ChooserDialog::OnInitDialog() {
   m_list = GetDlgItem(IDC_STATION_LIST);
   CListCtrl list(m_list);
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), 150);
-  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), 96);
+  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), fw::ScaleForWindow(m_hWnd, 150));
+  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), fw::ScaleForWindow(m_hWnd, 96));
   ClearInfoPane();
 
   AddAnchoredChild(m_list, kAnchorTopLeft, kAnchorBottomRight);
@@ -184,7 +185,7 @@ BOOL ChooserDialog::OnInitDialog() {
   // have yet.
   ::EnableWindow(GetDlgItem(IDC_OTHER), FALSE);
 
-  PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
+  m_placementRestored = PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd) == kNoErr;
   StartDiscovery();
   return TRUE;
 }

@@ -50,6 +50,8 @@ class ChooserDialog : public CResizableDialog {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Centred on the work area only when no placement was restored.
+  BOOL CheckAutoCenter() override { return !m_placementRestored; }
   void OnOK() override;
   void OnCancel() override;
   void PostNcDestroy() override;
@@ -141,6 +143,7 @@ class ChooserDialog : public CResizableDialog {
   static unsigned DiscoveryThreadProc(void* param);
 
   HWND m_list = nullptr;  // control 1038
+  bool m_placementRestored = false;
   HACCEL m_accelerators = nullptr;
   bool m_timerRunning = false;
   int m_openWindows = 0;

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "ChooserTestSupport.h"
+#include "admin-utility/app/Preferences.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
 
 using namespace choosertest;
@@ -112,6 +115,74 @@ TEST_F(ChooserLook, TheGripSizesTheWindowAndStaysAfterResizes) {
   EXPECT_EQ(moved.right, g.right + 60);
   EXPECT_EQ(moved.bottom, g.bottom + 40);
   ExpectLooksRepainted(w.hwnd, L"chooser-dragged");
+}
+
+// A first start, with no placement stored, opens in the middle of the work
+// area, not in its corner.
+TEST_F(ChooserLook, AFirstStartOpensCentredOnTheWorkArea) {
+  ASSERT_EQ(PrefsOpenKey(L"Software\\Ventora Tests\\", L"FirstStart"), 0);
+  {
+    ChooserWindow w;
+    ASSERT_NE(w.hwnd, nullptr);
+    RECT r, work;
+    GetWindowRect(w.hwnd, &r);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(abs((r.left + r.right) / 2 - (work.left + work.right) / 2), 1);
+    EXPECT_LE(abs((r.top + r.bottom) / 2 - (work.top + work.bottom) / 2), 1);
+    guitest::KeepPicture(guitest::CaptureWindow(w.hwnd), L"chooser-first-start");
+    DestroyWindow(w.hwnd);  // no Close: that would store a placement
+  }
+  PrefsCloseKey();
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Ventora Tests\\FirstStart");
+}
+
+// At this run's DPI the list's columns hold their texts and every text of
+// the pane and the buttons fits its control.
+TEST_F(ChooserLook, NothingIsCutOffAtThisDpi) {
+  ChooserWindow w;
+  ASSERT_NE(w.hwnd, nullptr);
+  w.Found(Resolved("Kitchen", 2, "10.0.0.3", 0x10));
+  w.Found(Probed("Den", "192.168.100.200", 0x30));
+  w.Select({w.RowOf(L"Den")});
+  // A restart shows its countdown where the address was.
+  w->RefreshStation(*w->Stations()[static_cast<size_t>(w.RowOf(L"Kitchen"))]);
+  PumpUntil([&] { return w.Cell(w.RowOf(L"Kitchen"), 1).find(L"...") != std::wstring::npos; }, 2000);
+
+  CListCtrl list(w.list);
+  EXPECT_EQ(ListView_GetColumnWidth(w.list, 0), fw::ScaleForWindow(w.hwnd, 150));
+  EXPECT_EQ(ListView_GetColumnWidth(w.list, 1), fw::ScaleForWindow(w.hwnd, 96));
+  // A cell keeps a few pixels either side of its text.
+  const int padding = fw::ScaleForWindow(w.hwnd, 12);
+  for (int column = 0; column < 2; ++column) {
+    const int width = ListView_GetColumnWidth(w.list, column);
+    wchar_t header[64] = {};
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = header;
+    c.cchTextMax = 64;
+    ListView_GetColumn(w.list, column, &c);
+    EXPECT_LE(ListView_GetStringWidth(w.list, header) + padding, width) << fw::WideToUtf8(header);
+    for (int row = 0; row < w.Rows(); ++row) {
+      const std::wstring cell = w.Cell(row, column);
+      EXPECT_LE(ListView_GetStringWidth(w.list, cell.c_str()) + padding, width) << fw::WideToUtf8(cell);
+    }
+  }
+
+  static const int kTexts[] = {IDC_INFO_GROUP,           IDC_INFO_NAME_LABEL,      IDC_INFO_NAME,
+                               IDC_INFO_DESCRIPTION_LABEL, IDC_INFO_ADDRESS_LABEL, IDC_INFO_ADDRESS,
+                               IDC_INFO_WAN_MAC_LABEL,   IDC_INFO_WAN_MAC,         IDC_INFO_LAN_MAC_LABEL,
+                               IDC_INFO_LAN_MAC,         IDC_INFO_WIRELESS_MAC_LABEL, IDC_INFO_WIRELESS_MAC,
+                               IDC_INFO_RESTARTED_LABEL, IDC_INFO_RESTARTED,       IDC_OTHER,
+                               IDC_RESCAN,               IDC_CONFIGURE};
+  for (int id : kTexts) {
+    HWND control = GetDlgItem(w.hwnd, id);
+    ASSERT_TRUE(IsWindowVisible(control)) << id;
+    const guitest::TextFit fit = guitest::MeasureTextFit(control);
+    EXPECT_TRUE(fit.fits) << "control " << id << " \"" << fw::WideToUtf8(Text(control)) << "\" "
+                          << guitest::Describe(fit);
+  }
+  guitest::SettlePainting(w.hwnd);
+  guitest::KeepPicture(guitest::CaptureWindow(w.hwnd), L"chooser");
 }
 
 }  // namespace
