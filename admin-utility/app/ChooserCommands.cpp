@@ -16,6 +16,7 @@
 #include "admin-utility/app/SoftResetDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/OperationReport.h"
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -65,8 +66,19 @@ BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
   return m_stations[static_cast<size_t>(row)].get();
 }
 
+INT_PTR ChooserDialog::AskAboutSelectedStation(UINT textId, UINT namedTextId) {
+  // With several rows selected the command still acts on the first one
+  // only: the question says which.
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() > 1 && static_cast<size_t>(rows[0]) < m_stations.size()) {
+    const std::wstring name = fw::Utf8ToWide(m_stations[static_cast<size_t>(rows[0])]->syNm);
+    return ErrorDialog::Ask(IDS_NOTE, namedTextId, TRUE, name.c_str());
+  }
+  return ErrorDialog::Ask(IDS_NOTE, textId, TRUE);
+}
+
 void ChooserDialog::OnRestart() {
-  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE) != IDOK) return;
+  if (AskAboutSelectedStation(IDS_ASK_RESTART, IDS_ASK_RESTART_NAMED) != IDOK) return;
   BaseStation* station = AuthenticateStation(true);
   if (station == nullptr) return;
   // The operation works on a copy: discovery may drop the entry (a station
@@ -115,13 +127,16 @@ void ChooserDialog::OnUploadSoftware() {
     status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
     if (status == kNoErr) RefreshStation(target);
   }
-  if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  if (status != kNoErr) ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
-  if (ask && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return kCanceledErr;
+  if (ask && AskAboutSelectedStation(IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED) != IDOK) return kCanceledErr;
+  // Out of the reset state the session uses the factory-default password,
+  // which the user never typed: a refusal is told as such.
+  const UINT failure = (flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED;
   BaseStation* entry = AuthenticateStation(password == nullptr);
   if (entry == nullptr) return kCanceledErr;
   if (password != nullptr) entry->m_accessPassword = *password;
@@ -138,7 +153,7 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
     case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
     case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
     default:
-      ErrorDialog::ShowError(IDS_ACCESS_FAILED, kUnknownModelImageErr);
+      ErrorDialog::ShowError(failure, kUnknownModelImageErr);
       return kUnknownModelImageErr;
   }
   const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
@@ -156,31 +171,21 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
   if (status == kNoErr)
     RefreshStation(*station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(failure, status);
   return status;
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StatusCode>& perStation) {
-  std::wstring text = fw::LoadResString(IDS_MULTI_REPORT_FAILED);
-  bool anyFailed = false;
-  std::wstring lines;
+                                    const std::vector<StatusCode>& perStation, UINT context) {
+  std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
-    const std::wstring name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
-    const std::wstring address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
-    const StatusCode status = i < perStation.size() ? perStation[i] : kCanceledErr;
-    if (status == kNoErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
-    else if (status == kCanceledErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
-    else
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), status);
-    if (status != kNoErr) anyFailed = true;
-    lines += L"\r\n";
+    OperationReportLine line;
+    line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
+    line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
+    line.status = i < perStation.size() ? perStation[i] : kCanceledErr;
+    lines.push_back(line);
   }
-  text = anyFailed ? text + L"\r\n\r\n" + lines : lines;
-  MessageBox(text.c_str(), fw::LoadResString(IDS_MULTI_REPORT_TITLE).c_str(),
-             MB_OK | (anyFailed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  ShowOperationReport(lines, context);
 }
 
 std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
@@ -199,14 +204,15 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
-                                         const std::vector<StatusCode>& perStation, StatusCode status) {
+                                         const std::vector<StatusCode>& perStation, StatusCode status,
+                                         UINT context) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
     if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
   // A cancel before any station was tried is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
-    ShowMultiReport(stations, names, perStation);
+    ShowMultiReport(stations, names, perStation, context);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(context, status);
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
@@ -217,7 +223,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(image);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
+    ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);  // shows nothing for a cancel
     return;
   }
   std::vector<std::unique_ptr<BaseStation>> records;
@@ -235,7 +241,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   if (stations.empty()) return;
   std::vector<StatusCode> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  FinishMultiOperation(stations, names, perStation, status, IDS_UPLOAD_FAILED);
 }
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
@@ -278,7 +284,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StatusCode> perStation;
   status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {
@@ -304,7 +310,7 @@ void ChooserDialog::SoftReset(const BaseStation& entry) {
   if (status == kNoErr)
     RefreshStation(*station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(IDS_RESET_ACCESS_FAILED, status);  // it used the factory-default password
 }
 
 void ChooserDialog::OpenSelectedBaseStation() {
@@ -312,7 +318,7 @@ void ChooserDialog::OpenSelectedBaseStation() {
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return;
   BaseStation* station = m_stations[static_cast<size_t>(row)].get();
   if (station->m_stateFlags & kStationStateReset) {
-    if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESET_UPLOAD, TRUE) != IDOK) return;
+    if (AskAboutSelectedStation(IDS_ASK_RESET_UPLOAD, IDS_ASK_RESET_UPLOAD_NAMED) != IDOK) return;
     const std::string password = kDefaultPassword;
     UploadDefaultSoftware(&password, false, kUploadFlagFromReset);
     return;

@@ -132,13 +132,18 @@ class ChooserDialog : public CResizableDialog {
   // Saves the placement and destroys the window, which ends the program.
   void EndChooser();
   StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
+  // `context`: the message failures are told in (IDS_ACCESS_FAILED,
+  // IDS_UPLOAD_FAILED).
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StatusCode>& perStation);
+                       const std::vector<StatusCode>& perStation, UINT context);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StatusCode>& perStation, StatusCode status);
+                            const std::vector<StatusCode>& perStation, StatusCode status, UINT context);
+  // Asks `textId`, or `namedTextId` with the station's name when several
+  // rows are selected and the command acts on the first of them only.
+  INT_PTR AskAboutSelectedStation(UINT textId, UINT namedTextId);
   void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 

@@ -185,4 +185,40 @@ TEST_F(ChooserLook, NothingIsCutOffAtThisDpi) {
   guitest::KeepPicture(guitest::CaptureWindow(w.hwnd), L"chooser");
 }
 
+// A command that acts on one station while several rows are selected says
+// which station in its question; with one row selected the question is the
+// usual one.
+TEST_F(ChooserLook, AQuestionAboutOneOfSeveralSelectedStationsNamesIt) {
+  ChooserWindow w;
+  ASSERT_NE(w.hwnd, nullptr);
+  w.Found(Resolved("Kitchen", 2, "10.0.0.3", 0x10));
+  w.Found(Probed("Attic", "10.0.0.9", 0x30, 0x4000));  // reset, not configured
+  const struct {
+    UINT command;
+    UINT text;
+    UINT named;
+  } commands[] = {
+      {ID_STATION_RESTART, IDS_ASK_RESTART, IDS_ASK_RESTART_NAMED},
+      {ID_STATION_UPLOAD_DEFAULT, IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED},
+      {IDC_CONFIGURE, IDS_ASK_RESET_UPLOAD, IDS_ASK_RESET_UPLOAD_NAMED},
+  };
+  for (const auto& c : commands) {
+    for (bool several : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.command) + (several ? " several" : " one"));
+      w.Select(several ? std::vector<int>{w.RowOf(L"Attic"), w.RowOf(L"Kitchen")} : std::vector<int>{w.RowOf(L"Attic")});
+      std::wstring asked;
+      const DWORD ui = GetCurrentThreadId();
+      Driver driver([&] {
+        HWND d = FindDialog(ui, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
+        if (d == nullptr) return;
+        asked = Text(GetDlgItem(d, IDC_ERROR_MESSAGE));
+        Press(d, IDCANCEL);
+      });
+      PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+      PumpUntil([&] { return driver.Done(); }, 10000);
+      EXPECT_EQ(asked, several ? fw::FormatResString(c.named, L"Attic") : fw::LoadResString(c.text));
+    }
+  }
+}
+
 }  // namespace
