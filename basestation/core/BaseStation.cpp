@@ -87,7 +87,8 @@ BaseStation::BaseStation(const BaseStation& other)
       m_uptime(other.m_uptime),
       m_modified(other.m_modified),
       m_addresses(other.m_addresses),
-      m_refusedProperties(other.m_refusedProperties) {
+      m_refusedProperties(other.m_refusedProperties),
+      m_readValues(other.m_readValues) {
   std::memcpy(m_radioMac, other.m_radioMac, 6);
   std::memcpy(m_lanMac, other.m_lanMac, 6);
   std::memcpy(m_wanMac, other.m_wanMac, 6);
@@ -112,6 +113,7 @@ BaseStation& BaseStation::operator=(const BaseStation& other) {
   std::memcpy(m_wanMac, other.m_wanMac, 6);
   CopySettings(other);
   m_refusedProperties = other.m_refusedProperties;
+  m_readValues = other.m_readValues;
   CopySettingsPlistFrom(other);
   return *this;
 }
@@ -146,6 +148,32 @@ void BaseStation::NoteRefused(PropertyCode code, StatusCode status) {
     } catch (const std::bad_alloc&) {
     }
   }
+}
+
+// ---- Values as read ----
+
+void BaseStation::NoteReadValues() {
+  m_readValues.clear();
+  try {
+    std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> values;
+    values.reserve(kPropertyRequestListCount);
+    for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
+      std::vector<uint8_t> value;
+      if (GetPropertyBytes(kPropertyRequestList[i].code, value) != kNoErr) continue;
+      values.emplace_back(kPropertyRequestList[i].code, std::move(value));
+    }
+    m_readValues.swap(values);
+  } catch (const std::bad_alloc&) {
+    // Without them every value counts as changed: a refusal fails the write
+    // rather than pass unnoticed.
+    m_readValues.clear();
+  }
+}
+
+bool BaseStation::IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& value) const {
+  for (const auto& entry : m_readValues)
+    if (entry.first == code) return entry.second == value;
+  return false;
 }
 
 // ---- Property access ----
@@ -468,6 +496,17 @@ StatusCode BaseStation::AddAddresses(const std::vector<AddressEntry>& entries) {
     if (status) return status;
   }
   return kNoErr;
+}
+
+StatusCode BaseStation::ReplaceAddresses(const std::vector<AddressEntry>& entries) {
+  std::vector<AddressEntry> old;
+  old.swap(m_addresses);
+  StatusCode status = AddAddresses(entries);
+  if (status) {
+    m_addresses.swap(old);
+    RebuildAddressTexts();
+  }
+  return status;
 }
 
 StatusCode BaseStation::AddAddressText(const std::string& text, uint16_t port) {

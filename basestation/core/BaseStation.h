@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basestation/core/PropertyList.h"
@@ -267,6 +268,16 @@ class BaseStation : public BaseStationSettings {
   bool WasPropertyRefused(PropertyCode code) const;
   void ClearRefusedProperties() { m_refusedProperties.clear(); }
 
+  // What every property of kPropertyRequestList held right after the record
+  // was last read from its station, so that a later write can tell a value
+  // handed back untouched from one that was changed. A record never read
+  // has none: every value it holds counts as changed.
+  void NoteReadValues();
+  void ForgetReadValues() { m_readValues.clear(); }
+  bool HasReadValues() const { return !m_readValues.empty(); }
+  // True when the record was read and the property then held exactly value.
+  bool IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& value) const;
+
   // ---- Capabilities and model ----
   bool HasCapability(PropertyCode capability) const;
   void AddCapability(PropertyCode capability);
@@ -276,6 +287,9 @@ class BaseStation : public BaseStationSettings {
   // ---- Addresses ----
   StatusCode AddAddress(const AddressEntry& entry);
   StatusCode AddAddresses(const std::vector<AddressEntry>& entries);
+  // The list becomes these entries, added as AddAddress adds them; on
+  // failure it stays as it was.
+  StatusCode ReplaceAddresses(const std::vector<AddressEntry>& entries);
   StatusCode AddAddressText(const std::string& text, uint16_t port);
   StatusCode AddSockAddr(const void* sockAddr, size_t length);
   const std::vector<AddressEntry>& Addresses() const { return m_addresses; }
@@ -286,7 +300,8 @@ class BaseStation : public BaseStationSettings {
   // ---- Discovery ----
   // Applies the pairs of a DNS-SD service text (syAP, syDs, syFl and the
   // three MAC texts) until the text ends (0) or a pair is malformed (its
-  // status; the pairs before it stay applied).
+  // status; the pairs before it stay applied). A pair without "=" is
+  // skipped and the rest read; its status is returned at the end.
   StatusCode ParseServiceText(const char* text, size_t length);
 
   // ---- Keys ----
@@ -365,6 +380,8 @@ class BaseStation : public BaseStationSettings {
   uint8_t m_settingsPresent = 0;
 
   std::vector<PropertyCode> m_refusedProperties;
+  // (code, value) in kPropertyRequestList order; see NoteReadValues.
+  std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> m_readValues;
 };
 
 // Writer mark copied into "VAU " before each write: 0 in the setup wizard, 1

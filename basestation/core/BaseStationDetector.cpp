@@ -71,19 +71,20 @@ void CBaseStationDetector::OnServiceResolved(const ResolverResolvedEventData& ev
 
 StatusCode CBaseStationDetector::AddOrReplace(const BaseStation& record) {
   std::lock_guard<std::mutex> lock(m_lock);
-  return AddOrReplaceDetectedEntry(m_list, record);
+  return AddOrReplaceDetectedEntry(m_list, m_waiting, record);
 }
 
 void CBaseStationDetector::RemoveEntry(const BaseStation& key) {
   std::lock_guard<std::mutex> lock(m_lock);
-  RemoveDetectedEntries(m_list, key);
+  RemoveDetectedEntries(m_list, m_waiting, key);
 }
 
 void CBaseStationDetector::ClearList() {
-  DetectedEntryList gone;
+  DetectedEntryList gone, goneWaiting;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     gone.swap(m_list);
+    goneWaiting.swap(m_waiting);
   }
 }
 
@@ -93,19 +94,36 @@ StatusCode CBaseStationDetector::CopyList(std::vector<BaseStation>& out) {
 }
 
 StatusCode BuildResolvedStationRecord(const ResolverResolvedEventData& event, BaseStation* out) {
-  uint8_t sockAddr[kSockAddrBufferSize];
-  size_t length = 0;
-  if (ServiceAddress_ToSockaddr(&event.host, event.interfaceIndex, sockAddr, sizeof(sockAddr), &length) != 0)
-    return kParamErr;
   BaseStation record;
   record.m_discoveryFlags = kDiscoveryFlagDNSSD;
   record.syNm = event.instanceName ? event.instanceName : "";
-  if (record.AddSockAddr(sockAddr, length) != kNoErr) return kParamErr;
+  // The host's other address goes first, so that the resolved one wins
+  // where the record keeps one address of a family.
+  const ServiceAddress* addresses = event.hostAddresses;
+  uint32_t count = addresses ? event.hostAddressCount : 0;
+  if (count > 2) count = 2;
+  if (!count) {
+    addresses = &event.host;
+    count = 1;
+  }
+  for (uint32_t i = count; i-- > 0;) {
+    uint8_t sockAddr[kSockAddrBufferSize];
+    size_t length = 0;
+    if (ServiceAddress_ToSockaddr(&addresses[i], event.interfaceIndex, sockAddr, sizeof(sockAddr), &length) != 0 ||
+        record.AddSockAddr(sockAddr, length) != kNoErr) {
+      if (i == 0) return kParamErr;
+    }
+  }
   record.m_interfaceIndex = event.interfaceIndex;
   record.syAP = 1;
   record.m_hostName = event.hostName ? event.hostName : "";
+  // The flattened text may hold NUL bytes of its own: its length comes from
+  // the record it was made from, so that pairs after one are still read.
   const char* text = event.flattenedText ? event.flattenedText : "";
-  record.ParseServiceText(text, std::strlen(text));
+  size_t textLength = event.flattenedText && event.rawText
+                          ? ServiceText_FlattenedLength(static_cast<const uint8_t*>(event.rawText), event.rawTextLength)
+                          : std::strlen(text);
+  record.ParseServiceText(text, textLength);
   record.ApplyModelCapabilities(0);
   *out = record;
   return kNoErr;

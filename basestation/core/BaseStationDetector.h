@@ -50,13 +50,16 @@ class CBaseStationDetector {
   ServiceBrowser* m_browser = nullptr;
   std::mutex m_lock;
   DetectedEntryList m_list;
+  // Resolved stations that found the list full, listed as others go.
+  DetectedEntryList m_waiting;
 };
 
 // The record a resolved instance stands for: DNS-SD origin, the instance
-// name, the resolved address (with the event's interface as IPv6 scope),
-// the interface index, model code 1 before the service text is read, the
-// host name, then the service text and the model's capabilities. kParamErr
-// when the address cannot be converted (the event is then dropped).
+// name, the host's resolved addresses (with the event's interface as IPv6
+// scope), the interface index, model code 1 before the service text is read,
+// the host name, then the whole service text (NUL bytes included) and the
+// model's capabilities. kParamErr when the address cannot be converted (the
+// event is then dropped).
 StatusCode BuildResolvedStationRecord(const ResolverResolvedEventData& event, BaseStation* out);
 
 // The facade's entry: 0 without a detector, else its StartBrowsing.

@@ -1,11 +1,15 @@
 #include "basestation/core/ConfigRecordTransfer.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigSession.h"
+#include "basestation/core/FirmwareImage.h"
+#include "basestation/core/LibraryLog.h"
 #include "basestation/core/PropertyTables.h"
 
 namespace {
@@ -14,6 +18,62 @@ void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t 
   // A value the record refuses is dropped; the record notes the code so that
   // a later write leaves the station's own setting alone.
   static_cast<BaseStation*>(context)->SetPropertyBytes(code, length, bytes);
+}
+
+// Capability and link codes that the record derives from the model code
+// (BaseStation::ApplyModelCapabilities) rather than takes from the user: a
+// station that declines them back has lost no setting.
+bool DerivedFromModel(uint32_t code) {
+  return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
+}
+
+std::string CodeText(uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = char(code >> shift);
+    text += (c >= 0x20 && c < 0x7F) ? c : '?';
+  }
+  return text;
+}
+
+// Appends "code (status)" to a list for the log.
+void Note(std::string& list, uint32_t code, int32_t status) {
+  if (!list.empty()) list += ", ";
+  list += CodeText(code) + " (" + std::to_string(status) + ")";
+}
+
+// Reads a write's reply elements up to the terminator. The result is the
+// first refusing status among them (the terminator's included), except that
+// a property in untouched (handed back exactly as the station gave it) may
+// be declined without failing the write: a station need not take back what
+// it would not store. Every refusal is logged by name.
+StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::vector<uint32_t>& untouched,
+                          StatusCode* outRefusal) {
+  StatusCode refusal = kNoErr;
+  std::string failing, declined;
+  for (;;) {
+    ConfigElementStatus reply;
+    StatusCode err = ConfigSessionReadElementValue32(session, 0, kConfigReplyTimeout, &reply);
+    if (err != kNoErr) return err;
+    if (reply.status != 0) {
+      const uint32_t code = reply.header.code;
+      if (code != 0 && std::find(untouched.begin(), untouched.end(), code) != untouched.end()) {
+        Note(declined, code, reply.status);
+      } else {
+        if (code != 0) Note(failing, code, reply.status);
+        if (refusal == kNoErr) refusal = reply.status;
+      }
+    }
+    if (reply.header.code == 0) break;
+  }
+  if (!failing.empty()) LibraryLog("%s: the station refused %s", what, failing.c_str());
+  if (refusal != kNoErr && failing.empty())
+    LibraryLog("%s: the station ended its reply with status %d", what, int(refusal));
+  if (!declined.empty())
+    LibraryLog("%s: the station declined values that were not changed: %s", what,
+               declined.c_str());
+  *outRefusal = refusal;
+  return kNoErr;
 }
 
 }  // namespace
@@ -42,6 +102,7 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
   record->ClearRefusedProperties();
   err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreIntoRecord, record);
   if (err != kNoErr) return err;
+  record->NoteReadValues();
   return ConfigSessionClose(session);
 }
 
@@ -68,6 +129,8 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     }
   }
   std::vector<uint8_t> value, fallback;
+  // Properties handed back exactly as the station gave them on the read.
+  std::vector<uint32_t> untouched;
   for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
     const PropertyRequestRow& row = kPropertyRequestList[i];
     if (row.code == FourCC("isAC")) continue;
@@ -76,6 +139,13 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
       fallback.clear();
       defaults->GetPropertyBytes(row.code, fallback);
       if (fallback == value) continue;
+    }
+    if (record->IsValueAsRead(row.code, value) || DerivedFromModel(row.code)) {
+      try {
+        untouched.push_back(row.code);
+      } catch (const std::bad_alloc&) {
+        return kProtocolNoMemoryErr;
+      }
     }
     ConfigElementHeader element = {row.code, row.flags, uint32_t(value.size())};
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, value.empty() ? nullptr : value.data());
@@ -87,15 +157,69 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     if (err != kNoErr) return err;
   }
   err = ConfigSessionWriteTerminator(session, kConfigOptionBuffered, 0);
-  if (err == kNoErr) err = ConfigSessionFlush(session, kConfigNoTimeout);
+  if (err == kNoErr) err = ConfigSessionFlush(session, kConfigReplyTimeout);
   if (err != kNoErr) return err;
-  for (;;) {
-    ConfigElementStatus reply;
-    err = ConfigSessionReadElementValue32(session, 0, kConfigReplyTimeout, &reply);
-    if (err != kNoErr) return err;
-    if (reply.header.code == 0) break;
+  // A station that refuses a changed setting, or the closing "acFN" or
+  // "acRB", has not been updated as asked: that is the write's result.
+  StatusCode refusal = kNoErr;
+  err = ReadWriteReply(session, "Configuration write", untouched, &refusal);
+  if (err != kNoErr) return err;
+  err = ConfigSessionClose(session);
+  return refusal != kNoErr ? refusal : err;
+}
+
+namespace {
+
+void StoreModel(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
+  if (code == FourCC("syAP") && length == 4) *static_cast<uint32_t*>(context) = ReadBE32(bytes);
+}
+
+}  // namespace
+
+StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* record, uint32_t* outModel) {
+  if (session == nullptr || record == nullptr || outModel == nullptr) return kParamErr;
+  StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
+  if (err != kNoErr) return err;
+  uint32_t flags = 0;
+  for (uint32_t i = 0; i < kPropertyRequestListCount; ++i)
+    if (kPropertyRequestList[i].code == FourCC("syAP")) flags = kPropertyRequestList[i].flags;
+  const uint32_t triple[3] = {FourCC("syAP"), flags, 0};
+  err = ConfigSessionRequestProperties(session, 0, record->m_accessPassword.c_str(), 1, triple);
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, kConfigReplyTimeout, nullptr);
+  uint32_t model = 0;
+  if (err == kNoErr) err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreModel, &model);
+  if (err != kNoErr) return err;
+  err = ConfigSessionClose(session);
+  if (err != kNoErr) return err;
+  *outModel = model;
+  return kNoErr;
+}
+
+StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const BaseStation* record, uint32_t count,
+                                                const void* bytes, uint32_t options, int32_t timeoutMs) {
+  if (session == nullptr || record == nullptr || bytes == nullptr || count == 0) return kProtocolBadParamErr;
+  if (count > kMaxFirmwareImageSize) return kProtocolBadSizeErr;
+  const uint32_t imageModel = FirmwareImageModel(bytes, count);
+  if (imageModel != 0) {
+    uint32_t stationModel = record->syAP;
+    if (stationModel == 0) {
+      StatusCode err = ConfigSessionReadModel(session, record, &stationModel);
+      if (err != kNoErr) return err;
+    }
+    if (stationModel == 0) {
+      LibraryLog("Firmware upload: the station at %s does not say its model; the image for model %u goes unchecked",
+                 record->JoinedAddressText().c_str(), unsigned(imageModel));
+    } else if (stationModel != imageModel) {
+      LibraryLog("Firmware upload: the image is for model %u, the station at %s is model %u; nothing was sent",
+                 unsigned(imageModel), record->JoinedAddressText().c_str(), unsigned(stationModel));
+      return kProtocolIncorrectFirmwareErr;
+    }
   }
-  return ConfigSessionClose(session);
+  const char* host = record->JoinedAddressText().c_str();
+  const char* password = record->m_accessPassword.c_str();
+  if (ChooseUploadCommand(bytes, count) == kConfigCommandOtherUpload)
+    return ConfigSessionUploadImage(session, options, timeoutMs, host, password, count, bytes);
+  return ConfigSessionUploadFirmware(session, options, timeoutMs, host, password, count, bytes);
 }
 
 StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* record, bool on) {
@@ -110,11 +234,10 @@ StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* r
   ConfigElementHeader element = {on ? FourCC("lebl") : FourCC("lebs"), 0, 0};
   err = ConfigSessionWriteElement(session, 0, &element, nullptr);
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
-  while (err == kNoErr) {
-    ConfigElementStatus reply;
-    err = ConfigSessionReadElementValue32(session, 0, kConfigReplyTimeout, &reply);
-    if (err == kNoErr && reply.header.code == 0) break;
-  }
+  // A station that refuses to blink says so in the element's status.
+  StatusCode refusal = kNoErr;
+  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal);
   if (err != kNoErr) return err;
-  return ConfigSessionClose(session);
+  err = ConfigSessionClose(session);
+  return refusal != kNoErr ? refusal : err;
 }

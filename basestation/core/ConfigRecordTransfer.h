@@ -2,6 +2,8 @@
 // The message sequences that move a station record over a configuration
 // session: reading every requested property into the record, writing the
 // record back (then "acFN" and "acRB"), and the identify blinking.
+#include <cstdint>
+
 #include "common/StatusCode.h"
 
 class BaseStation;
@@ -9,14 +11,38 @@ struct ConfigSession;
 
 // Connects to the record's joined address text with its access password and
 // reads every row of kPropertyRequestList into the record. Values the record
-// refuses are dropped, and the record remembers their codes.
+// refuses are dropped, and the record remembers their codes; it also notes
+// what every property then holds (BaseStation::NoteReadValues).
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record);
 
 // Writes every property of kPropertyRequestList that the record can give
 // (never "isAC", nor a code whose value the record refused when it was read
 // and that still holds the record's default), then "acFN" and "acRB", in one
-// send; the station stores the configuration and restarts.
+// send; the station stores the configuration and restarts. The result is the
+// first refusing status in the station's reply: of "acFN", "acRB", or a
+// property whose value differs from the one the station gave on the read
+// (for a record never read, of any property). A property written back exactly
+// as read may be declined without failing the write, as may the capability
+// and link codes that the record derives from the model ("fe01", "feat",
+// "LLnk", "WLnk"). Refusals are logged
+// (LibraryLog) with the properties' codes.
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record);
 
-// Starts ("lebl") or stops ("lebs") the identify blinking of the status light.
+// The station's model code ("syAP"), asked of the station itself with the
+// record's address and password: 0 when the station does not say.
+StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* record, uint32_t* outModel);
+
+// Uploads an image to the record's station, choosing the command by the
+// image (command 4 for 2 MiB or more that are no archive, else command 3),
+// time-out timeoutMs. Refused before anything is sent: an image larger than
+// kMaxFirmwareImageSize (kProtocolBadSizeErr), and a headed image whose model
+// code differs from the station's (kProtocolIncorrectFirmwareErr; a wrong
+// image can leave a station unusable). The station's model is the record's
+// "syAP", or, when the record does not know it, what the station says; an
+// image whose header names no model goes as it is.
+StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const BaseStation* record, uint32_t count,
+                                                const void* bytes, uint32_t options, int32_t timeoutMs);
+
+// Starts ("lebl") or stops ("lebs") the identify blinking of the status
+// light; a station that refuses the element gives its status.
 StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* record, bool on);

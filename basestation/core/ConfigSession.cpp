@@ -47,10 +47,17 @@ StatusCode KeyDirection(AESContext* context, uint8_t* key, uint8_t* counter) {
 const size_t kWriteSlice = 64 * 1024;
 static_assert(kWriteSlice % 16 == 0, "a slice must end on a block boundary");
 
+// A send always has a limit: a station that stops reading must not hold the
+// caller (the Setup Assistant has no Cancel to rescue it).
+int32_t BoundedSendTimeout(int32_t timeoutMs) {
+  return (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigSendTimeout : timeoutMs;
+}
+
 // Sends bytes as they are, or collects them until ConfigSessionFlush.
 StatusCode EmitBytes(ConfigSession* session, uint32_t options, int32_t timeoutMs, const uint8_t* bytes,
                      size_t size) {
-  if (!(options & kConfigOptionBuffered)) return SocketWriteAll(session->socket, size, bytes, nullptr, 0, timeoutMs);
+  if (!(options & kConfigOptionBuffered))
+    return SocketWriteAll(session->socket, size, bytes, nullptr, 0, BoundedSendTimeout(timeoutMs));
   if (session->outputBuffer == nullptr) return DynBufferCreate(bytes, uint32_t(size), &session->outputBuffer);
   return DynBufferAppend(session->outputBuffer, bytes, uint32_t(size));
 }
@@ -317,7 +324,8 @@ StatusCode ConfigSessionFlush(ConfigSession* session, int32_t timeoutMs) {
   if (session == nullptr) return kParamErr;
   DynBuffer* buffer = session->outputBuffer;
   if (buffer == nullptr || buffer->length == 0) return kNoErr;
-  StatusCode err = SocketWriteAll(session->socket, buffer->length, buffer->data, nullptr, 0, timeoutMs);
+  StatusCode err =
+      SocketWriteAll(session->socket, buffer->length, buffer->data, nullptr, 0, BoundedSendTimeout(timeoutMs));
   if (err == kNoErr) buffer->length = 0;
   return err;
 }
@@ -365,8 +373,12 @@ StatusCode ConfigSessionReadElementValue32(ConfigSession* session, uint32_t opti
   return kNoErr;
 }
 
-StatusCode ConfigSessionSendRequest(ConfigSession* session, uint32_t options, const char* password,
-                                    uint32_t command, uint32_t bodySize, const void* body) {
+namespace {
+
+// The request's header, then its whole body when it has one; each write
+// waits at most timeoutMs for the station to take more in.
+StatusCode SendRequestTimed(ConfigSession* session, uint32_t options, int32_t timeoutMs, const char* password,
+                            uint32_t command, uint32_t bodySize, const void* body) {
   if (session == nullptr || password == nullptr) return kParamErr;
   bool wholeBody = bodySize != 0 && bodySize != kConfigStreamedBody;
   if (wholeBody && body == nullptr) return kSizeErr;
@@ -376,9 +388,16 @@ StatusCode ConfigSessionSendRequest(ConfigSession* session, uint32_t options, co
   uint8_t header[kConfigHeaderSize];
   BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
   uint32_t writeOptions = options & kConfigOptionBuffered;
-  StatusCode err = ConfigSessionWrite(session, writeOptions, kConfigNoTimeout, sizeof header, header);
-  if (err == kNoErr && wholeBody) err = ConfigSessionWrite(session, writeOptions, kConfigNoTimeout, bodySize, body);
+  StatusCode err = ConfigSessionWrite(session, writeOptions, timeoutMs, sizeof header, header);
+  if (err == kNoErr && wholeBody) err = ConfigSessionWrite(session, writeOptions, timeoutMs, bodySize, body);
   return err;
+}
+
+}  // namespace
+
+StatusCode ConfigSessionSendRequest(ConfigSession* session, uint32_t options, const char* password,
+                                    uint32_t command, uint32_t bodySize, const void* body) {
+  return SendRequestTimed(session, options, kConfigNoTimeout, password, command, bodySize, body);
 }
 
 StatusCode ConfigSessionWriteElement(ConfigSession* session, uint32_t options,
@@ -484,13 +503,16 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
     return kProtocolBadParamErr;
   StatusCode err = ConfigSessionConnect(session, host, 0);
   if (err != kNoErr) return err;
-  err = ConfigSessionSendRequest(session, 0, password, command, bodySize, body);
-  // The station answers once it has taken in and checked the whole body; a
-  // station that never answers must not hold the caller for ever, so the
-  // wait is bounded by the caller's limit, or a generous one of our own when
-  // the caller gives none.
-  int32_t replyTimeout = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
-  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, replyTimeout, nullptr);
+  // The station takes the body in and answers once it has checked all of it;
+  // a station that stops reading or never answers must not hold the caller
+  // for ever, so both are bounded by the caller's limit, or a generous one of
+  // our own when the caller gives none.
+  int32_t limit = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
+  err = SendRequestTimed(session, 0, limit, password, command, bodySize, body);
+  // A station that stopped taking the body in has nothing more to say:
+  // closing need not wait for it.
+  if (err != kNoErr && session->socket != nullptr) SocketShutdown(session->socket);
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, limit, nullptr);
   CloseUnlessKept(session, options);
   return err;
 }

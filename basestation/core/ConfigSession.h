@@ -40,9 +40,13 @@ enum : uint32_t {
   kConfigOptionBuffered = 16,      // collect written bytes until ConfigSessionFlush
 };
 
-// Time-outs in milliseconds; this one stands for no practical limit.
+// Time-outs in milliseconds. kConfigNoTimeout stands for no practical limit
+// on a reply; a send is never left without one: a write or flush given no
+// limit waits at most kConfigSendTimeout for the station to take more bytes
+// in, then fails with kSocketWaitErr (-4).
 const int32_t kConfigNoTimeout = 0x7FFFFFFF;
 const int32_t kConfigReplyTimeout = 30000;
+const int32_t kConfigSendTimeout = 30000;
 const int32_t kConfigKeyExchangeTimeout = 15000;
 // Reply of an upload awaited by a caller that gives no limit of its own: the
 // station checks the whole image before it answers.
@@ -137,9 +141,10 @@ StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t tim
 StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                         const char* host, const char* password, uint32_t count,
                                         const ConfigElementHeader* elements);
-// One request with a whole body, and its reply header. The reply is awaited
-// for the caller's time-out, or kConfigUploadReplyTimeout when the caller
-// gives none (0 or kConfigNoTimeout): never without limit.
+// One request with a whole body, and its reply header. Sending the body and
+// awaiting the reply are each bounded by the caller's time-out, or by
+// kConfigUploadReplyTimeout when the caller gives none (0 or
+// kConfigNoTimeout): never without limit.
 StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t command,
                                     uint32_t bodySize, const void* body);

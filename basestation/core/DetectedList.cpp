@@ -14,6 +14,20 @@ bool MacKnown(const uint8_t mac[6]) {
   return std::memcmp(mac, zero, 6) != 0;
 }
 
+// Host names are DNS names: letters compare without case.
+bool SameHost(const BaseStation& a, const BaseStation& b) {
+  const std::string& x = a.m_hostName;
+  const std::string& y = b.m_hostName;
+  if (x.empty() || x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    char c = x[i], d = y[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (d >= 'A' && d <= 'Z') d = static_cast<char>(d - 'A' + 'a');
+    if (c != d) return false;
+  }
+  return true;
+}
+
 // Sort order: name as bytes, then interface index by signed difference.
 int CompareOrder(const BaseStation& a, const BaseStation& b) {
   int c = a.syNm.compare(b.syNm);
@@ -32,7 +46,9 @@ bool CompareDetectedEntries(const BaseStation& a, const BaseStation& b, bool ign
     if (a.syNm != b.syNm) return false;
     if (!ignoreMac && MacKnown(a.m_wanMac) && MacKnown(b.m_wanMac) &&
         std::memcmp(a.m_wanMac, b.m_wanMac, 6) != 0)
-      return false;
+      // Another MAC from the same host is the same station, whose old entry
+      // would otherwise stay listed beside the new one.
+      return SameHost(a, b);
     return true;
   }
   return std::memcmp(a.m_wanMac, b.m_wanMac, 6) == 0 && a.JoinedAddressText() == b.JoinedAddressText();
@@ -88,29 +104,43 @@ void DropDuplicateDetectedEntries(DetectedEntryList& list, const BaseStation& re
   DropDuplicates(list, DropKey(record));
 }
 
-StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation& record) {
+void UpdateDetectedEntry(BaseStation& e, const BaseStation& record) {
+  if (!record.syDs.empty()) e.syDs = record.syDs;
+  if (FromDNSSD(record) && !record.Addresses().empty()) {
+    // The host's addresses as they are now: one withdrawn must not stay.
+    e.ReplaceAddresses(record.Addresses());
+  } else {
+    e.AddAddresses(record.Addresses());
+  }
+  if (!record.m_hostName.empty()) e.m_hostName = record.m_hostName;
+  e.m_stationKind = record.m_stationKind;
+  e.syAP = record.syAP;
+  std::memcpy(e.m_wanMac, record.m_wanMac, 6);
+  std::memcpy(e.m_lanMac, record.m_lanMac, 6);
+  std::memcpy(e.m_radioMac, record.m_radioMac, 6);
+  // The flags of the latest text: a station that changes them (once it is
+  // configured, say) must not keep showing the old ones.
+  e.m_serviceFlags = record.m_serviceFlags;
+}
+
+namespace {
+
+BaseStation* FindEqualEntry(DetectedEntryList& list, const BaseStation& record) {
+  for (std::unique_ptr<BaseStation>& entry : list)
+    if (CompareDetectedEntries(*entry, record, false)) return entry.get();
+  return nullptr;
+}
+
+void InsertInOrder(DetectedEntryList& list, std::unique_ptr<BaseStation> entry) {
+  size_t index = FindDetectedEntryIndex(list, *entry);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+  DropDuplicates(list, DropKey(*list[index]));
+}
+
+template <typename Body>
+StatusCode Guarded(Body body) {
   try {
-    for (std::unique_ptr<BaseStation>& entry : list) {
-      if (!CompareDetectedEntries(*entry, record, false)) continue;
-      BaseStation& e = *entry;
-      if (!record.syDs.empty()) e.syDs = record.syDs;
-      e.AddAddresses(record.Addresses());
-      e.m_stationKind = record.m_stationKind;
-      e.syAP = record.syAP;
-      std::memcpy(e.m_wanMac, record.m_wanMac, 6);
-      std::memcpy(e.m_lanMac, record.m_lanMac, 6);
-      std::memcpy(e.m_radioMac, record.m_radioMac, 6);
-      // The flags of the latest text: a station that changes them (once it
-      // is configured, say) must not keep showing the old ones.
-      e.m_serviceFlags = record.m_serviceFlags;
-      DropDuplicates(list, DropKey(e));
-      return kNoErr;
-    }
-    if (list.size() >= kMaxDetectedEntries) return kRangeErr;
-    size_t index = FindDetectedEntryIndex(list, record);
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::unique_ptr<BaseStation>(new BaseStation(record)));
-    DropDuplicates(list, DropKey(*list[index]));
-    return kNoErr;
+    return body();
   } catch (const std::bad_alloc&) {
     return kNoMemoryErr;
   } catch (StatusCode status) {
@@ -118,11 +148,62 @@ StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation&
   }
 }
 
+}  // namespace
+
+StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation& record) {
+  return Guarded([&]() -> StatusCode {
+    if (BaseStation* e = FindEqualEntry(list, record)) {
+      UpdateDetectedEntry(*e, record);
+      DropDuplicates(list, DropKey(*e));
+      return kNoErr;
+    }
+    if (list.size() >= kMaxDetectedEntries) return kRangeErr;
+    InsertInOrder(list, std::unique_ptr<BaseStation>(new BaseStation(record)));
+    return kNoErr;
+  });
+}
+
 void RemoveDetectedEntries(DetectedEntryList& list, const BaseStation& key) {
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const std::unique_ptr<BaseStation>& e) { return CompareDetectedEntries(*e, key, true); }),
              list.end());
   DropDuplicates(list, DropKey(key));
+}
+
+StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& record) {
+  return Guarded([&]() -> StatusCode {
+    StatusCode status = AddOrReplaceDetectedEntry(list, record);
+    if (status != kRangeErr) return status;
+    if (BaseStation* e = FindEqualEntry(waiting, record)) {
+      UpdateDetectedEntry(*e, record);
+      return kNoErr;
+    }
+    std::unique_ptr<BaseStation> copy(new BaseStation(record));
+    if (waiting.size() >= kMaxDetectedEntries) waiting.erase(waiting.begin());
+    waiting.push_back(std::move(copy));
+    return kNoErr;
+  });
+}
+
+void RemoveDetectedEntries(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& key) {
+  RemoveDetectedEntries(list, key);
+  waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                               [&](const std::unique_ptr<BaseStation>& e) { return CompareDetectedEntries(*e, key, true); }),
+                waiting.end());
+  try {
+    while (list.size() < kMaxDetectedEntries && !waiting.empty()) {
+      std::unique_ptr<BaseStation> next = std::move(waiting.front());
+      waiting.erase(waiting.begin());
+      // It may have become the same station as a listed one meanwhile.
+      if (BaseStation* e = FindEqualEntry(list, *next)) {
+        UpdateDetectedEntry(*e, *next);
+        continue;
+      }
+      InsertInOrder(list, std::move(next));
+    }
+  } catch (const std::bad_alloc&) {
+    // The rest wait for the next removal.
+  }
 }
 
 StatusCode CopyDetectedEntries(const DetectedEntryList& list, std::vector<BaseStation>& out) {

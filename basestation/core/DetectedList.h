@@ -14,15 +14,21 @@
 typedef std::vector<std::unique_ptr<BaseStation>> DetectedEntryList;
 
 // Anyone on the network can advertise the service under any number of
-// names, and an answer that found no room in the cache is never reported
-// gone: beyond this many stations new ones are not listed until others go.
+// names: beyond this many stations new ones are not listed until others go.
 constexpr size_t kMaxDetectedEntries = 256;
 
 // True when a and b stand for the same station. Both from DNS-SD: interface
 // indexes equal when both are known, equal names, and (unless ignoreMac)
-// equal WAN MACs when both are known. Neither from DNS-SD: equal WAN MACs
-// and equal joined address texts. Mixed: never.
+// equal WAN MACs when both are known, or else the same host (a station whose
+// WAN MAC changed). Neither from DNS-SD: equal WAN MACs and equal joined
+// address texts. Mixed: never.
 bool CompareDetectedEntries(const BaseStation& a, const BaseStation& b, bool ignoreMac);
+
+// An entry takes what a newer record of the same station says: its
+// description (when not empty), its addresses (a DNS-SD record carries the
+// host's current ones and replaces the entry's; another kind adds to them),
+// host name (when known), station kind, model code, MACs and service flags.
+void UpdateDetectedEntry(BaseStation& entry, const BaseStation& record);
 
 // The index at which record belongs: after every entry that sorts before it
 // or equal to it (same name and interface index).
@@ -39,6 +45,13 @@ StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation&
 // Deletes every entry equal to key (ignoreMac set), then the entries made
 // redundant by it.
 void RemoveDetectedEntries(DetectedEntryList& list, const BaseStation& key);
+
+// The same with the stations that found the list full: they wait, in the
+// order they came (at most kMaxDetectedEntries; beyond, the oldest is
+// dropped), take their updates and removals there, and move to the list in
+// that order as soon as it has room.
+StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& record);
+void RemoveDetectedEntries(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& key);
 
 // An entry not from DNS-SD that shares its WAN MAC with a station that
 // DNS-SD reported (with an address) is the same station seen another way:

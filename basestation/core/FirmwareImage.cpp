@@ -66,6 +66,13 @@ StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<ui
   return kNoErr;
 }
 
+uint32_t FirmwareImageModel(const void* bytes, size_t count) {
+  if (IsFirmwareArchive(bytes, count)) return 0;
+  uint32_t model = 0;
+  if (CheckFirmwareImage(bytes, count, &model, nullptr, nullptr, nullptr, nullptr) != kNoErr) return 0;
+  return model;
+}
+
 uint32_t ChooseUploadCommand(const void* bytes, size_t count) {
   if (count >= kOtherUploadThreshold && !IsFirmwareArchive(bytes, count)) return kConfigCommandOtherUpload;
   return kConfigCommandFirmwareUpload;

@@ -20,6 +20,9 @@ extern const char kFirmwareMagic[16];
 const uint32_t kFirmwareFlagNoUpload = 1;
 
 const uint32_t kRawFlashImageSize = 0x180000;
+// No station takes a larger image of any form; a file beyond it is refused
+// before it is read.
+const uint32_t kMaxFirmwareImageSize = 16 * 1024 * 1024;
 // Images of this size or more that are not archives go out with command 4.
 const uint32_t kOtherUploadThreshold = 0x200000;
 
@@ -38,6 +41,10 @@ bool IsFirmwareArchive(const void* bytes, size_t count);
 // too long or too short to carry its checksum, -3 when memory runs out.
 StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<uint8_t>& padded,
                                  const uint8_t** outBytes, size_t* outCount);
+
+// The model code a headed image is for: 0 for an image that names none and
+// for bytes that are no valid headed image (archives, raw images).
+uint32_t FirmwareImageModel(const void* bytes, size_t count);
 
 // Command 4 for big non-archives, command 3 for everything else.
 uint32_t ChooseUploadCommand(const void* bytes, size_t count);

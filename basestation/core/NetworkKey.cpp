@@ -71,7 +71,7 @@ StatusCode ParseWepKeyText(const std::string& text, uint32_t kind, std::vector<u
     return kParamErr;
   }
   const size_t n = text.size();
-  if (n == 0) return kBadKeyTextErr;
+  if (n == 0 || n > kMaxKeyTextBytes) return kBadKeyTextErr;
 
   if (n == keyLength) {
     outKey.assign(text.begin(), text.end());
@@ -109,4 +109,12 @@ StatusCode ParseWpaKeyText(const std::string& text, const std::string& networkNa
   }
   if (n == 64 && DecodeHex(text, 0, 32, outKey)) return kNoErr;
   return kBadKeyTextErr;
+}
+
+bool ValidateNetworkKey(uint32_t keyKind, const std::string& text, bool noDerivation) {
+  std::vector<uint8_t> key;
+  if (keyKind == kWepKeyKind40 || keyKind == kWepKeyKind128) {
+    return ParseWepKeyText(text, keyKind, key, noDerivation) == kNoErr;
+  }
+  return ParseWpaKeyText(text, std::string(), key) == kNoErr;
 }

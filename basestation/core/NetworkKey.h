@@ -16,9 +16,15 @@ enum : uint32_t {
 // Key text that fits none of the accepted forms (or is empty).
 enum : StatusCode { kBadKeyTextErr = kMalformedErr };
 
+// The longest key text taken, in bytes. The wizard's fields hold 64
+// characters; anything longer did not come from them and is refused rather
+// than hashed.
+enum : size_t { kMaxKeyTextBytes = 256 };
+
 // WEP key of kind 1 or 2 from its text. Text that matches no literal form is
 // taken as a pass phrase and hashed into a key, unless noDerivation is set,
-// in which case it fails. outKey is written only on success.
+// in which case it fails (and outKey is emptied). Empty and over-long texts
+// fail.
 StatusCode ParseWepKeyText(const std::string& text, uint32_t kind, std::vector<uint8_t>& outKey,
                            bool noDerivation);
 
@@ -30,3 +36,8 @@ void DeriveWepKeyFromPassword(const std::string& text, size_t keyLength, std::ve
 // the key itself.
 StatusCode ParseWpaKeyText(const std::string& text, const std::string& networkName,
                            std::vector<uint8_t>& outKey);
+
+// True when the text (UTF-8) is a valid key: kinds 1 and 2 are WEP (with or
+// without pass-phrase derivation), any other kind WPA, checked without a
+// network name since only the form matters.
+bool ValidateNetworkKey(uint32_t keyKind, const std::string& text, bool noDerivation);

@@ -92,7 +92,11 @@ extern const PLXKeyCallbacks kPLXStandardKeyCallbacks;
 struct PLXArray : PLXObject {
   PLXElementCallbacks callbacks;
   int32_t count;
-  PLXObject** items;  // exactly count long (no spare room), null when empty
+  PLXObject** items;  // room for capacity pointers, null when capacity is 0
+  // Appends grow the vector geometrically: a vector of exactly count
+  // pointers, reallocated for every element, made reading a long array
+  // take time in the square of its length.
+  int32_t capacity;
 };
 
 struct PLXBoolean : PLXObject {};
@@ -125,14 +129,19 @@ struct PLXDictionaryNode {
   PLXDictionaryNode* next;
   PLXObject* key;
   PLXObject* value;
+  uint32_t sequence;  // the order of insertion, kept when the buckets grow
 };
 
 struct PLXDictionary : PLXObject {
   PLXKeyCallbacks keyCallbacks;
   PLXElementCallbacks valueCallbacks;
   int32_t count;
+  // The count asked for at creation; once the entries outnumber the buckets
+  // several times over, the vector grows (see PLXDictionarySetValue), so
+  // that chains stay short however many keys arrive.
   uint32_t bucketCount;
   PLXDictionaryNode** buckets;
+  uint32_t nextSequence;
 };
 
 struct PLXNumber : PLXObject {

@@ -1,5 +1,5 @@
-// Arrays: an item vector of exactly count pointers, reallocated on every
-// insertion and removal.
+// Arrays: an item vector with spare room, grown geometrically, so that n
+// appends cost time in n rather than in its square.
 #include <cstring>
 
 #include "basestation/core/PropertyList.h"
@@ -25,6 +25,21 @@ PLXObject** AllocateItems(int32_t count) {
   return static_cast<PLXObject**>(PLXAllocate(static_cast<size_t>(count) * sizeof(PLXObject*)));
 }
 
+// Room for at least one more element; the array is unchanged on failure.
+StatusCode ReserveOneMore(PLXArray* array) {
+  if (array->count < array->capacity) return kNoErr;
+  if (array->count == INT32_MAX) return kNoMemoryErr;
+  const int32_t capacity =
+      array->capacity < 4 ? 4 : (array->capacity > INT32_MAX / 2 ? INT32_MAX : array->capacity * 2);
+  PLXObject** items = AllocateItems(capacity);
+  if (!items) return kNoMemoryErr;
+  if (array->count > 0) std::memcpy(items, array->items, static_cast<size_t>(array->count) * sizeof(PLXObject*));
+  PLXFree(array->items);
+  array->items = items;
+  array->capacity = capacity;
+  return kNoErr;
+}
+
 }  // namespace
 
 StatusCode PLXArrayCreate(int32_t allocator, const PLXElementCallbacks* callbacks, PLXObject** outArray) {
@@ -34,6 +49,7 @@ StatusCode PLXArrayCreate(int32_t allocator, const PLXElementCallbacks* callback
   if (callbacks) array->callbacks = *callbacks;
   array->count = 0;
   array->items = nullptr;
+  array->capacity = 0;
   *outArray = array;
   return kNoErr;
 }
@@ -73,22 +89,15 @@ StatusCode PLXArrayInsertValueAtIndex(PLXObject* object, int32_t index, PLXObjec
   if (!array) return kTypeErr;
   if (index == -1) index = array->count;
   if (index < 0 || index > array->count) return kRangeErr;
-  if (array->count == INT32_MAX) return kNoMemoryErr;
-  PLXObject** items = AllocateItems(array->count + 1);
-  if (!items) return kNoMemoryErr;
-  StatusCode status = RetainElement(array, value);
-  if (status != kNoErr) {
-    PLXFree(items);
-    return status;
-  }
-  if (index > 0) std::memcpy(items, array->items, static_cast<size_t>(index) * sizeof(PLXObject*));
-  items[index] = value;
+  StatusCode status = ReserveOneMore(array);
+  if (status != kNoErr) return status;
+  status = RetainElement(array, value);
+  if (status != kNoErr) return status;
   if (index < array->count) {
-    std::memcpy(items + index + 1, array->items + index,
-                static_cast<size_t>(array->count - index) * sizeof(PLXObject*));
+    std::memmove(array->items + index + 1, array->items + index,
+                 static_cast<size_t>(array->count - index) * sizeof(PLXObject*));
   }
-  PLXFree(array->items);
-  array->items = items;
+  array->items[index] = value;
   ++array->count;
   return kNoErr;
 }
@@ -101,17 +110,9 @@ StatusCode PLXArrayRemoveValueAtIndex(PLXObject* object, int32_t index) {
   PLXArray* array = AsArray(object);
   if (!array) return kTypeErr;
   if (index < 0 || index >= array->count) return kRangeErr;
-  PLXObject** items = nullptr;
-  if (array->count > 1) {
-    items = AllocateItems(array->count - 1);
-    if (!items) return kNoMemoryErr;
-    if (index > 0) std::memcpy(items, array->items, static_cast<size_t>(index) * sizeof(PLXObject*));
-    std::memcpy(items + index, array->items + index + 1,
-                static_cast<size_t>(array->count - index - 1) * sizeof(PLXObject*));
-  }
   PLXObject* removed = array->items[index];
-  PLXFree(array->items);
-  array->items = items;
+  std::memmove(array->items + index, array->items + index + 1,
+               static_cast<size_t>(array->count - index - 1) * sizeof(PLXObject*));
   --array->count;
   // Released only once the array no longer holds it, so that a finaliser
   // reaching back into the array sees a consistent one.
@@ -126,6 +127,7 @@ StatusCode PLXArrayRemoveAllValues(PLXObject* object) {
   int32_t count = array->count;
   array->items = nullptr;
   array->count = 0;
+  array->capacity = 0;
   for (int32_t i = 0; i < count; ++i) ReleaseElement(array, items[i]);
   PLXFree(items);
   return kNoErr;
@@ -171,6 +173,7 @@ StatusCode PLXArrayCreateDeepCopy(PLXObject* object, PLXObject** outCopy) {
       PLXRelease(copy);
       return kNoMemoryErr;
     }
+    target->capacity = array->count;
   }
   for (int32_t i = 0; i < array->count; ++i) {
     PLXObject* element = nullptr;

@@ -1,5 +1,11 @@
-// Dictionaries: a fixed prime number of buckets, each a chain of nodes.
+// Dictionaries: a prime number of buckets, each a chain of nodes. The
+// vector keeps the count it was created with until the entries outnumber it
+// several times over, then grows with them, so that a document with tens of
+// thousands of keys (or keys chosen to share a bucket) still reads in time
+// proportional to its size.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListPrivate.h"
@@ -48,6 +54,51 @@ void ReleaseWith(void* context, PLXReleaseCallback release, PLXObject* object) {
   if (release) release(context, object);
 }
 
+// Entries per bucket beyond which the vector grows. Station settings (a few
+// hundred keys at most) never reach it with the usual 101 buckets.
+constexpr uint32_t kMaxLoad = 4;
+
+// Rehashes into a vector about twice as long as the entry count. Within
+// each new chain the newest entry stays first, as if every key had been
+// set into a dictionary of the new size in the same order. Best effort: when
+// memory or a hash fails, the dictionary keeps its present buckets.
+void Grow(PLXDictionary* dictionary) {
+  const uint64_t wanted = static_cast<uint64_t>(dictionary->count) * 2;
+  if (wanted > static_cast<uint64_t>(INT32_MAX) / 2) return;
+  const uint32_t newCount = PLXDictionaryBucketCountFor(static_cast<int32_t>(wanted));
+  if (newCount <= dictionary->bucketCount) return;
+  std::vector<PLXDictionaryNode*> nodes;
+  std::vector<uint32_t> hashes;
+  try {
+    nodes.reserve(static_cast<size_t>(dictionary->count));
+    hashes.reserve(static_cast<size_t>(dictionary->count));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (uint32_t b = 0; b < dictionary->bucketCount; ++b)
+    for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next) nodes.push_back(node);
+  std::sort(nodes.begin(), nodes.end(),
+            [](const PLXDictionaryNode* a, const PLXDictionaryNode* b) { return a->sequence < b->sequence; });
+  const PLXKeyCallbacks& kc = dictionary->keyCallbacks;
+  for (PLXDictionaryNode* node : nodes) {
+    uint32_t hash = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->key));
+    if (kc.hash && kc.hash(kc.context, node->key, &hash) != kNoErr) return;
+    hashes.push_back(hash);
+  }
+  const size_t bytes = static_cast<size_t>(newCount) * sizeof(PLXDictionaryNode*);
+  PLXDictionaryNode** buckets = static_cast<PLXDictionaryNode**>(PLXAllocate(bytes));
+  if (!buckets) return;
+  std::memset(buckets, 0, bytes);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const uint32_t bucket = hashes[i] % newCount;
+    nodes[i]->next = buckets[bucket];
+    buckets[bucket] = nodes[i];
+  }
+  PLXFree(dictionary->buckets);
+  dictionary->buckets = buckets;
+  dictionary->bucketCount = newCount;
+}
+
 }  // namespace
 
 uint32_t PLXDictionaryBucketCountFor(int32_t capacity) {
@@ -88,6 +139,7 @@ StatusCode PLXDictionaryCreate(int32_t allocator, int32_t capacity, const PLXKey
   dictionary->count = 0;
   dictionary->bucketCount = bucketCount;
   dictionary->buckets = buckets;
+  dictionary->nextSequence = 0;
   *outDictionary = dictionary;
   return kNoErr;
 }
@@ -150,9 +202,12 @@ StatusCode PLXDictionarySetValue(PLXObject* object, PLXObject* key, PLXObject* v
   }
   node->key = key;
   node->value = value;
+  node->sequence = dictionary->nextSequence++;
   node->next = dictionary->buckets[bucket];
   dictionary->buckets[bucket] = node;
   ++dictionary->count;
+  if (static_cast<uint64_t>(dictionary->count) > static_cast<uint64_t>(dictionary->bucketCount) * kMaxLoad)
+    Grow(dictionary);
   return kNoErr;
 }
 

@@ -18,9 +18,13 @@ StatusCode ParsePropertyAssignments(const char* text, size_t length, char* value
     setRest(text);
     return kServiceTextEndErr;
   }
-  const char* equals = static_cast<const char*>(std::memchr(text, '=', length));
+  // The key ends at the pair's "=": one before the next "," (keys carry no
+  // escapes), so that a pair without one is not read into the next pair.
+  const char* comma = static_cast<const char*>(std::memchr(text, ',', length));
+  const char* pairEnd = comma ? comma : end;
+  const char* equals = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(pairEnd - text)));
   if (equals == nullptr) {
-    setRest(end);
+    setRest(comma ? comma + 1 : end);
     return kServiceTextNoEqualsErr;
   }
   if (equals - text != 4) {
@@ -95,11 +99,17 @@ StatusCode BaseStation::ParseServiceText(const char* text, size_t length) {
   char value[kServiceTextValueCapacity + 1];
   const char* rest = text;
   size_t restLength = length;
+  StatusCode skipped = kNoErr;
   for (;;) {
     PropertyAssignment pair;
     StatusCode status =
         ParsePropertyAssignments(rest, restLength, value, kServiceTextValueCapacity, &pair, &rest, &restLength);
-    if (status == kServiceTextEndErr) return kNoErr;
+    if (status == kServiceTextEndErr) return skipped;
+    // A pair without "=" is skipped: the pairs after it are sound.
+    if (status == kServiceTextNoEqualsErr) {
+      if (skipped == kNoErr) skipped = status;
+      continue;
+    }
     if (status != kNoErr) return status;
     value[pair.storedLength] = '\0';
     uint32_t number;

@@ -14,7 +14,7 @@
 enum : StatusCode {
   kServiceTextEndErr = -5,        // no more pairs
   kServiceTextBadEscapeErr = -12, // a backslash as the text's last byte
-  kServiceTextNoEqualsErr = -15,  // no "=" in the rest of the text
+  kServiceTextNoEqualsErr = -15,  // no "=" before the pair's "," (the rest follows that ",")
   kServiceTextBadKeyErr = -18,    // a key of other than four characters
 };
 

@@ -177,6 +177,8 @@ StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* byt
     }
     int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
     if (n < 0) {
+      // Ready, yet no room after all: wait again, each wait bounded alike.
+      if (useSelect && OsWouldBlock(OsLastSocketError())) continue;
       err = n;
       break;
     }

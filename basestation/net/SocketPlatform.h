@@ -25,6 +25,8 @@ inline int OsSetNonBlocking(OsSocket s, bool on) {
 }
 // A connect that has started but not finished yet.
 inline bool OsConnectPending(int err) { return err == WSAEWOULDBLOCK; }
+// A non-blocking call that found no room (or nothing to read) after all.
+inline bool OsWouldBlock(int err) { return err == WSAEWOULDBLOCK; }
 // Cancels every pending call on the socket, whichever thread made it.
 // CancelIoEx exists from Windows Vista on; without it nothing happens.
 inline void OsCancelPendingIo(OsSocket s) {
@@ -66,6 +68,7 @@ inline int OsSetNonBlocking(OsSocket s, bool on) {
   return fcntl(s, F_SETFL, flags) == 0 ? 0 : -1;
 }
 inline bool OsConnectPending(int err) { return err == EINPROGRESS || err == EWOULDBLOCK; }
+inline bool OsWouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 // The shutdown alone wakes every blocked call here.
 inline void OsCancelPendingIo(OsSocket) {}
 // An fd_set has room for FD_SETSIZE descriptors only; a larger one would be

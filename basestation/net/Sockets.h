@@ -93,7 +93,9 @@ StatusCode SocketReadExact(SocketObject* object, size_t minimum, size_t maximum,
                            size_t* outCount, uint32_t options, int32_t timeoutMs);
 StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum, void* buffer,
                              size_t* outCount, int32_t timeoutMs);
-// Sends every byte. outCount, when given, gets the bytes sent on every path.
+// Sends every byte. The time-out bounds each wait for room: a peer that takes
+// nothing in for that long ends the send with kSocketWaitErr. outCount, when
+// given, gets the bytes sent on every path.
 StatusCode SocketWriteAll(SocketObject* object, size_t length, const void* bytes, size_t* outCount,
                           uint32_t options, int32_t timeoutMs);
 StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* bytes, size_t* outCount,

@@ -5,7 +5,6 @@
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
-#include "basestation/core/FirmwareImage.h"
 
 namespace {
 
@@ -120,13 +119,7 @@ StatusCode StopBlinkingOperation(OperationContext* context) {
 
 StatusCode UploadFirmwareOperation(OperationContext* context) {
   const FirmwareUploadArgument* upload = static_cast<const FirmwareUploadArgument*>(context->argument);
-  const BaseStation* record = context->record;
-  if (upload == nullptr || record == nullptr) return kProtocolBadParamErr;
-  const char* host = record->JoinedAddressText().c_str();
-  const char* password = record->m_accessPassword.c_str();
-  if (ChooseUploadCommand(upload->bytes, upload->count) == kConfigCommandOtherUpload)
-    return ConfigSessionUploadImage(context->session, upload->options, kUploadTimeoutMs, host, password,
-                                    upload->count, upload->bytes);
-  return ConfigSessionUploadFirmware(context->session, upload->options, kUploadTimeoutMs, host, password,
-                                     upload->count, upload->bytes);
+  if (upload == nullptr || context->record == nullptr) return kProtocolBadParamErr;
+  return ConfigSessionUploadFirmwareToStation(context->session, context->record, upload->count, upload->bytes,
+                                              upload->options, kUploadTimeoutMs);
 }

@@ -81,6 +81,8 @@ class BaseStationManager {
   // Writes the record, then "acFN" and "acRB": the station restarts.
   StatusCode BaseStationWriteConfiguration(BaseStation* record);
   // The station restarts after a successful upload (option 2 is always added).
+  // A headed image for another model than the station's is refused with
+  // kProtocolIncorrectFirmwareErr before anything is sent.
   StatusCode BaseStationUploadFirmware(BaseStation* record, uint32_t count, const void* bytes, uint32_t options);
   StatusCode BaseStationSetBlinking(BaseStation* record, bool on);
   StatusCode RunBaseStationOperation(BaseStation* record, uint32_t progressKind, OperationBody body,

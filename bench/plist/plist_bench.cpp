@@ -159,6 +159,53 @@ void Bench(const char* label, size_t targetBytes, const std::string& dir) {
               mb / ourWrite >= 100 ? "met" : "MISSED");
 }
 
+// Documents shaped to make a reader work hard for their size: one very long
+// array, and a dictionary whose keys all share one bucket of the reader's
+// dictionaries (FNV-1 of the text, modulo 101).
+std::string LongArrayDocument() {
+  std::string body = "<array>";
+  for (int i = 0; i < 160000; ++i) body += "<true/>";
+  return body + "</array>\n";
+}
+
+std::string CollidingKeysDocument() {
+  std::string body = "<dict>";
+  int made = 0;
+  for (uint32_t i = 0; made < 40000; ++i) {
+    std::string key = "k" + std::to_string(i);
+    uint32_t hash = 0x811C9DC5u;
+    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
+    if (hash % 101 != 0) continue;
+    body += "<key>" + key + "</key><integer>" + std::to_string(made++) + "</integer>";
+  }
+  return body + "</dict>\n";
+}
+
+void BenchShape(const char* label, const std::string& body, const std::string& dir) {
+  const std::string document = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n") +
+                               body + "</plist>\n";
+  std::string path = dir + "/plist_bench_" + label + ".plist";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(document.data(), 1, document.size(), f) != document.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "plist_bench: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  double ourRead = SecondsPerRun([&] {
+    PLXObject* object = nullptr;
+    Check(PLXCreateFromXMLData(0, kPLXXMLOptionPlain, document.data(), document.size(), &object), "read");
+    PLXRelease(object);
+  });
+  double pyRead = 0, pyWrite = 0;
+  if (!RunPlistlib(path, &pyRead, &pyWrite)) {
+    std::fprintf(stderr, "plist_bench: plistlib run failed for %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::printf("%s document: %zu bytes\n", label, document.size());
+  std::printf("  read : ours %8.2f ms  plistlib %8.2f ms  ratio %5.1fx\n", ourRead * 1e3, pyRead * 1e3,
+              pyRead / ourRead);
+  std::printf("  goal: read well under a second: %s\n", ourRead < 0.25 ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,5 +213,7 @@ int main(int argc, char** argv) {
   NoteIfSanitized();
   Bench("300KB", 300 * 1000, dir);
   Bench("8MB", 8 * 1000 * 1000, dir);
+  BenchShape("long-array", LongArrayDocument(), dir);
+  BenchShape("colliding-keys", CollidingKeysDocument(), dir);
   return 0;
 }

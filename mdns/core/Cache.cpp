@@ -57,6 +57,107 @@ void ReclaimCacheSlots(mDNS* m) {
   }
 }
 
+// A record leaves without its questions hearing of it: only their counts
+// learn that it is gone. A goodbye for it later still reaches them, as for
+// any answer that is not in the cache.
+void ForgetCachedAnswer(mDNS* m, CacheRecord* rr) {
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next) {
+    if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+    if (q->CurrentAnswers) q->CurrentAnswers--;
+    if (rr->resrec.rdlength > kMaxKnownAnswerRData && q->LargeAnswers) q->LargeAnswers--;
+    if ((rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) && q->UniqueAnswers) q->UniqueAnswers--;
+  }
+}
+
+bool PTRTargetHasService(mDNS* m, const CacheRecord* rr) {
+  const DomainName* target = &rr->resrec.rdata->u.name;
+  const uint32_t hash = NameHash(target);
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, target);
+  if (!cg) return false;
+  for (CacheRecord* r = cg->members; r; r = r->next)
+    if (r->resrec.rrtype == kDNSType_SRV) return true;
+  return false;
+}
+
+// How little a record is worth keeping: 0 on its way out already (a goodbye
+// or an unanswered reconfirm), 1 a pointer to an instance that nobody has
+// described (what a flood of made-up names leaves), 2 anything else.
+int RecordUsefulness(mDNS* m, const CacheRecord* rr) {
+  if (rr->UnansweredQueries >= kMaxUnansweredQueries) return 0;
+  if (rr->resrec.rrtype == kDNSType_PTR && !PTRTargetHasService(m, rr)) return 1;
+  return 2;
+}
+
+// Every slot holds a record that some question uses: the least useful (and
+// among equals the oldest) make room, a few at a time so that a flood does
+// not pay for a walk of the cache with every record. Records on their way
+// out are reported gone now; the others leave silently, their questions
+// keeping what they were told (a later goodbye still reaches them).
+constexpr int kEvictBatch = 8;
+
+void EvictLeastUsefulRecords(mDNS* m) {
+  struct Victim {
+    int usefulness;
+    int32_t received;
+    CacheRecord* rr;
+  };
+  Victim victims[kEvictBatch];
+  // A small cache gives up one record at a time.
+  int batch = static_cast<int>(m->rrcache_size / 64);
+  if (batch < 1) batch = 1;
+  if (batch > kEvictBatch) batch = kEvictBatch;
+  int count = 0;
+  for (uint32_t slot = 0; slot < kCacheHashSlots; slot++)
+    for (CacheGroup* cg = m->rrcache_hash[slot]; cg; cg = cg->next)
+      for (CacheRecord* rr = cg->members; rr; rr = rr->next) {
+        if (rr->onCFList || rr->onKAList) continue;
+        Victim v{RecordUsefulness(m, rr), rr->TimeRcvd, rr};
+        // Keep the `batch` least useful, oldest first within a rank.
+        int at = count;
+        while (at > 0 && (victims[at - 1].usefulness > v.usefulness ||
+                          (victims[at - 1].usefulness == v.usefulness && TimeBefore(v.received, victims[at - 1].received))))
+          at--;
+        if (at >= batch) continue;
+        for (int i = (count < batch ? count : batch - 1); i > at; i--) victims[i] = victims[i - 1];
+        victims[at] = v;
+        if (count < batch) count++;
+      }
+  // Unlink them all first: a removal reported below may run client code.
+  for (int i = 0; i < count; i++) {
+    CacheRecord* rr = victims[i].rr;
+    CacheGroup* cg = CacheGroupForRecord(m, CacheHashSlot(rr->resrec.namehash), &rr->resrec);
+    if (!cg) continue;
+    for (CacheRecord** rp = &cg->members; *rp; rp = &(*rp)->next)
+      if (*rp == rr) {
+        *rp = rr->next;
+        break;
+      }
+    CacheRecord** tail = &cg->members;
+    while (*tail) tail = &(*tail)->next;
+    cg->rrcache_tail = tail;
+  }
+  for (int i = 0; i < count; i++) {
+    CacheRecord* rr = victims[i].rr;
+    if (rr->CRActiveQuestion) {
+      if (victims[i].usefulness == 0)
+        CacheRecordRmv(m, rr);
+      else
+        ForgetCachedAnswer(m, rr);
+      m->rrcache_active--;
+    }
+    ReleaseCacheRecord(m, rr);
+  }
+  for (uint32_t slot = 0; slot < kCacheHashSlots; slot++) {
+    CacheGroup** cp = &m->rrcache_hash[slot];
+    while (*cp) {
+      if (!(*cp)->members && *cp != m->GroupBeingFilled)
+        ReleaseCacheGroup(m, cp);
+      else
+        cp = &(*cp)->next;
+    }
+  }
+}
+
 CacheEntity* GetCacheEntity(mDNS* m) {
   if (!m->rrcache_free) {
     if (m->rrcache_totalused != m->rrcache_size)
@@ -66,6 +167,9 @@ CacheEntity* GetCacheEntity(mDNS* m) {
     if (m->rrcache_size < kCacheGrowThreshold || m->rrcache_active >= m->rrcache_size / 32)
       CallMainCallback(m, kDNSStatusGrowCache);
     if (!m->rrcache_free) ReclaimCacheSlots(m);
+    // What matters to a running question is not refused while older and
+    // lesser records hold the slots.
+    if (!m->rrcache_free) EvictLeastUsefulRecords(m);
   }
   CacheEntity* e = m->rrcache_free;
   if (!e) return nullptr;
@@ -360,6 +464,20 @@ void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr) {
   m->CurrentQuestion = nullptr;
 }
 
+void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
+  if (m->CurrentQuestion) mDNS_Log("DeliverUncachedRemoval ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (!RecordAnswersQuestion(rr, q) || !q->Callback) continue;
+    mDNS_DropLockBeforeCallback(m);
+    q->Callback(m, q, rr, 0);
+    mDNS_ReclaimLockAfterCallback(m);
+  }
+  m->CurrentQuestion = nullptr;
+}
+
 static const DomainName* PointedName(const ResourceRecord* rr) {
   switch (rr->rrtype) {
     case kDNSType_CNAME:
@@ -378,8 +496,9 @@ void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q) {
     for (CacheGroup* cg = m->rrcache_hash[slot]; cg; cg = cg->next)
       for (CacheRecord* rr = cg->members; rr; rr = rr->next) {
         const DomainName* target = PointedName(&rr->resrec);
-        if (target && rr->resrec.InterfaceID == q->InterfaceID && NameHash(target) == q->qnamehash &&
-            NamesEqual(target, &q->qname))
+        // A question on every interface stands for the records of each.
+        if (target && (!q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID) &&
+            NameHash(target) == q->qnamehash && NamesEqual(target, &q->qname))
           mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
       }
 }

@@ -63,7 +63,11 @@ union CacheEntity {
   CacheGroup g;
 };
 
+// added: 1 a cached answer, 0 its removal, 2 an answer that found no room in
+// the cache, kQuestionNoAnswers (answer NULL) for a question that asked for
+// ReportNoAnswers and reached the 4 s step of its schedule without one.
 typedef void QuestionCallback(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added);
+constexpr int kQuestionNoAnswers = -1;
 
 struct DupSuppressInfo {
   int32_t Time;
@@ -98,6 +102,10 @@ struct MulticastQuestion : DNSQuestion {
   bool LongLived;
   bool ExpectUnique;
   bool ForceMCast;
+  // Hear (kQuestionNoAnswers) when the schedule gives the question up as
+  // unanswered; NoAnswersDue is the core's mark until it is told.
+  bool ReportNoAnswers;
+  bool NoAnswersDue;
   QuestionCallback* Callback;
   void* Context;
 };
@@ -168,13 +176,16 @@ struct NetworkInterfaceInfo {
   AuthRecord RR_HINFO;
 };
 
+// A TXT record is kept whole up to the largest rdata a packet can carry.
+constexpr uint16_t kMaxServiceTXTBytes = kScratchRDataSize;
+
 struct ServiceInfo {
   DomainName name;
   mDNSInterfaceID InterfaceID;
   CoreAddress ip;
   uint16_t port;                // network order
   uint16_t TXTlen;
-  uint8_t TXTinfo[2048];
+  uint8_t TXTinfo[kMaxServiceTXTBytes];
 };
 
 struct ServiceInfoQuery;
@@ -188,6 +199,9 @@ struct ServiceInfoQuery {
   uint8_t GotSRV;
   uint8_t GotTXT;
   uint8_t GotADD;
+  // Set when one of the questions was given up unanswered before any
+  // result; the callback is then called once with it set.
+  uint8_t GaveUp;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;
@@ -230,6 +244,7 @@ struct mDNS {
   uint32_t PktNum;
   bool SendDeregistrations;
   bool SendImmediateAnswers;
+  bool NoAnswerReportsDue;      // some question carries NoAnswersDue
   uint8_t SleepState;
 
   MulticastQuestion* Questions;
@@ -302,6 +317,9 @@ void CacheRecordAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordDeferredAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordRmv(mDNS* m, CacheRecord* rr);
 void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
+// A goodbye for a record that is not in the cache (it found no slot, or made
+// room for others) still tells the questions it answers that it has gone.
+void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
 void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q);
 int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
                                     uint32_t slot, uint16_t rrtype);
@@ -318,6 +336,10 @@ StatusCode mDNS_BeginBrowse(mDNS* m, MulticastQuestion* q, const DomainName* typ
 StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInfo* info,
                                     ServiceInfoQueryCallback* callback, void* context);
 void mDNS_EndServiceResolve(mDNS* m, ServiceInfoQuery* query);
+// The host's current addresses, one per family: the resolved one first,
+// then the newest cached one of the other family. Returns how many (0 before
+// an address is known). Called under the lock.
+int ServiceInfoHostAddresses(mDNS* m, const ServiceInfoQuery* query, CoreAddress out[2]);
 void AnswerNewQuestion(mDNS* m);
 void AnswerNewLocalOnlyQuestion(mDNS* m);
 bool IsActiveQuestion(const MulticastQuestion* q);

@@ -266,7 +266,8 @@ static_assert(sizeof(DNSMessage) == 8952, "one received packet");
 
 // Storage to parse one received record into. It is in use while
 // resrec.RecordType is nonzero; the user clears it when done.
-constexpr uint16_t kScratchRDataSize = 8192;
+// Every rdata that fits in a packet can be read.
+constexpr uint16_t kScratchRDataSize = AbsoluteMaxDNSMessageData;
 
 struct ScratchRecord {
   ResourceRecord resrec;

@@ -93,7 +93,14 @@ const uint8_t* FindEarlierName(const DNSMessage* msg, const uint8_t* end, const 
   return nullptr;
 }
 
-uint8_t* WriteName(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, const DomainName* name) {
+namespace {
+
+// Writes a name; with a message, the first suffix found earlier in it is
+// written as a pointer. The search sees the message only up to searchEnd, or,
+// without one, up to where this name is being written: every byte it may
+// point into must already hold its final value.
+uint8_t* PutName(const DNSMessage* msg, const uint8_t* searchEnd, uint8_t* ptr, const uint8_t* limit,
+                 const DomainName* name) {
   if (!ptr) return nullptr;
   // Refuse malformed names before writing anything.
   for (const uint8_t* np = name->c; *np; np += 1 + *np) {
@@ -110,7 +117,7 @@ uint8_t* WriteName(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, co
   const uint8_t* np = name->c;
   while (*np) {
     if (msg) {
-      const uint8_t* earlier = FindEarlierName(msg, ptr, np);
+      const uint8_t* earlier = FindEarlierName(msg, searchEnd ? searchEnd : ptr, np);
       if (earlier) {
         if (limit - ptr < 2) return nullptr;
         const size_t offset = size_t(earlier - base);
@@ -130,7 +137,10 @@ uint8_t* WriteName(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, co
   return ptr;
 }
 
-uint8_t* WriteRData(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, const ResourceRecord* rr) {
+// The rdata at ptr, its names compressed against the message before
+// searchEnd only.
+uint8_t* PutRData(const DNSMessage* msg, const uint8_t* searchEnd, uint8_t* ptr, const uint8_t* limit,
+                  const ResourceRecord* rr) {
   if (!ptr) return nullptr;
   const RData* rd = rr->rdata;
   switch (rr->rrtype) {
@@ -144,18 +154,18 @@ uint8_t* WriteRData(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, c
       return ptr + 16;
     case kDNSType_CNAME:
     case kDNSType_PTR:
-      return WriteName(msg, ptr, limit, &rd->u.name);
+      return PutName(msg, searchEnd, ptr, limit, &rd->u.name);
     case kDNSType_SRV:
       if (limit - ptr < 6) return nullptr;
       ptr = Put16(ptr, rd->u.srv.priority);
       ptr = Put16(ptr, rd->u.srv.weight);
       memcpy(ptr, &rd->u.srv.port, 2);
-      return WriteName(msg, ptr + 2, limit, &rd->u.srv.target);
+      return PutName(msg, searchEnd, ptr + 2, limit, &rd->u.srv.target);
     case kDNSType_SOA:
       // The parsed form keeps the names in fixed slots: write it out field by
       // field, uncompressed, rather than as stored bytes.
-      ptr = WriteName(nullptr, ptr, limit, &rd->u.soa.mname);
-      ptr = WriteName(nullptr, ptr, limit, &rd->u.soa.rname);
+      ptr = PutName(nullptr, nullptr, ptr, limit, &rd->u.soa.mname);
+      ptr = PutName(nullptr, nullptr, ptr, limit, &rd->u.soa.rname);
       if (!ptr || limit - ptr < 20) return nullptr;
       ptr = Put32(ptr, rd->u.soa.serial);
       ptr = Put32(ptr, rd->u.soa.refresh);
@@ -169,6 +179,18 @@ uint8_t* WriteRData(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, c
       memcpy(ptr, rd->u.data, rr->rdlength);
       return ptr + rr->rdlength;
   }
+}
+
+}  // namespace
+
+uint8_t* WriteName(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, const DomainName* name) {
+  return PutName(msg, nullptr, ptr, limit, name);
+}
+
+uint8_t* WriteRData(const DNSMessage* msg, uint8_t* ptr, const uint8_t* limit, const ResourceRecord* rr) {
+  // Only what lies before the rdata is known to be final: the caller has
+  // yet to fill in whatever length field precedes it.
+  return PutRData(msg, ptr, ptr, limit, rr);
 }
 
 uint8_t* PutResourceRecordTTL(DNSMessage* msg, uint8_t* ptr, uint16_t* count, const ResourceRecord* rr,
@@ -187,8 +209,11 @@ uint8_t* PutResourceRecordTTL(DNSMessage* msg, uint8_t* ptr, uint16_t* count, co
   p = Put16(p, rr->rrtype);
   p = Put16(p, rrclass);
   p = Put32(p, ttl);
+  // The length field is filled in only once the rdata is written: until
+  // then it holds whatever the buffer held before, so the rdata's names must
+  // not be compressed into it (nor into anything after it).
   uint8_t* lengthField = p;
-  uint8_t* end = WriteRData(msg, p + 2, limit, rr);
+  uint8_t* end = PutRData(msg, lengthField, p + 2, limit, rr);
   if (!end) return nullptr;
   const ptrdiff_t rdlength = end - (p + 2);
   if (rdlength > 0xFFFF) return nullptr;

@@ -68,12 +68,87 @@ MulticastQuestion* NextActiveQuestionFor(mDNS* m, const CacheRecord* rr, const M
   return nullptr;
 }
 
+bool LiveRecord(const CacheRecord* rr) { return rr->UnansweredQueries < 4; }
+
+bool OnQuestionInterface(const MulticastQuestion* q, const CacheRecord* rr) {
+  return !q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID;
+}
+
+// Two hosts answering for one name take turns in the cache. A TXT record
+// that arrives with the other host's SRV record, ahead of it in the packet,
+// must not be reported with the first host's address: while the newest
+// service record names another host than the address questions ask about,
+// nothing is reported; that record's own delivery restarts them.
+bool TargetIsCurrent(mDNS* m, const ServiceInfoQuery* query) {
+  const MulticastQuestion* q = &query->qSRV;
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+  if (!cg) return true;
+  const CacheRecord* newest = nullptr;
+  for (const CacheRecord* rr = cg->members; rr; rr = rr->next)
+    if (rr->resrec.rrtype == kDNSType_SRV && LiveRecord(rr) && OnQuestionInterface(q, rr) &&
+        (!newest || TimeBefore(newest->TimeRcvd, rr->TimeRcvd)))
+      newest = rr;
+  return !newest || NamesEqual(&newest->resrec.rdata->u.srv.target, &query->qAv4.qname);
+}
+
 void CallResolveCallback(mDNS* m, ServiceInfoQuery* query) {
+  if (!TargetIsCurrent(m, query)) return;
   query->Answers++;
   if (!query->Callback) return;
   mDNS_DropLockBeforeCallback(m);
   query->Callback(m, query);
   mDNS_ReclaimLockAfterCallback(m);
+}
+
+// One of the questions went through its schedule's first steps without an
+// answer and nothing was ever resolved: the caller hears of it once.
+void ResolveUnanswered(mDNS* m, ServiceInfoQuery* query) {
+  if (query->Answers || query->GaveUp) return;
+  query->GaveUp = 1;
+  if (!query->Callback) return;
+  mDNS_DropLockBeforeCallback(m);
+  query->Callback(m, query);
+  mDNS_ReclaimLockAfterCallback(m);
+}
+
+// The newest live cached address of the host on the resolve's interface,
+// of the given family (kCoreAddrType_None: either), other than `except`.
+const CacheRecord* CachedHostAddress(mDNS* m, const ServiceInfoQuery* query, uint8_t family,
+                                     const CoreAddress* except) {
+  const MulticastQuestion* q = &query->qAv4;
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(NameHash(&q->qname)), NameHash(&q->qname), &q->qname);
+  if (!cg) return nullptr;
+  const CacheRecord* best = nullptr;
+  for (const CacheRecord* rr = cg->members; rr; rr = rr->next) {
+    const uint16_t type = rr->resrec.rrtype;
+    if ((type != kDNSType_A && type != kDNSType_AAAA) || !LiveRecord(rr) || !OnQuestionInterface(q, rr)) continue;
+    const uint8_t f = type == kDNSType_A ? kCoreAddrType_IPv4 : kCoreAddrType_IPv6;
+    if (family != kCoreAddrType_None && f != family) continue;
+    if (except && except->type == f &&
+        PlatformBytesEqual(except->ip, type == kDNSType_A ? rr->resrec.rdata->u.ipv4 : rr->resrec.rdata->u.ipv6,
+                           f == kCoreAddrType_IPv4 ? 4 : 16))
+      continue;
+    if (!best || TimeBefore(best->TimeRcvd, rr->TimeRcvd)) best = rr;
+  }
+  return best;
+}
+
+void AddressFromRecord(const ResourceRecord* rr, CoreAddress* out) {
+  PlatformZeroBytes(out, sizeof(*out));
+  if (rr->rrtype == kDNSType_A) {
+    out->type = kCoreAddrType_IPv4;
+    PlatformCopyBytes(out->ip, rr->rdata->u.ipv4, 4);
+  } else {
+    out->type = kCoreAddrType_IPv6;
+    PlatformCopyBytes(out->ip, rr->rdata->u.ipv6, 16);
+  }
+}
+
+bool SameAddress(const CoreAddress* a, const ResourceRecord* rr) {
+  if (rr->rrtype == kDNSType_A) return a->type == kCoreAddrType_IPv4 && PlatformBytesEqual(a->ip, rr->rdata->u.ipv4, 4);
+  if (rr->rrtype == kDNSType_AAAA)
+    return a->type == kCoreAddrType_IPv6 && PlatformBytesEqual(a->ip, rr->rdata->u.ipv6, 16);
+  return false;
 }
 
 bool AnyInterfaceHasIPv6(mDNS* m) {
@@ -102,6 +177,7 @@ void StartAddressQuestions(mDNS* m, ServiceInfoQuery* query, const DomainName* t
 
 void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
   ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
+  if (added == kQuestionNoAnswers) return ResolveUnanswered(m, query);
   if (!added || answer->rrtype != kDNSType_SRV) return;
   const rdataSRV& srv = answer->rdata->u.srv;
   query->info->port = srv.port;
@@ -122,6 +198,7 @@ void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
 
 void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
   ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
+  if (added == kQuestionNoAnswers) return ResolveUnanswered(m, query);
   if (!added || answer->rrtype != kDNSType_TXT) return;
   if (answer->rdlength > sizeof(query->info->TXTinfo)) return;
   PlatformCopyBytes(query->info->TXTinfo, answer->rdata->u.data, answer->rdlength);
@@ -132,7 +209,24 @@ void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
 
 void FoundServiceInfoAddress(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
   ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
-  if (!added) return;
+  if (added == kQuestionNoAnswers) return ResolveUnanswered(m, query);
+  if (!added) {
+    // An address withdrawn: the caller hears of the addresses left, so that
+    // it stops showing the one that went.
+    if (!query->GotADD || (answer->rrtype != kDNSType_A && answer->rrtype != kDNSType_AAAA)) return;
+    if (SameAddress(&query->info->ip, answer)) {
+      const CacheRecord* other = CachedHostAddress(m, query, kCoreAddrType_None, &query->info->ip);
+      if (!other) {
+        query->GotADD = 0;
+        PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
+        return;
+      }
+      AddressFromRecord(&other->resrec, &query->info->ip);
+      query->info->InterfaceID = other->resrec.InterfaceID;
+    }
+    if (query->GotTXT && query->Answers) CallResolveCallback(m, query);
+    return;
+  }
   if (answer->rrtype == kDNSType_A) {
     query->info->ip.type = kCoreAddrType_IPv4;
     PlatformZeroBytes(query->info->ip.ip, sizeof(query->info->ip.ip));
@@ -164,6 +258,8 @@ void InitQuestion(MulticastQuestion* q, mDNSInterfaceID interfaceID, const Domai
   q->LongLived = false;
   q->ExpectUnique = true;
   q->ForceMCast = false;
+  q->ReportNoAnswers = false;
+  q->NoAnswersDue = false;
   q->Callback = callback;
   q->Context = context;
 }
@@ -211,6 +307,7 @@ StatusCode mDNS_StartQueryLocked(mDNS* m, MulticastQuestion* q) {
   q->SendQNow = mDNSInterface_Any;
   q->SendOnAll = false;
   q->LastQTxTime = m->timenow;
+  q->NoAnswersDue = false;
   for (int i = 0; i < kDupSuppressEntries; i++) q->DupSuppress[i].InterfaceID = mDNSInterface_Any;
   q->DuplicateOf = FindDuplicateQuestion(m, q);
 
@@ -357,9 +454,16 @@ StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInf
   InitQuestion(&query->qTXT, info->InterfaceID, &info->name, kDNSType_TXT, FoundServiceInfoTXT, query);
   InitQuestion(&query->qAv4, info->InterfaceID, nullptr, kDNSType_A, FoundServiceInfoAddress, query);
   InitQuestion(&query->qAv6, info->InterfaceID, nullptr, kDNSType_AAAA, FoundServiceInfoAddress, query);
+  // A resolve that never gets anywhere is given up by its caller rather
+  // than asked about for ever.
+  query->qSRV.ReportNoAnswers = true;
+  query->qTXT.ReportNoAnswers = true;
+  query->qAv4.ReportNoAnswers = true;
+  query->qAv6.ReportNoAnswers = true;
   query->GotSRV = 0;
   query->GotTXT = 0;
   query->GotADD = 0;
+  query->GaveUp = 0;
   query->Answers = 0;
   query->info = info;
   query->Callback = callback;
@@ -386,4 +490,14 @@ void mDNS_EndServiceResolve(mDNS* m, ServiceInfoQuery* query) {
   StopIfRunning(m, &query->qAv4);
   StopIfRunning(m, &query->qAv6);
   mDNS_Unlock(m);
+}
+
+int ServiceInfoHostAddresses(mDNS* m, const ServiceInfoQuery* query, CoreAddress out[2]) {
+  if (!query->GotADD) return 0;
+  out[0] = query->info->ip;
+  const uint8_t other = query->info->ip.type == kCoreAddrType_IPv4 ? kCoreAddrType_IPv6 : kCoreAddrType_IPv4;
+  const CacheRecord* rr = CachedHostAddress(m, query, other, nullptr);
+  if (!rr) return 1;
+  AddressFromRecord(&rr->resrec, &out[1]);
+  return 2;
 }

@@ -267,7 +267,10 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
       for (CacheRecord* cr = cg->members; cr; cr = cr->next) {
         if (cr->resrec.InterfaceID != interfaceID || !IdenticalResourceRecord(&cr->resrec, rr)) continue;
         cr->TimeRcvd = m->timenow;
-        if (unique) {
+        // A goodbye withdraws the one record it names; with its cache-flush
+        // bit it would take the host's other records of the name and type
+        // (its other addresses) with it.
+        if (unique && rr->rroriginalttl) {
           AddToCacheFlushList(m, &cftail, cr);
           if (!(cr->resrec.RecordType & kDNSRecordTypePacketUniqueMask)) {
             cr->resrec.RecordType |= kDNSRecordTypePacketUniqueMask;
@@ -296,6 +299,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         m->NextCacheCheck = m->timenow;
       }
 
+    if (!found && rr->rroriginalttl == 0) DeliverUncachedRemoval(m, rr);
     if (!found && rr->rroriginalttl > 0) {
       if (!cg) cg = GetCacheGroup(m, slot, rr);
       m->GroupBeingFilled = cg;

@@ -190,8 +190,13 @@ void MarkDueQuestions(mDNS* m) {
     if (TimeDiff(m->timenow, q->LastQTime) >= q->QueryInterval / 2) {
       q->QueryInterval *= 2;
       if (q->QueryInterval > kMaxQueryInterval) q->QueryInterval = kMaxQueryInterval;
-      else if (q->QueryInterval == 4 * PlatformTicksPerSecond && q->CurrentAnswers == 0)
+      else if (q->QueryInterval == 4 * PlatformTicksPerSecond && q->CurrentAnswers == 0) {
         ReconfirmPointingRecords(m, q);
+        if (q->ReportNoAnswers) {
+          q->NoAnswersDue = true;
+          m->NoAnswerReportsDue = true;
+        }
+      }
     }
     q->SendOnAll = (q->SendQNow == kSendOnAllInterfaces);
     if (q->SendOnAll)
@@ -204,6 +209,24 @@ void MarkDueQuestions(mDNS* m) {
   for (MulticastQuestion* q = m->Questions; q; q = q->next)
     if (ActiveQuestion(q) && TimeBefore(TimeAdd(q->LastQTime, q->QueryInterval), m->NextScheduledQuery))
       m->NextScheduledQuery = TimeAdd(q->LastQTime, q->QueryInterval);
+}
+
+// Told after the packets went out, since the callbacks may stop questions.
+void ReportUnansweredQuestions(mDNS* m) {
+  m->NoAnswerReportsDue = false;
+  if (m->CurrentQuestion) mDNS_Log("ReportUnansweredQuestions ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (!q->NoAnswersDue) continue;
+    q->NoAnswersDue = false;
+    if (!q->Callback) continue;
+    mDNS_DropLockBeforeCallback(m);
+    q->Callback(m, q, nullptr, kQuestionNoAnswers);
+    mDNS_ReclaimLockAfterCallback(m);
+  }
+  m->CurrentQuestion = nullptr;
 }
 
 void SendOnInterface(mDNS* m, DNSMessage* msg, const uint8_t* end, const NetworkInterfaceInfo* intf) {
@@ -350,6 +373,7 @@ int32_t mDNS_Execute(mDNS* m) {
       if (!m->SuppressSending) {
         if (!TimeBefore(m->timenow, m->NextScheduledQuery) || !TimeBefore(m->timenow, m->NextScheduledProbe))
           SendQueries(m);
+        if (m->NoAnswerReportsDue) ReportUnansweredQuestions(m);
         if (!TimeBefore(m->timenow, m->NextScheduledQuery)) {
           mDNS_Log("mDNS_Execute: SendQueries didn't send all its queries; will try again in one second");
           m->NextScheduledQuery = TimeAdd(m->timenow, PlatformTicksPerSecond);

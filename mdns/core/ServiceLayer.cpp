@@ -111,14 +111,155 @@ void ReleaseResolversOwnedBy(ServiceBrowser* browser) {
   }
 }
 
-void ReleaseResolversForName(const DomainName* fullName) {
+bool ResolverOnInterface(const ServiceResolver* r, mDNSInterfaceID id) {
+  return r->info.InterfaceID == mDNSInterface_Any || r->info.InterfaceID == id;
+}
+
+// A removal on one interface ends the resolves of that instance there (and
+// those that watch every interface).
+void ReleaseResolversForName(const DomainName* fullName, mDNSInterfaceID id) {
   for (;;) {
     ServiceResolver* r = gServiceLayer.resolvers;
-    while (r && !((r->flags & kServiceResolverFlag_ReleaseWhenRemoved) && NamesEqual(&r->info.name, fullName)))
+    while (r && !((r->flags & kServiceResolverFlag_ReleaseWhenRemoved) && ResolverOnInterface(r, id) &&
+                  NamesEqual(&r->info.name, fullName)))
       r = r->next;
     if (!r) return;
     ServiceResolver_Release(r, 0);
   }
+}
+
+int32_t LayerTime(mDNS* m) { return m->mDNS_busy ? m->timenow : mDNS_TimeNow(m); }
+
+bool IsAutoResolver(const ServiceResolver* r) { return r->owner != nullptr; }
+
+bool IsPendingAutoResolver(const ServiceResolver* r) { return IsAutoResolver(r) && !r->resolved; }
+
+uint32_t CountResolvers(bool (*which)(const ServiceResolver*)) {
+  uint32_t n = 0;
+  for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
+    if (which(r)) n++;
+  return n;
+}
+
+ServiceResolver* FindAutoResolver(const DomainName* fullName, mDNSInterfaceID id) {
+  for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
+    if (IsAutoResolver(r) && r->info.InterfaceID == id && NamesEqual(&r->info.name, fullName)) return r;
+  return nullptr;
+}
+
+void DropWaiting(uint32_t index) {
+  ServiceLayer& l = gServiceLayer;
+  std::memmove(&l.waiting[index], &l.waiting[index + 1], (l.waitingCount - index - 1) * sizeof(l.waiting[0]));
+  l.waitingCount--;
+}
+
+void DropWaitingFor(const ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id) {
+  for (uint32_t i = gServiceLayer.waitingCount; i-- > 0;) {
+    const ServiceInstanceWaiting& w = gServiceLayer.waiting[i];
+    if (w.browser == browser && (!fullName || (w.interfaceID == id && NamesEqual(&w.name, fullName))))
+      DropWaiting(i);
+  }
+}
+
+bool Wait(ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id, bool uncached) {
+  ServiceLayer& l = gServiceLayer;
+  if (!l.waiting) {
+    l.waiting = static_cast<ServiceInstanceWaiting*>(PlatformAllocate(kMaxWaitingInstances * sizeof(*l.waiting)));
+    if (!l.waiting) return false;
+    l.waitingCount = 0;
+  }
+  for (uint32_t i = 0; i < l.waitingCount; i++)
+    if (l.waiting[i].browser == browser && l.waiting[i].interfaceID == id && NamesEqual(&l.waiting[i].name, fullName))
+      return true;
+  if (l.waitingCount == kMaxWaitingInstances) DropWaiting(0);
+  ServiceInstanceWaiting& w = l.waiting[l.waitingCount++];
+  w.browser = browser;
+  w.browserSerial = browser->serial;
+  w.interfaceID = id;
+  w.uncached = uncached;
+  // The name lives in rdata sized to it: copy only the name.
+  const uint16_t length = NameLength(fullName);
+  if (length > sizeof(w.name)) {
+    l.waitingCount--;
+    return false;
+  }
+  std::memcpy(w.name.c, fullName->c, length);
+  return true;
+}
+
+StatusCode CreateResolver(uint32_t flags, const char* name, const char* type, const char* domain,
+                          ServiceEventCallback callback, void* context, ServiceBrowser* owner,
+                          mDNSInterfaceID interfaceID, ServiceResolver** outRef);
+StatusCode ServiceBrowser_ResolvedRelay(void*, void* object, StatusCode, const ServiceEvent* event);
+
+// Makes room for the resolve about to start: no waiting instance may take
+// the place.
+void ReleaseWithoutReplacement(ServiceResolver* r) {
+  const bool was = gServiceLayer.startingWaiting;
+  gServiceLayer.startingWaiting = true;
+  ServiceResolver_Release(r, 0);
+  gServiceLayer.startingWaiting = was;
+}
+
+// Starts the automatic resolve of one instance that a browser reported, or
+// has it wait while too many are pending. A resolve that has heard nothing
+// for a while makes way for the new instance: made-up names never answer,
+// and a station that starts now is then resolved at once.
+void StartAutoResolve(mDNS* m, ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id,
+                      bool uncached) {
+  if (FindAutoResolver(fullName, id)) return;
+  if (CountResolvers(IsPendingAutoResolver) >= kMaxPendingAutoResolvers) {
+    const int32_t now = LayerTime(m);
+    ServiceResolver* oldest = nullptr;
+    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
+      if (IsPendingAutoResolver(r) && !r->query.GotSRV && !r->query.GotTXT && !r->query.GotADD &&
+          TimeDiff(now, r->created) >= kPendingResolvePatience && (!oldest || TimeBefore(r->created, oldest->created)))
+        oldest = r;
+    if (!oldest) {
+      Wait(browser, fullName, id, uncached);
+      return;
+    }
+    ReleaseWithoutReplacement(oldest);
+  }
+  if (CountResolvers(IsAutoResolver) >= kMaxAutoResolvers) {
+    // The resolve that has watched its station longest stops: the station
+    // stays known, and its goodbye still reaches the browser.
+    ServiceResolver* oldest = nullptr;
+    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
+      if (IsAutoResolver(r) && r->resolved && (!oldest || TimeBefore(r->created, oldest->created))) oldest = r;
+    if (oldest) ReleaseWithoutReplacement(oldest);
+  }
+  DomainLabel instance;
+  DomainName type, domain;
+  if (!SplitServiceName(fullName, &instance, &type, &domain)) return;
+  char instanceText[kMaxDomainLabel + 1];
+  char typeText[kMaxEscapedNameText];
+  char domainText[kMaxEscapedNameText];
+  LabelToText(&instance, instanceText, sizeof(instanceText), 0);
+  NameToText(&type, typeText, sizeof(typeText), '\\');
+  NameToText(&domain, domainText, sizeof(domainText), '\\');
+  // An answer that found no room in the cache is never reported removed, so
+  // its resolver goes after its first result instead of waiting for that.
+  uint32_t flags = kServiceResolverFlag_OnlyIfUnique | kServiceResolverFlag_ReleaseWhenRemoved;
+  if (uncached) flags |= kServiceResolverFlag_ReleaseAfterResult;
+  CreateResolver(flags, instanceText, typeText, domainText, ServiceBrowser_ResolvedRelay, nullptr, browser, id,
+                 nullptr);
+}
+
+// Room for another pending resolve: the newest waiting instance gets it.
+void StartWaitingInstances() {
+  ServiceLayer& l = gServiceLayer;
+  if (l.startingWaiting || !l.core) return;
+  l.startingWaiting = true;
+  while (l.waitingCount && CountResolvers(IsPendingAutoResolver) < kMaxPendingAutoResolvers) {
+    ServiceInstanceWaiting w = l.waiting[l.waitingCount - 1];
+    l.waitingCount--;
+    if (!BrowserStillListed(w.browser, w.browserSerial) || !w.browser->serviceSearching ||
+        !(w.browser->searchFlags & kServiceBrowserFlag_AutoResolve))
+      continue;
+    StartAutoResolve(l.core, w.browser, &w.name, w.interfaceID, w.uncached);
+  }
+  l.startingWaiting = false;
 }
 
 StatusCode ServiceBrowser_ResolvedRelay(void*, void* object, StatusCode, const ServiceEvent* event) {
@@ -133,8 +274,21 @@ StatusCode ServiceBrowser_ResolvedRelay(void*, void* object, StatusCode, const S
   return kDNSStatusNoError;
 }
 
+// The instance names a browser reports: of its own type and domain, and
+// without a NUL byte, which no text could tell apart from the name cut
+// there (so a removal of "Name\0x" would take "Name" with it).
+bool IsInstanceOf(const DomainName* target, const MulticastQuestion* q, DomainLabel* instance) {
+  DomainName type, domain;
+  if (!SplitServiceName(target, instance, &type, &domain)) return false;
+  const uint8_t* rest = target->c + 1 + target->c[0];
+  if (!NamesEqual(reinterpret_cast<const DomainName*>(rest), &q->qname)) return false;
+  for (int i = 1; i <= instance->c[0]; i++)
+    if (instance->c[i] == 0) return false;
+  return true;
+}
+
 void ServiceBrowser_QuestionCallback(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
-  if (answer->rrtype != kDNSType_PTR) return;
+  if (!answer || answer->rrtype != kDNSType_PTR) return;
   PlatformLock(m);
   ServiceBrowser* browser = static_cast<ServiceBrowser*>(q->Context);
   if (!BrowserListed(browser) || q != &browser->serviceQuestion) {
@@ -146,7 +300,7 @@ void ServiceBrowser_QuestionCallback(mDNS* m, MulticastQuestion* q, const Resour
   const DomainName* target = &answer->rdata->u.name;
   DomainLabel instance;
   DomainName type, domain;
-  if (!SplitServiceName(target, &instance, &type, &domain)) {
+  if (!IsInstanceOf(target, q, &instance) || !SplitServiceName(target, &instance, &type, &domain)) {
     PlatformUnlock(m);
     return;
   }
@@ -158,7 +312,10 @@ void ServiceBrowser_QuestionCallback(mDNS* m, MulticastQuestion* q, const Resour
   NameToText(&type, typeText, sizeof(typeText), '\\');
   NameToText(&domain, domainText, sizeof(domainText), '\\');
 
-  if (!added) ReleaseResolversForName(target);
+  if (!added) {
+    DropWaitingFor(browser, target, answer->InterfaceID);
+    ReleaseResolversForName(target, answer->InterfaceID);
+  }
   ServiceEvent event;
   std::memset(&event, 0, sizeof(event));
   event.code = added ? BrowserEvent_InstanceAdded : BrowserEvent_InstanceRemoved;
@@ -176,15 +333,11 @@ void ServiceBrowser_QuestionCallback(mDNS* m, MulticastQuestion* q, const Resour
   const uint32_t serial = browser->serial;
   browser->callback(browser->context, browser, kDNSStatusNoError, &event);
 
+  // Each instance is resolved on the interface it was found on, so that two
+  // stations of one name on two links are never mixed into one result.
   if (added && BrowserStillListed(browser, serial) && browser->serviceSearching &&
-      (browser->searchFlags & kServiceBrowserFlag_AutoResolve)) {
-    // An answer that found no room in the cache is never reported removed, so
-    // its resolver goes after its first result instead of waiting for that.
-    uint32_t flags = kServiceResolverFlag_OnlyIfUnique | kServiceResolverFlag_ReleaseWhenRemoved;
-    if (added == 2) flags |= kServiceResolverFlag_ReleaseAfterResult;
-    ServiceResolver_Create(flags, instanceText, typeText, domainText, ServiceBrowser_ResolvedRelay, nullptr,
-                           browser, nullptr);
-  }
+      (browser->searchFlags & kServiceBrowserFlag_AutoResolve))
+    StartAutoResolve(m, browser, target, answer->InterfaceID, added == 2);
   PlatformUnlock(m);
 }
 
@@ -192,6 +345,14 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   PlatformLock(m);
   ServiceResolver* resolver = static_cast<ServiceResolver*>(query->Context);
   if (!ResolverListed(resolver)) {
+    PlatformUnlock(m);
+    return;
+  }
+  if (query->GaveUp) {
+    // Nothing answers for the instance: an automatic resolve ends, and the
+    // instance is resolved again only when it is found again. A client's own
+    // resolver keeps asking until the client releases it.
+    if (IsAutoResolver(resolver)) ServiceResolver_Release(resolver, 0);
     PlatformUnlock(m);
     return;
   }
@@ -205,9 +366,16 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   std::memcpy(nameText, resolver->name, sizeof(nameText));
   std::memcpy(typeText, resolver->type, sizeof(typeText));
   std::memcpy(domainText, resolver->domain, sizeof(domainText));
-  uint8_t rawText[sizeof(info.TXTinfo)];
-  uint16_t rawLength = info.TXTlen;
-  std::memcpy(rawText, info.TXTinfo, rawLength);
+  // Off the stack: a text may be as long as a packet.
+  uint8_t* rawText = static_cast<uint8_t*>(PlatformAllocate(info.TXTlen ? info.TXTlen : 1));
+  // The flattened text is as long as the raw one says (a client reads it
+  // whole, NUL bytes included), or both are empty.
+  uint16_t rawLength = rawText && flattened ? info.TXTlen : 0;
+  if (rawText) std::memcpy(rawText, info.TXTinfo, rawLength);
+  CoreAddress addresses[2];
+  ServiceAddress hostAddresses[2];
+  const int addressCount = ServiceInfoHostAddresses(m, &resolver->query, addresses);
+  for (int i = 0; i < addressCount; i++) ServiceAddress_FromMDNSAddress(&addresses[i], info.port, &hostAddresses[i]);
   char hostText[kMaxEscapedNameText];
   NameToText(&query->qAv4.qname, hostText, sizeof(hostText), '\\');
   char ifName[sizeof(NetworkInterfaceInfo::ifname)];
@@ -225,16 +393,23 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   ServiceAddress_FromMDNSAddress(&info.ip, info.port, &d.host);
   d.flattenedText = flattened ? flattened : "";
   d.reserved = 0;
-  d.rawText = rawText;
+  d.rawText = rawText ? rawText : reinterpret_cast<const uint8_t*>("");
   d.rawTextLength = rawLength;
   d.hostName = hostText;
+  d.hostAddresses = hostAddresses;
+  d.hostAddressCount = static_cast<uint32_t>(addressCount);
 
   bool releaseAfter = (resolver->flags & kServiceResolverFlag_ReleaseAfterResult) != 0;
+  const bool firstResult = !resolver->resolved;
+  resolver->resolved = true;
   const uint32_t serial = resolver->serial;
   resolver->callback(resolver->context, resolver, kDNSStatusNoError, &event);
   if (releaseAfter && ResolverStillListed(resolver, serial)) ServiceResolver_Release(resolver, 0);
+  // One pending resolve fewer: a waiting instance may start.
+  if (firstResult) StartWaitingInstances();
   PlatformUnlock(m);
   PlatformFree(flattened);
+  PlatformFree(rawText);
 }
 
 void ServiceLayer_RefreshInterfaces() {
@@ -281,12 +456,16 @@ StatusCode ServiceLayer_Initialize(uint32_t flags, uint32_t cacheEntries) {
 void ServiceLayer_Finalize() {
   if (mDNS* m = gServiceLayer.core) {
     PlatformLock(m);
+    gServiceLayer.waitingCount = 0;
     while (gServiceLayer.browsers) ServiceBrowser_Release(gServiceLayer.browsers, 0);
     while (gServiceLayer.resolvers) ServiceResolver_Release(gServiceLayer.resolvers, 0);
     gServiceLayer.core = nullptr;
     PlatformUnlock(m);
     mDNS_Close(m);
   }
+  PlatformFree(gServiceLayer.waiting);
+  gServiceLayer.waiting = nullptr;
+  gServiceLayer.waitingCount = 0;
   PlatformFree(gServiceLayer.cacheStorage);
   gServiceLayer.cacheStorage = nullptr;
   gServiceLayer.cacheCount = 0;
@@ -340,8 +519,9 @@ StatusCode ServiceBrowser_StopServiceSearch(ServiceBrowser* browser, uint32_t fl
   if (flags != 0) return kDNSStatusBadFlags;
   if (!browser->serviceSearching) return kDNSStatusBadState;
   mDNS_StopQuery(gServiceLayer.core, &browser->serviceQuestion);
-  ReleaseResolversOwnedBy(browser);
+  DropWaitingFor(browser, nullptr, mDNSInterface_Any);
   browser->serviceSearching = false;
+  ReleaseResolversOwnedBy(browser);
   return kDNSStatusNoError;
 }
 
@@ -364,6 +544,7 @@ StatusCode ServiceBrowser_Release(ServiceBrowser* browser, uint32_t flags) {
   if (flags != 0) return kDNSStatusBadFlags;
   ServiceBrowser_StopDomainSearch(browser, 0);
   ServiceBrowser_StopServiceSearch(browser, 0);
+  DropWaitingFor(browser, nullptr, mDNSInterface_Any);
   ReleaseResolversOwnedBy(browser);
   UnlinkBrowser(browser);
   DeliverReleased(browser->callback, browser->context, browser);
@@ -376,6 +557,13 @@ StatusCode ServiceResolver_Create(uint32_t flags, const char* name, const char* 
                                   ServiceResolver** outRef) {
   LayerLock lock;
   if (!lock.held()) return kDNSStatusNotInitialized;
+  return CreateResolver(flags, name, type, domain, callback, context, owner, mDNSInterface_Any, outRef);
+}
+
+namespace {
+StatusCode CreateResolver(uint32_t flags, const char* name, const char* type, const char* domain,
+                          ServiceEventCallback callback, void* context, ServiceBrowser* owner,
+                          mDNSInterfaceID interfaceID, ServiceResolver** outRef) {
   if (flags > 7) return kDNSStatusBadFlags;
   if (!name || !type || !domain || !callback) return kDNSStatusBadParam;
   // Without an owner or a release rule nobody could ever release it.
@@ -393,7 +581,7 @@ StatusCode ServiceResolver_Create(uint32_t flags, const char* name, const char* 
     return kDNSStatusBadParam;
   if (flags & kServiceResolverFlag_OnlyIfUnique) {
     for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
-      if (NamesEqual(&r->info.name, &fullName)) {
+      if (NamesEqual(&r->info.name, &fullName) && (!interfaceID || r->info.InterfaceID == interfaceID)) {
         if (outRef) *outRef = nullptr;
         return kDNSStatusNoError;
       }
@@ -406,8 +594,9 @@ StatusCode ServiceResolver_Create(uint32_t flags, const char* name, const char* 
   r->callback = callback;
   r->context = context;
   r->owner = owner;
+  r->created = LayerTime(gServiceLayer.core);
   r->info.name = fullName;
-  r->info.InterfaceID = mDNSInterface_Any;
+  r->info.InterfaceID = interfaceID;
   CopyClientText(r->name, name);
   CopyClientText(r->type, type);
   CopyClientText(r->domain, domain);
@@ -424,6 +613,7 @@ StatusCode ServiceResolver_Create(uint32_t flags, const char* name, const char* 
   if (outRef) *outRef = r;
   return kDNSStatusNoError;
 }
+}  // namespace
 
 StatusCode ServiceResolver_Release(ServiceResolver* resolver, uint32_t flags) {
   LayerLock lock;
@@ -433,26 +623,49 @@ StatusCode ServiceResolver_Release(ServiceResolver* resolver, uint32_t flags) {
   UnlinkResolver(resolver);
   if (resolver->resolving) mDNS_EndServiceResolve(gServiceLayer.core, &resolver->query);
   resolver->resolving = false;
+  const bool wasPending = IsPendingAutoResolver(resolver);
   DeliverReleased(resolver->callback, resolver->context, resolver);
   PlatformFree(resolver);
+  if (wasPending) StartWaitingInstances();
   return kDNSStatusNoError;
+}
+
+StatusCode ServiceLayer_GetCounts(ServiceLayerCounts* out) {
+  LayerLock lock;
+  if (!lock.held()) return kDNSStatusNotInitialized;
+  if (!out) return kDNSStatusBadParam;
+  std::memset(out, 0, sizeof(*out));
+  for (ServiceBrowser* b = gServiceLayer.browsers; b; b = b->next) out->browsers++;
+  out->resolvers = CountResolvers([](const ServiceResolver*) { return true; });
+  out->pendingResolvers = CountResolvers(IsPendingAutoResolver);
+  out->waitingInstances = gServiceLayer.waitingCount;
+  for (MulticastQuestion* q = gServiceLayer.core->Questions; q; q = q->next) out->questions++;
+  out->cacheSlotsUsed = gServiceLayer.core->rrcache_totalused;
+  return kDNSStatusNoError;
+}
+
+namespace {
+// A string whose length runs past the end makes the whole record go out as
+// its raw bytes.
+bool TextStringsWellFormed(const uint8_t* txt, size_t length) {
+  for (size_t i = 0; i < length;) {
+    size_t n = txt[i];
+    if (n > length - i - 1) return false;
+    i += 1 + n;
+  }
+  return true;
+}
+}  // namespace
+
+size_t ServiceText_FlattenedLength(const uint8_t* txt, size_t length) {
+  if (!length) return 0;
+  return TextStringsWellFormed(txt, length) ? length - 1 : length;
 }
 
 StatusCode ServiceText_Flatten(const uint8_t* txt, size_t length, char** outText) {
   char* text = static_cast<char*>(PlatformAllocate(length + 1));
   if (!text) return kDNSStatusNoMemory;
-  // Walk the strings first: one whose length runs past the end makes the
-  // whole record go out as its raw bytes.
-  bool wellFormed = true;
-  for (size_t i = 0; i < length;) {
-    size_t n = txt[i];
-    if (n > length - i - 1) {
-      wellFormed = false;
-      break;
-    }
-    i += 1 + n;
-  }
-  if (!wellFormed) {
+  if (!TextStringsWellFormed(txt, length)) {
     std::memcpy(text, txt, length);
     text[length] = 0;
   } else {

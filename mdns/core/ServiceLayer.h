@@ -82,6 +82,11 @@ struct ResolverResolvedEventData {
   const void* rawText;
   uint32_t rawTextLength;
   const char* hostName;        // the SRV target, escaped
+  // The host's current addresses, one of each family, with the service
+  // port; `host` is the first. A withdrawn address is reported by an event
+  // that no longer lists it.
+  const ServiceAddress* hostAddresses;
+  uint32_t hostAddressCount;
 };
 
 struct ServiceEvent {
@@ -122,10 +127,34 @@ struct ServiceResolver {
   ServiceInfoQuery query;
   ServiceInfo info;
   bool resolving;
+  bool resolved;     // delivered a result
+  int32_t created;   // core time
   char name[256];
   char type[256];
   char domain[256];
 };
+
+// An instance a browser found while too many of its resolves were still
+// pending: it is resolved when one of them ends.
+struct ServiceInstanceWaiting {
+  ServiceBrowser* browser;
+  uint32_t browserSerial;
+  mDNSInterfaceID interfaceID;
+  bool uncached;
+  DomainName name;
+};
+
+// Anyone on the link can announce any number of names, and a name that
+// never resolves would otherwise keep its questions going: a browser's
+// automatic resolves are bounded, the pending ones more tightly, and the
+// instances that wait for one too (the newest are served first, the oldest
+// dropped).
+constexpr uint32_t kMaxAutoResolvers = 128;
+constexpr uint32_t kMaxPendingAutoResolvers = 32;
+constexpr uint32_t kMaxWaitingInstances = 256;
+// A pending resolve with no answer at all after this long makes way for a
+// new instance: a station answers well within it.
+constexpr int32_t kPendingResolvePatience = 1000;
 
 struct ServiceLayer {
   mDNS* core;  // set exactly while the layer is initialised
@@ -134,7 +163,21 @@ struct ServiceLayer {
   ServiceBrowser* browsers;
   ServiceResolver* resolvers;
   uint32_t lastSerial;
+  ServiceInstanceWaiting* waiting;  // kMaxWaitingInstances, oldest first
+  uint32_t waitingCount;
+  bool startingWaiting;
 };
+
+// What the layer and its core hold, for tests and benchmarks.
+struct ServiceLayerCounts {
+  uint32_t browsers;
+  uint32_t resolvers;
+  uint32_t pendingResolvers;
+  uint32_t waitingInstances;
+  uint32_t questions;
+  uint32_t cacheSlotsUsed;
+};
+StatusCode ServiceLayer_GetCounts(ServiceLayerCounts* out);
 
 // Process-wide state; the platform thread reaches the core through it.
 extern ServiceLayer gServiceLayer;
@@ -162,4 +205,7 @@ StatusCode ServiceAddress_ToSockaddr(const ServiceAddress* address, uint32_t sco
 
 // Internal, exposed for tests.
 StatusCode ServiceText_Flatten(const uint8_t* txt, size_t length, char** outText);
+// The length of ServiceText_Flatten's text without its terminator: a text
+// may hold NUL bytes of its own.
+size_t ServiceText_FlattenedLength(const uint8_t* txt, size_t length);
 void ServiceAddress_FromMDNSAddress(const CoreAddress* address, uint16_t port, ServiceAddress* out);

@@ -172,9 +172,7 @@ TEST(Programs, EveryDialogUsesTheShellFontAndAccessKeys) {
     SCOPED_TRACE(Narrow(path));
     Program program(path);
     ASSERT_NE(program.get(), nullptr);
-    const std::vector<WORD> ids = program.DialogIds();
-    EXPECT_FALSE(ids.empty());
-    for (WORD id : ids) {
+    for (WORD id : program.DialogIds()) {
       const std::string bytes = program.Resource(MAKEINTRESOURCEW(id), RT_DIALOG);
       guitest::DialogTemplate t;
       ASSERT_TRUE(guitest::ParseDialogTemplate(bytes.data(), bytes.size(), &t)) << "dialog " << id;

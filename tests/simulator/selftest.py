@@ -313,6 +313,24 @@ class StationTest(unittest.TestCase):
         self.control.call('reset element_status={"%s":-22}' % b"lebs".hex())
         self.assertEqual(self.connect().write([(b"lebl", 0, None), (b"lebs", 0, None)]),
                          [(b"lebl", 0), (b"lebs", -22)])
+        # A refused element takes no effect; the others do.
+        self.assertEqual([e["code"] for e in self.events("action")], ["lebl"])
+        self.assertEqual([e["code"] for e in self.events("refused")], ["lebs"])
+        self.control.call('reset element_status={"%s":-5}' % b"syNm".hex())
+        self.connect().write([(b"syNm", 2, b"Refused"), (b"syLo", 2, b"Cellar")])
+        values = self.connect().read([b"syNm", b"syLo"])
+        self.assertEqual(values, {b"syNm": b"Garden Station", b"syLo": b"Cellar"})
+
+        # A station that stops taking the body in: the sender's writes stall
+        # once the buffers are full, and nothing is uploaded.
+        self.control.call('reset stop_reading={"4":65536} stall_seconds=3')
+        c = Client(self.st.port, timeout=1)
+        self.addCleanup(c.close)
+        image = bytes(32 * 1024 * 1024)
+        with self.assertRaises(socket.timeout):
+            c.send(c.header(4, image), image)
+        self.assertEqual([e["taken"] for e in self.events("stop-reading")], [65536])
+        self.assertEqual(self.events("upload"), [])
 
         self.control.call('reset announce_size={"%s":2147483647} stall_seconds=1' % b"syNm".hex())
         c = self.connect()

@@ -163,9 +163,10 @@ DEFAULTS = {
     "stall_seconds": 120,
     "reply_delay": {},          # command (decimal text) -> seconds before it is answered
     "hold_body": [],            # commands whose body is never read (the sender's writes stall)
+    "stop_reading": {},         # command (decimal text) -> body bytes taken in before reading stops
     "reject_firmware": False,   # answer command 3 with -29
     "refuse_after_restart": 2.0,  # seconds without a listener after "acRB"
-    "element_status": {},       # code hex -> status in the write reply
+    "element_status": {},       # code hex -> status in the write reply; a refused element takes no effect
     "announce_size": {},        # code hex -> size announced in a read reply
     "read_terminator_status": 0,
     "probe_silent": False,      # hear the probe but never answer it
@@ -647,6 +648,12 @@ class Connection:
                 self.st.event("hold", command=command, size=body_size)
                 self.hold()
                 raise PeerClosed()
+            stop_after = self.st.cfg("stop_reading").get(str(command))
+            if stop_after is not None and body_size:
+                self.take_raw(min(int(stop_after), body_size))
+                self.st.event("stop-reading", command=command, size=body_size, taken=int(stop_after))
+                self.hold()
+                raise PeerClosed()
             if body_size > MAX_UPLOAD:
                 self.reply(command, ST_BAD_SIZE)
                 raise ProtocolError("body of %d bytes" % body_size)
@@ -710,6 +717,18 @@ class Connection:
                     return False
                 time.sleep(0.05)
         return True
+
+    def take_raw(self, n):
+        """Takes n bytes of the stream in and drops them (nothing decrypted)."""
+        take = min(n, len(self.buf))
+        del self.buf[:take]
+        n -= take
+        while n > 0:
+            chunk = self.sock.recv(min(n, 65536))
+            self.recv_calls += 1
+            if not chunk:
+                raise PeerClosed()
+            n -= len(chunk)
 
     def hold(self):
         """Takes nothing in for stall_seconds, so that the sender's writes stall."""
@@ -818,6 +837,10 @@ class Connection:
         # Nothing takes effect before the whole request has arrived intact.
         self.st.event("write-done", elements=len(received), recv_calls=self.recv_calls)
         for code, flags, value in received:
+            if statuses.get(code, 0) != 0:
+                # Refused: the station keeps what it had and does nothing.
+                self.st.event("refused", code=code_label(code), code_hex=code.hex(), status=statuses[code])
+                continue
             if code in ACTIONS and not value:
                 self.st.event("action", code=code_label(code), code_hex=code.hex())
                 if code == b"acRB":

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -79,6 +80,24 @@ inline void DragWithMouse(POINT from, POINT to, int steps = 10) {
   input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(1, &input, sizeof input);
   Sleep(50);
+}
+
+// Puts `text` on the clipboard as Unicode text; false when it could not.
+inline bool PutOnClipboard(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  bool ok = false;
+  if (block != nullptr) {
+    wchar_t* p = static_cast<wchar_t*>(GlobalLock(block));
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = L'\0';
+    GlobalUnlock(block);
+    ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!ok) GlobalFree(block);
+  }
+  CloseClipboard();
+  return ok;
 }
 
 }  // namespace guitest

@@ -293,7 +293,7 @@ TEST(Operations, CancelCutsTheOperationShort) {
   BaseStation station = ReadStation();
   // Not an archive and 2 MiB or more: command 4, whose body the station can
   // refuse to take in, so that the worker is stuck in a send.
-  std::vector<uint8_t> big(32 * 1024 * 1024, 0x44);
+  std::vector<uint8_t> big(12 * 1024 * 1024, 0x44);
   struct Case {
     const char* name;
     const char* switches;

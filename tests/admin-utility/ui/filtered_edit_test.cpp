@@ -19,22 +19,7 @@ class CountingEdit : public FilteredEditText {
   void Beep() override { ++beeps; }
 };
 
-bool PutOnClipboard(HWND owner, const std::wstring& text) {
-  if (!OpenClipboard(owner)) return false;
-  EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  bool ok = false;
-  if (block != nullptr) {
-    wchar_t* p = static_cast<wchar_t*>(GlobalLock(block));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = L'\0';
-    GlobalUnlock(block);
-    ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    if (!ok) GlobalFree(block);
-  }
-  CloseClipboard();
-  return ok;
-}
+using guitest::PutOnClipboard;
 
 class FilteredEditTest : public ::testing::Test {
  protected:

@@ -108,7 +108,9 @@ TEST(DetectedList, AnswerForAListedStationUpdatesItInPlace) {
   ASSERT_EQ(list.size(), 1u);
   const BaseStation& e = *list[0];
   EXPECT_EQ(e.syDs, "Upstairs");  // an empty description does not wipe it
-  EXPECT_EQ(e.JoinedAddressText(), "[fe80::1%2]:5009,10.0.1.1:5009");
+  // A resolved record carries the host's current addresses: the IPv4 one
+  // was withdrawn.
+  EXPECT_EQ(e.JoinedAddressText(), "[fe80::1%2]:5009");
   EXPECT_EQ(e.syAP, 102u);
   EXPECT_EQ(e.m_stationKind, 1u);
   EXPECT_EQ(e.m_serviceFlags, 0x04);
@@ -121,7 +123,64 @@ TEST(DetectedList, AnswerForAListedStationUpdatesItInPlace) {
   ASSERT_EQ(AddOrReplaceDetectedEntry(list, described), 0);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->syDs, "Cellar");
-  EXPECT_EQ(list[0]->JoinedAddressText(), "[fe80::1%2]:5009,10.0.1.9:5009");  // one IPv4 address kept
+  EXPECT_EQ(list[0]->JoinedAddressText(), "10.0.1.9:5009");
+
+  // A record without an address says nothing about them.
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, Resolved("Den", 2, nullptr, 1)), 0);
+  EXPECT_EQ(list[0]->JoinedAddressText(), "10.0.1.9:5009");
+}
+
+// A new WAN MAC from the same host is the same station; another host with
+// its own MAC under the same name is another one.
+TEST(DetectedList, NewMacOfTheSameHostReplacesTheEntry) {
+  DetectedEntryList list;
+  BaseStation den = Resolved("Den", 2, "10.0.1.1", 1);
+  den.m_hostName = "den.local.";
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, den), 0);
+  BaseStation changed = Resolved("Den", 2, "10.0.1.1", 7);
+  changed.m_hostName = "DEN.local.";
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, changed), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_wanMac[5], 7);
+  BaseStation other = Resolved("Den", 2, "10.0.1.5", 9);
+  other.m_hostName = "den-2.local.";
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, other), 0);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->JoinedAddressText(), "10.0.1.1:5009");
+  EXPECT_EQ(list[1]->JoinedAddressText(), "10.0.1.5:5009");
+}
+
+// Stations that find the list full wait, take their updates and removals
+// there, and are listed in the order they came as others go.
+TEST(DetectedList, StationsBeyondTheBoundAreListedWhenThereIsRoom) {
+  DetectedEntryList list, waiting;
+  const size_t extra = 10;
+  for (size_t i = 0; i < kMaxDetectedEntries + extra; ++i)
+    ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, Resolved("s" + std::to_string(1000 + i), 2)), 0);
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  ASSERT_EQ(waiting.size(), extra);
+  BaseStation update = Resolved("s" + std::to_string(1000 + kMaxDetectedEntries + 1), 2);
+  update.syDs = "updated while waiting";
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, update), 0);
+  EXPECT_EQ(waiting.size(), extra);
+  RemoveDetectedEntries(list, waiting, Key("s" + std::to_string(1000 + kMaxDetectedEntries + 2), 2));
+  EXPECT_EQ(waiting.size(), extra - 1);
+
+  for (size_t i = 0; i < 3; ++i) RemoveDetectedEntries(list, waiting, Key("s" + std::to_string(1000 + i), 2));
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  EXPECT_EQ(waiting.size(), extra - 4);
+  EXPECT_EQ(list.back()->syNm, "s" + std::to_string(1000 + kMaxDetectedEntries + 3));
+  EXPECT_EQ(list[list.size() - 2]->syDs, "updated while waiting");
+
+  // The waiting ones are bounded too: the oldest gives way.
+  for (size_t i = 0; i < kMaxDetectedEntries + 5; ++i)
+    ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, Resolved("w" + std::to_string(1000 + i), 2)), 0);
+  EXPECT_EQ(waiting.size(), kMaxDetectedEntries);
+  EXPECT_EQ(waiting.front()->syNm, "w1005");
+  for (size_t i = 0; i < kMaxDetectedEntries; ++i)
+    RemoveDetectedEntries(list, waiting, Key(list.front()->syNm, 2));
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  EXPECT_TRUE(waiting.empty());
 }
 
 TEST(DetectedList, RemovalTakesNameAndInterfaceWhateverTheMac) {

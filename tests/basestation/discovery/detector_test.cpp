@@ -230,6 +230,159 @@ TEST_F(DetectorOnLayer, FloodOfNamesWithMalformedTextsIsContained) {
   for (const BaseStation& s : list) EXPECT_EQ(s.syDs, "");  // the faulty pair is not applied
 }
 
+// More stations than the cache or the list hold: the list stays bounded
+// while they are there, those that did not fit are listed as others leave,
+// and every goodbye takes its station off, cached or not.
+TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
+  const int kStations = 300;
+  auto name = [](int i) { return "Station " + std::to_string(1000 + i); };
+  for (int i = 0; i < kStations; ++i) {
+    const std::string full = FullName(name(i)), host = "st" + std::to_string(i) + ".local.";
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009);
+    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"));
+    auto a = ARecord(host.c_str(), IPv4(10, 77, 1, static_cast<uint8_t>(2 + i % 250)));
+    TestPacket p(true);
+    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    std::vector<uint8_t> wire = p.Wire();
+    auto msg = std::make_unique<DNSMessage>();
+    std::memcpy(msg.get(), wire.data(), wire.size());
+    static const CoreAddress group = IPv4(224, 0, 0, 251);
+    const CoreAddress peer = IPv4(10, 77, 1, 2);
+    mDNSCoreReceive(m, msg.get(), reinterpret_cast<const uint8_t*>(msg.get()) + wire.size(), &peer, 5353, &group,
+                    5353, eth0.InterfaceID);
+    Advance(5);
+  }
+  Advance(2000);
+  std::vector<BaseStation> list = List();
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+
+  auto bye = [&](int i) {
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(name(i)).c_str());
+    TestPacket p(true);
+    p.Answer(*ptr, 0);
+    Inject(p, eth0);
+  };
+  for (int i = 0; i < 100; ++i) bye(i);
+  Advance(2000);
+  list = List();
+  ASSERT_EQ(list.size(), static_cast<size_t>(kStations - 100));
+  for (int i = 100; i < kStations; ++i) EXPECT_EQ(list[i - 100].syNm, name(i));
+  for (int i = 100; i < kStations; ++i) bye(i);
+  Advance(2000);
+  EXPECT_TRUE(List().empty());
+}
+
+// Another host's lookalike names and their goodbyes never hide a station.
+TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
+  Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  ASSERT_EQ(List().size(), 1u);
+  for (const char* lookalike : {"Name\\000x._ventora._tcp.local.", "Name._other._tcp.local."}) {
+    SCOPED_TRACE(lookalike);
+    auto ptr = PTRRecord("_ventora._tcp.local.", lookalike);
+    TestPacket hello(true), bye(true);
+    hello.Answer(*ptr);
+    bye.Answer(*ptr, 0);
+    Inject(hello, eth0, 66);
+    Inject(bye, eth0, 66);
+    Advance(5000);
+    std::vector<BaseStation> list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].syNm, "Name");
+  }
+}
+
+// A station that stops answering without a goodbye, with the lifetimes
+// python3-zeroconf gives its records: gone once its service record ran out
+// and the pointer to it was checked.
+TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
+  const std::string full = FullName("Dead");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
+  auto srv = SRVRecord(full.c_str(), "dead.local.", 5009, 120);
+  auto txt = TXTRecord(full.c_str(), TxtWire("syAP=3"), 4500);
+  auto a = ARecord("dead.local.", IPv4(10, 77, 1, 2), 120);
+  TestPacket p(true);
+  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+  const int32_t announced = platform.clock;
+  Inject(p, eth0);
+  ASSERT_EQ(List().size(), 1u);
+  Advance(119000);
+  ASSERT_EQ(List().size(), 1u);
+  int32_t gone = 0;
+  for (int step = 0; step < 200 && !gone; ++step) {
+    Advance(100);
+    if (List().empty()) gone = TimeDiff(platform.clock, announced);
+  }
+  EXPECT_GE(gone, 120000);
+  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
+}
+
+// Two stations of one name on two links, each with its own address and MAC:
+// each entry keeps its own.
+TEST_F(DetectorOnLayer, SameNameOnTwoLinksNeverMixes) {
+  Announce("Den", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Den", "syAP=3,waMA=00:0A:95:00:00:02", eth1);
+  Announce("Den", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009");
+  EXPECT_EQ(Mac(list[0].m_wanMac), "00:0A:95:00:00:01");
+  EXPECT_EQ(list[0].syAP, 102u);
+  EXPECT_EQ(list[1].JoinedAddressText(), "10.77.2.2:5009");
+  EXPECT_EQ(Mac(list[1].m_wanMac), "00:0A:95:00:00:02");
+  EXPECT_EQ(list[1].syAP, 3u);
+  // One of them leaves: the other stays as it was.
+  Goodbye("Den", eth1);
+  list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].m_interfaceIndex, 2u);
+}
+
+// What a station changes shows: a new WAN MAC replaces the entry's, an
+// address withdrawn leaves it.
+TEST_F(DetectorOnLayer, ChangedMacAndWithdrawnAddressShow) {
+  Announce("Den", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Den", "syAP=102,waMA=00:0A:95:00:00:09", eth0);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(Mac(list[0].m_wanMac), "00:0A:95:00:00:09");
+
+  auto second = ARecord("st2.local.", IPv4(10, 77, 1, 7));
+  TestPacket more(true);
+  more.Answer(*second);
+  Inject(more, eth0);
+  ASSERT_EQ(List()[0].JoinedAddressText(), "10.77.1.7:5009");
+  TestPacket bye(true);
+  bye.Answer(*second, 0);
+  Inject(bye, eth0);
+  Advance(1500);
+  EXPECT_EQ(List()[0].JoinedAddressText(), "10.77.1.2:5009");
+}
+
+// Texts the station may legitimately send: longer than 2048 bytes, or with a
+// NUL byte in a value, are read whole.
+TEST_F(DetectorOnLayer, LongTextsAndTextsWithNulBytesAreRead) {
+  std::string longText = TxtWire("syAP=102,syDs=Long,waMA=00:0A:95:00:00:03");
+  while (longText.size() < 3000) longText += TxtWire(std::string(200, 'z'));
+  const std::string full = FullName("Long");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto srv = SRVRecord(full.c_str(), "long.local.", 5009);
+  auto txt = TXTRecord(full.c_str(), longText);
+  auto a = ARecord("long.local.", IPv4(10, 77, 1, 4));
+  TestPacket p(true);
+  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+  Inject(p, eth0);
+  Announce("Nul", std::string("syDs=a\0b,syAP=3,waMA=00:0A:95:00:00:04", 38), eth0, 5);
+  std::vector<BaseStation> list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].syNm, "Long");
+  EXPECT_EQ(list[0].syAP, 102u);
+  EXPECT_EQ(Mac(list[0].m_wanMac), "00:0A:95:00:00:03");
+  EXPECT_EQ(list[1].syNm, "Nul");
+  EXPECT_EQ(list[1].syAP, 3u);
+  EXPECT_EQ(Mac(list[1].m_wanMac), "00:0A:95:00:00:04");
+}
+
 TEST(Detector, RecordFromAResolveEvent) {
   ResolverResolvedEventData e{};
   e.instanceName = "Den";

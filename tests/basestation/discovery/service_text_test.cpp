@@ -45,7 +45,7 @@ struct TextCase {
   Fields expect;
 };
 
-TEST(ServiceText, AppliesEveryRecognisedPairAndStopsAtTheFirstFault) {
+TEST(ServiceText, AppliesEveryRecognisedPairSkipsPairsWithoutEqualsAndStopsAtOtherFaults) {
   const std::string longText(300, 'd');
   const std::string fullText(255, 'e');
   const TextCase cases[] = {
@@ -74,6 +74,9 @@ TEST(ServiceText, AppliesEveryRecognisedPairAndStopsAtTheFirstFault) {
       {"five-character key", "syAP=3,syDsX=no,syFl=1", kServiceTextBadKeyErr, {3, "", 0, kZero, kZero, kZero}},
       {"three-character key", "syD=no", kServiceTextBadKeyErr, {1, "", 0, kZero, kZero, kZero}},
       {"no equals sign", "syAP=3,syDs", kServiceTextNoEqualsErr, {3, "", 0, kZero, kZero, kZero}},
+      {"a pair without an equals sign is skipped", "syAP=3,junk,syDs=Den,x\\,y,syFl=4", kServiceTextNoEqualsErr,
+       {3, "Den", 4, kZero, kZero, kZero}},
+      {"NUL in a key", std::string("sy\0s=x,syAP=3", 13), 0, {3, "", 0, kZero, kZero, kZero}},
       {"backslash as the last byte", "syAP=3,syDs=ab\\", kServiceTextBadEscapeErr,
        {3, "", 0, kZero, kZero, kZero}},
   };
@@ -124,7 +127,7 @@ TEST(ServiceText, OnePairAtATime) {
       {"key with a zero byte", std::string("a\0cd=1", 6), 16, 0, 0x61006364u, "1", 1, ""},
       {"empty text", "", 16, kServiceTextEndErr, 0, "", 0, ""},
       {"long key", "syDsX=1,syAP=2", 16, kServiceTextBadKeyErr, 0, "", 0, "1,syAP=2"},
-      {"comma before the equals sign", "ab,syAP=2", 16, kServiceTextBadKeyErr, 0, "", 0, "2"},
+      {"pair without an equals sign", "ab,syAP=2", 16, kServiceTextNoEqualsErr, 0, "", 0, "syAP=2"},
       {"no equals sign", "syAP", 16, kServiceTextNoEqualsErr, 0, "", 0, ""},
       {"lone last backslash", "syDs=\\", 16, kServiceTextBadEscapeErr, 0, "", 0, ""},
   };

@@ -196,4 +196,38 @@ TEST_F(PLXArrayTest, FailedInsertAndRemoveLeaveTheArrayAsItWas) {
   PLXRelease(array);
 }
 
+TEST_F(PLXArrayTest, AppendsReallocateRarely) {
+  // A vector reallocated for every element makes a long array cost time in
+  // the square of its length; spare room keeps the moves few.
+  // Raw pointers: one element stored many times, never counted.
+  PLXObject* array = nullptr;
+  ASSERT_EQ(PLXArrayCreate(0, nullptr, &array), kNoErr);
+  PLXObject* n = NewNumber(1);
+  int moves = 0;
+  PLXObject** items = nullptr;
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(PLXArrayAppendValue(array, n), kNoErr);
+    PLXArray* a = static_cast<PLXArray*>(array);
+    if (a->items != items) ++moves;
+    items = a->items;
+    ASSERT_LE(a->count, a->capacity);
+  }
+  EXPECT_LT(moves, 40);
+  // Inserting in front and removing keep the order with the spare room.
+  PLXObject* m = NewNumber(2);
+  ASSERT_EQ(PLXArrayInsertValueAtIndex(array, 0, m), kNoErr);
+  ASSERT_EQ(PLXArrayRemoveValueAtIndex(array, 1), kNoErr);
+  PLXObject* first = nullptr;
+  PLXObject* last = nullptr;
+  ASSERT_EQ(PLXArrayGetValueAtIndex(array, 0, &first), kNoErr);
+  ASSERT_EQ(PLXArrayGetValueAtIndex(array, 99999, &last), kNoErr);
+  EXPECT_EQ(first, m);
+  EXPECT_EQ(last, n);
+  EXPECT_EQ(PLXArrayGetValueAtIndex(array, 100000, &last), kRangeErr);
+  PLXRelease(array);
+  EXPECT_EQ(n->retainCount, 1);
+  PLXRelease(n);
+  PLXRelease(m);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PlistTestSupport.h"
 
@@ -260,6 +261,62 @@ TEST_F(PLXDictionaryTest, FailedSetLeavesTheDictionaryAsItWas) {
   EXPECT_EQ(out, value);
   PLXRelease(key);
   PLXRelease(value);
+  PLXRelease(d);
+}
+
+// Keys whose hashes all fall into bucket 0 of a 101-bucket dictionary.
+std::vector<std::string> KeysSharingBucketZero(size_t count) {
+  std::vector<std::string> keys;
+  for (uint32_t i = 0; keys.size() < count; ++i) {
+    std::string key = "k" + std::to_string(i);
+    uint32_t hash = 0x811C9DC5u;
+    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
+    if (hash % 101 == 0) keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST_F(PLXDictionaryTest, BucketsGrowWithTheEntries) {
+  const std::vector<std::string> keys = KeysSharingBucketZero(5000);
+  PLXObject* d = NewDictionary();
+  for (size_t i = 0; i < keys.size(); ++i) Put(d, keys[i].c_str(), NewNumber(int32_t(i)));
+  PLXDictionary* dictionary = static_cast<PLXDictionary*>(d);
+  ASSERT_GT(dictionary->bucketCount, 101u);
+  // No chain holds the keys meant to share one, and every chain keeps the
+  // newest entry first.
+  size_t longest = 0;
+  for (uint32_t b = 0; b < dictionary->bucketCount; ++b) {
+    size_t length = 0;
+    for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next, ++length)
+      if (node->next) EXPECT_GT(node->sequence, node->next->sequence);
+    longest = std::max(longest, length);
+  }
+  EXPECT_LT(longest, 64u);
+  std::map<std::string, int32_t> contents = Contents(d);
+  ASSERT_EQ(contents.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(contents[keys[i]], int32_t(i));
+
+  // The same keys set in the same order into a dictionary made with the
+  // grown count come out in the same order.
+  PLXObject* same = NewDictionary(int32_t(dictionary->bucketCount));
+  for (size_t i = 0; i < keys.size(); ++i) Put(same, keys[i].c_str(), NewNumber(int32_t(i)));
+  ASSERT_EQ(static_cast<PLXDictionary*>(same)->bucketCount, dictionary->bucketCount);
+  PLXObject** a = nullptr;
+  PLXObject** b = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(PLXDictionaryGetKeysAndValues(d, &a, nullptr, &count), kNoErr);
+  ASSERT_EQ(PLXDictionaryGetKeysAndValues(same, &b, nullptr, &count), kNoErr);
+  for (int32_t i = 0; i < count; ++i) ASSERT_EQ(TextOf(a[i]), TextOf(b[i])) << i;
+  PLXFree(a);
+  PLXFree(b);
+  EXPECT_EQ(PLXEqual(d, same), kNoErr);
+  PLXRelease(same);
+
+  // A small dictionary keeps the count it was made with.
+  PLXObject* small = NewDictionary();
+  for (int i = 0; i < 200; ++i) Put(small, ("key" + std::to_string(i)).c_str(), NewNumber(i));
+  EXPECT_EQ(static_cast<PLXDictionary*>(small)->bucketCount, 101u);
+  PLXRelease(small);
   PLXRelease(d);
 }
 

@@ -2,6 +2,7 @@
 // and hostile or malformed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -208,6 +209,49 @@ TEST_F(XMLReader, NestingDeeperThanTheLimitIsRefused) {
   EXPECT_EQ(ReadXML(nested(kPLXMaxNestingDepth + 1), &object), kMalformedErr);
   EXPECT_EQ(ReadXML(nested(100000), &object), kMalformedErr);
   EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(XMLReader, LongArraysAndCollidingKeysReadInLinearTime) {
+  // A small container that holds a very long array: each element used to
+  // reallocate the whole item vector.
+  std::string trues = "<array>";
+  for (int i = 0; i < 160000; ++i) trues += "<true/>";
+  trues += "</array>\n";
+  uint8_t* packed = nullptr;
+  size_t packedLength = 0;
+  std::string document = Document(trues);
+  ASSERT_EQ(PLXCompressData(document.data(), document.size(), &packed, &packedLength), kNoErr);
+  EXPECT_LT(packedLength, 4096u);
+  Ref array;
+  ASSERT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, packed, packedLength, array.out()), kNoErr);
+  std::free(packed);
+  int32_t count = 0;
+  ASSERT_EQ(PLXArrayGetCount(array.get(), &count), kNoErr);
+  EXPECT_EQ(count, 160000);
+
+  // Keys chosen to share one bucket of a dictionary of the reader's size.
+  std::string keys = "<dict>";
+  int made = 0;
+  for (uint32_t i = 0; made < 40000; ++i) {
+    std::string key = "k" + std::to_string(i);
+    uint32_t hash = 0x811C9DC5u;
+    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
+    if (hash % 101 != 0) continue;
+    keys += "<key>" + key + "</key><integer>" + std::to_string(made++) + "</integer>";
+  }
+  keys += "</dict>\n";
+  Ref dict;
+  ASSERT_EQ(ReadXML(Document(keys), dict.out()), kNoErr);
+  ASSERT_EQ(PLXDictionaryGetCount(dict.get(), &count), kNoErr);
+  EXPECT_EQ(count, 40000);
+  size_t longest = 0;
+  const PLXDictionary* d = static_cast<const PLXDictionary*>(dict.get());
+  for (uint32_t b = 0; b < d->bucketCount; ++b) {
+    size_t length = 0;
+    for (PLXDictionaryNode* node = d->buckets[b]; node; node = node->next) ++length;
+    longest = std::max(longest, length);
+  }
+  EXPECT_LT(longest, 64u);
 }
 
 TEST_F(XMLReader, ArgumentErrors) {

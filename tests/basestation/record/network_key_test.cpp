@@ -121,3 +121,55 @@ TEST(NetworkKey, RecordPicksTheParserByKind) {
   EXPECT_EQ(s.raWE.size(), 5u);
   EXPECT_EQ(s.raWM, 1u);
 }
+
+TEST(NetworkKey, MalformedAndOverLongTextsAreRefused) {
+  // Near misses of the literal forms: with derivation refused they fail,
+  // and nothing is read past the text.
+  const char* nearMisses[] = {
+      "012345678",      // odd-length hexadecimal
+      "0123456789a",    // one digit too many for "$"/"0x" and not "$"
+      "$012345678",     // "$" with too few digits
+      "$01234567zz",    // "$" with a non-digit
+      "0x012345678",    // "0x" with an odd count
+      "0y0123456789",   // not "0x"
+      "\"abcd\"",       // quotes around too few
+      "\"abcde",        // opening quote only, right length otherwise
+      "x\"abcd\"",
+  };
+  for (const char* text : nearMisses) {
+    std::vector<uint8_t> key;
+    EXPECT_EQ(ParseWepKeyText(text, kWepKeyKind40, key, true), kBadKeyTextErr) << text;
+  }
+  const std::string overLong(kMaxKeyTextBytes + 1, 'a');
+  std::vector<uint8_t> key;
+  EXPECT_EQ(ParseWepKeyText(overLong, kWepKeyKind128, key, false), kBadKeyTextErr);
+  EXPECT_EQ(ParseWepKeyText(std::string(kMaxKeyTextBytes, 'a'), kWepKeyKind128, key, false), kNoErr);
+  EXPECT_EQ(ParseWpaKeyText(overLong, "net", key), kBadKeyTextErr);
+  // 64 characters are a key only when every one is a hexadecimal digit.
+  EXPECT_EQ(ParseWpaKeyText(std::string(63, 'a') + "G", "net", key), kBadKeyTextErr);
+  EXPECT_EQ(ParseWpaKeyText(std::string(62, 'a') + "Ff", "net", key), kNoErr);
+}
+
+TEST(NetworkKey, ValidateByKind) {
+  struct Case {
+    uint32_t kind;
+    std::string text;
+    bool noDerivation;
+    bool valid;
+  } cases[] = {
+      {1, "abcde", true, true},
+      {1, "abcdef", true, false},
+      {1, "abcdef", false, true},  // a pass phrase
+      {2, "0102030405060708090a0b0c0d", true, true},
+      {2, "0102030405", true, false},
+      {2, "", false, false},
+      {3, "eight ch", true, true},
+      {3, "seven c", false, false},
+      {4, std::string(64, 'F'), true, true},
+      {4, std::string(65, 'F'), true, false},
+      {0, "eight ch", true, true},  // any other kind is WPA
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidateNetworkKey(c.kind, c.text, c.noDerivation), c.valid) << c.kind << " " << c.text;
+  }
+}

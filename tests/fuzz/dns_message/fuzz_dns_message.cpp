@@ -1,9 +1,15 @@
 // Reads a packet as the receive side does, from an exact-size copy so that
 // any read past its end is caught, and checks that every record read can be
 // written again and reads back identical.
+//
+// Every input starts from nothing kept by an earlier one. The message each
+// record is written into starts as a copy of the input packet, so that the
+// bytes under the writer before it fills them are the input's to choose
+// (a writer that reads what it has not written yet shows up on replay).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "mdns/core/DNSCommon.h"
@@ -14,10 +20,16 @@ void Check(bool ok) {
   if (!ok) abort();
 }
 
-// Writes one parsed record into a fresh message and reads it back.
-void Rewrite(const ResourceRecord* rr) {
-  static DNSMessage out;
-  static ScratchRecord back;
+// Writes one parsed record into a message that starts as the input packet,
+// and reads it back.
+void Rewrite(const ResourceRecord* rr, const uint8_t* data, size_t size) {
+  std::unique_ptr<DNSMessage> message(new DNSMessage);
+  std::unique_ptr<ScratchRecord> scratch(new ScratchRecord);
+  DNSMessage& out = *message;
+  ScratchRecord& back = *scratch;
+  memset(&out, 0, sizeof out);
+  memcpy(&out, data, size);
+  memset(&back, 0, sizeof back);
   StartMessage(&out, zeroID, ResponseFlags);
   uint8_t* end = PutResourceRecordTTL(&out, out.data, &out.h.numAnswers, rr, rr->rroriginalttl,
                                       out.data + AbsoluteMaxDNSMessageData);
@@ -50,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ptr) Check(q.qnamehash == NameHash(&q.qname));
   }
 
-  static ScratchRecord scratch;
+  std::unique_ptr<ScratchRecord> scratchRecord(new ScratchRecord);
+  ScratchRecord& scratch = *scratchRecord;
+  memset(&scratch, 0, sizeof scratch);
   const unsigned total = unsigned(msg->h.numAnswers) + msg->h.numAuthorities + msg->h.numAdditionals;
   for (unsigned i = 0; i < total && ptr; i++) {
     scratch.resrec.RecordType = 0;
@@ -78,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ConstructServiceName(&full, &instance, &type, &domain)) Check(NamesEqual(&full, &rr->rdata->u.name));
       }
     }
-    Rewrite(rr);
+    Rewrite(rr, data, size);
   }
   scratch.resrec.RecordType = 0;
   return 0;

@@ -154,7 +154,8 @@ TEST(Questions, ResolveReachesAddressPortAndText) {
   EXPECT_LT(query->qAv4.QueryInterval, 0);
 }
 
-TEST(Questions, ResolveIgnoresOversizedText) {
+// A long service text is kept whole, up to what one packet can carry.
+TEST(Questions, ResolveKeepsTextsUpToThePacketLimit) {
   CoreHarness h;
   ASSERT_EQ(h.AddEth0(), 0);
   auto info = std::make_unique<ServiceInfo>();
@@ -164,12 +165,12 @@ TEST(Questions, ResolveIgnoresOversizedText) {
   ASSERT_EQ(mDNS_BeginServiceResolve(h.m.get(), query.get(), info.get(), ResolveResult::Callback, &result), 0);
   h.Advance(5);
   std::string big;
-  while (big.size() < 2049) big += std::string(1, '\x3F') + std::string(63, 'x');
-  big.resize(2049);
-  big.back() = 'x';
+  while (big.size() < 8800) big += std::string(1, '\x3F') + std::string(63, 'x');
   auto txt = TXTRecord("Alpha._ventora._tcp.local.", big);
   h.Inject(TestPacket(true).Answer(*txt).Wire(), IPv4(10, 77, 0, 2));
-  EXPECT_EQ(query->GotTXT, 0);
+  EXPECT_EQ(query->GotTXT, 1);
+  EXPECT_EQ(info->TXTlen, big.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info->TXTinfo), info->TXTlen), big);
   mDNS_EndServiceResolve(h.m.get(), query.get());
 }
 

@@ -156,24 +156,27 @@ TEST(ReceiveResponse, NewUniqueAnswerFlushesOlderRecordsButNotItsOwnBurst) {
   mDNS_StopQuery(h.m.get(), &q);
 }
 
-TEST(ReceiveResponse, FullCacheDeliversUncached) {
-  CoreHarness h(5000, 8);
-  ASSERT_EQ(h.AddEth0(), 0);
-  MulticastQuestion q;
-  Events ev;
-  StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &ev);
-  h.Advance(10);
-  // One slot holds the group, seven the records; the ninth answer has none.
-  for (int i = 0; i < 8; i++) {
-    std::string target = "S" + std::to_string(i) + "._ventora._tcp.local.";
-    auto ptr = PTRRecord(kBrowseName, target.c_str());
-    h.Inject(TestPacket(true).Answer(*ptr).Wire(), IPv4(10, 77, 0, 2));
+// A full cache makes room for a new answer; only one with no record slot
+// at all (a group takes the single one) delivers it uncached.
+TEST(ReceiveResponse, FullCacheMakesRoomOrDeliversUncached) {
+  for (uint32_t slots : {8u, 1u}) {
+    SCOPED_TRACE(slots);
+    CoreHarness h(5000, slots);
+    ASSERT_EQ(h.AddEth0(), 0);
+    MulticastQuestion q;
+    Events ev;
+    StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &ev);
+    h.Advance(10);
+    for (int i = 0; i < 8; i++) {
+      std::string target = "S" + std::to_string(i) + "._ventora._tcp.local.";
+      auto ptr = PTRRecord(kBrowseName, target.c_str());
+      h.Inject(TestPacket(true).Answer(*ptr).Wire(), IPv4(10, 77, 0, 2));
+    }
+    ASSERT_EQ(ev.list.size(), 8u);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(ev.list[i].second, slots == 1 ? 2 : 1);
+    EXPECT_EQ(h.CacheRecordsNamed(kBrowseName), slots - 1);
+    mDNS_StopQuery(h.m.get(), &q);
   }
-  ASSERT_EQ(ev.list.size(), 8u);
-  for (int i = 0; i < 7; i++) EXPECT_EQ(ev.list[i].second, 1);
-  EXPECT_EQ(ev.list[7].second, 2);
-  EXPECT_EQ(h.CacheRecordsNamed(kBrowseName), 7u);
-  mDNS_StopQuery(h.m.get(), &q);
 }
 
 // Another host's query for the same question on every family of the

@@ -198,7 +198,7 @@ TEST(GetLargeResourceRecord, RefusesRdataLengthLies) {
       {"SOA with 21 numeric bytes", Record(kDNSType_SOA, 27, name + name + std::string(21, '\0'))},
       {"rdata past the packet", Record(kDNSType_TXT, 20, S("\x03" "a=1", 4))},
       {"header cut", S("\x00\x00\x01\x00\x01\x00\x00", 7)},
-      {"raw rdata over 8191 bytes", Record(kDNSType_TXT, 8193, std::string(8193, '\x00'))},
+      {"rdata length beyond any packet", Record(kDNSType_TXT, 8941, std::string(8900, '\x00'))},
       {"OPT with an unknown option", Record(kDNSType_OPT, 6, S("\x00\x09\x00\x02\x00\x00", 6))},
       {"OPT option past its rdata", Record(kDNSType_OPT, 6, S("\x00\x02\x00\x04\x00\x00", 6))},
   };
@@ -361,6 +361,38 @@ TEST(PutResourceRecord, WritesCountsAndFlags) {
   EXPECT_NE(q, nullptr);
   EXPECT_TRUE(log.Contains("PutResourceRecordTTL: ERROR: No target count to update for ventora-ab12.local. (Addr)"));
   EXPECT_EQ(msg.h.numAnswers, 2);
+}
+
+TEST(PutResourceRecord, NamesInRdataNeverPointIntoTheirOwnLengthField) {
+  // The length field is filled in after the rdata. Whatever the buffer held
+  // there before must not be taken for a name that the rdata can point to:
+  // stale bytes that spell the SRV target (a label of one binary byte, then
+  // the priority's zero) would otherwise become its pointer's target.
+  static DNSMessage msg;
+  OwnRecord srv("s.local.", kDNSType_SRV, kDNSRecordTypeUnique);
+  srv.rdata.u.srv.priority = 0;
+  srv.rdata.u.srv.weight = 0;
+  srv.rdata.u.srv.port = 0;
+  const uint8_t target[] = {1, 0x07, 0};
+  memcpy(srv.rdata.u.srv.target.c, target, sizeof target);
+  SetRecordLengthsAndHashes(&srv.rr);
+  for (size_t stale = 0; stale < 24; ++stale) {
+    SCOPED_TRACE(stale);
+    memset(&msg, 0, sizeof msg);
+    // The owner name takes 9 bytes, type, class and TTL 8: the length field
+    // is at 17 and 18; put the target's bytes at and around it.
+    memcpy(msg.data + stale, target, 2);
+    StartMessage(&msg, zeroID, ResponseFlags);
+    uint8_t* end = PutResourceRecordTTL(&msg, msg.data, &msg.h.numAnswers, &srv.rr, 120, msg.data + 512);
+    ASSERT_NE(end, nullptr);
+    static ScratchRecord back;
+    back.resrec.RecordType = 0;
+    ASSERT_EQ(GetLargeResourceRecord(nullptr, &msg, msg.data, end, mDNSInterface_Any, kDNSRecordTypePacketAnswer,
+                                     &back),
+              end);
+    EXPECT_TRUE(IdenticalResourceRecord(&back.resrec, &srv.rr));
+    EXPECT_EQ(Text(back.resrec.rdata->u.srv.target), "\\007.");
+  }
 }
 
 TEST(PutResourceRecord, FirstRecordMayUseTheWholeBuffer) {

@@ -10,6 +10,7 @@
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
+#include "basestation/core/LibraryLog.h"
 #include "basestation/core/PropertyTables.h"
 
 namespace {
@@ -198,6 +199,100 @@ TEST(StationRecord, FailuresLeaveTheStationAsItWas) {
     else
       EXPECT_EQ(err, c.write);
     EXPECT_EQ(StationControl::Store(), before);
+    EXPECT_TRUE(StationControl::Log("action").empty());
+  }
+}
+
+// The library's log lines while it lives.
+class LogCapture {
+ public:
+  LogCapture() { SetLibraryLogSink(&LogCapture::Add, this); }
+  ~LogCapture() { SetLibraryLogSink(nullptr, nullptr); }
+  std::string All() const {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static void Add(void* context, const char* line) { static_cast<LogCapture*>(context)->lines.push_back(line); }
+};
+
+std::string Refuse(const char* code, int status) {
+  return "element_status={\"" + StationControl::Hex(std::vector<uint8_t>(code, code + 4)) + "\":" +
+         std::to_string(status) + "}";
+}
+
+TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
+  struct Case {
+    const char* name;
+    const char* refused;
+    bool read;        // the record was read from the station first
+    bool changeName;  // the network name differs from the station's
+    StatusCode expected;
+    const char* logged;
+  } cases[] = {
+      {"changed property", "raNm", true, true, kProtocolNotFoundErr, "refused raNm (-5)"},
+      // A station may decline a value it is handed back untouched.
+      {"property as read", "raNm", true, false, 0, "declined values that were not changed: raNm (-5)"},
+      {"finish", "acFN", true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
+      {"restart", "acRB", true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
+      // Without a read every value is the caller's.
+      {"property of a record never read", "raNm", false, false, kProtocolNotFoundErr, "refused raNm (-5)"},
+  };
+  StationControl::Reset();
+  BaseStation read;
+  Address(read);
+  ASSERT_EQ(Read(read), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0 " + Refuse(c.refused, -5));
+    BaseStation record;
+    if (c.read) {
+      record = read;
+    } else {
+      Address(record);
+      record.raNm = "Ventora Net";
+    }
+    if (c.changeName) record.raNm = "Another Net";
+    LogCapture log;
+    Session session;
+    EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), c.expected);
+    EXPECT_EQ(session.s->connected, 0);
+    EXPECT_NE(log.All().find(c.logged), std::string::npos) << log.All();
+    // The refused element took no effect; the rest did.
+    const std::string name = std::string(c.refused) == "raNm" ? "Ventora Net" : record.raNm;
+    EXPECT_EQ(StationControl::Store()["raNm"], std::vector<uint8_t>(name.begin(), name.end()));
+    EXPECT_EQ(StationControl::Log("restart").empty(), std::string(c.refused) == "acRB");
+  }
+
+  // Capabilities the record derives from the model after a read are the
+  // station's own description, not a setting: declining them costs nothing.
+  StationControl::Reset("refuse_after_restart=0 " + Refuse("feat", -11));
+  BaseStation derived(read);
+  ASSERT_EQ(derived.ApplyModelCapabilities(1), 0);
+  std::vector<uint8_t> asRead, now;
+  read.GetPropertyBytes(FourCC("feat"), asRead);
+  derived.GetPropertyBytes(FourCC("feat"), now);
+  ASSERT_NE(asRead, now);
+  LogCapture log;
+  Session session;
+  EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &derived), 0);
+  EXPECT_NE(log.All().find("declined values that were not changed: feat (-11)"), std::string::npos) << log.All();
+}
+
+TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
+  BaseStation record;
+  Address(record);
+  for (const char* code : {"lebl", "lebs"}) {
+    SCOPED_TRACE(code);
+    StationControl::Reset(Refuse(code, -5));
+    LogCapture log;
+    Session session;
+    EXPECT_EQ(ConfigSessionSetBlinking(session.s, &record, code[3] == 'l'), kProtocolNotFoundErr);
+    EXPECT_EQ(session.s->connected, 0);
+    EXPECT_NE(log.All().find(std::string("refused ") + code + " (-5)"), std::string::npos) << log.All();
     EXPECT_TRUE(StationControl::Log("action").empty());
   }
 }

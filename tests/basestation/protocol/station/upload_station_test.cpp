@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "StationControl.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
 #include "basestation/core/FirmwareImage.h"
 #include "basestation/net/Sockets.h"
@@ -27,10 +29,10 @@ void Seal(std::vector<uint8_t>& image) {
   WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
 }
 
-std::vector<uint8_t> Headed(size_t payload, uint32_t flags = 0) {
+std::vector<uint8_t> Headed(size_t payload, uint32_t flags = 0, uint32_t model = 102) {
   std::vector<uint8_t> image(36 + payload, 0);
   std::memcpy(image.data(), "ORBEL-FIRMWARE", 14);
-  WriteBE32(image.data() + 16, 102);
+  WriteBE32(image.data() + 16, model);
   WriteBE32(image.data() + 20, 0x06208000);
   WriteBE32(image.data() + 24, flags);
   for (size_t i = 0; i < payload; ++i) image[32 + i] = uint8_t(i * 13 + 1);
@@ -172,6 +174,76 @@ TEST(StationUpload, StationRefusalsAndSilence) {
               kSocketWaitErr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
+  // Nor does one that stops taking the image in part-way: the send ends
+  // within the call's time-out once nothing more goes out.
+  std::vector<uint8_t> big = Headed(12 * 1024 * 1024);
+  for (const char* command : {"3", "4"}) {
+    SCOPED_TRACE(command);
+    StationControl::Reset(std::string("stop_reading={\"") + command + "\":1048576} stall_seconds=30");
+    Session session;
+    auto start = std::chrono::steady_clock::now();
+    StatusCode err = command[0] == '3'
+                         ? ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000,
+                                                       StationControl::Host().c_str(), kPassword,
+                                                       uint32_t(big.size()), big.data())
+                         : ConfigSessionUploadImage(session.s, kConfigOptionRestart, 1000,
+                                                    StationControl::Host().c_str(), kPassword,
+                                                    uint32_t(big.size()), big.data());
+    EXPECT_EQ(err, kSocketWaitErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(StationControl::Log("stop-reading").size(), 1u);
+    EXPECT_TRUE(ActionCodes().empty());
+  }
+}
+
+TEST(StationUpload, AnImageForAnotherModelIsRefused) {
+  // The simulated station is model 102.
+  struct Case {
+    const char* name;
+    uint32_t recordModel;  // what the record knows; 0: nothing
+    uint32_t imageModel;   // what the image's header names; 0: nothing
+    bool stationSaysModel;
+    StatusCode expected;
+    bool asked;            // the station was asked its model
+  } cases[] = {
+      {"same model, known", 102, 102, true, 0, false},
+      {"other model, known", 3, 102, true, kProtocolIncorrectFirmwareErr, false},
+      {"same model, asked", 0, 102, true, 0, true},
+      {"other model, asked", 0, 3, true, kProtocolIncorrectFirmwareErr, true},
+      {"image names no model", 3, 0, true, 0, false},
+      {"station does not say", 0, 3, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0");
+    if (!c.stationSaysModel) StationControl::Remove("syAP");
+    BaseStation record;
+    record.m_accessPassword = kPassword;
+    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+    record.syAP = c.recordModel;
+    std::vector<uint8_t> image = Headed(200, 0, c.imageModel);
+    Session session;
+    EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
+                                                   kConfigOptionRestart, 30000),
+              c.expected);
+    EXPECT_EQ(StationControl::Log("upload").size(), c.expected == 0 ? 1u : 0u);
+    EXPECT_EQ(ActionCodes().empty(), c.expected != 0);
+    bool asked = false;
+    for (const StationEvent& e : StationControl::Log("request")) asked = asked || e.Field("command") == "20";
+    EXPECT_EQ(asked, c.asked);
+  }
+
+  // Larger than any station takes: refused before anything is sent.
+  StationControl::Reset();
+  std::vector<uint8_t> huge(kMaxFirmwareImageSize + 1, 0x55);
+  BaseStation record;
+  record.m_accessPassword = kPassword;
+  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+  Session session;
+  EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(huge.size()), huge.data(),
+                                                 kConfigOptionRestart, 30000),
+            kProtocolBadSizeErr);
+  EXPECT_TRUE(StationControl::Log().empty());
 }
 
 }  // namespace
