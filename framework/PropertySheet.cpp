@@ -140,6 +140,15 @@ BOOL CPropertySheet::SetActivePage(int index) {
 
 BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
+void CPropertySheet::SetPageRect(const RECT& rect) {
+  m_pageRect = rect;
+  for (CPropertyPage* page : m_pages) {
+    if (page->m_hWnd == nullptr) continue;
+    SetWindowPos(page->m_hWnd, nullptr, rect.left, rect.top, Width(rect), Height(rect),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void CPropertySheet::SetTitle(const std::wstring& title) {
   m_caption = title;
   if (m_hWnd) SetWindowText(title);

@@ -9,6 +9,7 @@
 #include <openssl/err.h>
 
 #include <string>
+#include <vector>
 
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Preferences.h"
@@ -74,6 +75,9 @@ BOOL AdminApp::InitInstance() {
   if (!chooser->Create(IDD_CHOOSER, nullptr)) return FALSE;
   SetMainWnd(chooser);
   chooser->ShowWindow(SW_SHOW);
+  // Each file named on the command line opens in a window of its own.
+  const std::vector<std::wstring> arguments = GetCommandLineArguments();
+  for (size_t i = 1; i < arguments.size(); ++i) chooser->OpenFileFromCommandLine(arguments[i].c_str());
   return TRUE;
 }
 

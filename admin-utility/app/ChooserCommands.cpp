@@ -10,6 +10,7 @@
 #include <new>
 #include <set>
 
+#include "admin-utility/app/BuiltInFirmware.h"
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Operations.h"
 #include "admin-utility/app/PasswordDialog.h"
@@ -27,9 +28,6 @@ namespace {
 
 // The factory-default password.
 const char kDefaultPassword[] = "tinsel";
-
-// Upload Default Software for a model without a built-in image.
-constexpr StatusCode kUnknownModelImageErr = -22;
 
 // Upload flag: the station is being brought out of its reset state.
 constexpr uint32_t kUploadFlagFromReset = 1;
@@ -91,35 +89,29 @@ void ChooserDialog::OnRestart() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
 }
 
-StatusCode ChooserDialog::ChooseFirmwareFile(std::vector<uint8_t>& bytes) {
+StatusCode ChooserDialog::ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& bytes) {
   fw::FileDialogOptions options;
-  options.owner = m_hWnd;
+  options.owner = owner;
   options.filter = fw::LoadResString(IDS_FIRMWARE_FILTER);
   options.defaultExtension = fw::LoadResString(IDS_FIRMWARE_EXTENSION);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return kCanceledErr;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return kFileOpenErr;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &fclose);
-  size_t length = 0;
-  StatusCode status = GetOpenFileLength(file, &length);
-  if (status != kNoErr) return status;
-  std::vector<uint8_t> data;
-  try {
-    data.resize(length);
-  } catch (const std::bad_alloc&) {
-    return kNoMemoryErr;
-  }
-  if (length > 0 && fread(data.data(), 1, data.size(), file) != data.size()) return kSizeErr;
-  bytes.swap(data);
-  return kNoErr;
+  // A file larger than any image a station takes is refused before it is
+  // read (kProtocolBadSizeErr).
+  return ReadFirmwareFile(fw::ToU16(path), bytes);
+}
+
+void ChooserDialog::ShowUploadError(StatusCode status) {
+  // A file too large to be software and an image for another model have
+  // texts of their own in this context (FailureTexts.cpp).
+  ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);
 }
 
 void ChooserDialog::OnUploadSoftware() {
   BaseStation* station = AuthenticateStation(false);
   if (station == nullptr) return;
   std::vector<uint8_t> image;
-  StatusCode status = ChooseFirmwareFile(image);
+  StatusCode status = ChooseFirmwareFile(m_hWnd, image);
   if (status == kNoErr) {
     station = AuthenticateStation(true);
     if (station == nullptr) return;
@@ -127,62 +119,56 @@ void ChooserDialog::OnUploadSoftware() {
     status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
     if (status == kNoErr) RefreshStation(target);
   }
-  if (status != kNoErr) ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);
+  if (status != kNoErr) ShowUploadError(status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
   if (ask && AskAboutSelectedStation(IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED) != IDOK) return kCanceledErr;
-  // Out of the reset state the session uses the factory-default password,
-  // which the user never typed: a refusal is told as such.
-  const UINT failure = (flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED;
   BaseStation* entry = AuthenticateStation(password == nullptr);
   if (entry == nullptr) return kCanceledErr;
   if (password != nullptr) entry->m_accessPassword = *password;
   BaseStation target(*entry);
-  BaseStation* station = &target;
+  return UploadBuiltInSoftware(target, flags);
+}
 
-  UINT typeId = 0;
+StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t flags) {
   // Only the older model answers the probe, which tells no model code: a
   // station known only that way (the only kind that reports a reset state)
   // is of the older model, as a configuration read takes model 0 to be.
-  const uint32_t model = station->syAP == 0 ? 1 : station->syAP;
-  switch (model) {
-    case 1: typeId = IDS_FIRMWARE_TYPE_ZOLT; break;
-    case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
-    case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
-    default:
-      ErrorDialog::ShowError(failure, kUnknownModelImageErr);
-      return kUnknownModelImageErr;
-  }
-  const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
-  const std::wstring type = fw::LoadResString(typeId);
-  bool found = false;
-  fw::ResourceBytes image = fw::LoadResourceBytes(name.c_str(), type.c_str(), &found);
-  StatusCode status = kNoErr;
-  if (!found)
-    status = kThreadErr;
-  else if (image.empty())
-    status = kSizeErr;
-  else
-    status = BaseStationUploadFirmwareWithProgress(Manager(), station, image.size,
-                                                   static_cast<const uint8_t*>(image.data), flags);
+  const uint32_t model = station.syAP == 0 ? 1 : station.syAP;
+  fw::ResourceBytes image;
+  StatusCode status = LoadBuiltInFirmware(model, &image);
   if (status == kNoErr)
-    RefreshStation(*station);
+    status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
+                                                   static_cast<const uint8_t*>(image.data), flags);
+  // The built-in image was not chosen by the user: its failures are told
+  // as an access to the station, and out of the reset state the session
+  // used the factory-default password, which the user never typed.
+  if (status == kNoErr)
+    RefreshStation(station);
   else
-    ErrorDialog::ShowError(failure, status);
+    ErrorDialog::ShowError((flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED, status);
   return status;
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StatusCode>& perStation, UINT context) {
+                                    const std::vector<StationResult>& perStation, UINT context) {
   std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
+    const StationResult result =
+        i < perStation.size() ? perStation[i] : StationResult{StationOutcome::kNotAttempted, kCanceledErr};
     OperationReportLine line;
     line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
     line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
-    line.status = i < perStation.size() ? perStation[i] : kCanceledErr;
+    line.status = result.status;
+    switch (result.outcome) {
+      case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
+      case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
+      case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
+      case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
+    }
     lines.push_back(line);
   }
   ShowOperationReport(lines, context);
@@ -204,12 +190,13 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
-                                         const std::vector<StatusCode>& perStation, StatusCode status,
+                                         const std::vector<StationResult>& perStation, StatusCode status,
                                          UINT context) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
-  // A cancel before any station was tried is no news; anything else is.
-  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
+    if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
+  // A cancel before any station was contacted is no news; anything else is.
+  if (std::any_of(perStation.begin(), perStation.end(),
+                  [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
     ShowMultiReport(stations, names, perStation, context);
   else
     ErrorDialog::ShowError(context, status);
@@ -221,9 +208,9 @@ void ChooserDialog::UploadSoftwareMultiple() {
   if (first == nullptr) return;
   const std::string password = first->m_accessPassword;
   std::vector<uint8_t> image;
-  StatusCode status = ChooseFirmwareFile(image);
+  StatusCode status = ChooseFirmwareFile(m_hWnd, image);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);  // shows nothing for a cancel
+    ShowUploadError(status);  // shows nothing for a cancel
     return;
   }
   std::vector<std::unique_ptr<BaseStation>> records;
@@ -234,15 +221,33 @@ void ChooserDialog::UploadSoftwareMultiple() {
     record->AddAddresses(entry->Addresses());
     record->m_accessPassword = password;
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
+    // The model each station reported, so that an image for another model
+    // is refused station by station (0: the station is asked).
+    record->syAP = entry->syAP;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
+  std::vector<StationResult> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
   FinishMultiOperation(stations, names, perStation, status, IDS_UPLOAD_FAILED);
 }
+
+namespace {
+
+// A configuration file's bytes, put on top of a station's own settings.
+struct ConfigurationFile {
+  std::vector<uint8_t> bytes;
+  bool xml;
+};
+
+StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
+  const ConfigurationFile* file = static_cast<const ConfigurationFile*>(context);
+  return ApplyConfigurationToStation(file->xml, file->bytes, station);
+}
+
+}  // namespace
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
   BaseStation* first = AuthenticateStation(true);
@@ -256,34 +261,37 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return;
-  BaseStation file;
-  StatusCode status = ImportConfigurationFile(fw::ToU16(path), file, true);
+  ConfigurationFile file;
+  file.xml = IsXMLFileName(path);
+  StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
+  // Read once into a record of its own, so that a file that is no
+  // configuration file is reported before any station is touched.
+  BaseStation check;
+  if (status == kNoErr) status = ImportConfigurationBytes(file.xml, file.bytes, check, true);
   if (status != kNoErr) {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
     return;
   }
-  const bool xml = IsXMLFileName(path);
 
+  // Each station gets its own configuration, read with the entered
+  // password, with the file's settings on top: a file that holds a few
+  // settings changes only those, and a station that cannot be read is not
+  // written. Its own admin password stays unless the file carries one.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
   for (const BaseStation* entry : DistinctSelectedStations()) {
-    std::unique_ptr<BaseStation> record(new BaseStation(file));
+    std::unique_ptr<BaseStation> record(new BaseStation);
     record->AddAddresses(entry->Addresses());
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
-    // A ".baseconfig" file carries no admin password: the stations get the
-    // one entered, not an empty one. A binary file's own password stays.
-    if (xml)
-      SetStationPasswords(*record, password);
-    else
-      record->m_accessPassword = password;
+    record->m_accessPassword = password;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
-  status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
+  std::vector<StationResult> perStation;
+  status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
   FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
 }
 
@@ -306,7 +314,12 @@ void ChooserDialog::SoftReset(const BaseStation& entry) {
     station->acEn = 0;
     station->naAF &= ~1u;
   }
-  StatusCode status = BaseStationSoftResetWrite(Manager(), station);
+  // The record's own flags are not the station's: the choices are applied
+  // to the settings the write reads from the station.
+  SoftResetChoices choices;
+  choices.disableRadius = disableRadius != FALSE;
+  choices.resetAccessControl = resetAccessControl != FALSE;
+  StatusCode status = BaseStationSoftResetWrite(Manager(), station, choices);
   if (status == kNoErr)
     RefreshStation(*station);
   else
@@ -327,6 +340,5 @@ void ChooserDialog::OpenSelectedBaseStation() {
     SoftReset(*station);
     return;
   }
-  // Any other station is configured in a configuration window, which this
-  // program does not have yet: the Configure button stays disabled for it.
+  OpenStationForConfiguration(*station);
 }

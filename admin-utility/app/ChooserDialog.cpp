@@ -11,6 +11,7 @@
 #include <new>
 
 #include "admin-utility/app/AboutDialog.h"
+#include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/Preferences.h"
 #include "admin-utility/lib/StationProbe.h"
 #include "admin-utility/ui/ErrorDialog.h"
@@ -35,6 +36,8 @@ std::string& ProbeTarget() {
 }
 
 DWORD gDiscoveryStopWaitMs = kDiscoveryStopWaitMs;
+
+int64_t (*gCountdownClock)() = nullptr;
 
 // StartDiscovery's status when an event or the worker cannot be made.
 constexpr StatusCode kDiscoveryStartErr = -13;
@@ -135,13 +138,11 @@ ChooserDialog::ChooserDialog(CWnd* parent) : CResizableDialog(IDD_CHOOSER, paren
   BindCommand(IDC_RESCAN, [this] { Rescan(); });
   BindCommand(IDC_CONFIGURE, [this] { OpenSelectedBaseStation(); });
   BindStationCommands();
+  BindConfigurationCommands();
   BindCommand(ID_HELP_VENTORA, [this] { OnHelp(); });
   BindCommand(ID_APP_ABOUT, [this] { OnAbout(); });
   BindCommand(ID_FILE_CLOSE_WINDOW, [this] { OnClose(); });
   BindCommand(ID_APP_EXIT, [this] { OnExit(); });
-  // New Configuration, Open Configuration File... and Choose Other... open
-  // a configuration window, which this program does not have yet: they are
-  // bound to nothing, so their accelerators do nothing either.
 }
 
 ChooserDialog::~ChooserDialog() {
@@ -157,6 +158,12 @@ void ChooserDialog::SetProbeTarget(const char* target) {
 }
 
 void ChooserDialog::SetDiscoveryStopWait(DWORD ms) { gDiscoveryStopWaitMs = ms; }
+
+void ChooserDialog::SetCountdownClock(int64_t (*clock)()) { gCountdownClock = clock; }
+
+int64_t ChooserDialog::CountdownNow() {
+  return gCountdownClock != nullptr ? gCountdownClock() : static_cast<int64_t>(time(nullptr));
+}
 
 BOOL ChooserDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
@@ -181,10 +188,6 @@ BOOL ChooserDialog::OnInitDialog() {
   AddAnchoredChild(GetDlgItem(IDC_OTHER), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_RESCAN), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_CONFIGURE), kAnchorBottomRight, kAnchorBottomRight);
-  // "Other..." opens a configuration window, which this program does not
-  // have yet.
-  ::EnableWindow(GetDlgItem(IDC_OTHER), FALSE);
-
   m_placementRestored = PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd) == kNoErr;
   StartDiscovery();
   return TRUE;
@@ -230,7 +233,10 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
   if (found == m_stations.size()) {
     // Anyone on the network can answer under any number of names: beyond
     // the cap new stations wait until others go.
-    if (m_stations.size() >= kMaxDetectedEntries) return;
+    if (m_stations.size() >= kMaxDetectedEntries) {
+      AddOrReplaceDetectedEntry(m_stations, m_waiting, *record);
+      return;
+    }
     size_t index = FindDetectedEntryIndex(m_stations, *record);
     m_stations.insert(m_stations.begin() + static_cast<std::ptrdiff_t>(index),
                       std::unique_ptr<BaseStation>(new BaseStation(*record)));
@@ -246,16 +252,9 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
     BaseStation& entry = *m_stations[found];
     int row = static_cast<int>(found);
     list.SetItemText(row, 0, fw::Utf8ToWide(record->syNm).c_str());
-    if (!record->syDs.empty()) entry.syDs = record->syDs;
-    entry.AddAddresses(record->Addresses());
+    UpdateDetectedEntry(entry, *record);
     if ((entry.m_discoveryFlags & kDiscoveryFlagRestarting) == 0)
       list.SetItemText(row, 1, fw::Utf8ToWide(entry.JoinedAddressText()).c_str());
-    entry.m_stationKind = record->m_stationKind;
-    entry.syAP = record->syAP;
-    std::memcpy(entry.m_radioMac, record->m_radioMac, 6);
-    std::memcpy(entry.m_lanMac, record->m_lanMac, 6);
-    std::memcpy(entry.m_wanMac, record->m_wanMac, 6);
-    entry.m_serviceFlags = record->m_serviceFlags;
   }
   RemoveDuplicateStations(*record);
   OnListItemChanged();
@@ -287,11 +286,20 @@ void ChooserDialog::RemoveStation(BaseStation* key) {
   std::unique_ptr<BaseStation> holder(key);
   for (size_t i = m_stations.size(); i-- > 0;)
     if (CompareDetectedEntries(*m_stations[i], *key, true)) EraseEntry(i);
+  for (size_t i = m_waiting.size(); i-- > 0;)
+    if (CompareDetectedEntries(*m_waiting[i], *key, true)) m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(i));
   RemoveDuplicateStations(*key);
+  // Stations that found the list full come in, in the order they came.
+  while (m_stations.size() < kMaxDetectedEntries && !m_waiting.empty()) {
+    BaseStation* next = m_waiting.front().release();
+    m_waiting.erase(m_waiting.begin());
+    AddOrUpdateStation(next, true);
+  }
   OnListItemChanged();
 }
 
 void ChooserDialog::ClearList() {
+  m_waiting.clear();
   CListCtrl list(m_list);
   while (!m_stations.empty()) {
     list.DeleteItem(0);
@@ -321,7 +329,7 @@ std::string ChooserDialog::StationKey(const BaseStation& station) {
 
 void ChooserDialog::RefreshStation(const BaseStation& station) {
   const std::string key = StationKey(station);
-  const time_t now = time(nullptr);
+  const int64_t now = CountdownNow();
   for (const auto& e : m_stations)
     if (StationKey(*e) == key) {
       e->m_discoveryFlags |= kDiscoveryFlagRestarting;
@@ -344,7 +352,7 @@ void ChooserDialog::SetAddressColumn(int row, const std::wstring& text) {
 
 void ChooserDialog::OnTimer(UINT_PTR id) {
   if (id != kRestartTimerId) return;
-  const time_t now = time(nullptr);
+  const int64_t now = CountdownNow();
   bool marked = false;
   for (size_t i = 0; i < m_stations.size(); ++i) {
     BaseStation& e = *m_stations[i];
@@ -402,10 +410,7 @@ void ChooserDialog::UpdateListItem(const BaseStation& station) {
   SetDlgItemText(IDC_INFO_RESTARTED, probed ? RestartedText(station) : fw::LoadResString(IDS_NOT_AVAILABLE));
   ::ShowWindow(GetDlgItem(IDC_INFO_RESTARTED_LABEL), probed ? SW_SHOW : SW_HIDE);
   ::ShowWindow(GetDlgItem(IDC_INFO_RESTARTED), probed ? SW_SHOW : SW_HIDE);
-  // Configuring a station that is neither reset nor in soft-reset mode needs
-  // the configuration window, which this program does not have yet.
-  const bool configurable = (station.m_stateFlags & (kStationStateReset | kStationStateSoftReset)) != 0;
-  ::EnableWindow(GetDlgItem(IDC_CONFIGURE), configurable);
+  ::EnableWindow(GetDlgItem(IDC_CONFIGURE), TRUE);
 }
 
 void ChooserDialog::ClearInfoPane() {
@@ -425,9 +430,6 @@ void ChooserDialog::OnInitMenuPopup(HMENU menu, UINT) {
   if (bar == nullptr) return;
   if (menu == ::GetSubMenu(bar, 0)) {
     ::DeleteMenu(menu, ID_FILE_NEW_CONFIGURATION, MF_BYCOMMAND);
-    // Opening a file needs the configuration window, which this program
-    // does not have yet.
-    ::EnableMenuItem(menu, ID_FILE_OPEN_CONFIGURATION, MF_BYCOMMAND | MF_GRAYED);
     ::EnableMenuItem(menu, ID_FILE_SAVE_AS, MF_BYCOMMAND | MF_GRAYED);
     ::EnableMenuItem(menu, ID_FILE_REVERT, MF_BYCOMMAND | MF_GRAYED);
     ::EnableMenuItem(menu, ID_FILE_IMPORT_SETTINGS, MF_BYCOMMAND | MF_GRAYED);
@@ -441,7 +443,6 @@ void ChooserDialog::OnInitMenuPopup(HMENU menu, UINT) {
     ::EnableMenuItem(menu, ID_STATION_NETWORK_PASSWORD, MF_BYCOMMAND | MF_GRAYED);
     ::EnableMenuItem(menu, ID_STATION_UPLOAD_MULTIPLE, several);
     ::EnableMenuItem(menu, ID_STATION_CONFIGURE_MULTIPLE, several);
-    ::EnableMenuItem(menu, ID_STATION_CHOOSE_OTHER, MF_BYCOMMAND | MF_GRAYED);
   }
 }
 
@@ -469,6 +470,8 @@ void ChooserDialog::EndChooser() {
   }
   PrefsSaveWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
   if (AfxGetApp() != nullptr) AfxGetApp()->SetMainWnd(this);
+  // The user agreed to lose what the configuration windows hold.
+  ConfigDialog::DestroyAll();
   DestroyWindow();
 }
 

@@ -24,6 +24,8 @@
 #include "common/StatusCode.h"
 #include "mdns/core/ServiceLayer.h"
 
+struct StationResult;
+
 // Posted to the chooser; lParam is a BaseStation* whose ownership passes to
 // the receiver (the sender deletes it when the post fails).
 #define WM_BASESTATION_FOUND 0x500  // wParam 1: the receiver deletes the record after use
@@ -79,6 +81,10 @@ class ChooserDialog : public CResizableDialog {
   static void SetProbeTarget(const char* target);
   // How long closing waits for the worker (tests shorten it).
   static void SetDiscoveryStopWait(DWORD ms);
+  // The clock of the restart countdown, in seconds (time() unless a test
+  // gives one that runs faster); nullptr restores time().
+  static void SetCountdownClock(int64_t (*clock)());
+  static int64_t CountdownNow();
 
   // ---- Configuration windows ----
   int GetOpenWindowCount() const { return m_openWindows; }
@@ -102,6 +108,33 @@ class ChooserDialog : public CResizableDialog {
   // nullptr when nothing is selected or the question was cancelled.
   BaseStation* AuthenticateStation(bool askPassword);
   StatusCode UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags);
+  // Uploads the built-in software for the station's model to that station
+  // (not the selected row's), marking it for the countdown on success;
+  // failures are shown.
+  StatusCode UploadBuiltInSoftware(BaseStation& station, uint32_t flags);
+
+  // ---- Configuration windows ----
+  // A window over a copy of `record` (nullptr: a new configuration);
+  // kNoMemoryErr when it could not be made.
+  StatusCode OpenConfigDialog(const BaseStation* record);
+  void OnNewConfiguration();
+  // Reads the station's configuration (showing a failure unless quiet),
+  // offers the built-in software when the station's is too old, and opens
+  // the window. `readFailed` (may be null) tells a failed read from what
+  // came after it.
+  StatusCode ReadConfigurationAndCheckFirmware(BaseStation* station, bool quiet, bool* readFailed);
+  // The selected station that is neither reset nor in soft-reset mode: the
+  // factory-default password first, then the user's.
+  void OpenStationForConfiguration(const BaseStation& entry);
+  void ChooseOther();
+  // Reads a configuration file into a fresh record and opens a window over
+  // it; a failure other than a cancel shows the read-failed message.
+  StatusCode OpenConfigurationFile(const std::wstring& path);
+  // nullptr: asks for the file first.
+  StatusCode OpenFileFromCommandLine(const wchar_t* path);
+  // Asks for a software image file and reads it whole; kCanceledErr when the
+  // file dialog was cancelled.
+  static StatusCode ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& bytes);
 
   // The countdown text of a station restarted `elapsed` seconds ago.
   static std::wstring CountdownText(int elapsed);
@@ -119,6 +152,7 @@ class ChooserDialog : public CResizableDialog {
 
  private:
   void BindStationCommands();  // the commands of ChooserCommands.cpp
+  void BindConfigurationCommands();  // those of ChooserConfigure.cpp
   void OnTimer(UINT_PTR id);
   void OnInitMenuPopup(HMENU menu, UINT index);
   void OnListItemChanged();
@@ -131,19 +165,21 @@ class ChooserDialog : public CResizableDialog {
   bool BusyWithOwnDialog() const;
   // Saves the placement and destroys the window, which ends the program.
   void EndChooser();
-  StatusCode ChooseFirmwareFile(std::vector<uint8_t>& bytes);
   // `context`: the message failures are told in (IDS_ACCESS_FAILED,
-  // IDS_UPLOAD_FAILED).
+  // IDS_UPLOAD_FAILED; see FailureTexts.h).
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StatusCode>& perStation, UINT context);
+                       const std::vector<StationResult>& perStation, UINT context);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StatusCode>& perStation, StatusCode status, UINT context);
+                            const std::vector<StationResult>& perStation, StatusCode status, UINT context);
   // Asks `textId`, or `namedTextId` with the station's name when several
   // rows are selected and the command acts on the first of them only.
   INT_PTR AskAboutSelectedStation(UINT textId, UINT namedTextId);
+  // Shows what went wrong with an upload; the two refusals of an image have
+  // messages of their own.
+  void ShowUploadError(StatusCode status);
   void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 
@@ -154,6 +190,7 @@ class ChooserDialog : public CResizableDialog {
   int m_openWindows = 0;
   DiscoveryWorkerState* m_worker = nullptr;  // shared with the worker thread
   DetectedEntryList m_stations;  // owned, sorted by name, then interface
+  DetectedEntryList m_waiting;   // found while the list was full, listed as others go
   ServiceBrowser* m_browser = nullptr;
   HWND m_postTarget = nullptr;  // read by the platform thread's callback
 };

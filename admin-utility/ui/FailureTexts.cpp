@@ -22,10 +22,13 @@ const FailureEntry kFailures[] = {
 
     // The software file, checked before it is sent.
     {IDS_UPLOAD_FAILED, kProtocolBadChecksumErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
-    {IDS_UPLOAD_FAILED, kProtocolBadSizeErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
+    {IDS_UPLOAD_FAILED, kProtocolBadSizeErr, IDS_FIRMWARE_FILE_TOO_LARGE, IDS_REASON_NOT_SOFTWARE},
     {IDS_UPLOAD_FAILED, kProtocolBadSignatureErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
     {IDS_UPLOAD_FAILED, kOpenFailedErr, IDS_FAILURE_FILE_UNREADABLE, IDS_REASON_FAILED},
     {IDS_UPLOAD_FAILED, kSizeErr, IDS_FAILURE_FILE_UNREADABLE, IDS_REASON_FAILED},
+    // What the user chose was for another model (refused before or by the
+    // station); the built-in image is not the user's choice.
+    {IDS_UPLOAD_FAILED, kProtocolIncorrectFirmwareErr, IDS_FIRMWARE_WRONG_MODEL, IDS_REASON_WRONG_MODEL},
 
     // What the station answered.
     {0, kProtocolIncorrectFirmwareErr, IDS_FAILURE_WRONG_MODEL, IDS_REASON_WRONG_MODEL},

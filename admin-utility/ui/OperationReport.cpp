@@ -9,8 +9,8 @@
 
 namespace {
 
-bool Done(const OperationReportLine& line) { return line.status == kNoErr; }
-bool Failed(const OperationReportLine& line) { return line.status != kNoErr && line.status != kCanceledErr; }
+bool Done(const OperationReportLine& line) { return line.outcome == ReportOutcome::kDone; }
+bool Failed(const OperationReportLine& line) { return line.outcome == ReportOutcome::kFailed; }
 
 }  // namespace
 
@@ -18,12 +18,10 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
   // What went wrong comes first: with many stations the lines that matter
   // must not be the ones left out.
   std::vector<const OperationReportLine*> ordered;
-  for (const auto& line : lines)
-    if (Failed(line)) ordered.push_back(&line);
-  for (const auto& line : lines)
-    if (line.status == kCanceledErr) ordered.push_back(&line);
-  for (const auto& line : lines)
-    if (Done(line)) ordered.push_back(&line);
+  for (ReportOutcome outcome :
+       {ReportOutcome::kFailed, ReportOutcome::kCancelled, ReportOutcome::kNotAttempted, ReportOutcome::kDone})
+    for (const auto& line : lines)
+      if (line.outcome == outcome) ordered.push_back(&line);
 
   const bool allDone = std::all_of(lines.begin(), lines.end(), Done);
   std::wstring text = fw::LoadResString(allDone ? IDS_MULTI_REPORT_ALL_DONE : IDS_MULTI_REPORT_FAILED);
@@ -31,14 +29,24 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
   const size_t shown = std::min(ordered.size(), kOperationReportMaxLines);
   for (size_t i = 0; i < shown; ++i) {
     const OperationReportLine& line = *ordered[i];
-    if (Done(line))
-      text += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, line.name.c_str(), line.address.c_str());
-    else if (line.status == kCanceledErr)
-      text += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, line.name.c_str(), line.address.c_str());
-    else
-      text += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, line.name.c_str(), line.address.c_str(),
-                                  fw::LoadResString(FailureReasonId(context, line.status)).c_str(),
-                                  static_cast<int>(line.status));
+    const wchar_t* name = line.name.c_str();
+    const wchar_t* address = line.address.c_str();
+    switch (line.outcome) {
+      case ReportOutcome::kDone:
+        text += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name, address);
+        break;
+      case ReportOutcome::kFailed:
+        text += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name, address,
+                                    fw::LoadResString(FailureReasonId(context, line.status)).c_str(),
+                                    static_cast<int>(line.status));
+        break;
+      case ReportOutcome::kCancelled:
+        text += fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, name, address);
+        break;
+      case ReportOutcome::kNotAttempted:
+        text += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name, address);
+        break;
+    }
     text += L"\r\n";
   }
   if (shown < ordered.size()) {

@@ -1,19 +1,27 @@
 #pragma once
 // The report after an operation on several stations: one line per station
-// (done, not updated and why, not attempted), the stations that were not
-// updated first, then what to do about each kind of failure. Shown with
-// ErrorDialog::ShowText.
+// (done, not updated and why, cancelled part-way, not attempted), the
+// stations that were not updated first, then what to do about each kind of
+// failure. Shown with ErrorDialog::ShowText.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/StatusCode.h"
 
+enum class ReportOutcome : uint8_t {
+  kDone,
+  kFailed,        // status says why
+  kCancelled,     // begun when the user cancelled: perhaps partly changed
+  kNotAttempted,  // never contacted
+};
+
 struct OperationReportLine {
   std::wstring name;
   std::wstring address;
-  // kNoErr: done; kCanceledErr: not attempted; else why it failed.
+  ReportOutcome outcome = ReportOutcome::kDone;
   StatusCode status = kNoErr;
 };
 

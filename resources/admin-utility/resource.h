@@ -172,3 +172,227 @@
 #define IDS_ASK_RESTART_NAMED           9260
 #define IDS_ASK_UPLOAD_NAMED            9261
 #define IDS_ASK_RESET_UPLOAD_NAMED      9262
+
+// our own additions (9100-9199): firmware files that must not go out, and
+// a station cut short by a cancel
+#define IDS_FIRMWARE_WRONG_MODEL        9100
+#define IDS_FIRMWARE_FILE_TOO_LARGE     9101
+#define IDS_MULTI_REPORT_LINE_CANCELLED 9102
+
+// ---------------------------------------------------------------------------
+// The configuration window, its summary and wireless pages, and the small
+// dialogs of the pages (templates, strings and menus in ConfigWindow.rc).
+#define IDD_VENTORA_PAGE                105
+#define IDD_CONFIG                      134
+#define IDD_CHANGE_PASSWORD             149
+#define IDD_NETWORK_PASSWORD            150
+#define IDD_EDIT_PORT_MAPPING           151
+#define IDD_EDIT_ACCESS_CONTROL         152
+#define IDD_PRIVATE_ADDRESSING          160
+#define IDD_SUMMARY_PAGE                163
+#define IDD_INTERNET_WARNING            167
+#define IDD_EDIT_STRING                 170
+#define IDD_PROFILES                    171
+
+// Pictures of the station models (128 x 82) and the Ethernet connectors
+#define IDI_MODEL_ZOLT                  172
+#define IDI_MODEL_DRAVONE               173
+#define IDI_ETHERNET_PORT               174
+#define IDI_MODEL_CORVANE               181
+#define IDI_CONNECTOR_WAN               9390
+#define IDI_CONNECTOR_LAN               9391
+
+// Configuration window (134)
+#define IDC_SHEET_PLACEHOLDER           1060
+#define IDC_PROFILE                     1305
+#define IDC_PROFILE_LABEL               1306
+#define IDC_REVERT                      1334
+
+// Summary page (163)
+#define IDC_SUM_UPGRADE                 1228
+#define IDC_SUM_NAME                    1229
+#define IDC_SUM_NETWORK                 1230
+#define IDC_SUM_FIRMWARE                1231
+#define IDC_SUM_CHANNEL                 1232
+#define IDC_SUM_SECURITY                1233
+#define IDC_SUM_MODE                    1234
+#define IDC_SUM_CONNECTION              1235
+#define IDC_SUM_WAN_ADDRESS             1236
+#define IDC_SUM_ANTENNA                 1237
+#define IDC_SUM_PRINTERS                1238
+#define IDC_SUM_MODEL                   1239
+#define IDC_SUM_ANTENNA_LABEL           1240
+#define IDC_SUM_PRINTERS_LABEL          1241
+#define IDC_SUM_PICTURE                 1289
+
+// Ventora page (105)
+#define IDC_VP_CHANGE_PASSWORD          1010
+#define IDC_VP_NETWORK_NAME             1011
+#define IDC_VP_DENSITY                  1013
+#define IDC_VP_RADIO_MODE               1014
+#define IDC_VP_ROBUST                   1015
+#define IDC_VP_NAME                     1062
+#define IDC_VP_CONTACT                  1063
+#define IDC_VP_LOCATION                 1064
+#define IDC_VP_CHANNEL                  1065
+#define IDC_VP_MULTICAST                1066
+#define IDC_VP_CLOSED                   1067
+#define IDC_VP_SECURITY                 1068
+#define IDC_VP_OPTIONS                  1069
+#define IDC_VP_WIRELESS_MODE            1070
+#define IDC_VP_RADIO_MODE_LABEL         1183
+#define IDC_VP_MULTICAST_LABEL          1184
+#define IDC_VP_MBPS                     1185
+#define IDC_VP_POWER                    1186
+#define IDC_VP_POWER_LABEL              1187
+#define IDC_VP_POWER_10                 1188
+#define IDC_VP_POWER_25                 1189
+#define IDC_VP_POWER_100                1190
+#define IDC_VP_DENSITY_LABEL            1192
+#define IDC_VP_NETWORK_LABEL            1203
+#define IDC_VP_WIRELESS_MODE_LABEL      1204
+#define IDC_VP_CHANNEL_LABEL            1316
+#define IDC_VP_POWER_50                 1321
+
+// Change password (149), network password (150)
+#define IDC_NEW_PASSWORD                1075
+#define IDC_CONFIRM_PASSWORD            1076
+#define IDC_NETWORK_KEY                 1078
+#define IDC_NETWORK_KEY_VERIFY          1079
+#define IDC_NETWORK_KEY_HINT            1244
+#define IDC_NETWORK_KEY_LABEL           1274
+#define IDC_NETWORK_KEY_VERIFY_LABEL    1275
+#define IDC_NETWORK_KEY_FORMAT          1337
+
+// Edit port mapping (151)
+#define IDC_PM_PUBLIC_PORT              1276
+#define IDC_PM_PRIVATE_PORT             1277
+#define IDC_PM_BROWSE                   1278
+#define IDC_PM_LAST_BYTE                1330
+#define IDC_PM_PREFIX                   1331
+
+// Edit access control (152)
+#define IDC_AC_DESCRIPTION              1135
+#define IDC_AC_MAC                      1136
+#define IDC_AC_PROMPT                   1202
+#define IDC_AC_MAC_LABEL                1332
+
+// Private addressing (160)
+#define IDC_PA_RANGE                    1204
+#define IDC_PA_THIRD_BYTE               1205
+#define IDC_PA_COUNT                    1206
+#define IDC_PA_TEXT                     1207
+
+// Internet connection warning (167)
+#define IDC_IW_CONNECTOR_LABEL          1059
+#define IDC_IW_TEXT2                    1061
+#define IDC_IW_SECOND_LABEL             1060
+#define IDC_IW_CONNECTOR                1298
+#define IDC_IW_SECOND_CONNECTOR         1299
+#define IDC_IW_NO_MORE                  1335
+#define IDC_IW_TEXT1                    1361
+
+// Edit string (170), profiles (171)
+#define IDC_ES_TEXT                     1307
+#define IDC_ES_LABEL                    1309
+#define IDC_PROFILE_LIST                1308
+#define IDC_PROFILE_DUPLICATE           4
+#define IDC_PROFILE_RENAME              5
+#define IDC_PROFILE_DELETE              6
+
+// Strings of the configuration window, its pages and dialogs
+#define IDS_FIELDS_INVALID              125
+#define IDS_MAC_INVALID                 127
+#define IDS_CONFIG_TITLE                141
+#define IDS_CONFIG_TITLE_UNNAMED        142
+#define IDS_CONFIG_SAVE_NAME            147
+#define IDS_CONFIG_WRITE_FAILED         148
+#define IDS_EQUIVALENT_PASSWORD         151
+#define IDS_EQUIVALENT_PASSWORD_TITLE   152
+#define IDS_ASK_CLOSED_NETWORK          155
+#define IDS_ASK_ROBUSTNESS              157
+#define IDS_DENSITY_LIMITS_RATE         161
+#define IDS_ASK_MULTICAST_RATE          162
+#define IDS_NEEDS_DISTRIBUTION          164
+#define IDS_NEEDS_STATIC_ETHERNET       165
+#define IDS_NETWORK_NAME_INVALID        166
+#define IDS_ASK_DISCARD_WINDOW          170
+#define IDS_CONFIG_SAVE_NAME_UNTITLED   184
+#define IDS_PRINTER_LINE                187
+#define IDS_WDS_PROMPT                  194
+#define IDS_AUTOMATIC                   196
+#define IDS_NO_DIAL_IN_WITH_MODEM       197
+#define IDS_PRIVATE_RANGE_TEXT          200
+#define IDS_THIRD_BYTE_INVALID          201
+#define IDS_CLIENT_COUNT_INVALID        202
+#define IDS_RATE_1                      205
+#define IDS_RATE_2                      206
+#define IDS_RATE_5_5                    207
+#define IDS_RATE_6                      208
+#define IDS_RATE_9                      209
+#define IDS_RATE_11                     210
+#define IDS_RATE_18                     211
+#define IDS_RATE_12                     212
+#define IDS_RATE_DEFAULT                213
+#define IDS_RATE_24                     214
+#define IDS_ASK_NO_CHANGES              215
+#define IDS_MODEL_ZOLT                  225
+#define IDS_MODEL_DRAVONE               226
+#define IDS_MODEL_QUORRA                227
+#define IDS_NOT_CONFIGURED              229
+#define IDS_NOT_PRINTABLE               230
+#define IDS_ANTENNA_EXTERNAL            231
+#define IDS_ANTENNA_INTERNAL            232
+#define IDS_NETWORK_PASSWORD_LABEL      240
+#define IDS_VERIFY_PASSWORD_LABEL       241
+#define IDS_PRESHARED_KEY_LABEL         242
+#define IDS_VERIFY_KEY_LABEL            243
+#define IDS_WPA_KEY_INVALID             245
+#define IDS_ASK_DEFAULT_PASSWORD        247
+#define IDS_DEFAULT_PASSWORD_TITLE      248
+#define IDS_SECURITY_WPA_ENTERPRISE     251
+#define IDS_SECURITY_WPA_PERSONAL       252
+#define IDS_SECURITY_NONE               253
+#define IDS_SECURITY_WEP_40             254
+#define IDS_SECURITY_WEP_128            255
+#define IDS_WDS_WITH_WPA                257
+#define IDS_POWER_LABEL                 261
+#define IDS_POWER_ETHERNET              262
+#define IDS_CREATE_PROFILE              263
+#define IDS_PROFILE_NAME_LABEL          264
+#define IDS_RENAME_PROFILE              265
+#define IDS_PROFILES_COLUMN             267
+#define IDS_CURRENT_PROFILE_KEPT        269
+#define IDS_PROFILE_FAILED              270
+#define IDS_PROFILE_LIMIT               271
+#define IDS_DUPLICATE_PROFILE           272
+#define IDS_MODEL_CORVANE               273
+#define IDS_PROFILE_COPY_WORD           280
+#define IDS_WDS_WITH_DHCP               282
+#define IDS_WDS_ID_LABEL                283
+#define IDS_REVERT_TITLE                285
+#define IDS_ASK_REVERT                  286
+#define IDS_WDS_WITH_AUTO_CHANNEL       287
+#define IDS_DISABLED                    290
+#define IDS_WAN_PORT_DISABLED           297
+#define IDS_WEP40_TEXT_HINT             299
+#define IDS_WEP128_TEXT_HINT            300
+#define IDS_WEP40_HEX_HINT              301
+#define IDS_WEP128_HEX_HINT             302
+#define IDS_MODE_CREATE                 303
+#define IDS_MODE_JOIN                   304
+#define IDS_PROFILE_NAME_TAKEN          310
+#define IDS_STATION_NAME_MISSING        311
+#define IDS_ASK_NON_ASCII_NAME          314
+#define IDS_ETHERNET_WARNING_1          315
+#define IDS_ETHERNET_WARNING_2          316
+#define IDS_ETHERNET_PORT               317
+#define IDS_ASK_USE_ROUTER              322
+#define IDS_PUBLIC_PORT_TAKEN           323
+#define IDS_ASK_CHANNEL                 328
+#define IDS_WARNING                     329
+#define IDS_SECURITY_WPA2_PERSONAL      330
+#define IDS_SECURITY_WPA2_ENTERPRISE    331
+// our own additions
+#define IDS_SNAPSHOT_FAILED             9300
+#define IDS_ASK_UPLOAD_DISCARDS_EDITS   9301

@@ -2,7 +2,7 @@
 // written for (README.md): read back from each program's own file, its
 // manifest asks for the version 6 common controls, DPI awareness and no
 // elevation, and every dialog template uses the shell font and gives its
-// buttons and the labels of its fields access keys, each key once.
+// buttons and the labels of its fields access keys.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -95,14 +95,19 @@ bool IsButtonWithText(const guitest::TemplateItem& item) {
   }
 }
 
-// Enter and Escape are the keys of OK and Cancel.
-bool IsEnterOrEscapeButton(const guitest::TemplateItem& item) {
-  return item.text == L"OK" || item.text == L"Cancel";
+// Enter and Escape press OK and Cancel (whatever they are called), and a
+// disabled button only shows a state: none of these needs a key.
+bool NeedsNoKey(const guitest::TemplateItem& item) {
+  return item.id == IDOK || item.id == IDCANCEL || (item.style & WS_DISABLED) != 0;
 }
 
-// A text that the dialog manager draws with its "&" as an underline.
+// A text that the dialog manager draws with its "&" as an underline, and
+// that says something (not the dot between the parts of an address).
 bool IsLabelText(const guitest::TemplateItem& item) {
-  if (item.className != L"Static" || item.text.empty() || (item.style & SS_NOPREFIX)) return false;
+  if (item.className != L"Static" || (item.style & SS_NOPREFIX)) return false;
+  bool words = false;
+  for (wchar_t c : item.text) words = words || iswalnum(c);
+  if (!words) return false;
   switch (item.style & SS_TYPEMASK) {
     case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP:
       return true;
@@ -123,6 +128,9 @@ bool IsField(const guitest::TemplateItem& item) {
 }
 
 // What is wrong with one template, one line each; empty when nothing is.
+// Two buttons sharing a key are a fault (the key no longer presses either);
+// a label may share one, which then steps through the fields it names, as
+// large dialogs need.
 std::vector<std::string> ConventionFaults(const guitest::DialogTemplate& t) {
   std::vector<std::string> faults;
   if ((t.style & DS_SHELLFONT) != DS_SHELLFONT) faults.push_back("not DS_SHELLFONT");
@@ -131,11 +139,11 @@ std::vector<std::string> ConventionFaults(const guitest::DialogTemplate& t) {
   std::map<wchar_t, std::string> keys;
   for (size_t i = 0; i < t.items.size(); ++i) {
     const guitest::TemplateItem& item = t.items[i];
-    const bool button = IsButtonWithText(item) && !IsEnterOrEscapeButton(item);
+    const bool button = IsButtonWithText(item) && !NeedsNoKey(item);
     const bool label = IsLabelText(item) && i + 1 < t.items.size() && IsField(t.items[i + 1]);
     const wchar_t key = AccessKey(item.text);
     if ((button || label) && key == 0) faults.push_back("\"" + Narrow(item.text) + "\" has no access key");
-    if (key != 0 && (IsButtonWithText(item) || IsLabelText(item))) {
+    if (key != 0 && button) {
       auto known = keys.find(key);
       if (known != keys.end())
         faults.push_back("\"" + Narrow(item.text) + "\" and \"" + known->second + "\" share an access key");
@@ -192,9 +200,15 @@ TEST(Programs, TheConventionCheckFindsEachFault) {
                 {ES_AUTOHSCROLL, 0, 2, L"Edit", L""},
                 {SS_LEFT | SS_NOPREFIX, 0, 3, L"Static", L"value & more"},
                 {BS_AUTOCHECKBOX, 0, 4, L"Button", L"&Remember"},
+                {SS_LEFT, 0, 8, L"Static", L"Also &named:"},
+                {ES_AUTOHSCROLL, 0, 9, L"Edit", L""},
+                {SS_LEFT, 0, 10, L"Static", L"."},
+                {ES_AUTOHSCROLL, 0, 11, L"Edit", L""},
+                {BS_AUTOCHECKBOX | WS_DISABLED, 0, 12, L"Button", L"Installed"},
                 {BS_GROUPBOX, 0, 5, L"Button", L"Details"},
-                {BS_DEFPUSHBUTTON, 0, IDOK, L"Button", L"OK"},
-                {BS_PUSHBUTTON, 0, IDCANCEL, L"Button", L"Cancel"}};
+                {BS_DEFPUSHBUTTON, 0, IDOK, L"Button", L"Done"},
+                {BS_PUSHBUTTON, 0, IDCANCEL, L"Button", L"Close"},
+                {BS_PUSHBUTTON, 0, 13, L"Button", L"&Apply"}};
   EXPECT_TRUE(ConventionFaults(good).empty());
 
   const struct {
@@ -204,9 +218,11 @@ TEST(Programs, TheConventionCheckFindsEachFault) {
       {"old font", [](guitest::DialogTemplate& t) { t.fontFace = L"MS Shell Dlg"; }},
       {"DS_SETFONT only", [](guitest::DialogTemplate& t) { t.style = DS_SETFONT | WS_POPUP; }},
       {"label without key", [](guitest::DialogTemplate& t) { t.items[0].text = L"Name:"; }},
+      {"enabled button without key", [](guitest::DialogTemplate& t) { t.items[8].style = BS_AUTOCHECKBOX; }},
       {"button without key", [](guitest::DialogTemplate& t) { t.items[3].text = L"Remember"; }},
       {"escaped ampersand only", [](guitest::DialogTemplate& t) { t.items[3].text = L"Save && Remember"; }},
-      {"key used twice", [](guitest::DialogTemplate& t) { t.items[3].text = L"&Now"; }},
+      {"key of two buttons", [](guitest::DialogTemplate& t) { t.items[3].text = L"&Apply all"; }},
+      {"label of a field without key", [](guitest::DialogTemplate& t) { t.items[4].text = L"Also named:"; }},
   };
   for (const auto& c : cases) {
     guitest::DialogTemplate t = good;

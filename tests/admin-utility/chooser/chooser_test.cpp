@@ -120,7 +120,7 @@ TEST_F(ChooserList, GoneTakesTheInstanceOffWhateverItsMac) {
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.1");
 }
 
-TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
+TEST_F(ChooserList, ListsAtMostTheCapAndListsWaitingStationsOnceOthersGo) {
   ChooserWindow w;
   for (int i = 0; i < 300; ++i) {
     char name[32];
@@ -131,9 +131,20 @@ TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
   PumpPending();  // the rest of the posts
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
+  // Those that found the list full come in as others go, in the order they
+  // came, without being announced again.
   w.Gone(GoneKey("Station 000", 1));
-  w.Found(Resolved("Station 299", 1, "10.0.0.1", 0x1000 + 299));
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
+  EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 256");
+  for (int i = 1; i < 300 - static_cast<int>(kMaxDetectedEntries); ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Station %03d", i);
+    w.Gone(GoneKey(name, 1));
+  }
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 299");
+  w.Gone(GoneKey("Station 100", 1));
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries) - 1);
 }
 
 TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
@@ -219,7 +230,7 @@ TEST_F(ChooserList, KeysWorkWhileTheListHasTheFocus) {
   };
   type({VK_TAB});
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() != w.list; }));
-  EXPECT_EQ(GetFocus(), GetDlgItem(w.hwnd, IDC_RESCAN)) << "Other... is disabled";
+  EXPECT_EQ(GetFocus(), GetDlgItem(w.hwnd, IDC_OTHER));
   SetFocus(w.list);
   PumpPending();
   type({VK_CONTROL, 'R'});
@@ -303,8 +314,8 @@ TEST_F(ChooserList, MenusFollowTheSelection) {
 
   open(file, 0);
   EXPECT_EQ(GetMenuState(file, ID_FILE_NEW_CONFIGURATION, MF_BYCOMMAND), static_cast<UINT>(-1));
-  for (UINT id : {ID_FILE_OPEN_CONFIGURATION, ID_FILE_SAVE_AS, ID_FILE_REVERT, ID_FILE_IMPORT_SETTINGS})
-    EXPECT_TRUE(grayed(file, id)) << id;
+  for (UINT id : {ID_FILE_SAVE_AS, ID_FILE_REVERT, ID_FILE_IMPORT_SETTINGS}) EXPECT_TRUE(grayed(file, id)) << id;
+  EXPECT_FALSE(grayed(file, ID_FILE_OPEN_CONFIGURATION));
   EXPECT_FALSE(grayed(file, ID_FILE_CLOSE_WINDOW));
   EXPECT_FALSE(grayed(file, ID_APP_EXIT));
 
@@ -321,11 +332,10 @@ TEST_F(ChooserList, MenusFollowTheSelection) {
     for (UINT id : {ID_STATION_UPLOAD_MULTIPLE, ID_STATION_CONFIGURE_MULTIPLE})
       EXPECT_EQ(grayed(station, id), !c.several) << id;
     EXPECT_TRUE(grayed(station, ID_STATION_NETWORK_PASSWORD));
-    EXPECT_TRUE(grayed(station, ID_STATION_CHOOSE_OTHER));
+    EXPECT_FALSE(grayed(station, ID_STATION_CHOOSE_OTHER));
     EXPECT_FALSE(grayed(station, ID_STATION_RESCAN));
   }
-  // "Other..." would open a configuration window.
-  EXPECT_FALSE(w.Enabled(IDC_OTHER));
+  EXPECT_TRUE(w.Enabled(IDC_OTHER));
 }
 
 // Exceptions stop at the window procedure and at the platform thread's
@@ -505,6 +515,14 @@ TEST_F(ChooserList, CloseWhileItsOwnDialogIsUpLeavesTheChooser) {
 // have, the reset-state question, the soft-reset dialog cancelled.
 class ChooserCommands : public ChooserList {
  protected:
+  // Runs `act` on this thread while a driver answers what it shows.
+  void Answering(ChooserWindow&, const std::function<void()>& act, const std::function<void(DWORD thread)>& answer) {
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver([&] { answer(thread); });
+    act();
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 30000));
+    PumpPending();
+  }
   // Runs the command (or the Configure button) while `answer` works the
   // dialogs from another thread; pumps until it is done.
   void Run(ChooserWindow& w, UINT command, const std::function<void(DWORD thread)>& answer) {
@@ -576,16 +594,25 @@ TEST_F(ChooserCommands, AResetStationIsAskedAboutThenGivenTheDefaultPassword) {
   }
 }
 
-TEST_F(ChooserCommands, ConfigureOffersOnlyResetAndSoftResetStations) {
+TEST_F(ChooserCommands, ConfigureTriesTheDefaultPasswordThenAsksOrOpensTheResetDialog) {
   ChooserWindow w;
   w.Found(Probed("Plain", "127.0.0.1", 0x30));
   w.Found(Probed("Soft", "127.0.0.2", 0x40, kStationStateSoftReset));
   w.Select({0});
-  EXPECT_FALSE(w.Enabled(IDC_CONFIGURE));
-  // Double click on a plain station opens nothing.
-  NMHDR click{w.list, static_cast<UINT_PTR>(IDC_STATION_LIST), static_cast<UINT>(NM_DBLCLK)};
-  SendMessageW(w.hwnd, WM_NOTIFY, IDC_STATION_LIST, reinterpret_cast<LPARAM>(&click));
-  EXPECT_EQ(FindDialog(GetCurrentThreadId(), w.hwnd, AnyDialog, 300), nullptr);
+  EXPECT_TRUE(w.Enabled(IDC_CONFIGURE));
+  // A plain station is read with the factory password first; nobody
+  // answers here, so the user is asked for the station's own.
+  bool asked = false;
+  Answering(w, [&] {
+    NMHDR click{w.list, static_cast<UINT_PTR>(IDC_STATION_LIST), static_cast<UINT>(NM_DBLCLK)};
+    SendMessageW(w.hwnd, WM_NOTIFY, IDC_STATION_LIST, reinterpret_cast<LPARAM>(&click));
+  }, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    asked = true;
+    Press(password, IDCANCEL);
+  });
+  EXPECT_TRUE(asked);
 
   w.Select({1});
   EXPECT_TRUE(w.Enabled(IDC_CONFIGURE));

@@ -48,7 +48,10 @@ struct Kind {
 
 const std::vector<OperationReportLine>& ReportLines() {
   static const std::vector<OperationReportLine> lines = {
-      {L"Attic", L"10.0.0.1", kNoErr}, {L"Barn", L"10.0.0.2", -16}, {L"Cellar", L"10.0.0.3", kCanceledErr}};
+      {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr},
+      {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16},
+      {L"Cellar", L"10.0.0.3", ReportOutcome::kCancelled, kCanceledErr},
+      {L"Den", L"10.0.0.4", ReportOutcome::kNotAttempted, kCanceledErr}};
   return lines;
 }
 

@@ -56,13 +56,14 @@ TEST(FailureTexts, EachStatusGetsTheTextThatTellsItsCause) {
       {IDS_RESET_ACCESS_FAILED, -16, IDS_FAILURE_DEFAULT_PASSWORD},  // the user typed no password
       {IDS_ACCESS_FAILED, kNoMemoryErr, IDS_OUT_OF_MEMORY},
       {IDS_UPLOAD_FAILED, -6, IDS_FAILURE_NOT_SOFTWARE},
-      {IDS_UPLOAD_FAILED, -15, IDS_FAILURE_NOT_SOFTWARE},
+      {IDS_UPLOAD_FAILED, -15, IDS_FIRMWARE_FILE_TOO_LARGE},
       {IDS_UPLOAD_FAILED, -20, IDS_FAILURE_NOT_SOFTWARE},
       {IDS_ACCESS_FAILED, -6, IDS_ACCESS_FAILED},  // a damaged reply, not a file
       {IDS_UPLOAD_FAILED, kOpenFailedErr, IDS_FAILURE_FILE_UNREADABLE},
       {IDS_UPLOAD_FAILED, kSizeErr, IDS_FAILURE_FILE_UNREADABLE},
-      {IDS_UPLOAD_FAILED, -29, IDS_FAILURE_WRONG_MODEL},
-      {IDS_RESET_ACCESS_FAILED, -29, IDS_FAILURE_WRONG_MODEL},
+      {IDS_UPLOAD_FAILED, -29, IDS_FIRMWARE_WRONG_MODEL},  // the file the user chose
+      {IDS_RESET_ACCESS_FAILED, -29, IDS_FAILURE_WRONG_MODEL},  // the built-in image
+      {IDS_ACCESS_FAILED, -29, IDS_FAILURE_WRONG_MODEL},
       {IDS_ACCESS_FAILED, -22, IDS_FAILURE_MODEL_NOT_SUPPORTED},
       {IDS_ACCESS_FAILED, -28, IDS_FAILURE_ACCESS_DENIED},
       {IDS_ACCESS_FAILED, -23, IDS_FAILURE_BUSY},
@@ -258,41 +259,47 @@ TEST(ErrorDialog, AMessageFromADialogIsModalToThatDialog) {
 // reason in words and its code, then what to do, once per kind of failure.
 TEST(OperationReport, PutsFailuresFirstAndTellsWhatToDoOnce) {
   const std::vector<OperationReportLine> lines = {
-      {L"Attic", L"10.0.0.1", kNoErr},      {L"Barn", L"10.0.0.2", -16}, {L"Cellar", L"10.0.0.3", kCanceledErr},
-      {L"Den", L"10.0.0.4", -29},           {L"Eaves", L"10.0.0.5", -16},
+      {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr},
+      {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16},
+      {L"Cellar", L"10.0.0.3", ReportOutcome::kNotAttempted, kCanceledErr},
+      {L"Den", L"10.0.0.4", ReportOutcome::kFailed, -29},
+      {L"Eaves", L"10.0.0.5", ReportOutcome::kFailed, -16},
+      {L"Forge", L"10.0.0.6", ReportOutcome::kCancelled, kCanceledErr},
   };
   const std::wstring text = FormatOperationReport(lines, IDS_UPLOAD_FAILED);
   const std::wstring barn = fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, L"Barn", L"10.0.0.2",
                                                 fw::LoadResString(IDS_REASON_PASSWORD).c_str(), -16);
   const std::wstring den = fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, L"Den", L"10.0.0.4",
                                                fw::LoadResString(IDS_REASON_WRONG_MODEL).c_str(), -29);
+  const std::wstring forge = fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, L"Forge", L"10.0.0.6");
   const std::wstring cellar = fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, L"Cellar", L"10.0.0.3");
   const std::wstring attic = fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, L"Attic", L"10.0.0.1");
   EXPECT_EQ(text.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), 0u);
-  const size_t b = text.find(barn), d = text.find(den), c = text.find(cellar), a = text.find(attic);
-  ASSERT_NE(b, std::wstring::npos);
-  ASSERT_NE(d, std::wstring::npos);
-  ASSERT_NE(c, std::wstring::npos);
-  ASSERT_NE(a, std::wstring::npos);
-  EXPECT_LT(b, d);
-  EXPECT_LT(d, c);
-  EXPECT_LT(c, a);
-  EXPECT_EQ(text.find(L"(-16)"), std::wstring::npos) << "no bare codes";
+  // Failed, cancelled part-way, not attempted, done.
+  size_t last = 0;
+  for (const std::wstring& line : {barn, den, forge, cellar, attic}) {
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::wstring::npos) << fw::WideToUtf8(line);
+    EXPECT_GT(at, last) << fw::WideToUtf8(line);
+    last = at;
+  }
   const std::wstring password = fw::LoadResString(IDS_WRONG_PASSWORD);
   const size_t advice = text.find(password);
   ASSERT_NE(advice, std::wstring::npos);
   EXPECT_EQ(text.find(password, advice + 1), std::wstring::npos) << "said once for two stations";
-  EXPECT_NE(text.find(fw::LoadResString(IDS_FAILURE_WRONG_MODEL)), std::wstring::npos);
-  EXPECT_GT(advice, a) << "the lines first, then what to do";
+  EXPECT_NE(text.find(fw::LoadResString(IDS_FIRMWARE_WRONG_MODEL)), std::wstring::npos);
+  EXPECT_GT(advice, last) << "the lines first, then what to do";
 
-  const std::wstring done = FormatOperationReport({{L"Attic", L"10.0.0.1", kNoErr}}, IDS_ACCESS_FAILED);
+  const std::wstring done =
+      FormatOperationReport({{L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr}}, IDS_ACCESS_FAILED);
   EXPECT_EQ(done, fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic);
 }
 
 TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
   std::vector<OperationReportLine> lines;
-  for (int i = 0; i < 20; ++i) lines.push_back({L"Station " + std::to_wstring(i), L"10.0.0.9", -16});
-  lines.push_back({L"Done", L"10.0.0.10", kNoErr});
+  for (int i = 0; i < 20; ++i)
+    lines.push_back({L"Station " + std::to_wstring(i), L"10.0.0.9", ReportOutcome::kFailed, -16});
+  lines.push_back({L"Done", L"10.0.0.10", ReportOutcome::kDone, kNoErr});
   const std::wstring text = FormatOperationReport(lines, IDS_ACCESS_FAILED);
   EXPECT_NE(text.find(L"Station 15 "), std::wstring::npos);
   EXPECT_EQ(text.find(L"Station 16 "), std::wstring::npos);

@@ -1,0 +1,124 @@
+#pragma once
+// ConfigDialog: the modeless window in which one station's configuration (or
+// a configuration file, or a new configuration) is edited.
+//
+// It keeps two records: the one as read from the station or file, for
+// comparing and for the snapshot after an update, and the edited copy that
+// every page reads and writes. Its tabs are ConfigPage objects in an
+// embedded sheet, chosen by the station's capabilities (ConfigPages.h); every
+// page object exists for the life of the window and every shown page's
+// window is made with the sheet. "Update" validates the pages, saves them
+// into the edited record and writes it to the station behind the progress
+// dialog, then stores a snapshot and closes.
+//
+// The window owns itself: it deletes itself once its window is gone, and
+// reports its end to the chooser's count of open configuration windows.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "admin-utility/app/ConfigPages.h"
+#include "basestation/core/BaseStation.h"
+#include "common/StatusCode.h"
+#include "framework/Dialog.h"
+#include "framework/PropertySheet.h"
+
+// Posted to the window by its own OnInitDialog: the questions that follow the
+// window's first showing.
+#define WM_CONFIG_POSTINIT 0x500
+
+class ConfigPage;
+
+class ConfigDialog : public CDialog {
+ public:
+  // `record` nullptr: a new configuration (a fresh record of model 1's
+  // capabilities). Throws kGenericErr when the accelerators cannot be
+  // loaded. Create the window with Create(IDD_CONFIG) or Open.
+  ConfigDialog(CWnd* parent, const BaseStation* record);
+  ~ConfigDialog() override;
+
+  // Makes a window over a copy of `record` and shows it; the window owns
+  // itself from then on. nullptr when it could not be made.
+  static ConfigDialog* Open(const BaseStation* record);
+  // Destroys every configuration window (the program is ending).
+  static void DestroyAll();
+
+  // ---- Records and pages ----
+  BaseStation& Edited() { return m_edited; }
+  const BaseStation& Unedited() const { return m_unedited; }
+  ConfigPage* GetPage(ConfigPageSlot slot) const;
+  // Whether the slot's page is a tab of this window.
+  bool IsPageShown(ConfigPageSlot slot) const;
+  CPropertySheet& Sheet() { return m_sheet; }
+  bool IsReloading() const { return m_reloading != 0; }
+
+  // ---- The window's operations ----
+  BOOL ValidatePages();
+  BOOL SavePages();
+  void ReloadPages();
+  virtual void UpdateProfileControls();
+  // TRUE when the pages save and the edited settings equal the unedited
+  // record: nothing would be lost by closing.
+  bool IsUnchanged();
+
+  // ---- Commands ----
+  void OnOK() override;      // "Update"
+  void OnCancel() override;  // Escape: as the close box
+  void OnClose();
+  void OnProfileSelChange();
+  void Revert();
+  void SaveConfigurationAs();
+  // Writes the configuration to `path` in the file kind its name asks for.
+  StatusCode SaveConfigurationTo(const std::wstring& path);
+  void ImportSettings();
+  // Imports a file into a copy of the edited record and takes the copy only
+  // when the import succeeded, so that a file that fails part way changes
+  // nothing.
+  StatusCode ImportSettingsFrom(const std::wstring& path);
+  void OnRestart();
+  void OnUploadSoftware();
+  void OnUploadDefaultSoftware();
+  void ShowEquivalentNetworkPassword();
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PostNcDestroy() override;
+
+  // The two figures of the window's widening rule, in 96-DPI pixels.
+  static constexpr int kSheetGrowth = 92;
+  static constexpr int kWindowMargin = 108;
+
+  // The registry value whose folder receives the snapshot after an update.
+  static const wchar_t kProductKey[];
+  static const wchar_t kConfigurationPathValue[];
+
+ private:
+  void BindCommands();
+  void OnPostInit();
+  void OnInitMenuPopup(HMENU menu, UINT index);
+  void PlaceSheet();
+  bool HasNetworkAddress() const;
+  // Makes the chooser the main window again (when it exists).
+  void GiveMainWindowBack();
+  void UploadImageAndClose(size_t size, const uint8_t* bytes);
+  void SaveSnapshot(const BaseStation& written);
+  void ShowInternetConnectionWarning();
+  void AskToUseRouter();
+  void SelectProfileRow(int row);
+  void AddProfile();
+  int ProfileRowCount() const;
+
+  HACCEL m_accelerators;
+  CPropertySheet m_sheet;
+  std::unique_ptr<ConfigPage> m_pages[kConfigPageCount];
+  bool m_shown[kConfigPageCount];
+  BYTE m_reloading;
+  BaseStation m_unedited;
+  BaseStation m_edited;
+  int m_currentProfileRow;
+  bool m_counted = false;  // reported to the chooser's count of windows
+};
+
+// A 96-DPI pixel figure at the DPI of the window's screen.
+int ScaleWindowPixels(HWND window, int pixels);

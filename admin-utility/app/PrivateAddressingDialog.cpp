@@ -1,0 +1,101 @@
+#include "admin-utility/app/PrivateAddressingDialog.h"
+
+#include <cwchar>
+#include <string>
+
+#include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/TextHelpers.h"
+#include "admin-utility/ui/DialogHelpers.h"
+#include "admin-utility/ui/ErrorDialog.h"
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
+
+namespace {
+
+// The three prefixes of the range list, as the record holds addresses.
+const uint32_t kPrefixes[3] = {0x0A000000, 0xAC100000, 0xC0A80000};  // 10.0, 172.16, 192.168
+
+// A signed whole number and nothing else.
+bool ReadSigned(const std::wstring& text, long* out) {
+  const wchar_t* p = text.c_str();
+  while (*p == L' ') ++p;
+  const wchar_t* digits = (*p == L'-' || *p == L'+') ? p + 1 : p;
+  if (*digits < L'0' || *digits > L'9') return false;
+  wchar_t* end = nullptr;
+  long value = std::wcstol(p, &end, 10);
+  while (*end == L' ') ++end;
+  if (*end != 0) return false;
+  *out = value;
+  return true;
+}
+
+uint32_t WithLastPart(uint32_t address, uint32_t last) { return (address & 0xFFFFFF00) | last; }
+
+std::string AddressText(uint32_t address) { return FormatIPv4Address(RecordAddressToNetwork(address)); }
+
+}  // namespace
+
+PrivateAddressingDialog::PrivateAddressingDialog(CWnd* parent, uint32_t base, uint32_t count)
+    : CDialog(IDD_PRIVATE_ADDRESSING, parent), m_base(base), m_count(count), m_ready(false) {
+  BindControl(CBN_SELCHANGE, IDC_PA_RANGE, [this] { RefreshText(); });
+  BindControl(EN_CHANGE, IDC_PA_THIRD_BYTE, [this] { RefreshText(); });
+  BindControl(EN_CHANGE, IDC_PA_COUNT, [this] { RefreshText(); });
+}
+
+BOOL PrivateAddressingDialog::Run(CWnd* parent, uint32_t& base, uint32_t& count) {
+  PrivateAddressingDialog dialog(parent, base, count);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  base = dialog.Base();
+  count = dialog.Count();
+  return TRUE;
+}
+
+uint32_t PrivateAddressingDialog::BaseFor(int range, uint32_t third) const {
+  if (range < 0 || range > 2) range = 0;
+  return kPrefixes[range] | (third << 8);
+}
+
+BOOL PrivateAddressingDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const uint32_t prefix = m_base & 0xFFFF0000;
+  int range = 0;
+  for (int i = 0; i < 3; ++i)
+    if (kPrefixes[i] == prefix) range = i;
+  SetComboSelection(m_hWnd, IDC_PA_RANGE, range);
+  SetDlgItemNumber(m_hWnd, IDC_PA_THIRD_BYTE, static_cast<long>((m_base >> 8) & 0xFF));
+  SetDlgItemNumber(m_hWnd, IDC_PA_COUNT, static_cast<long>(m_count) - 1);
+  m_ready = true;
+  RefreshText();
+  return TRUE;
+}
+
+void PrivateAddressingDialog::RefreshText() {
+  if (!m_ready) return;
+  long third = 0;
+  if (!ReadSigned(GetDlgItemText(IDC_PA_THIRD_BYTE), &third) || third < 0 || third > 255) third = 0;
+  const uint32_t base = BaseFor(GetComboSelection(m_hWnd, IDC_PA_RANGE), static_cast<uint32_t>(third));
+  long n = ReadDlgItemNumber(m_hWnd, IDC_PA_COUNT) + 1;
+  if (n < 3 || n > 254) n = 254;
+  const std::string station = AddressText(WithLastPart(base, 1));
+  const std::string first = AddressText(WithLastPart(base, 2));
+  const std::string last = AddressText(WithLastPart(base, static_cast<uint32_t>(n)));
+  SetDlgItemText(IDC_PA_TEXT, fw::FormatResString(IDS_PRIVATE_RANGE_TEXT, station.c_str(), first.c_str(), last.c_str()));
+}
+
+void PrivateAddressingDialog::OnOK() {
+  long third = 0;
+  if (!ReadSigned(GetDlgItemText(IDC_PA_THIRD_BYTE), &third) || third < 0 || third > 255) {
+    ErrorDialog::ShowMessage(IDS_THIRD_BYTE_INVALID);
+    FocusDlgItem(m_hWnd, IDC_PA_THIRD_BYTE);
+    return;
+  }
+  long clients = 0;
+  if (!ReadSigned(GetDlgItemText(IDC_PA_COUNT), &clients) || clients + 1 < 3 || clients + 1 > 254) {
+    ErrorDialog::ShowMessage(IDS_CLIENT_COUNT_INVALID);
+    FocusDlgItem(m_hWnd, IDC_PA_COUNT);
+    return;
+  }
+  m_base = BaseFor(GetComboSelection(m_hWnd, IDC_PA_RANGE), static_cast<uint32_t>(third));
+  m_count = static_cast<uint32_t>(clients + 1);
+  CDialog::OnOK();
+}

@@ -1,0 +1,361 @@
+#include "admin-utility/app/VentoraPage.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "admin-utility/app/ChangePasswordDialog.h"
+#include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/ConfigPages.h"
+#include "admin-utility/ui/DialogHelpers.h"
+#include "admin-utility/ui/ErrorDialog.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/NetworkKey.h"
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
+
+namespace {
+
+const VentoraPage::RateRow k80211bRates[] = {
+    {0, IDS_RATE_1, 0x1}, {1, IDS_RATE_2, 0x2}, {2, IDS_RATE_5_5, 0x55}, {3, IDS_RATE_11, 0x11}, {-1, 0, 0}};
+const VentoraPage::RateRow k80211gRates[] = {
+    {0, IDS_RATE_1, 0x1},   {1, IDS_RATE_2, 0x2},   {2, IDS_RATE_5_5, 0x55}, {3, IDS_RATE_6, 0x6},
+    {4, IDS_RATE_9, 0x9},   {5, IDS_RATE_11, 0x11}, {6, IDS_RATE_12, 0x12},  {7, IDS_RATE_18, 0x18},
+    {8, IDS_RATE_24, 0x24}, {-1, 0, 0}};
+
+constexpr uint32_t kDefaultRateCode = 2;  // 2 Mb/s, "Select Default"
+constexpr int kPasswordLimit = 31;        // the session header's password room
+constexpr size_t kMaxNetworkNameBytes = 32;
+constexpr uint32_t kRadioOff = 3;
+constexpr uint32_t kWideChannelMask = 2048;  // a channel list that reaches 12 and above
+constexpr int kWdsEnableCheck = 1154;        // on the WDS page
+
+bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
+
+int PowerPosition(uint16_t percent) {
+  if (percent <= 10) return 1;
+  if (percent <= 25) return 2;
+  if (percent <= 50) return 3;
+  return 4;
+}
+
+uint16_t PowerPercent(int position) {
+  if (position <= 1) return 10;
+  if (position == 2) return 25;
+  if (position == 3) return 50;
+  return 100;
+}
+
+}  // namespace
+
+VentoraPage::VentoraPage() : ConfigPage(IDD_VENTORA_PAGE), m_radioModeIndex(0), m_wirelessModeIndex(0) {
+  BindCommand(IDC_VP_CHANGE_PASSWORD, [this] { OnChangePassword(); });
+  BindControl(CBN_SELCHANGE, IDC_VP_WIRELESS_MODE, [this] { OnWirelessModeChange(); });
+  BindCommand(IDC_VP_SECURITY, [this] { OnWirelessSecurity(); });
+  BindCommand(IDC_VP_OPTIONS, [this] { OnBaseStationOptions(); });
+  BindCommand(IDC_VP_CLOSED, [this] { OnClosedNetwork(); });
+  BindCommand(IDC_VP_ROBUST, [this] { OnRobustness(); });
+  BindControl(CBN_SELCHANGE, IDC_VP_DENSITY, [this] { OnDensityChange(); });
+  BindControl(CBN_SELCHANGE, IDC_VP_MULTICAST, [this] { OnMulticastRateChange(); });
+  BindControl(CBN_SELCHANGE, IDC_VP_RADIO_MODE, [this] { RebuildMulticastList(); });
+}
+
+BOOL VentoraPage::OnInitDialog() {
+  ConfigPage::OnInitDialog();
+  SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_SETRANGE, FALSE, MAKELPARAM(1, 4));
+  return TRUE;
+}
+
+const VentoraPage::RateRow* VentoraPage::RateTable(int modeIndex) {
+  return modeIndex == 2 ? k80211gRates : k80211bRates;
+}
+
+int VentoraPage::RateCode(int modeIndex, int listIndex) {
+  for (const RateRow* row = RateTable(modeIndex); row->index >= 0; ++row)
+    if (row->index == listIndex) return static_cast<int>(row->code);
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Filling and storing
+
+void VentoraPage::RebuildMulticastList() {
+  const int previous = RateCode(m_radioModeIndex, GetComboSelection(m_hWnd, IDC_VP_MULTICAST));
+  const uint32_t code = previous < 0 ? kDefaultRateCode : static_cast<uint32_t>(previous);
+  ResetCombo(m_hWnd, IDC_VP_MULTICAST);
+  m_radioModeIndex = GetComboSelection(m_hWnd, IDC_VP_RADIO_MODE);
+  int select = 1;
+  for (const RateRow* row = RateTable(m_radioModeIndex); row->index >= 0; ++row) {
+    AddComboStringResource(m_hWnd, IDC_VP_MULTICAST, row->labelId);
+    if (row->code == code) select = row->index;
+  }
+  AddComboStringResource(m_hWnd, IDC_VP_MULTICAST, IDS_RATE_DEFAULT);
+  SetComboSelection(m_hWnd, IDC_VP_MULTICAST, select);
+}
+
+void VentoraPage::UpdatePageFromBaseStation() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const BaseStation& r = *m_record;
+  SetDlgItemTextUtf8(m_hWnd, IDC_VP_NAME, r.syNm);
+  SetDlgItemTextUtf8(m_hWnd, IDC_VP_CONTACT, r.syCt);
+  SetDlgItemTextUtf8(m_hWnd, IDC_VP_LOCATION, r.syLo);
+  m_newPassword = r.syPW;
+  m_keyNetworkName = fw::Utf8ToWide(r.raNm);
+  SetDlgItemText(IDC_VP_NETWORK_NAME, m_keyNetworkName);
+
+  // Wireless mode.
+  const int recordIndex = r.raSt == 1 ? 1 : r.raSt == kRadioOff ? 2 : 0;
+  int index = recordIndex;
+  const bool canDisable = r.HasCapability(FourCC("DisW"));
+  if (canDisable) {
+    if (GetComboCount(m_hWnd, IDC_VP_WIRELESS_MODE) < 3)
+      AddComboStringResource(m_hWnd, IDC_VP_WIRELESS_MODE, IDS_DISABLED);
+  } else {
+    if (GetComboCount(m_hWnd, IDC_VP_WIRELESS_MODE) >= 3) DeleteComboString(m_hWnd, IDC_VP_WIRELESS_MODE, 2);
+    if (index == 2) index = 0;
+  }
+  const bool canJoin = r.HasCapability(FourCC("BSTA"));
+  EnableDlgItem(m_hWnd, IDC_VP_WIRELESS_MODE, canJoin);
+  if (!canJoin) index = 0;
+  m_wirelessModeIndex = index;
+  SetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE, index);
+
+  const bool radioOn = recordIndex != 2;
+  const bool create = recordIndex == 0 || (recordIndex == 2 && !canDisable);
+  for (int id : {IDC_VP_NETWORK_LABEL, IDC_VP_NETWORK_NAME, IDC_VP_SECURITY}) EnableDlgItem(m_hWnd, id, radioOn);
+
+  // Channels the station allows, then "Automatic" where it can choose.
+  const uint32_t channel = r.raCA ? 0 : r.raCh;
+  ResetCombo(m_hWnd, IDC_VP_CHANNEL);
+  for (uint32_t n = 1; n <= 15; ++n) {
+    if (((r.raLC >> (n - 1)) & 1) == 0) continue;
+    const int row = AddComboStringUtf8(m_hWnd, IDC_VP_CHANNEL, std::to_string(n));
+    if (n == channel) SetComboSelection(m_hWnd, IDC_VP_CHANNEL, row);
+  }
+  if (r.HasCapability(FourCC("AChS"))) {
+    const int row = AddComboStringResource(m_hWnd, IDC_VP_CHANNEL, IDS_AUTOMATIC);
+    if (channel == 0) SetComboSelection(m_hWnd, IDC_VP_CHANNEL, row);
+  }
+  EnableDlgItem(m_hWnd, IDC_VP_CHANNEL_LABEL, create);
+  EnableDlgItem(m_hWnd, IDC_VP_CHANNEL, create);
+
+  const bool density = r.HasCapability(FourCC("RadD"));
+  SetComboSelection(m_hWnd, IDC_VP_DENSITY, density ? static_cast<int>(r.raDe) - 1 : -1);
+  EnableDlgItem(m_hWnd, IDC_VP_DENSITY_LABEL, density && create);
+  EnableDlgItem(m_hWnd, IDC_VP_DENSITY, density && create);
+
+  const bool radioModes = r.HasCapability(FourCC("RaMS"));
+  SetComboSelection(m_hWnd, IDC_VP_RADIO_MODE, !radioModes ? -1 : r.raMd == 1 ? 0 : r.raMd == 3 ? 2 : 1);
+  const bool modeEnabled = radioModes && IsSyncEnabled() && create;
+  EnableDlgItem(m_hWnd, IDC_VP_RADIO_MODE_LABEL, modeEnabled);
+  EnableDlgItem(m_hWnd, IDC_VP_RADIO_MODE, modeEnabled);
+
+  RebuildMulticastList();
+  int rate = 1;
+  for (const RateRow* row = RateTable(m_radioModeIndex); row->index >= 0; ++row)
+    if (row->code == r.raMu) rate = row->index;
+  SetComboSelection(m_hWnd, IDC_VP_MULTICAST, rate);
+  for (int id : {IDC_VP_MULTICAST_LABEL, IDC_VP_MULTICAST, IDC_VP_MBPS}) EnableDlgItem(m_hWnd, id, create);
+
+  SetDlgItemCheck(m_hWnd, IDC_VP_CLOSED, r.raCl ? BST_CHECKED : BST_UNCHECKED);
+  EnableDlgItem(m_hWnd, IDC_VP_CLOSED, create);
+  SetDlgItemCheck(m_hWnd, IDC_VP_ROBUST, r.raRo ? BST_CHECKED : BST_UNCHECKED);
+  EnableDlgItem(m_hWnd, IDC_VP_ROBUST, radioOn);
+
+  SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_SETPOS, TRUE, PowerPosition(r.raPo));
+  const bool power = r.HasCapability(FourCC("TxPw")) && create;
+  for (int id : {IDC_VP_POWER_LABEL, IDC_VP_POWER, IDC_VP_POWER_10, IDC_VP_POWER_25, IDC_VP_POWER_50, IDC_VP_POWER_100})
+    EnableDlgItem(m_hWnd, id, power);
+
+  m_loaded.wirelessMode = index;
+  m_loaded.channel = GetComboSelection(m_hWnd, IDC_VP_CHANNEL);
+  m_loaded.density = GetComboSelection(m_hWnd, IDC_VP_DENSITY);
+  m_loaded.multicast = GetComboSelection(m_hWnd, IDC_VP_MULTICAST);
+  m_loaded.radioMode = GetComboSelection(m_hWnd, IDC_VP_RADIO_MODE);
+  m_loaded.power = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_GETPOS, 0, 0));
+  m_loaded.raSt = r.raSt;
+  m_loaded.raCh = r.raCh;
+  m_loaded.raCA = r.raCA;
+  m_loaded.raDe = r.raDe;
+  m_loaded.raMu = r.raMu;
+  m_loaded.raMd = r.raMd;
+  m_loaded.raPo = r.raPo;
+}
+
+int VentoraPage::SelectedChannel() const {
+  const int row = GetComboSelection(m_hWnd, IDC_VP_CHANNEL);
+  if (row < 0) return 1;
+  const std::wstring text = CComboBox(GetDlgItem(IDC_VP_CHANNEL)).GetLBText(row);
+  int channel = 0;
+  if (swscanf(text.c_str(), L"%d", &channel) != 1) return 0;  // "Automatic"
+  return channel;
+}
+
+BOOL VentoraPage::UpdateBaseStationFromPage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  r.syNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NAME);
+  r.syCt = GetDlgItemTextUtf8(m_hWnd, IDC_VP_CONTACT);
+  r.syLo = GetDlgItemTextUtf8(m_hWnd, IDC_VP_LOCATION);
+  r.syPW = m_newPassword;
+
+  const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
+  if (mode == m_loaded.wirelessMode)
+    r.raSt = m_loaded.raSt;
+  else
+    r.raSt = mode == 1 ? 1 : mode == 2 ? kRadioOff : 0;
+
+  r.raNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
+
+  if (GetComboSelection(m_hWnd, IDC_VP_CHANNEL) == m_loaded.channel) {
+    r.raCh = m_loaded.raCh;
+    r.raCA = m_loaded.raCA;
+  } else {
+    const int channel = SelectedChannel();
+    r.raCh = static_cast<uint32_t>(channel);
+    r.raCA = channel == 0 ? 1 : 0;
+  }
+
+  const int density = GetComboSelection(m_hWnd, IDC_VP_DENSITY);
+  r.raDe = density == m_loaded.density ? m_loaded.raDe : static_cast<uint32_t>(density + 1);
+
+  const int radioMode = GetComboSelection(m_hWnd, IDC_VP_RADIO_MODE);
+  const int multicast = GetComboSelection(m_hWnd, IDC_VP_MULTICAST);
+  if (multicast == m_loaded.multicast && radioMode == m_loaded.radioMode) {
+    r.raMu = m_loaded.raMu;
+  } else {
+    const int code = RateCode(radioMode, multicast);
+    r.raMu = code < 0 ? kDefaultRateCode : static_cast<uint32_t>(code);
+  }
+
+  r.raCl = GetDlgItemCheck(m_hWnd, IDC_VP_CLOSED) == BST_CHECKED ? 1 : 0;
+  r.raRo = GetDlgItemCheck(m_hWnd, IDC_VP_ROBUST) == BST_CHECKED ? 1 : 0;
+
+  if (radioMode == m_loaded.radioMode)
+    r.raMd = m_loaded.raMd;
+  else
+    r.raMd = radioMode == 0 ? 1 : radioMode == 2 ? 3 : 2;
+
+  const int power = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_GETPOS, 0, 0));
+  r.raPo = power == m_loaded.power ? m_loaded.raPo : PowerPercent(power);
+  return TRUE;
+}
+
+BOOL VentoraPage::ValidatePage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  if (GetDlgItemText(IDC_VP_NAME).empty()) return RefuseWith(IDS_STATION_NAME_MISSING, IDC_VP_NAME);
+
+  const std::string network = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
+  if (r.raSt != kRadioOff) {
+    if (network.empty() || network.size() > kMaxNetworkNameBytes)
+      return RefuseWith(IDS_NETWORK_NAME_INVALID, IDC_VP_NETWORK_NAME);
+    for (unsigned char c : network) {
+      if (c < 0x80) continue;
+      if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_NON_ASCII_NAME, TRUE) != IDOK) return FALSE;
+      break;
+    }
+  }
+
+  const int channel = SelectedChannel();
+  if (r.raLC >= kWideChannelMask && (channel == 0 || channel >= 12) &&
+      ErrorDialog::Ask(IDS_WARNING, IDS_ASK_CHANNEL, TRUE) != IDOK) {
+    FocusControl(IDC_VP_CHANNEL);
+    return FALSE;
+  }
+
+  // A WPA Personal key is made from its pass phrase and the network name:
+  // a new name needs a new key.
+  const std::wstring name = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  if (IsWpaMode(r.raWM) && r.raEA == 0 && name != m_keyNetworkName) {
+    std::vector<uint8_t> key;
+    if (ParseWpaKeyText(r.raCr, network, key) != kNoErr) return RefuseWith(IDS_WPA_KEY_INVALID, IDC_VP_SECURITY);
+    r.raNm = network;
+    r.SetWepKey(key, r.raWM);
+    m_keyNetworkName = name;
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void VentoraPage::OnChangePassword() {
+  ChangePasswordDialog dialog(this, kPasswordLimit);
+  std::string password;
+  if (dialog.Run(FALSE, password)) m_newPassword = password;
+}
+
+void VentoraPage::OnWirelessModeChange() {
+  const int index = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
+  if (index == m_wirelessModeIndex || m_record == nullptr) return;
+  std::wstring name;
+  if (index == 0) {
+    const uint8_t* mac = m_record->m_radioMac;
+    name = fw::FormatString(L"Orbel Network %02x%02x%02x", mac[3], mac[4], mac[5]);
+  }
+  SetDlgItemText(IDC_VP_NETWORK_NAME, name);
+  m_wirelessModeIndex = index;
+  NotifyConfigurationChanged();
+}
+
+void VentoraPage::OnWirelessSecurity() {
+  if (m_record == nullptr) return;
+  m_record->raNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
+  m_keyNetworkName = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  bool wds = false;
+  if (m_record->HasCapability(FourCC("WDS-")) && !m_record->HasCapability(FourCC("WPAW"))) {
+    // The station takes part in a WDS when the WDS page says so; without
+    // the window there is no WDS page to ask, and no dialog.
+    ConfigDialog* window = FindConfigDialog();
+    if (window == nullptr) return;
+    ConfigPage* wdsPage = window->IsPageShown(kConfigPageWDS) ? window->GetPage(kConfigPageWDS) : nullptr;
+    wds = wdsPage != nullptr && wdsPage->m_hWnd != nullptr &&
+          GetDlgItemCheck(wdsPage->m_hWnd, kWdsEnableCheck) == BST_CHECKED;
+  }
+  RunNetworkSecurityDialog(this, *m_record, wds);
+}
+
+void VentoraPage::OnBaseStationOptions() {
+  if (m_record == nullptr) return;
+  RunBaseStationOptionsDialog(this, *m_record);
+  NotifyConfigurationChanged();
+}
+
+void VentoraPage::ConfirmCheck(int id, UINT messageId) {
+  if (GetDlgItemCheck(m_hWnd, id) != BST_CHECKED) return;
+  if (ErrorDialog::Ask(IDS_NOTE, messageId, TRUE) != IDOK) SetDlgItemCheck(m_hWnd, id, BST_UNCHECKED);
+}
+
+void VentoraPage::OnClosedNetwork() { ConfirmCheck(IDC_VP_CLOSED, IDS_ASK_CLOSED_NETWORK); }
+
+void VentoraPage::OnRobustness() { ConfirmCheck(IDC_VP_ROBUST, IDS_ASK_ROBUSTNESS); }
+
+void VentoraPage::OnDensityChange() {
+  const int density = GetComboSelection(m_hWnd, IDC_VP_DENSITY);
+  const int multicast = GetComboSelection(m_hWnd, IDC_VP_MULTICAST);
+  if (density == 3) {
+    SetComboSelection(m_hWnd, IDC_VP_DENSITY, 0);
+  } else if (density >= 0 && density < 3) {
+    if ((density == 0 && multicast > 1) || (density == 1 && multicast >= 3))
+      SetComboSelection(m_hWnd, IDC_VP_MULTICAST, 1);
+  }
+}
+
+void VentoraPage::OnMulticastRateChange() {
+  const int mode = GetComboSelection(m_hWnd, IDC_VP_RADIO_MODE);
+  const int highest = mode == 2 ? 8 : 3;
+  int index = GetComboSelection(m_hWnd, IDC_VP_MULTICAST);
+  if (index > highest) {
+    index = 1;
+  } else if (m_record != nullptr && m_record->HasCapability(FourCC("RadD"))) {
+    const int density = GetComboSelection(m_hWnd, IDC_VP_DENSITY);
+    if ((index >= 2 && density == 0) || (index >= 3 && density == 1)) {
+      ErrorDialog::ShowMessage(IDS_DENSITY_LIMITS_RATE);
+      index = 1;
+    }
+  }
+  if (index >= 2 && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_MULTICAST_RATE, TRUE) != IDOK) index = 1;
+  SetComboSelection(m_hWnd, IDC_VP_MULTICAST, index);
+}

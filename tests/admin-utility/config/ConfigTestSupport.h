@@ -1,0 +1,204 @@
+// Helpers of the configuration window's tests: records shaped like the
+// simulated station's, opening a window over one, finding its pages and
+// controls, answering its questions from another thread, and pictures of
+// windows for a look at their layout.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/ui/DialogHelpers.h"
+#include "basestation/core/BaseStation.h"
+#include "framework/Strings.h"
+#include "resources/admin-utility/resource.h"
+#include "tests/admin-utility/chooser/ChooserTestSupport.h"
+
+namespace configtest {
+
+using namespace choosertest;
+
+// A station record as a read of the simulated station leaves it: model 102,
+// a WPA2 network, no modem, capabilities applied.
+inline BaseStation StationRecord() {
+  BaseStation r;
+  r.syNm = "Garden Station";
+  r.syCt = "Ada Lovelace";
+  r.syLo = "Attic";
+  r.syPW = "sesame";
+  r.syVs = "6.2";
+  r.syAP = 102;
+  r.raNm = "Ventora Net";
+  r.raCr = "correct horse";
+  r.raWM = 4;
+  r.raCh = 6;
+  r.raLC = 2047;
+  r.raMd = 3;
+  r.raPo = 90;
+  r.waIP = 0x11000002;  // 17.0.0.2: a public address asks nothing as the window opens
+  r.hw01 = 7;
+  r.m_accessPassword = "sesame";
+  AddIPv4(r, "127.0.0.1", 5009);
+  SetMac(r.m_wanMac, 0x10);
+  r.ApplyModelCapabilities(1);
+  return r;
+}
+
+// A dialog of the program's one message box, with its text.
+inline bool IsMessage(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
+inline std::wstring MessageText(HWND h) { return Text(GetDlgItem(h, IDC_ERROR_MESSAGE)); }
+
+// The messages that the UI thread shows until none comes within `quietMs`,
+// each answered with `button` (OK where the message has no such button).
+inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int button, DWORD firstMs = 5000,
+                                              DWORD quietMs = 500) {
+  std::vector<std::wstring> texts;
+  for (DWORD wait = firstMs;; wait = quietMs) {
+    HWND box = FindDialog(thread, except, IsMessage, wait);
+    if (box == nullptr) break;
+    texts.push_back(MessageText(box));
+    Press(box, IsWindowVisible(GetDlgItem(box, button)) ? button : IDOK);
+  }
+  return texts;
+}
+inline std::vector<std::wstring> TakeMessagesOf(DWORD thread, int button) {
+  return TakeMessages(thread, nullptr, button, 2000);
+}
+
+// The configuration window made over a copy of a record, and the pieces of
+// it the tests look at.
+class ConfigWindow {
+ public:
+  explicit ConfigWindow(const BaseStation* record) {
+    dialog = ConfigDialog::Open(record);
+    if (dialog == nullptr) return;
+    hwnd = dialog->m_hWnd;
+    PumpPending();
+  }
+  // Opens the window while a driver thread answers the questions it asks
+  // as it opens (its texts go to `questions`, each answered with `button`).
+  ConfigWindow(const BaseStation* record, int button, std::vector<std::wstring>* questions) {
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver([&] {
+      std::vector<std::wstring> texts = TakeMessagesOf(thread, button);
+      if (questions != nullptr) *questions = texts;
+    });
+    dialog = ConfigDialog::Open(record);
+    PumpUntil([&] { return driver.Done(); }, 30000);
+    PumpPending();
+    if (dialog != nullptr) hwnd = dialog->m_hWnd;
+  }
+  ~ConfigWindow() {
+    if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
+    PumpPending();
+  }
+  bool Alive() const { return hwnd != nullptr && IsWindow(hwnd) != FALSE; }
+  ConfigDialog* operator->() const { return dialog; }
+
+  ConfigPage* Page(ConfigPageSlot slot) const { return dialog->GetPage(slot); }
+  HWND PageWindow(ConfigPageSlot slot) const { return Page(slot) ? Page(slot)->m_hWnd : nullptr; }
+  HWND Item(ConfigPageSlot slot, int id) const { return GetDlgItem(PageWindow(slot), id); }
+  std::wstring ItemText(ConfigPageSlot slot, int id) const { return Text(Item(slot, id)); }
+  void SetItem(ConfigPageSlot slot, int id, const std::wstring& text) {
+    SendMessageW(Item(slot, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  // Chooses a row of a combo box as the user does, with its notification.
+  void Choose(ConfigPageSlot slot, int id, int row) {
+    HWND combo = Item(slot, id);
+    SendMessageW(combo, CB_SETCURSEL, row, 0);
+    SendMessageW(PageWindow(slot), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  int Selection(ConfigPageSlot slot, int id) const {
+    return static_cast<int>(SendMessageW(Item(slot, id), CB_GETCURSEL, 0, 0));
+  }
+  std::vector<std::wstring> Rows(ConfigPageSlot slot, int id) const {
+    std::vector<std::wstring> rows;
+    CComboBox combo(Item(slot, id));
+    for (int i = 0; i < combo.GetCount(); ++i) rows.push_back(combo.GetLBText(i));
+    return rows;
+  }
+  void Check(ConfigPageSlot slot, int id, bool on) {
+    SendMessageW(Item(slot, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  bool Checked(ConfigPageSlot slot, int id) const {
+    return SendMessageW(Item(slot, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  bool Enabled(ConfigPageSlot slot, int id) const { return IsWindowEnabled(Item(slot, id)) != FALSE; }
+  bool Visible(ConfigPageSlot slot, int id) const { return IsWindowVisible(Item(slot, id)) != FALSE; }
+  // The titles of the sheet's tabs, in order.
+  std::vector<std::wstring> Tabs() const {
+    std::vector<std::wstring> titles;
+    CPropertySheet& sheet = dialog->Sheet();
+    for (int i = 0; i < sheet.GetPageCount(); ++i) titles.push_back(Text(sheet.GetPage(i)->m_hWnd));
+    return titles;
+  }
+
+  ConfigDialog* dialog = nullptr;
+  HWND hwnd = nullptr;
+};
+
+// Runs `answer` on a driver thread while this (the UI) thread sends
+// `message` to `window` and then pumps until the driver is done.
+inline void Answering(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                      const std::function<void(DWORD thread)>& answer, DWORD timeoutMs = 30000) {
+  const DWORD thread = GetCurrentThreadId();
+  Driver driver([&] { answer(thread); });
+  PostMessageW(window, message, wParam, lParam);
+  PumpUntil([&] { return driver.Done(); }, timeoutMs);
+  PumpPending();
+}
+
+// A command of a window (a menu item, a button), answered as above.
+inline void Command(HWND window, UINT id, const std::function<void(DWORD thread)>& answer) {
+  Answering(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0, answer);
+}
+
+inline std::wstring Res(UINT id) { return fw::LoadResString(id); }
+
+// The window as it is on the screen, as a 24-bit BMP file (for a look at
+// the layout; the tests' screenshots folder is given by VENTORA_SHOTS).
+inline void SaveWindowPicture(HWND window, const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"VENTORA_SHOTS", folder, MAX_PATH) == 0) return;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  PumpPending();
+  RECT r;
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  const DWORD stride = ((w * 3 + 3) / 4) * 4;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  file.bfSize = file.bfOffBits + stride * h;
+  std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
+  if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+    fwrite(&file, sizeof file, 1, f);
+    fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
+    fwrite(bits, 1, stride * h, f);
+    fclose(f);
+  }
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+}  // namespace configtest
