@@ -29,16 +29,31 @@ inline TextFit MeasureTextFit(HWND control) {
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
   const bool button = lstrcmpiW(cls, L"Button") == 0;
+  const DWORD buttonType = style & BS_TYPEMASK;
+  const bool checkOrRadio = button && (style & BS_PUSHLIKE) == 0 &&
+                            (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
+                             buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON ||
+                             buttonType == BS_AUTORADIOBUTTON);
+  const bool groupBox = button && buttonType == BS_GROUPBOX;
   UINT format = DT_CALCRECT | DT_EXPANDTABS;
   if (!button && (style & SS_NOPREFIX)) format |= DT_NOPREFIX;
-  // Push buttons keep their caption off the border and the focus rectangle.
-  const int inset = button ? 2 * (GetSystemMetrics(SM_CXEDGE) + 2) : 0;
-  const bool oneLine =
-      button || (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP || (style & SS_TYPEMASK) == SS_SIMPLE;
+  // Push buttons keep their caption off the border and the focus rectangle;
+  // a check box's or radio button's caption starts after its box; a group
+  // box's caption sits between the ends of its frame.
+  int inset = 0;
+  if (checkOrRadio)
+    inset = GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) * 2;
+  else if (groupBox)
+    inset = 2 * GetSystemMetrics(SM_CXMENUCHECK);
+  else if (button)
+    inset = 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+  const DWORD staticType = style & SS_TYPEMASK;
+  const bool oneLine = button ? !(style & BS_MULTILINE) : (staticType == SS_LEFTNOWORDWRAP || staticType == SS_SIMPLE);
   RECT measured{0, 0, client.right - inset, 0};
   DrawTextW(dc, text, -1, &measured, format | (oneLine ? DT_SINGLELINE : DT_WORDBREAK));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
+  if (groupBox) client.bottom = measured.bottom;  // only the caption's line counts
   fit.needed = SIZE{measured.right, measured.bottom};
   fit.available = SIZE{client.right - inset, client.bottom};
   fit.fits = fit.needed.cx <= fit.available.cx && fit.needed.cy <= fit.available.cy;

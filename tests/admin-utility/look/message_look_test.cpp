@@ -133,8 +133,9 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
     EXPECT_GT(look.text.left, look.iconRect.right);
     EXPECT_TRUE(look.textFit.fits) << guitest::Describe(look.textFit);
     EXPECT_EQ(look.text.bottom - look.text.top, look.textFit.needed.cy);
-    if (look.textFit.needed.cy < look.iconRect.bottom - look.iconRect.top)
+    if (look.textFit.needed.cy < look.iconRect.bottom - look.iconRect.top) {
       EXPECT_LE(abs((look.text.top + look.text.bottom) - (look.iconRect.top + look.iconRect.bottom)), 1);
+    }
 
     // The code right under the text, its value right after its label.
     int above = std::max(look.text.bottom, look.iconRect.bottom);
