@@ -154,6 +154,23 @@ inline void Answering(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
   PumpPending();
 }
 
+// Runs `act` on this (the UI) thread while a driver answers what it shows.
+inline void Acting(const std::function<void()>& act, const std::function<void(DWORD thread)>& answer,
+                   DWORD timeoutMs = 30000) {
+  const DWORD thread = GetCurrentThreadId();
+  Driver driver([&] { answer(thread); });
+  act();
+  PumpUntil([&] { return driver.Done(); }, timeoutMs);
+  PumpPending();
+}
+
+// The messages `act` shows, each answered with `button`.
+inline std::vector<std::wstring> MessagesOf(const std::function<void()>& act, int button) {
+  std::vector<std::wstring> texts;
+  Acting(act, [&](DWORD thread) { texts = TakeMessages(thread, nullptr, button, 1000); });
+  return texts;
+}
+
 // A command of a window (a menu item, a button), answered as above.
 inline void Command(HWND window, UINT id, const std::function<void(DWORD thread)>& answer) {
   Answering(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0, answer);
