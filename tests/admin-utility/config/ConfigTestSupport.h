@@ -17,12 +17,31 @@
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
+#include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
 #include "tests/admin-utility/chooser/ChooserTestSupport.h"
 
 namespace configtest {
 
 using namespace choosertest;
+
+// The application object of the test process (the main-window role lives
+// there), made once.
+inline CWinApp& App() {
+  static CWinApp* app = new CWinApp(L"Configuration Window Test");
+  return *app;
+}
+
+// What the program sets up before any window: common controls, the
+// application object, the library's writer mark and first profile name.
+inline void PrepareProcess() {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                            ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
+  InitCommonControlsEx(&icc);
+  App();
+  gWrittenByAdminUtility = 1;
+  gDefaultProfileName = "untitled";
+}
 
 // A station record as a read of the simulated station leaves it: model 102,
 // a WPA2 network, no modem, capabilities applied.
