@@ -22,6 +22,7 @@
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "framework/Dpi.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -92,12 +93,7 @@ bool IsPrintable(const std::string& text) {
 
 }  // namespace
 
-int ScaleWindowPixels(HWND window, int pixels) {
-  HDC dc = GetDC(window);
-  int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc != nullptr) ReleaseDC(window, dc);
-  return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
-}
+int ScaleWindowPixels(HWND window, int pixels) { return fw::ScaleForWindow(window, pixels); }
 
 ConfigDialog::ConfigDialog(CWnd* parent, const BaseStation* record)
     : CDialog(IDD_CONFIG, parent),

@@ -120,5 +120,5 @@ class ConfigDialog : public CDialog {
   bool m_counted = false;  // reported to the chooser's count of windows
 };
 
-// A 96-DPI pixel figure at the DPI of the window's screen.
+// A 96-DPI pixel figure at the DPI of the window (fw::ScaleForWindow).
 int ScaleWindowPixels(HWND window, int pixels);
