@@ -67,11 +67,7 @@ TEST(SampleLook, EveryResizeLooksAsAFullRepaintDoes) {
   };
   for (const auto& step : steps) {
     step.resize();
-    guitest::SettlePainting(window.m_hWnd);
-    const guitest::Picture now = guitest::CaptureWindow(window.m_hWnd);
-    guitest::KeepPicture(now, step.name);
-    guitest::ForceFullRepaint(window.m_hWnd);
-    const guitest::PictureDifference d = guitest::Compare(now, guitest::CaptureWindow(window.m_hWnd));
+    const guitest::PictureDifference d = guitest::CompareWithFullRepaint(window.m_hWnd, step.name);
     EXPECT_EQ(d.pixels, 0) << guitest::Describe(d) << " after " << fw::WideToUtf8(step.name);
   }
   window.DestroyWindow();
