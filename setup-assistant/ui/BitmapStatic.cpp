@@ -33,6 +33,9 @@ BOOL CBitmapStatic::SetBitmap(UINT resourceId, COLORREF transparent) {
   GetObjectW(bitmap, sizeof(info), &info);
   m_bitmapSize = SIZE{info.bmWidth, info.bmHeight};
   if (m_hWnd != nullptr) {
+    // A plain static lets the mouse through to its parent: the picture
+    // takes it, shows the hand and tells its page of clicks (STN_CLICKED).
+    SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) | SS_NOTIFY);
     SetWindowPos(m_hWnd, nullptr, 0, 0, ScaleForDpi(m_hWnd, info.bmWidth), ScaleForDpi(m_hWnd, info.bmHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate();
