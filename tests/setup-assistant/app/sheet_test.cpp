@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SheetTestSupport.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "setup-assistant/app/DbgBaseStationProp.h"
 #include "setup-assistant/app/DebuggingWindow.h"
@@ -95,7 +96,7 @@ TEST_F(SheetTest, BannerLeftOfThePagesTitleAboveThemButtonsInOneRow) {
     EXPECT_GT(t.top, 0);
     EXPECT_EQ(guitest::WindowText(title), L"Network Setup");
 
-    // Back, Next, Cancel, Help from left to right, 5 pixels apart, centred
+    // Back, Next, Cancel, Help from left to right, 5 pixels (at 96 DPI) apart, centred
     // in one row between the pages and the bottom; Finish where Help is.
     const int ids[] = {ID_WIZBACK, ID_WIZNEXT, IDCANCEL, IDHELP};
     RECT b[4];
@@ -106,7 +107,8 @@ TEST_F(SheetTest, BannerLeftOfThePagesTitleAboveThemButtonsInOneRow) {
       b[i] = ChildRect(hwnd, button);
       EXPECT_EQ((b[i].top + b[i].bottom) / 2, (p.bottom + client.bottom) / 2) << ids[i];
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(b[i].right + 5, b[i + 1].left) << ids[i];
+    const int gap = fw::ScaleForWindow(hwnd, 5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(b[i].right + gap, b[i + 1].left) << ids[i];
     EXPECT_EQ(b[3].right, p.right);
     const RECT finish = ChildRect(hwnd, GetDlgItem(hwnd, ID_WIZFINISH));
     EXPECT_EQ(finish.right, b[3].right);
