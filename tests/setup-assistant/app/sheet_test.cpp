@@ -95,6 +95,9 @@ TEST_F(SheetTest, BannerLeftOfThePagesTitleAboveThemButtonsInOneRow) {
     EXPECT_EQ(t.bottom, p.top - 1);
     EXPECT_GT(t.top, 0);
     EXPECT_EQ(guitest::WindowText(title), L"Network Setup");
+    LOGFONTW titleFont = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)), sizeof(titleFont), &titleFont);
+    EXPECT_EQ(titleFont.lfWeight, FW_BOLD) << fw::WideToUtf8(titleFont.lfFaceName) << " " << titleFont.lfHeight;
 
     // Back, Next, Cancel, Help from left to right, 5 pixels (at 96 DPI) apart, centred
     // in one row between the pages and the bottom; Finish where Help is.
@@ -280,6 +283,9 @@ TEST_F(SheetTest, StepTitleAndCancelsQuestion) {
     Sleep(100);
     EXPECT_EQ(SendMessageW(hwnd, WM_WIZ_SET_BANNER_TEXT, 0, 0), 1);
     EXPECT_EQ(guitest::WindowText(title), L"Network Setup");
+    LOGFONTW titleFont = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)), sizeof(titleFont), &titleFont);
+    EXPECT_EQ(titleFont.lfWeight, FW_BOLD) << fw::WideToUtf8(titleFont.lfFaceName) << " " << titleFont.lfHeight;
     EXPECT_EQ(SendMessageW(hwnd, WM_WIZ_SET_BANNER_TEXT, IDS_STEP_SUMMARY, 0), 1);
     EXPECT_EQ(guitest::WindowText(title), L"Summary");
 
