@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "admin-utility/app/AdminApp.h"
 #include "admin-utility/app/Preferences.h"
+#include "admin-utility/lib/ConfigFiles.h"
 #include "basestation/core/FirmwareImage.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -127,12 +129,14 @@ std::vector<HWND> WindowsOf(DWORD process) {
 // prefix (and so its registry) and namespace.
 class Program {
  public:
-  Program() {
+  // `arguments`: what follows the program's name on its command line.
+  explicit Program(const std::wstring& arguments = std::wstring()) {
     std::wstring path = fw::Utf8ToWide(VENTORA_ADMIN_EXE);
     for (wchar_t& ch : path)
       if (ch == L'/') ch = L'\\';
     path = L"Z:" + path;
     std::wstring commandLine = L"\"" + path + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     started_ = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -212,6 +216,34 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS)
       << "start-up opens (and so creates) the preferences key";
   if (key) RegCloseKey(key);
+}
+
+TEST(AdminAppProgram, FilesNamedOnTheCommandLineOpenInWindowsOfTheirOwn) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring first = std::wstring(temp) + L"first station.baseconfig";
+  const std::wstring second = std::wstring(temp) + L"second.cfg";
+  for (const auto& file : {std::make_pair(first, "First"), std::make_pair(second, "Second")}) {
+    BaseStation record;
+    record.syNm = file.second;
+    record.syAP = 102;
+    record.waIP = 0x11000002;  // a public address: the window opens without a question
+    record.ApplyModelCapabilities(1);
+    ASSERT_EQ(ExportConfigurationFile(fw::ToU16(file.first), record), kNoErr);
+  }
+  Program program(L"\"" + first + L"\" \"" + second + L"\"");
+  ASSERT_TRUE(program.started()) << GetLastError();
+  std::vector<HWND> windows;
+  const DWORD start = GetTickCount();
+  while (windows.size() < 3 && GetTickCount() - start < 60000) {
+    windows = program.WaitForWindows();
+    Sleep(50);
+  }
+  std::vector<std::wstring> titles;
+  for (HWND window : windows) titles.push_back(apptest::WindowText(window));
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"Configure \"First\" Base Station", L"Configure \"Second\" Base Station",
+                                               L"Ventora Admin Utility"}));
 }
 
 TEST(AdminAppProgram, TheWindowComesBackWhereItWasLeft) {
