@@ -89,6 +89,9 @@ class CPropertySheet : public CDialog {
   CTabCtrl& GetTabControl() { return m_tab; }
   // The area pages occupy, in the sheet's client coordinates.
   RECT GetPageRect() const { return m_pageRect; }
+  // Moves every page (and pages added later) into `rect`; for sheets that
+  // lay themselves out around their pages.
+  void SetPageRect(const RECT& rect);
 
   void SetWizardMode() { m_wizard = true; }
   bool IsWizard() const { return m_wizard; }

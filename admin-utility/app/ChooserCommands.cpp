@@ -17,6 +17,7 @@
 #include "admin-utility/app/SoftResetDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/OperationReport.h"
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -63,8 +64,19 @@ BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
   return m_stations[static_cast<size_t>(row)].get();
 }
 
+INT_PTR ChooserDialog::AskAboutSelectedStation(UINT textId, UINT namedTextId) {
+  // With several rows selected the command still acts on the first one
+  // only: the question says which.
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() > 1 && static_cast<size_t>(rows[0]) < m_stations.size()) {
+    const std::wstring name = fw::Utf8ToWide(m_stations[static_cast<size_t>(rows[0])]->syNm);
+    return ErrorDialog::Ask(IDS_NOTE, namedTextId, TRUE, name.c_str());
+  }
+  return ErrorDialog::Ask(IDS_NOTE, textId, TRUE);
+}
+
 void ChooserDialog::OnRestart() {
-  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE) != IDOK) return;
+  if (AskAboutSelectedStation(IDS_ASK_RESTART, IDS_ASK_RESTART_NAMED) != IDOK) return;
   BaseStation* station = AuthenticateStation(true);
   if (station == nullptr) return;
   // The operation works on a copy: discovery may drop the entry (a station
@@ -84,21 +96,15 @@ StatusCode ChooserDialog::ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& b
   options.defaultExtension = fw::LoadResString(IDS_FIRMWARE_EXTENSION);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return kCanceledErr;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return kFileOpenErr;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &fclose);
-  size_t length = 0;
-  StatusCode status = GetOpenFileLength(file, &length);
-  if (status != kNoErr) return status;
-  std::vector<uint8_t> data;
-  try {
-    data.resize(length);
-  } catch (const std::bad_alloc&) {
-    return kNoMemoryErr;
-  }
-  if (length > 0 && fread(data.data(), 1, data.size(), file) != data.size()) return kSizeErr;
-  bytes.swap(data);
-  return kNoErr;
+  // A file larger than any image a station takes is refused before it is
+  // read (kProtocolBadSizeErr).
+  return ReadFirmwareFile(fw::ToU16(path), bytes);
+}
+
+void ChooserDialog::ShowUploadError(StatusCode status) {
+  // A file too large to be software and an image for another model have
+  // texts of their own in this context (FailureTexts.cpp).
+  ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);
 }
 
 void ChooserDialog::OnUploadSoftware() {
@@ -113,13 +119,13 @@ void ChooserDialog::OnUploadSoftware() {
     status = BaseStationUploadFirmwareWithProgress(Manager(), &target, image.size(), image.data(), 0);
     if (status == kNoErr) RefreshStation(target);
   }
-  if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  if (status != kNoErr) ShowUploadError(status);
 }
 
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
-  if (ask && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return kCanceledErr;
+  if (ask && AskAboutSelectedStation(IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED) != IDOK) return kCanceledErr;
   BaseStation* entry = AuthenticateStation(password == nullptr);
   if (entry == nullptr) return kCanceledErr;
   if (password != nullptr) entry->m_accessPassword = *password;
@@ -137,34 +143,35 @@ StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t f
   if (status == kNoErr)
     status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
                                                    static_cast<const uint8_t*>(image.data), flags);
+  // The built-in image was not chosen by the user: its failures are told
+  // as an access to the station, and out of the reset state the session
+  // used the factory-default password, which the user never typed.
   if (status == kNoErr)
     RefreshStation(station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError((flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED, status);
   return status;
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StatusCode>& perStation) {
-  std::wstring text = fw::LoadResString(IDS_MULTI_REPORT_FAILED);
-  bool anyFailed = false;
-  std::wstring lines;
+                                    const std::vector<StationResult>& perStation, UINT context) {
+  std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
-    const std::wstring name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
-    const std::wstring address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
-    const StatusCode status = i < perStation.size() ? perStation[i] : kCanceledErr;
-    if (status == kNoErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
-    else if (status == kCanceledErr)
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
-    else
-      lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), status);
-    if (status != kNoErr) anyFailed = true;
-    lines += L"\r\n";
+    const StationResult result =
+        i < perStation.size() ? perStation[i] : StationResult{StationOutcome::kNotAttempted, kCanceledErr};
+    OperationReportLine line;
+    line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
+    line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
+    line.status = result.status;
+    switch (result.outcome) {
+      case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
+      case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
+      case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
+      case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
+    }
+    lines.push_back(line);
   }
-  text = anyFailed ? text + L"\r\n\r\n" + lines : lines;
-  MessageBox(text.c_str(), fw::LoadResString(IDS_MULTI_REPORT_TITLE).c_str(),
-             MB_OK | (anyFailed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  ShowOperationReport(lines, context);
 }
 
 std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
@@ -183,14 +190,16 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
-                                         const std::vector<StatusCode>& perStation, StatusCode status) {
+                                         const std::vector<StationResult>& perStation, StatusCode status,
+                                         UINT context) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i] == kNoErr) RefreshStation(*stations[i]);
-  // A cancel before any station was tried is no news; anything else is.
-  if (std::any_of(perStation.begin(), perStation.end(), [](StatusCode s) { return s != kCanceledErr; }))
-    ShowMultiReport(stations, names, perStation);
+    if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
+  // A cancel before any station was contacted is no news; anything else is.
+  if (std::any_of(perStation.begin(), perStation.end(),
+                  [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
+    ShowMultiReport(stations, names, perStation, context);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(context, status);
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
@@ -201,7 +210,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(m_hWnd, image);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // shows nothing for a cancel
+    ShowUploadError(status);  // shows nothing for a cancel
     return;
   }
   std::vector<std::unique_ptr<BaseStation>> records;
@@ -212,15 +221,33 @@ void ChooserDialog::UploadSoftwareMultiple() {
     record->AddAddresses(entry->Addresses());
     record->m_accessPassword = password;
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
+    // The model each station reported, so that an image for another model
+    // is refused station by station (0: the station is asked).
+    record->syAP = entry->syAP;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
+  std::vector<StationResult> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  FinishMultiOperation(stations, names, perStation, status, IDS_UPLOAD_FAILED);
 }
+
+namespace {
+
+// A configuration file's bytes, put on top of a station's own settings.
+struct ConfigurationFile {
+  std::vector<uint8_t> bytes;
+  bool xml;
+};
+
+StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
+  const ConfigurationFile* file = static_cast<const ConfigurationFile*>(context);
+  return ApplyConfigurationToStation(file->xml, file->bytes, station);
+}
+
+}  // namespace
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
   BaseStation* first = AuthenticateStation(true);
@@ -234,35 +261,38 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
   std::wstring path;
   if (!fw::RunOpenFileDialog(options, &path)) return;
-  BaseStation file;
-  StatusCode status = ImportConfigurationFile(fw::ToU16(path), file, true);
+  ConfigurationFile file;
+  file.xml = IsXMLFileName(path);
+  StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
+  // Read once into a record of its own, so that a file that is no
+  // configuration file is reported before any station is touched.
+  BaseStation check;
+  if (status == kNoErr) status = ImportConfigurationBytes(file.xml, file.bytes, check, true);
   if (status != kNoErr) {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
     return;
   }
-  const bool xml = IsXMLFileName(path);
 
+  // Each station gets its own configuration, read with the entered
+  // password, with the file's settings on top: a file that holds a few
+  // settings changes only those, and a station that cannot be read is not
+  // written. Its own admin password stays unless the file carries one.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
   for (const BaseStation* entry : DistinctSelectedStations()) {
-    std::unique_ptr<BaseStation> record(new BaseStation(file));
+    std::unique_ptr<BaseStation> record(new BaseStation);
     record->AddAddresses(entry->Addresses());
     std::memcpy(record->m_wanMac, entry->m_wanMac, 6);
-    // A ".baseconfig" file carries no admin password: the stations get the
-    // one entered, not an empty one. A binary file's own password stays.
-    if (xml)
-      SetStationPasswords(*record, password);
-    else
-      record->m_accessPassword = password;
+    record->m_accessPassword = password;
     stations.push_back(record.get());
     records.push_back(std::move(record));
     names.push_back(entry->syNm);
   }
   if (stations.empty()) return;
-  std::vector<StatusCode> perStation;
-  status = BaseStationWriteConfigurationMulti(Manager(), stations, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  std::vector<StationResult> perStation;
+  status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
+  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {
@@ -284,11 +314,16 @@ void ChooserDialog::SoftReset(const BaseStation& entry) {
     station->acEn = 0;
     station->naAF &= ~1u;
   }
-  StatusCode status = BaseStationSoftResetWrite(Manager(), station);
+  // The record's own flags are not the station's: the choices are applied
+  // to the settings the write reads from the station.
+  SoftResetChoices choices;
+  choices.disableRadius = disableRadius != FALSE;
+  choices.resetAccessControl = resetAccessControl != FALSE;
+  StatusCode status = BaseStationSoftResetWrite(Manager(), station, choices);
   if (status == kNoErr)
     RefreshStation(*station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(IDS_RESET_ACCESS_FAILED, status);  // it used the factory-default password
 }
 
 void ChooserDialog::OpenSelectedBaseStation() {
@@ -296,7 +331,7 @@ void ChooserDialog::OpenSelectedBaseStation() {
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return;
   BaseStation* station = m_stations[static_cast<size_t>(row)].get();
   if (station->m_stateFlags & kStationStateReset) {
-    if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESET_UPLOAD, TRUE) != IDOK) return;
+    if (AskAboutSelectedStation(IDS_ASK_RESET_UPLOAD, IDS_ASK_RESET_UPLOAD_NAMED) != IDOK) return;
     const std::string password = kDefaultPassword;
     UploadDefaultSoftware(&password, false, kUploadFlagFromReset);
     return;

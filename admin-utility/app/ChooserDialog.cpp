@@ -18,6 +18,7 @@
 #include "basestation/core/BaseStationDetector.h"
 #include "basestation/core/ConfigSession.h"
 #include "framework/Controls.h"
+#include "framework/Dpi.h"
 #include "framework/ExceptionBarrier.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -172,8 +173,8 @@ BOOL ChooserDialog::OnInitDialog() {
   m_list = GetDlgItem(IDC_STATION_LIST);
   CListCtrl list(m_list);
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), 150);
-  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), 96);
+  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), fw::ScaleForWindow(m_hWnd, 150));
+  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), fw::ScaleForWindow(m_hWnd, 96));
   ClearInfoPane();
 
   AddAnchoredChild(m_list, kAnchorTopLeft, kAnchorBottomRight);
@@ -187,7 +188,7 @@ BOOL ChooserDialog::OnInitDialog() {
   AddAnchoredChild(GetDlgItem(IDC_OTHER), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_RESCAN), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_CONFIGURE), kAnchorBottomRight, kAnchorBottomRight);
-  PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
+  m_placementRestored = PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd) == kNoErr;
   StartDiscovery();
   return TRUE;
 }
@@ -232,7 +233,10 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
   if (found == m_stations.size()) {
     // Anyone on the network can answer under any number of names: beyond
     // the cap new stations wait until others go.
-    if (m_stations.size() >= kMaxDetectedEntries) return;
+    if (m_stations.size() >= kMaxDetectedEntries) {
+      AddOrReplaceDetectedEntry(m_stations, m_waiting, *record);
+      return;
+    }
     size_t index = FindDetectedEntryIndex(m_stations, *record);
     m_stations.insert(m_stations.begin() + static_cast<std::ptrdiff_t>(index),
                       std::unique_ptr<BaseStation>(new BaseStation(*record)));
@@ -248,16 +252,9 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
     BaseStation& entry = *m_stations[found];
     int row = static_cast<int>(found);
     list.SetItemText(row, 0, fw::Utf8ToWide(record->syNm).c_str());
-    if (!record->syDs.empty()) entry.syDs = record->syDs;
-    entry.AddAddresses(record->Addresses());
+    UpdateDetectedEntry(entry, *record);
     if ((entry.m_discoveryFlags & kDiscoveryFlagRestarting) == 0)
       list.SetItemText(row, 1, fw::Utf8ToWide(entry.JoinedAddressText()).c_str());
-    entry.m_stationKind = record->m_stationKind;
-    entry.syAP = record->syAP;
-    std::memcpy(entry.m_radioMac, record->m_radioMac, 6);
-    std::memcpy(entry.m_lanMac, record->m_lanMac, 6);
-    std::memcpy(entry.m_wanMac, record->m_wanMac, 6);
-    entry.m_serviceFlags = record->m_serviceFlags;
   }
   RemoveDuplicateStations(*record);
   OnListItemChanged();
@@ -289,11 +286,20 @@ void ChooserDialog::RemoveStation(BaseStation* key) {
   std::unique_ptr<BaseStation> holder(key);
   for (size_t i = m_stations.size(); i-- > 0;)
     if (CompareDetectedEntries(*m_stations[i], *key, true)) EraseEntry(i);
+  for (size_t i = m_waiting.size(); i-- > 0;)
+    if (CompareDetectedEntries(*m_waiting[i], *key, true)) m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(i));
   RemoveDuplicateStations(*key);
+  // Stations that found the list full come in, in the order they came.
+  while (m_stations.size() < kMaxDetectedEntries && !m_waiting.empty()) {
+    BaseStation* next = m_waiting.front().release();
+    m_waiting.erase(m_waiting.begin());
+    AddOrUpdateStation(next, true);
+  }
   OnListItemChanged();
 }
 
 void ChooserDialog::ClearList() {
+  m_waiting.clear();
   CListCtrl list(m_list);
   while (!m_stations.empty()) {
     list.DeleteItem(0);

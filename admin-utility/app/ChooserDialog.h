@@ -24,6 +24,8 @@
 #include "common/StatusCode.h"
 #include "mdns/core/ServiceLayer.h"
 
+struct StationResult;
+
 // Posted to the chooser; lParam is a BaseStation* whose ownership passes to
 // the receiver (the sender deletes it when the post fails).
 #define WM_BASESTATION_FOUND 0x500  // wParam 1: the receiver deletes the record after use
@@ -50,6 +52,8 @@ class ChooserDialog : public CResizableDialog {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Centred on the work area only when no placement was restored.
+  BOOL CheckAutoCenter() override { return !m_placementRestored; }
   void OnOK() override;
   void OnCancel() override;
   void PostNcDestroy() override;
@@ -161,22 +165,32 @@ class ChooserDialog : public CResizableDialog {
   bool BusyWithOwnDialog() const;
   // Saves the placement and destroys the window, which ends the program.
   void EndChooser();
+  // `context`: the message failures are told in (IDS_ACCESS_FAILED,
+  // IDS_UPLOAD_FAILED; see FailureTexts.h).
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StatusCode>& perStation);
+                       const std::vector<StationResult>& perStation, UINT context);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StatusCode>& perStation, StatusCode status);
+                            const std::vector<StationResult>& perStation, StatusCode status, UINT context);
+  // Asks `textId`, or `namedTextId` with the station's name when several
+  // rows are selected and the command acts on the first of them only.
+  INT_PTR AskAboutSelectedStation(UINT textId, UINT namedTextId);
+  // Shows what went wrong with an upload; the two refusals of an image have
+  // messages of their own.
+  void ShowUploadError(StatusCode status);
   void SoftReset(const BaseStation& station);
   static unsigned DiscoveryThreadProc(void* param);
 
   HWND m_list = nullptr;  // control 1038
+  bool m_placementRestored = false;
   HACCEL m_accelerators = nullptr;
   bool m_timerRunning = false;
   int m_openWindows = 0;
   DiscoveryWorkerState* m_worker = nullptr;  // shared with the worker thread
   DetectedEntryList m_stations;  // owned, sorted by name, then interface
+  DetectedEntryList m_waiting;   // found while the list was full, listed as others go
   ServiceBrowser* m_browser = nullptr;
   HWND m_postTarget = nullptr;  // read by the platform thread's callback
 };

@@ -14,8 +14,6 @@ namespace {
 
 const DWORD kFirstWaitMs = 2000;
 const int32_t kRestartTimeoutMs = 5000;
-// Marks a station of a several-station operation that the body never reached.
-const StatusCode kNotRun = 1;
 
 // The UI thread's wait cursor for the length of the first wait: no messages
 // are taken meanwhile, so nothing changes it back before it is restored.
@@ -35,27 +33,28 @@ StatusCode Run(BaseStationManager& manager, BaseStation* record, UINT textId, Op
 }
 
 // Runs one of the several-station bodies and hands out its per-station
-// statuses.
+// results.
 StatusCode RunMulti(BaseStationManager& manager, const std::vector<BaseStation*>& stations, UINT textId,
-                    OperationBody body, MultiStationArgument& argument, std::vector<StatusCode>* perStation) {
+                    OperationBody body, MultiStationArgument& argument, std::vector<StationResult>* perStation) {
   StatusCode err = kNoErr;
   if (stations.empty()) err = kParamErr;
   for (BaseStation* station : stations)
     if (station == nullptr) err = kParamErr;
   argument.stations = &stations;
-  argument.statuses.assign(stations.size(), kNotRun);
+  argument.results.assign(stations.size(), StationResult{StationOutcome::kNotAttempted, kCanceledErr});
   if (err == kNoErr) err = Run(manager, stations.front(), textId, body, &argument);
   // Stations the body never reached share the operation's fate: no worker,
   // no session, or a cancel before they came up.
-  for (StatusCode& status : argument.statuses)
-    if (status == kNotRun) status = err == kNoErr ? kCanceledErr : err;
-  if (perStation != nullptr) *perStation = argument.statuses;
+  for (StationResult& result : argument.results)
+    if (result.outcome == StationOutcome::kNotAttempted) result.status = err == kNoErr ? kCanceledErr : err;
+  if (perStation != nullptr) *perStation = argument.results;
   return err;
 }
 
 // The common loop of the several-station bodies: every station in turn on a
-// fresh connection, whatever became of the one before; a cancel marks the
-// station it cut short and every later one.
+// fresh connection, whatever became of the one before. A cancel marks the
+// station it cut short as cancelled (it may be partly changed) and every
+// later one as not attempted.
 StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
   MultiStationArgument* argument = static_cast<MultiStationArgument*>(context->argument);
   if (argument == nullptr || argument->stations == nullptr) return kProtocolBadParamErr;
@@ -64,20 +63,26 @@ StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
   StatusCode result = kNoErr;
   bool cancelled = false;
   for (size_t i = 0; i < stations.size(); ++i) {
-    StatusCode status;
+    StationResult& outcome = argument->results[i];
     if (ConfigSessionIsAborted(context->session)) {
-      status = kCanceledErr;
-    } else {
-      // A station that failed half-way may have left its connection open;
-      // the next one must not be talked to over it.
-      ConfigSessionClose(context->session);
-      context->record = stations[i];
-      status = perStation(context);
-      if (status != kNoErr && ConfigSessionIsAborted(context->session)) status = kCanceledErr;
+      outcome = {StationOutcome::kNotAttempted, kCanceledErr};
+      cancelled = true;
+      continue;
     }
-    argument->statuses[i] = status;
-    if (status == kCanceledErr) cancelled = true;
-    if (status != kNoErr && result == kNoErr) result = status;
+    // A station that failed half-way may have left its connection open;
+    // the next one must not be talked to over it.
+    ConfigSessionClose(context->session);
+    context->record = stations[i];
+    const StatusCode status = perStation(context);
+    if (status == kNoErr) {
+      outcome = {StationOutcome::kDone, kNoErr};
+    } else if (ConfigSessionIsAborted(context->session)) {
+      outcome = {StationOutcome::kCancelled, kCanceledErr};
+      cancelled = true;
+    } else {
+      outcome = {StationOutcome::kFailed, status};
+      if (result == kNoErr) result = status;
+    }
   }
   context->record = first;
   return cancelled ? kCanceledErr : result;
@@ -195,11 +200,34 @@ StatusCode WriteConfigurationMultiOperation(OperationContext* context) {
   return ForEachStation(context, WriteConfigurationOperation);
 }
 
+namespace {
+
+// One station of the update: its present configuration, the edit on top, and
+// back. Nothing is written to a station that could not be read.
+StatusCode UpdateOneStation(OperationContext* context) {
+  const MultiStationArgument* argument = static_cast<const MultiStationArgument*>(context->argument);
+  StatusCode status = ReadConfigurationOperation(context);
+  if (status != kNoErr) return status;
+  if (argument->edit != nullptr) {
+    status = argument->edit(*context->record, argument->editContext);
+    if (status != kNoErr) return status;
+  }
+  return WriteConfigurationOperation(context);
+}
+
+}  // namespace
+
+StatusCode UpdateConfigurationMultiOperation(OperationContext* context) {
+  return ForEachStation(context, UpdateOneStation);
+}
+
 StatusCode SoftResetWriteOperation(OperationContext* context) {
   BaseStation* given = context->record;
   if (given == nullptr) return kProtocolBadParamErr;
+  const SoftResetChoices* choices = static_cast<const SoftResetChoices*>(context->argument);
   // The station's present settings, read with the factory-default password
-  // that it accepts in soft-reset mode; only the new passwords go into them.
+  // that it accepts in soft-reset mode; the new passwords and the dialog's
+  // choices go into them, and nothing else changes.
   BaseStation temporary(*given);
   temporary.m_accessPassword = kConfigDefaultPassword;
   context->record = &temporary;
@@ -207,6 +235,14 @@ StatusCode SoftResetWriteOperation(OperationContext* context) {
   if (status == kNoErr) {
     temporary.syPW = given->syPW;
     temporary.SetWepKey(given->raWE, given->raWM);
+    if (choices != nullptr && choices->disableRadius) {
+      temporary.raFl &= ~1u;
+      temporary.raF2 &= ~1u;
+    }
+    if (choices != nullptr && choices->resetAccessControl) {
+      temporary.acEn = 0;
+      temporary.naAF &= ~1u;
+    }
     status = WriteConfigurationOperation(context);
   }
   context->record = given;
@@ -238,25 +274,38 @@ StatusCode BaseStationUploadFirmwareWithProgress(BaseStationManager& manager, Ba
 
 StatusCode BaseStationUploadFirmwareMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
                                           size_t size, const uint8_t* bytes, uint32_t flags,
-                                          std::vector<StatusCode>* perStation) {
+                                          std::vector<StationResult>* perStation) {
   MultiStationArgument argument;
   argument.upload = {uint32_t(size), bytes, flags | kConfigOptionRestart};
   if (size > 0xFFFFFFFFu) {
-    if (perStation != nullptr) perStation->assign(stations.size(), kSizeErr);
+    if (perStation != nullptr) perStation->assign(stations.size(), {StationOutcome::kNotAttempted, kSizeErr});
     return kSizeErr;
   }
   return RunMulti(mgr, stations, IDS_PROGRESS_UPLOADING, UploadFirmwareMultiOperation, argument, perStation);
 }
 
 StatusCode BaseStationWriteConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
-                                              std::vector<StatusCode>* perStation) {
+                                              std::vector<StationResult>* perStation) {
   MultiStationArgument argument;
   argument.upload = {0, nullptr, 0};
   return RunMulti(mgr, stations, IDS_PROGRESS_UPDATING_MULTIPLE, WriteConfigurationMultiOperation, argument,
                   perStation);
 }
 
-StatusCode BaseStationSoftResetWrite(BaseStationManager& manager, BaseStation* record) {
+StatusCode BaseStationUpdateConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
+                                               StationEdit edit, const void* context,
+                                               std::vector<StationResult>* perStation) {
+  MultiStationArgument argument;
+  argument.upload = {0, nullptr, 0};
+  argument.edit = edit;
+  argument.editContext = context;
+  return RunMulti(mgr, stations, IDS_PROGRESS_UPDATING_MULTIPLE, UpdateConfigurationMultiOperation, argument,
+                  perStation);
+}
+
+StatusCode BaseStationSoftResetWrite(BaseStationManager& manager, BaseStation* record,
+                                     const SoftResetChoices& choices) {
   if (record == nullptr) return kParamErr;
-  return Run(manager, record, IDS_PROGRESS_UPDATING, SoftResetWriteOperation, nullptr);
+  SoftResetChoices argument = choices;
+  return Run(manager, record, IDS_PROGRESS_UPDATING, SoftResetWriteOperation, &argument);
 }

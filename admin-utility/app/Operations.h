@@ -55,33 +55,70 @@ StatusCode BaseStationRestart(BaseStationManager& manager, BaseStation* record);
 // The station restarts after a successful upload (flag 2 is always added).
 StatusCode BaseStationUploadFirmwareWithProgress(BaseStationManager& manager, BaseStation* record, size_t size,
                                                  const uint8_t* bytes, uint32_t flags);
+// What became of one station of a several-station operation.
+enum class StationOutcome : uint8_t {
+  kDone,          // the operation succeeded
+  kFailed,        // it failed; status says why
+  kCancelled,     // it had begun when the user cancelled: the station may be partly changed
+  kNotAttempted,  // the station was never contacted
+};
+struct StationResult {
+  StationOutcome outcome;
+  // 0 when done; the failure; kCanceledErr when cancelled, and for a station
+  // not attempted because of a cancel; otherwise why the run never reached
+  // it (no worker, no session).
+  StatusCode status;
+  bool operator==(const StationResult& other) const {
+    return outcome == other.outcome && status == other.status;
+  }
+};
+
 // The several-station starters go through the whole list even when a
 // station fails. The result is 0 when every station succeeded, kCanceledErr
 // when the user cancelled, else the first failure's status. perStation (may
-// be null) gets one status per station in list order on every path:
-// kCanceledErr for a station cut short or not attempted because of a cancel.
+// be null) gets one result per station in list order on every path.
 StatusCode BaseStationUploadFirmwareMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
                                           size_t size, const uint8_t* bytes, uint32_t flags,
-                                          std::vector<StatusCode>* perStation);
+                                          std::vector<StationResult>* perStation);
 StatusCode BaseStationWriteConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
-                                              std::vector<StatusCode>* perStation);
+                                              std::vector<StationResult>* perStation);
+// Changes a station's configuration, just read, before it is written back.
+typedef StatusCode (*StationEdit)(BaseStation& station, const void* context);
+// For each station in turn: reads its present configuration with the
+// record's address and password into the record, applies edit, and writes the
+// record back; what the edit leaves alone stays as the station had it. A
+// station that cannot be read fails with the read's status and is not
+// written; an edit's failure likewise.
+StatusCode BaseStationUpdateConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
+                                               StationEdit edit, const void* context,
+                                               std::vector<StationResult>* perStation);
+// The soft-reset dialog's two choices.
+struct SoftResetChoices {
+  bool disableRadius = false;       // clear bit 1 of both RADIUS servers' flags ("raFl", "raF2")
+  bool resetAccessControl = false;  // "acEn" := 0 and bit 1 of "naAF" cleared
+};
 // For a station in soft-reset mode, which takes the factory-default
 // password: reads its present settings with that password, puts the
-// record's base-station password and WEP key into them and writes them back.
-// A station that refuses the default password fails the read and nothing is
-// written.
-StatusCode BaseStationSoftResetWrite(BaseStationManager& manager, BaseStation* record);
+// record's base-station password and WEP key into them, applies the choices
+// and writes them back. A station that refuses the default password fails
+// the read and nothing is written.
+StatusCode BaseStationSoftResetWrite(BaseStationManager& manager, BaseStation* record,
+                                     const SoftResetChoices& choices = SoftResetChoices());
 
 // Bodies of the administration program's own operations (the read, write and
 // single upload are the library's).
 StatusCode RestartOperation(OperationContext* context);
 StatusCode UploadFirmwareMultiOperation(OperationContext* context);
 StatusCode WriteConfigurationMultiOperation(OperationContext* context);
+StatusCode UpdateConfigurationMultiOperation(OperationContext* context);
+// Its argument is a SoftResetChoices, or null for none.
 StatusCode SoftResetWriteOperation(OperationContext* context);
 
 // Arguments of the bodies above.
 struct MultiStationArgument {
   const std::vector<BaseStation*>* stations;
-  FirmwareUploadArgument upload;    // the image, for the upload only
-  std::vector<StatusCode> statuses;  // one per station, filled by the body
+  FirmwareUploadArgument upload;       // the image, for the upload only
+  StationEdit edit = nullptr;          // for the update only
+  const void* editContext = nullptr;
+  std::vector<StationResult> results;  // one per station, filled by the body
 };

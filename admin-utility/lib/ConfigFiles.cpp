@@ -9,6 +9,7 @@
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/TextParsers.h"
 #include "basestation/core/ConfigSnapshot.h"
+#include "basestation/core/FirmwareImage.h"
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListXML.h"
 #include "basestation/core/PropertyTables.h"
@@ -374,6 +375,44 @@ StatusCode ReadConfigFile(const std::u16string& path, std::vector<uint8_t>& out)
   return kNoErr;
 }
 
+StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& out) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"rb");
+#else
+  std::FILE* file = std::fopen(Utf16ToUtf8(path.data(), path.size()).c_str(), "rb");
+#endif
+  if (!file) return kFileOpenErr;
+  // The length first, in 64 bits: a file of gigabytes is refused without a
+  // byte of it read or any memory taken for it.
+#ifdef _WIN32
+  const bool measured = _fseeki64(file, 0, SEEK_END) == 0;
+  const long long length = measured ? _ftelli64(file) : -1;
+  const bool rewound = _fseeki64(file, 0, SEEK_SET) == 0;
+#else
+  const bool measured = fseeko(file, 0, SEEK_END) == 0;
+  const long long length = measured ? static_cast<long long>(ftello(file)) : -1;
+  const bool rewound = fseeko(file, 0, SEEK_SET) == 0;
+#endif
+  StatusCode status = kNoErr;
+  std::vector<uint8_t> bytes;
+  if (length < 0 || !rewound) {
+    status = kFileOpenErr;
+  } else if (static_cast<unsigned long long>(length) > kMaxFirmwareImageSize) {
+    status = kProtocolBadSizeErr;
+  } else {
+    try {
+      bytes.resize(static_cast<size_t>(length));
+      if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) status = kFileOpenErr;
+    } catch (const std::bad_alloc&) {
+      status = kNoMemoryErr;
+    }
+  }
+  std::fclose(file);
+  if (status) return status;
+  out.swap(bytes);
+  return kNoErr;
+}
+
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
   return WriteWholeFile(path, bytes.data(), bytes.size());
 }
@@ -382,8 +421,35 @@ StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& reco
   std::vector<uint8_t> bytes;
   StatusCode status = ReadConfigFile(path, bytes);
   if (status) return status;
-  if (IsXMLConfigFileName(path)) return record.ImportXMLConfig(bytes.data(), bytes.size(), all);
+  return ImportConfigurationBytes(IsXMLConfigFileName(path), bytes, record, all);
+}
+
+StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all) {
+  if (xml) return record.ImportXMLConfig(bytes.data(), bytes.size(), all);
   return record.ImportConfigFile(bytes.size(), bytes.data());
+}
+
+StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station) {
+  // The station's own capability, hardware and link codes: a file from
+  // another station (or the import's own model rules) must not replace them.
+  std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> own;
+  try {
+    for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
+      const PropertyCode code = kPropertyRequestList[i].code;
+      if (IsTransferableProperty(station, code)) continue;
+      std::vector<uint8_t> value;
+      if (station.GetPropertyBytes(code, value) == kNoErr) own.emplace_back(code, std::move(value));
+    }
+  } catch (const std::bad_alloc&) {
+    return kNoMemoryErr;
+  }
+  const StatusCode status = ImportConfigurationBytes(xml, bytes, station, true);
+  if (status) return status;
+  for (const auto& entry : own) {
+    const StatusCode restored = station.SetPropertyBytes(entry.first, entry.second.size(), entry.second.data());
+    if (restored) return restored;
+  }
+  return kNoErr;
 }
 
 StatusCode ExportConfigurationFile(const std::u16string& path, BaseStation& record) {

@@ -50,6 +50,12 @@ bool IsXMLConfigFileName(const std::u16string& path);
 // (found without reading past the cap), kFileOpenErr when it cannot be opened.
 StatusCode ReadConfigFile(const std::u16string& path, std::vector<uint8_t>& out);
 
+// Reads a base-station software file whole. A file larger than any image a
+// station takes (kMaxFirmwareImageSize) is refused with kProtocolBadSizeErr
+// before anything of it is read; kFileOpenErr when it cannot be opened or
+// read.
+StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& out);
+
 // Writes the bytes as the whole file (replacing it); kFileOpenErr or
 // kFileWriteErr.
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
@@ -57,6 +63,16 @@ StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t
 // Reads a configuration file into the record by its kind: ".baseconfig" with
 // ImportXMLConfig (all as given), anything else with ImportConfigFile.
 StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& record, bool all);
+// The same for a file's bytes already read; xml as IsXMLConfigFileName says.
+// Only the properties the file holds change in the record.
+StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all);
+
+// Puts a configuration file's settings on top of a station's own, as just
+// read from it (Configure Multiple Base Stations): only what the file holds
+// changes, read as a file open reads it, except the codes that describe the
+// station rather than configure it (those IsTransferableProperty refuses),
+// which keep the station's own values.
+StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station);
 
 // Writes the record to a file of the kind its name asks for. The XML file is
 // the export dictionary of a copy of the record, so the record itself is not

@@ -2,10 +2,11 @@
 # Discovery benchmark: time from starting a browse to the first resolved
 # station, our detector (discovery_bench.exe under Wine) beside
 # python3-zeroconf's browser, against one station that python3-zeroconf
-# advertises from the other namespace of tests/net/two-hosts.sh. Needs root
-# (it makes the namespaces); every packet stays inside them.
+# advertises from the other namespace of tests/net/two-hosts.sh (through
+# tests/basestation/discovery_net/hostile_link.py, which can also flood).
+# Needs root (it makes the namespaces); every packet stays inside them.
 #
-#   bench/discovery/run.sh [--runs N] [--exe PATH]
+#   bench/discovery/run.sh [--runs N] [--exe PATH] [--flood NAMES]
 #
 # Cases, each run N times in turn (ours, then zeroconf) with medians printed:
 #   free    nothing else holds UDP 5353 in the PC: the first queries ask for
@@ -14,13 +15,16 @@
 #           port taken and asks for multicast answers
 #   warm    the browse restarted in the same process, its cache warm (taken
 #           from the free-port runs)
+#   flood   once per side: time to list a new station and memory before a
+#           flood of NAMES made-up instance names (default 10000, 0 skips
+#           it), right after it and half a minute later
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
 if [ "${1:-}" = --inside ]; then
   # In the PC's namespace, with a Wine prefix of its own.
-  runs=$2 exe=$3 out=$4
+  runs=$2 exe=$3 out=$4 flood=$5
   python=/usr/bin/python3
   ours() { "$root/tools/wine-run.sh" "$exe" 2>/dev/null | tr -d '\r'; }
   theirs() { "$python" "$here/zeroconf_bench.py" 2>/dev/null; }
@@ -62,16 +66,23 @@ time.sleep(3600)' >/dev/null &
   sleep 0.5
   run_case shared
   kill "$holder" 2>/dev/null || true
+  if [ "$flood" -gt 0 ]; then
+    "$root/tools/wine-run.sh" "$exe" --flood "$flood" --control 10.77.0.2:5390 2>/dev/null | tr -d '\r' |
+      record flood ours
+    "$python" "$here/zeroconf_bench.py" --flood "$flood" --control 10.77.0.2:5390 2>/dev/null | record flood zeroconf
+  fi
   exit 0
 fi
 
 runs=5
+flood=10000
 exe=$root/build/win/bench/discovery/discovery_bench.exe
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--exe PATH]" >&2; exit 2 ;;
+    --flood) flood=$2; shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--exe PATH] [--flood NAMES]" >&2; exit 2 ;;
   esac
 done
 [ "$(id -u)" = 0 ] || { echo "$0: needs root for the network namespaces" >&2; exit 2; }
@@ -80,9 +91,9 @@ done
 out=$(mktemp /tmp/discovery-bench.XXXXXX)
 trap 'rm -f "$out"' EXIT
 "$root/tests/net/two-hosts.sh" --station-settle 2 \
-  "/usr/bin/python3 $root/tests/simulator/ventora_advertise.py --interface 10.77.0.2 --control-port 5390 \
+  "/usr/bin/python3 $root/tests/basestation/discovery_net/hostile_link.py --interface 10.77.0.2 --control-port 5390 \
      --station 'Bench Station;syAP=102;syDs=Bench;waMA=00:0A:95:00:00:01' >/dev/null 2>&1" \
-  bash "$here/run.sh" --inside "$runs" "$exe" "$out"
+  bash "$here/run.sh" --inside "$runs" "$exe" "$out" "$flood"
 
 /usr/bin/python3 - "$out" "$runs" <<'PY'
 import statistics, sys
@@ -145,4 +156,28 @@ for case in ("free", "shared"):
         mo, mt = statistics.median(ours), statistics.median(theirs)
         print("  %-6s 5353  ours %6.1f ms   zeroconf %6.1f ms   ratio %s"
               % (case, mo, mt, "%.2f" % (mo / mt) if mt else "-"))
+
+flood = {(r[1], r[2]): r[3] for r in rows if r[0] == "flood"}
+if flood:
+    print()
+    print("Flood of made-up instance names (one run each side):")
+    print("%-40s %12s %12s %8s" % ("", "ours", "zeroconf", "ratio"))
+    def num(side, key):
+        v = flood.get((side, key))
+        return None if v in (None, "timeout") else float(v)
+    for key, label in (("list-before", "new station listed before, ms"),
+                       ("list-after", "new station listed right after, ms"),
+                       ("list-settled", "new station listed 30 s after, ms"),
+                       ("cpu-flood", "processor seconds, flood and 30 s"),
+                       ("close", "closing, ms")):
+        o, z = num("ours", key), num("zeroconf", key)
+        ratio = "%.2f" % (o / z) if o is not None and z else "-"
+        fmt = lambda v: "%.1f" % v if v is not None else "-"
+        print("%-40s %12s %12s %8s" % (label, fmt(o), fmt(z), ratio))
+    for key, label in (("mb-after", "memory grown by right after, MB"), ("mb-settled", "memory grown by 30 s after, MB")):
+        o0, z0 = num("ours", "mb-before"), num("zeroconf", "mb-before")
+        o, z = num("ours", key), num("zeroconf", key)
+        fmt = lambda a, b: "%.2f" % (a - b) if a is not None and b is not None else "-"
+        print("%-40s %12s %12s" % (label, fmt(o, o0), fmt(z, z0)))
+    print("memory: ours the Wine process's private bytes, zeroconf the interpreter's anonymous resident memory")
 PY

@@ -161,8 +161,13 @@ void DropWaitingFor(const ServiceBrowser* browser, const DomainName* fullName, m
   }
 }
 
-bool Wait(ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id, bool uncached) {
+// The newest waiting instance is served first; `last` puts one where it is
+// served last (and dropped first when the queue is full).
+bool Wait(ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id, bool uncached, bool last = false) {
   ServiceLayer& l = gServiceLayer;
+  // The name lives in rdata sized to it: only the name is copied.
+  const uint16_t length = NameLength(fullName);
+  if (length > sizeof(DomainName)) return false;
   if (!l.waiting) {
     l.waiting = static_cast<ServiceInstanceWaiting*>(PlatformAllocate(kMaxWaitingInstances * sizeof(*l.waiting)));
     if (!l.waiting) return false;
@@ -171,18 +176,21 @@ bool Wait(ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID i
   for (uint32_t i = 0; i < l.waitingCount; i++)
     if (l.waiting[i].browser == browser && l.waiting[i].interfaceID == id && NamesEqual(&l.waiting[i].name, fullName))
       return true;
-  if (l.waitingCount == kMaxWaitingInstances) DropWaiting(0);
-  ServiceInstanceWaiting& w = l.waiting[l.waitingCount++];
+  if (l.waitingCount == kMaxWaitingInstances) {
+    if (last) return false;
+    DropWaiting(0);
+  }
+  if (last) {
+    std::memmove(&l.waiting[1], &l.waiting[0], l.waitingCount * sizeof(l.waiting[0]));
+    l.waitingCount++;
+  } else {
+    l.waitingCount++;
+  }
+  ServiceInstanceWaiting& w = l.waiting[last ? 0 : l.waitingCount - 1];
   w.browser = browser;
   w.browserSerial = browser->serial;
   w.interfaceID = id;
   w.uncached = uncached;
-  // The name lives in rdata sized to it: copy only the name.
-  const uint16_t length = NameLength(fullName);
-  if (length > sizeof(w.name)) {
-    l.waitingCount--;
-    return false;
-  }
   std::memcpy(w.name.c, fullName->c, length);
   return true;
 }
@@ -219,6 +227,9 @@ void StartAutoResolve(mDNS* m, ServiceBrowser* browser, const DomainName* fullNa
       Wait(browser, fullName, id, uncached);
       return;
     }
+    // It gets another turn once the newer instances had theirs.
+    Wait(oldest->owner, &oldest->info.name, oldest->info.InterfaceID,
+         (oldest->flags & kServiceResolverFlag_ReleaseAfterResult) != 0, true);
     ReleaseWithoutReplacement(oldest);
   }
   if (CountResolvers(IsAutoResolver) >= kMaxAutoResolvers) {

@@ -153,8 +153,9 @@ constexpr uint32_t kMaxAutoResolvers = 128;
 constexpr uint32_t kMaxPendingAutoResolvers = 32;
 constexpr uint32_t kMaxWaitingInstances = 256;
 // A pending resolve with no answer at all after this long makes way for a
-// new instance: a station answers well within it.
-constexpr int32_t kPendingResolvePatience = 1000;
+// new instance (and waits for another turn): a station answers its first
+// question well within it.
+constexpr int32_t kPendingResolvePatience = 500;
 
 struct ServiceLayer {
   mDNS* core;  // set exactly while the layer is initialised

@@ -31,6 +31,7 @@ FOAM = (214, 238, 242)
 ACCENT = (244, 163, 64)
 WHITE = (255, 255, 255)
 MAGENTA = (255, 0, 255)
+SHEET_GREY = (0xF2, 0xF2, 0xF2)
 
 
 def mix(a, b, t):
@@ -139,11 +140,11 @@ def header(model):
         c.circle(BANNER_W / 2, 200, 7, ACCENT)
     else:
         draw_station(c, model, BANNER_W / 2, 230)
-    # Top strip: a light band over the pages with a thin accent line.
+    # Top strip: the sheet's own grey (the step title sits on it in that
+    # colour) with a thin accent line along its foot.
     for y in range(STRIP_H):
-        colour = mix(FOAM, WHITE, y / STRIP_H)
         for x in range(BANNER_W, HEADER_W):
-            c.px[y * c.w + x] = list(colour)
+            c.px[y * c.w + x] = list(SHEET_GREY)
     for x in range(BANNER_W, HEADER_W):
         c.px[(STRIP_H - 2) * c.w + x] = list(mix(SEA, FOAM, (x - BANNER_W) / (HEADER_W - BANNER_W)))
     # Behind the pages: white with a faint ring in the far corner, pale

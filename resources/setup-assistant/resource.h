@@ -19,12 +19,70 @@
 #define IDB_WELCOME                     523   // magenta is transparent
 
 // ---------------------------------------------------------------- dialogs
+#define IDD_NAVIGATION_ERROR            140
 #define IDD_DEBUG_WINDOW                145
 #define IDD_BASESTATION_PROPERTIES      510
 
 // ---------------------------------------------------------------- controls
+#ifndef IDC_STATIC
+#define IDC_STATIC                      (-1)
+#endif
 // The wizard sheet
 #define IDC_STEP_TITLE                  5001
+// The navigation-error page (140)
+#define IDC_NAVIGATION_NODE             1014
+// The debug window (145)
+#define IDC_DBG_UPDATE_BASESTATION      1024
+#define IDC_DBG_ADD_DUMMY               1025
+#define IDC_DBG_DUMP                    1135
+#define IDC_DBG_PROPERTIES              1189
+#define IDC_DBG_ACTUAL_NETWORKS         2070
+#define IDC_DBG_SINGLE_NETWORK          2071
+#define IDC_DBG_NETWORK                 2072
+#define IDC_DBG_NOT_CONFIGURED          2073
+#define IDC_DBG_WAN_LINK                2074
+#define IDC_DBG_WAN_UNKNOWN             2076
+#define IDC_DBG_WAN_DHCP                2077
+#define IDC_DBG_WAN_PPPOE               2078
+#define IDC_DBG_NO_MODEM                2083
+// Base station properties (510)
+#define IDC_PROP_NETWORK_NAME           1137
+#define IDC_PROP_NETWORK_PASSWORD       1139
+#define IDC_PROP_NAME                   1141
+#define IDC_PROP_CURRENT_PASSWORD       1143
+#define IDC_PROP_NEW_PASSWORD           1172
+#define IDC_PROP_WAN_ADDRESS            2060
+#define IDC_PROP_SUBNET_MASK            2061
+#define IDC_PROP_ROUTER                 2062
+#define IDC_PROP_DNS1                   2063
+#define IDC_PROP_DNS2                   2064
+#define IDC_PROP_DOMAIN                 1154
+#define IDC_PROP_DHCP_CLIENT_ID         1156
+#define IDC_PROP_ISP_USER               1158
+#define IDC_PROP_ISP_PASSWORD           1160
+#define IDC_PROP_PRIMARY_PHONE          1164
+#define IDC_PROP_SECONDARY_PHONE        1166
+#define IDC_PROP_PPPOE_USER             1174
+#define IDC_PROP_PPPOE_PASSWORD         1176
+#define IDC_PROP_PPPOE_SERVICE          1178
+#define IDC_PROP_MODEM_INSTALLED        2036
+#define IDC_PROP_AUTO_DIAL              1152
+#define IDC_PROP_IGNORE_DIALTONE        1179
+#define IDC_PROP_CONFIGURED             1180
+#define IDC_PROP_WAN_LINK               1181
+#define IDC_PROP_DHCP                   1182
+#define IDC_PROP_NAT                    1183
+#define IDC_PROP_PPPOE                  1184
+#define IDC_PROP_USB                    1185
+#define IDC_PROP_COMPACT_MODEL          1186
+#define IDC_PROP_OUR_STATION            1187
+#define IDC_PROP_DIRECT_CONNECTION      1188
+#define IDC_PROP_SECURITY               2044
+#define IDC_PROP_CONNECT_VIA            2037
+#define IDC_PROP_TCPIP                  2038
+#define IDC_PROP_ISP                    2039
+#define IDC_PROP_REFRESH                1190
+#define IDC_PROP_UPDATE                 1191
 
 // ---------------------------------------------------------------- strings
 #define IDS_SHEET_CAPTION               104
@@ -38,6 +96,11 @@
 #define IDS_NO_ERROR                    2001
 #define IDS_UNKNOWN_ERROR               2002
 #define IDS_INCORRECT_FIRMWARE_ERROR    2030
+// The debug window's own texts
+#define IDS_DBG_NO_STATION              4000
+#define IDS_DBG_DUMP_TITLE              4001
+#define IDS_DBG_PROPERTIES_TITLE        4002
+#define IDS_DBG_CONSOLE_TITLE           4003
 // Step titles shown above the pages
 #define IDS_STEP_INTRODUCTION           3000
 #define IDS_STEP_NETWORK_SETUP          3001

@@ -130,7 +130,7 @@ bool WizardEngine::GoBack() {
 // --------------------------------------------------------------- rules
 
 std::wstring WizardEngine::Chosen(const std::wstring& node) {
-  m_host.Log(L"New UI Node: " + node + L"\n");
+  m_host.LogLine(L"New UI Node: " + node + L"\n");
   return node;
 }
 
@@ -155,7 +155,7 @@ std::wstring WizardEngine::PickNetworkNode(bool unconfiguredOnly, const std::wst
 }
 
 std::wstring WizardEngine::NextFromNode(const std::wstring& node, CBaseStation* station) {
-  m_host.Log(L"Next from node: " + node + L"\n");
+  m_host.LogLine(L"Next from node: " + node + L"\n");
 
   if (Is(node, AppLaunch)) return Chosen(WelcomeScreen);
   if (Is(node, WelcomeScreen)) {
@@ -282,7 +282,7 @@ std::wstring WizardEngine::FromCurrentSettings(CBaseStation* station) {
     if (s.m_clientMode) s.m_writeConfirmed = 0;
     return Chosen(ConfirmEntireConfig);
   }
-  m_host.Log(L"Start again request was detected\n");
+  m_host.LogLine(L"Start again request was detected");
   s.m_startAgain = 1;
   m_host.ClearStartAgainRequest(CurrentSettings);
   s.m_networkName = s.m_constructedNetworkName;

@@ -86,7 +86,7 @@ class IWizardPageHost {
   // The current station changed (the debug window shows it).
   virtual void StationChanged(CBaseStation* station) = 0;
   // One log line, its line break included.
-  virtual void Log(const std::wstring& line) = 0;
+  virtual void LogLine(const std::wstring& line) = 0;
 
   // --- the pages' windows, in the order of the engine's path
   // Makes the page of `node` and puts it at the end of the sheet; false

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include "framework/ExceptionBarrier.h"
 
 namespace guitest {
 
@@ -58,6 +61,79 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 10000) {
     Sleep(10);
   }
   return true;
+}
+
+// Presses the left mouse button at `from` (screen coordinates), moves to
+// `to` in steps and lets go, as a hand would; call it from a thread other
+// than the one whose windows take the drag, which must keep pumping.
+inline void DragWithMouse(POINT from, POINT to, int steps = 10) {
+  SetCursorPos(from.x, from.y);
+  Sleep(50);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &input, sizeof input);
+  for (int i = 1; i <= steps; ++i) {
+    Sleep(20);
+    SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;  // no offset: the system takes the cursor where it is now
+    SendInput(1, &input, sizeof input);
+  }
+  Sleep(50);
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  Sleep(50);
+}
+
+// Runs `body` on a thread of its own with the first dialog of the calling
+// (UI) thread that `match` accepts, once it is up (within `timeoutMs`);
+// `body` works it as a user would and ends it. The UI thread serves the
+// driver's SendMessage calls while its dialog runs. Destroying the driver
+// waits for the thread.
+class DialogDriver {
+ public:
+  DialogDriver(std::function<bool(HWND)> match, std::function<void(DWORD thread, HWND dialog)> body,
+               DWORD timeoutMs = 10000)
+      : m_uiThread(GetCurrentThreadId()), m_match(std::move(match)), m_body(std::move(body)) {
+    m_thread = std::thread([this, timeoutMs] {
+      fw::GuardedRun("test driver", [this, timeoutMs] {
+        HWND dialog = FindThreadDialog(m_uiThread, nullptr, m_match, timeoutMs);
+        if (dialog) m_body(m_uiThread, dialog);
+      });
+    });
+  }
+  ~DialogDriver() { m_thread.join(); }
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+
+ private:
+  DWORD m_uiThread;
+  std::function<bool(HWND)> m_match;
+  std::function<void(DWORD, HWND)> m_body;
+  std::thread m_thread;
+};
+
+// The first message box that `thread` shows (besides `except`) within
+// `timeoutMs`: its text, its caption, and it is answered with `button`
+// (IDOK, IDYES, IDNO, ...). Empty texts when none came.
+struct MessageBoxSeen {
+  std::wstring text;
+  std::wstring caption;
+  bool seen = false;
+};
+
+inline MessageBoxSeen AnswerMessageBox(DWORD thread, int button, HWND except = nullptr, DWORD timeoutMs = 10000) {
+  MessageBoxSeen result;
+  // A message box holds its text in the static with id 0xFFFF.
+  std::function<bool(HWND)> isBox = [](HWND h) { return GetDlgItem(h, 0xFFFF) != nullptr; };
+  HWND box = FindThreadDialog(thread, except, isBox, timeoutMs);
+  if (box == nullptr) return result;
+  result.seen = true;
+  result.text = WindowText(GetDlgItem(box, 0xFFFF));
+  result.caption = WindowText(box);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+  WaitUntilGone(box);
+  return result;
 }
 
 // Puts `text` on the clipboard as Unicode text; false when it could not.

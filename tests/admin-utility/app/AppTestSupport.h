@@ -41,23 +41,10 @@ inline std::wstring TakeMessage(DWORD thread, HWND dialog) {
 // Runs `body` on a thread of its own with the first dialog that the calling
 // (UI) thread shows; the UI thread serves the driver's SendMessage calls
 // while its dialog runs.
-class Driver {
+class Driver : public guitest::DialogDriver {
  public:
   explicit Driver(std::function<void(DWORD thread, HWND dialog)> body)
-      : m_uiThread(GetCurrentThreadId()), m_body(std::move(body)) {
-    m_thread = std::thread([this] {
-      fw::GuardedRun("test driver", [this] {
-        HWND dialog = WaitForDialog(m_uiThread);
-        if (dialog) m_body(m_uiThread, dialog);
-      });
-    });
-  }
-  ~Driver() { m_thread.join(); }
-
- private:
-  DWORD m_uiThread;
-  std::function<void(DWORD, HWND)> m_body;
-  std::thread m_thread;
+      : guitest::DialogDriver(guitest::AnyDialog, std::move(body)) {}
 };
 
 inline void SetItem(HWND dialog, int id, const wchar_t* text) {

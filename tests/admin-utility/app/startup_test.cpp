@@ -18,6 +18,7 @@
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 #include "tests/standins/firewall/FakeFirewall.h"
+#include "tests/support/ProgramProcess.h"
 
 namespace {
 
@@ -105,86 +106,17 @@ TEST(FirmwareResources, EachModelsImagePassesTheLibrarysCheck) {
   }
 }
 
-// The program's windows: visible top-level windows of one process.
-struct ProcessWindows {
-  DWORD process;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
-  auto* p = reinterpret_cast<ProcessWindows*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == p->process && IsWindowVisible(hwnd)) p->windows.push_back(hwnd);
-  return TRUE;
-}
-
-std::vector<HWND> WindowsOf(DWORD process) {
-  ProcessWindows p = {process, {}};
-  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&p));
-  return p.windows;
-}
-
 // The program itself, started from this test; it shares the test's Wine
 // prefix (and so its registry) and namespace.
-class Program {
+class Program : public guitest::ProgramProcess {
  public:
   // `arguments`: what follows the program's name on its command line.
-  explicit Program(const std::wstring& arguments = std::wstring()) {
-    std::wstring path = fw::Utf8ToWide(VENTORA_ADMIN_EXE);
-    for (wchar_t& ch : path)
-      if (ch == L'/') ch = L'\\';
-    path = L"Z:" + path;
-    std::wstring commandLine = L"\"" + path + L"\"";
-    if (!arguments.empty()) commandLine += L" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    started_ = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_) != FALSE;
-  }
-  ~Program() {
-    if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
-  bool started() const { return started_; }
-
-  // The visible top-level windows once the first one is up.
-  std::vector<HWND> WaitForWindows() {
-    std::vector<HWND> windows;
-    DWORD start = GetTickCount();
-    while (windows.empty() && GetTickCount() - start < 90000 &&
-           WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT)
-      windows = WindowsOf(process_.dwProcessId);
-    return windows;
-  }
-
-  // Closes the window as its close box does; the exit code, or -1 when the
-  // program did not end.
-  long CloseAndWait(HWND window) {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    return WaitForExit();
-  }
+  explicit Program(const std::wstring& arguments = L"") : guitest::ProgramProcess(VENTORA_ADMIN_EXE, arguments) {}
   // Ends the program with File > Exit; its exit code, or -1.
   long ExitAndWait(HWND window) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
     return WaitForExit();
   }
-
- private:
-  long WaitForExit() {
-    if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
-    DWORD code = 99;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- public:
-
- private:
-  bool started_ = false;
-  PROCESS_INFORMATION process_ = {};
 };
 
 const wchar_t kProgramKey[] = L"Software\\Orbel Computer, Inc.\\Ventora";

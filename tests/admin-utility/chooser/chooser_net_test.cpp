@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "ChooserTestSupport.h"
 #include "StationControl.h"
 #include "admin-utility/lib/ConfigFiles.h"
+#include "basestation/core/FirmwareImage.h"
+#include "basestation/core/ConfigMessage.h"
 #include "framework/Strings.h"
 #include "mdns/core/ServiceLayer.h"
 #include "mdns/win32/Win32Platform.h"
@@ -95,6 +98,8 @@ class ChooserOnTwoHosts : public ::testing::Test {
     Command(kStationB, "set 77614D41 000A95000B01");
     Command(kStationB, "set 6C614D41 000A95000B02");
     Command(kStationB, "set 72614D41 000A95000B03");
+    // Only the older model answers the probe.
+    Command(kStationB, "set 73794150 00000001");
     if (stateFlags != nullptr) Command(kStationB, std::string("set 7379466C ") + stateFlags);
     // Already there from an earlier test is as good.
     Command(kAdvertiser,
@@ -230,8 +235,8 @@ bool CountingDown(ChooserWindow& w, const wchar_t* name) {
 bool IsAsk(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 bool IsReport(HWND h) { return Text(h) == fw::LoadResString(IDS_MULTI_REPORT_TITLE); }
 
-// The message text of a system message box (its static with id 0xFFFF).
-std::wstring BoxText(HWND box) { return Text(GetDlgItem(box, 0xFFFF)); }
+// The text of the program's message dialog.
+std::wstring BoxText(HWND box) { return Text(GetDlgItem(box, IDC_ERROR_MESSAGE)); }
 
 TEST_F(ChooserOnTwoHosts, RestartCountsDownThenTheListFillsAgain) {
   ChooserWindow w;
@@ -324,7 +329,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Hall (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Porch (10.77.0.2:5009): done"), std::wstring::npos) << report;
-  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): failed"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): not updated"), std::wstring::npos) << report;
   EXPECT_TRUE(CountingDown(w, L"Hall"));
   EXPECT_EQ(w.Cell(w.RowOf(L"Old Timer"), 1), L"10.77.0.3");
   Command(kAdvertiser, "leave Porch");
@@ -332,19 +337,20 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
 }
 
 TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPassword) {
-  // A ".baseconfig" file holds no admin password.
+  // A ".baseconfig" file that holds two settings (and, as every such file,
+  // no admin password).
   const std::wstring path = TempPath(L"chooser-several.baseconfig");
   {
-    BaseStation settings;
-    settings.syDs = "Configured";
-    settings.syPW = "must not travel";
-    settings.syAP = 102;
-    ASSERT_EQ(settings.ApplyModelCapabilities(1), 0);  // the record gets its first profile
-    ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), settings), 0);
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>ORBEL-CONFIG</key><true/>\n<key>syDs</key><string>Configured</string>\n"
+        "<key>raCh</key><integer>3</integer>\n</dict>\n</plist>\n";
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
   }
   ChooserWindow w;
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
+  const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
   std::wstring report;
   Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
     HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
@@ -363,10 +369,73 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   for (const char* station : {kStationA, kStationB}) {
     std::string store = Command(station, "store");
     EXPECT_NE(store.find("73794473 " + Hex("Configured")), std::string::npos) << station;
-    // The stations keep the password they were reached with.
+    EXPECT_NE(store.find("72614368 00000003"), std::string::npos) << station << store;
+    // The stations keep the password they were reached with, and every
+    // setting the file does not hold.
     EXPECT_NE(store.find("73795057 " + Hex("sesame")), std::string::npos) << station << store;
   }
+  EXPECT_NE(Command(kStationA, "store").find("73794e6d " + Hex("Garden Station")), std::string::npos);
+  EXPECT_NE(Command(kStationB, "store").find("73794e6d " + Hex("Old Timer")), std::string::npos);
+  for (const char* code : {"77614950 ", "64684267 ", "706d5461 ", "61635461 ", "72614e6d "})
+    for (int i = 0; i < 2; ++i) {
+      const std::string& before = storeBefore[i];
+      const size_t at = before.find(code);
+      ASSERT_NE(at, std::string::npos) << code;
+      const std::string line = before.substr(at, before.find('\n', at) - at);
+      EXPECT_NE(Command(i == 0 ? kStationA : kStationB, "store").find(line), std::string::npos) << line;
+    }
   DeleteFileW(path.c_str());
+}
+
+TEST_F(ChooserOnTwoHosts, RefusesSoftwareForAnotherModelAndFilesTooLarge) {
+  // An image for model 3; Kitchen says it is model 102.
+  const std::wstring image = TempPath(L"chooser-dravone.basebinary");
+  const std::wstring huge = TempPath(L"chooser-huge.basebinary");
+  {
+    std::vector<uint8_t> bytes(36 + 100, 0x5A);
+    std::memset(bytes.data(), 0, 32);
+    std::memcpy(bytes.data(), "ORBEL-FIRMWARE", 14);
+    WriteBE32(bytes.data() + 16, 3);
+    WriteBE32(bytes.data() + bytes.size() - 4, Adler32Blocked(1, 5000, bytes.data(), bytes.size() - 4));
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(image), bytes), 0);
+    // Larger than any image by a byte; sparse, so making it costs nothing.
+    HANDLE file = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = LONGLONG(kMaxFirmwareImageSize) + 1;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+  }
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen"}));
+  SelectNames(w, {L"Kitchen"});
+  struct Case {
+    const std::wstring& file;
+    UINT message;
+    bool asksPassword;
+  } cases[] = {{image, IDS_FIRMWARE_WRONG_MODEL, true}, {huge, IDS_FIRMWARE_FILE_TOO_LARGE, false}};
+  for (const Case& c : cases) {
+    std::wstring shown;
+    Run(w, ID_STATION_UPLOAD_SOFTWARE, [&](DWORD thread) {
+      HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+      ASSERT_NE(file, nullptr);
+      OpenFile(file, c.file);
+      if (c.asksPassword) {
+        HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+        ASSERT_NE(password, nullptr);
+        EnterPassword(password, L"sesame");
+      }
+      HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE), 30000);
+      ASSERT_NE(error, nullptr);
+      shown = Text(GetDlgItem(error, IDC_ERROR_MESSAGE));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(shown, fw::LoadResString(c.message));
+  }
+  EXPECT_TRUE(Log(kStationA, "upload").empty());
+  DeleteFileW(image.c_str());
+  DeleteFileW(huge.c_str());
 }
 
 TEST_F(ChooserOnTwoHosts, BringsBackAResetStationWithTheBuiltInSoftware) {

@@ -120,7 +120,7 @@ TEST_F(ChooserList, GoneTakesTheInstanceOffWhateverItsMac) {
   EXPECT_EQ(w.Cell(0, 1), L"10.0.0.1");
 }
 
-TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
+TEST_F(ChooserList, ListsAtMostTheCapAndListsWaitingStationsOnceOthersGo) {
   ChooserWindow w;
   for (int i = 0; i < 300; ++i) {
     char name[32];
@@ -131,9 +131,20 @@ TEST_F(ChooserList, ListsAtMostTheCapAndTakesNewStationsOnceOthersGo) {
   PumpPending();  // the rest of the posts
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
+  // Those that found the list full come in as others go, in the order they
+  // came, without being announced again.
   w.Gone(GoneKey("Station 000", 1));
-  w.Found(Resolved("Station 299", 1, "10.0.0.1", 0x1000 + 299));
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
+  EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 256");
+  for (int i = 1; i < 300 - static_cast<int>(kMaxDetectedEntries); ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Station %03d", i);
+    w.Gone(GoneKey(name, 1));
+  }
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
   EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 299");
+  w.Gone(GoneKey("Station 100", 1));
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries) - 1);
 }
 
 TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "framework/Dpi.h"
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/EditAccessControlDialog.h"
 #include "admin-utility/app/EditPortMappingDialog.h"
@@ -153,7 +154,7 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
   for (int i = 0; i < 4; ++i) {
     RECT r = CWnd(GetDlgItem(ventora, marks[i])).GetRectInParent();
     const int stop = channel.left + (channel.right - channel.left) * i / 3;
-    EXPECT_NEAR((r.left + r.right) / 2, stop, ScaleWindowPixels(ventora, 4)) << i;
+    EXPECT_NEAR((r.left + r.right) / 2, stop, fw::ScaleForWindow(ventora, 4)) << i;
   }
 }
 

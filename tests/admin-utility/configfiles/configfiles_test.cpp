@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "admin-utility/lib/ConfigFiles.h"
+#include "basestation/core/FirmwareImage.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/PropertyList.h"
@@ -304,6 +305,38 @@ TEST(XMLConfigFile, ImportSettingsTakesOnlyTransferableCodes) {
   EXPECT_EQ(1, opened.auPr);
 }
 
+TEST(XMLConfigFile, OnTopOfAStationOnlyWhatTheFileHoldsChanges) {
+  const BaseStation read = MakeStation(102);
+  // A file holding two settings changes those two.
+  const std::string partial =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syLo</key><string>Boathouse</string>\n"
+      "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
+  EXPECT_EQ("syLo raCh ", CodesText(Differences(station, read)));
+
+  // A whole file of a station of another model brings its settings, never
+  // its identity: model, capabilities and hardware stay the station's own.
+  BaseStation other = MakeStation(3);
+  other.hw01 = 9;
+  other.raCh = 3;
+  other.auPr = 1;
+  const std::vector<uint8_t> file = ExportXML(other);
+  station = read;
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, file, station));
+  for (const char* code : {"syAP", "fe01", "feat", "hw01", "auPr"})
+    EXPECT_EQ(std::string::npos, CodesText(Differences(station, read)).find(code)) << code;
+  EXPECT_EQ(102u, station.syAP);
+  EXPECT_EQ(read.syPW, station.syPW);  // the file holds none
+  EXPECT_EQ(other.raCh, station.raCh);
+
+  // A file that is none changes nothing.
+  station = read;
+  EXPECT_NE(kNoErr, ApplyConfigurationToStation(true, {'x'}, station));
+  EXPECT_EQ("", CodesText(Differences(station, read)));
+}
+
 TEST(XMLConfigFile, MalformedFilesChangeNothing) {
   const std::string noMarker =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -421,6 +454,37 @@ TEST(ConfigFileOnDisk, ReadIsCappedAndReportsMissingFiles) {
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(kFileOpenErr,
             WriteConfigFile((folder.path() / "no-such-folder" / "x.cfg").u16string(), {1, 2, 3}));
+}
+
+TEST(FirmwareFileOnDisk, LargerThanAnyImageIsRefusedUnread) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    uint64_t size;  // 0: no file
+    StatusCode expected;
+  } cases[] = {
+      {"absent", 0, kFileOpenErr},
+      {"one byte", 1, kNoErr},
+      {"largest", kMaxFirmwareImageSize, kNoErr},
+      {"one byte more", uint64_t(kMaxFirmwareImageSize) + 1, kProtocolBadSizeErr},
+      // Sparse: refused on its length alone, never read.
+      {"five gigabytes", 5ull << 30, kProtocolBadSizeErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder.path() / (std::string(c.name) + ".bin");
+    if (c.size > 0) {
+      std::ofstream out(path, std::ios::binary);
+      if (c.size > 1) out.seekp(std::streamoff(c.size - 1));
+      out.put('x');
+    }
+    std::vector<uint8_t> bytes = {9};
+    EXPECT_EQ(ReadFirmwareFile(path.u16string(), bytes), c.expected);
+    if (c.expected == kNoErr)
+      EXPECT_EQ(bytes.size(), c.size);
+    else
+      EXPECT_EQ(bytes, std::vector<uint8_t>{9});  // untouched
+  }
 }
 
 #ifndef _WIN32

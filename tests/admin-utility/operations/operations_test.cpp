@@ -20,6 +20,7 @@
 
 #include "StationControl.h"
 #include "admin-utility/app/Operations.h"
+#include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/app/ProgressDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
@@ -452,11 +453,12 @@ TEST(Operations, SeveralStationsGoOnPastARefusingStation) {
   refusing.m_accessPassword = "not it";
   last.syNm = "Last";
   std::vector<BaseStation*> stations = {&first, &refusing, &last};
-  const std::vector<StatusCode> expected = {0, kProtocolBadPasswordErr, 0};
+  const std::vector<StationResult> expected = {
+      {StationOutcome::kDone, 0}, {StationOutcome::kFailed, kProtocolBadPasswordErr}, {StationOutcome::kDone, 0}};
 
   std::vector<uint8_t> image = HeadedImage();
   StationControl::Reset("refuse_after_restart=0");
-  std::vector<StatusCode> perStation;
+  std::vector<StationResult> perStation;
   EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, stations, image.size(), image.data(), 0, &perStation),
             kProtocolBadPasswordErr);
   EXPECT_EQ(perStation, expected);
@@ -480,7 +482,7 @@ TEST(Operations, SeveralStationsGoOnPastARefusingStation) {
   StationControl::Reset("refuse_after_restart=0");
   refusing.m_accessPassword = kPassword;
   EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, &perStation), 0);
-  EXPECT_EQ(perStation, std::vector<StatusCode>(3, 0));
+  EXPECT_EQ(perStation, std::vector<StationResult>(3, StationResult{StationOutcome::kDone, 0}));
   EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, nullptr), 0);
   EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, {}, &perStation), kParamErr);
   EXPECT_TRUE(perStation.empty());
@@ -496,16 +498,79 @@ TEST(Operations, CancelDuringSeveralStationsSaysWhichWereDone) {
   second.syNm = "Second";
   third.syNm = "Third";
   std::vector<BaseStation*> stations = {&first, &second, &third};
-  // Each write takes two seconds; Cancel comes one second after the dialog,
-  // while the second station is being written.
-  StationControl::Reset("refuse_after_restart=0 reply_delay={\"21\":2}");
-  std::vector<StatusCode> perStation;
-  Watch watch(1000);
-  EXPECT_EQ(BaseStationWriteConfigurationMulti(manager, stations, &perStation), kCanceledErr);
-  watch.Stop();
-  EXPECT_EQ(perStation, (std::vector<StatusCode>{0, kCanceledErr, kCanceledErr}));
-  EXPECT_EQ(StationControl::Log("write-done").size(), 1u);
-  EXPECT_EQ(StoredText("syNm"), "First");
+  std::vector<uint8_t> image = HeadedImage();
+  // Each write or upload takes two seconds to be answered; Cancel comes one
+  // second after the dialog, while the second station has its request.
+  struct Case {
+    const char* name;
+    const char* switches;
+  } cases[] = {
+      {"write", "reply_delay={\"21\":2}"},
+      {"upload", "reply_delay={\"3\":2}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    std::vector<StationResult> perStation;
+    Watch watch(1000);
+    const bool write = std::string(c.name) == "write";
+    EXPECT_EQ(write ? BaseStationWriteConfigurationMulti(manager, stations, &perStation)
+                    : BaseStationUploadFirmwareMulti(manager, stations, image.size(), image.data(), 0, &perStation),
+              kCanceledErr);
+    watch.Stop();
+    // The second station had its request when the cancel came: it may be
+    // partly changed. Only the third was never contacted.
+    EXPECT_EQ(perStation, (std::vector<StationResult>{{StationOutcome::kDone, 0},
+                                                      {StationOutcome::kCancelled, kCanceledErr},
+                                                      {StationOutcome::kNotAttempted, kCanceledErr}}));
+    // Both had their request; only the first was answered.
+    size_t delayed = 0;
+    for (const StationEvent& e : StationControl::Log("delay"))
+      if (e.Field("command") == (write ? "21" : "3")) ++delayed;
+    EXPECT_EQ(delayed, 2u);
+    EXPECT_EQ(StationControl::Log("write-done").size(), 1u);  // the write, or the restart after the upload
+    EXPECT_EQ(StationControl::Log("upload").size(), write ? 0u : 1u);
+    EXPECT_EQ(Actions(), write ? (std::vector<std::string>{"acFN", "acRB"}) : std::vector<std::string>{"acRB"});
+  }
+}
+
+TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
+  App();
+  BaseStationManager manager;
+  // A ".baseconfig" holding two settings.
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syLo</key><string>Boathouse</string>\n"
+      "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
+  const std::vector<uint8_t> file(text.begin(), text.end());
+  StationEdit apply = [](BaseStation& station, const void* context) {
+    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
+  };
+  // Two stations, and one between them that the entered password does not
+  // open: it is reported and not written.
+  BaseStation one, locked, two;
+  Address(one);
+  Address(locked, "not it");
+  Address(two);
+  std::vector<BaseStation*> stations = {&one, &locked, &two};
+  StationControl::Reset("refuse_after_restart=0");
+  std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+  std::vector<StationResult> perStation;
+  EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, stations, apply, &file, &perStation),
+            kProtocolBadPasswordErr);
+  EXPECT_EQ(perStation, (std::vector<StationResult>{{StationOutcome::kDone, 0},
+                                                    {StationOutcome::kFailed, kProtocolBadPasswordErr},
+                                                    {StationOutcome::kDone, 0}}));
+  EXPECT_EQ(StationControl::Log("write-done").size(), 2u);
+  std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
+  EXPECT_EQ(StoredText("syLo"), "Boathouse");
+  EXPECT_EQ(after["raCh"], (std::vector<uint8_t>{0, 0, 0, 11}));
+  // Everything else the station had is as it was: name, description,
+  // network name, addresses, DHCP range, port mappings, access list,
+  // passwords.
+  before.erase("syLo");
+  before.erase("raCh");
+  for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
 }
 
 TEST(Operations, ImagesOf2MiBThatAreNoArchiveGoToTheOtherUpload) {
@@ -574,6 +639,33 @@ TEST(Operations, SoftResetWriteKeepsTheStationsOtherSettings) {
   // The caller's record is its own again.
   EXPECT_EQ(record.m_accessPassword, "what the user typed");
 
+  // Both of the dialog's boxes ticked: the station's own RADIUS and access
+  // control flags lose only the bit the choices clear.
+  StationControl::Reset("refuse_after_restart=0 password=\"tinsel\"");
+  StationControl::Set("raFl", {0, 0, 0, 3});
+  StationControl::Set("raF2", {0, 0, 0x10, 5});
+  StationControl::Set("acEn", {1});
+  StationControl::Set("naAF", {0, 0, 0, 7});
+  before = StationControl::Store();
+  SoftResetChoices both;
+  both.disableRadius = true;
+  both.resetAccessControl = true;
+  ASSERT_EQ(BaseStationSoftResetWrite(manager, &record, both), 0);
+  after = StationControl::Store();
+  EXPECT_EQ(after["raFl"], (std::vector<uint8_t>{0, 0, 0, 2}));
+  EXPECT_EQ(after["raF2"], (std::vector<uint8_t>{0, 0, 0x10, 4}));
+  EXPECT_EQ(after["acEn"], std::vector<uint8_t>{0});
+  EXPECT_EQ(after["naAF"], (std::vector<uint8_t>{0, 0, 0, 6}));
+  for (const char* changed : {"syPW", "raWE", "raWM", "raFl", "raF2", "acEn", "naAF"}) before.erase(changed);
+  for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
+  // Unticked, they stay as the station had them.
+  StationControl::Reset("refuse_after_restart=0 password=\"tinsel\"");
+  StationControl::Set("raFl", {0, 0, 0, 3});
+  StationControl::Set("acEn", {1});
+  ASSERT_EQ(BaseStationSoftResetWrite(manager, &record), 0);
+  EXPECT_EQ(StationControl::Store()["raFl"], (std::vector<uint8_t>{0, 0, 0, 3}));
+  EXPECT_EQ(StationControl::Store()["acEn"], std::vector<uint8_t>{1});
+
   // A station that does not take the factory-default password: the read
   // fails with the station's status and nothing is written.
   StationControl::Reset("refuse_after_restart=0");
@@ -581,6 +673,39 @@ TEST(Operations, SoftResetWriteKeepsTheStationsOtherSettings) {
   EXPECT_EQ(BaseStationSoftResetWrite(manager, &record), kProtocolBadPasswordErr);
   EXPECT_EQ(StationControl::Store(), before);
   for (const StationEvent& request : StationControl::Log("request")) EXPECT_NE(request.Field("command"), "21");
+}
+
+TEST(Operations, AnImageForAnotherModelIsNotUploaded) {
+  App();
+  BaseStationManager manager;
+  // An image for model 3; the simulated station is model 102.
+  std::vector<uint8_t> image = HeadedImage();
+  WriteBE32(image.data() + 16, 3);
+  WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
+  StationControl::Reset("refuse_after_restart=0");
+  BaseStation record;
+  Address(record);
+  record.syAP = 102;
+  EXPECT_EQ(BaseStationUploadFirmwareWithProgress(manager, &record, image.size(), image.data(), 0),
+            kProtocolIncorrectFirmwareErr);
+  EXPECT_TRUE(StationControl::Log("upload").empty());
+  EXPECT_TRUE(Actions().empty());
+
+  // Two stations of different models: only the one the image is for gets it.
+  StationControl::Reset("refuse_after_restart=0");
+  BaseStation dravone, corvane;
+  Address(dravone);
+  Address(corvane);
+  dravone.syAP = 3;
+  corvane.syAP = 102;
+  std::vector<BaseStation*> stations = {&corvane, &dravone};
+  std::vector<StationResult> perStation;
+  EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, stations, image.size(), image.data(), 0, &perStation),
+            kProtocolIncorrectFirmwareErr);
+  EXPECT_EQ(perStation, (std::vector<StationResult>{{StationOutcome::kFailed, kProtocolIncorrectFirmwareErr},
+                                                    {StationOutcome::kDone, 0}}));
+  EXPECT_EQ(StationControl::Log("upload").size(), 1u);
+  EXPECT_EQ(Actions(), std::vector<std::string>{"acRB"});
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +58,8 @@ class DetectorOnWin32 : public ::testing::Test {
     detector = new CBaseStationDetector;
   }
   void TearDown() override {
+    // Every test starts on a link without stations.
+    if (Advertiser()) Command("clear");
     delete detector;
     ServiceLayer_Finalize();
     PlatformInstall(nullptr);
@@ -77,6 +81,163 @@ class DetectorOnWin32 : public ::testing::Test {
 
   std::vector<BaseStation> list;
 };
+
+bool Ok(const std::string& reply) { return reply.find("ok ") != std::string::npos; }
+
+size_t CountPrefixed(const std::vector<BaseStation>& list, const std::string& prefix) {
+  return static_cast<size_t>(std::count_if(list.begin(), list.end(), [&](const BaseStation& s) {
+    return s.syNm.compare(0, prefix.size(), prefix) == 0;
+  }));
+}
+
+// The process's private bytes and the processor time it has used.
+struct ProcessFigures {
+  double megabytes;
+  double cpuSeconds;
+};
+
+ProcessFigures Figures() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
+  };
+  return {memory.PagefileUsage / 1048576.0, seconds(kernel) + seconds(user)};
+}
+
+ServiceLayerCounts Counts() {
+  ServiceLayerCounts c{};
+  EXPECT_EQ(ServiceLayer_GetCounts(&c), 0);
+  return c;
+}
+
+// Three hundred stations, more than the cache and the list hold: the list
+// stays bounded while they are there, those that did not fit are listed as
+// others leave, and all are gone within a few seconds of their goodbyes.
+TEST_F(DetectorOnWin32, ACrowdIsListedInTurnAndLeaves) {
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  ASSERT_TRUE(Ok(Command("many Crowd 300;syAP=102;syDs=In a crowd")));
+  size_t most = 0;
+  EXPECT_TRUE(WaitFor([&](const std::vector<BaseStation>& l) {
+    most = std::max(most, l.size());
+    return CountPrefixed(l, "Crowd ") >= kMaxDetectedEntries;
+  }, 30000)) << list.size();
+  Sleep(2000);
+  ASSERT_EQ(detector->CopyList(list), 0);
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  EXPECT_LE(most, kMaxDetectedEntries);
+
+  // The first hundred leave: the other two hundred are listed, those that
+  // found the list full among them.
+  ASSERT_TRUE(Ok(Command("leavemany Crowd 0 100")));
+  const DWORD left = GetTickCount();
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) {
+    return l.size() == 200 && CountPrefixed(l, "Crowd 0") == 0 && l.front().syNm == "Crowd 100" &&
+           l.back().syNm == "Crowd 299";
+  }, 20000)) << list.size() << " " << (list.empty() ? "" : list.front().syNm + " .. " + list.back().syNm);
+  EXPECT_LE(GetTickCount() - left, 10000u);
+
+  ASSERT_TRUE(Ok(Command("leavemany Crowd 100 300")));
+  const DWORD gone = GetTickCount();
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return CountPrefixed(l, "Crowd ") == 0; }, 20000))
+      << list.size();
+  EXPECT_LE(GetTickCount() - gone, 10000u);
+}
+
+// A third host points the type at lookalike names and says goodbye to them:
+// the real station stays listed.
+TEST_F(DetectorOnWin32, LookalikeGoodbyesFromAThirdHostHideNothing) {
+  ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:41")));
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") != nullptr; }));
+  ASSERT_TRUE(Ok(Command("spoof Name")));
+  Sleep(3000);
+  ASSERT_EQ(detector->CopyList(list), 0);
+  EXPECT_NE(Find(list, "Name"), nullptr) << ::testing::PrintToString(Names(list));
+  EXPECT_EQ(list.size(), 1u);
+  ASSERT_TRUE(Ok(Command("leave Name")));
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return l.empty(); }));
+}
+
+// Twenty thousand made-up names at a few hundred packets a second: the
+// querier's holdings stay bounded, memory and processor use come back to
+// where they were, a station that starts afterwards is listed as quickly as
+// ever, and closing takes no time.
+TEST_F(DetectorOnWin32, FloodOfMadeUpNamesCostsNothingAfterwards) {
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  // The advertiser answers once its station is announced: from then on the
+  // time is the querier's.
+  ASSERT_TRUE(Ok(Command("add Before;syAP=102")));
+  DWORD start = GetTickCount();
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Before") != nullptr; }));
+  const DWORD usual = GetTickCount() - start;
+  Sleep(1000);
+  const ServiceLayerCounts idle = Counts();
+  const ProcessFigures before = Figures();
+
+  const std::string flood = Command("flood 20000 300 50");
+  ASSERT_TRUE(Ok(flood)) << flood;
+  ServiceLayerCounts during = Counts();
+  EXPECT_LE(during.pendingResolvers, kMaxPendingAutoResolvers);
+  EXPECT_LE(during.resolvers, kMaxAutoResolvers);
+  EXPECT_LE(during.waitingInstances, kMaxWaitingInstances);
+  EXPECT_LE(during.questions, idle.questions + 4 * kMaxAutoResolvers);
+
+  // A station that starts after the flood is listed in its usual time.
+  ASSERT_TRUE(Ok(Command("add After;syAP=3")));
+  start = GetTickCount();
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "After") != nullptr; }, 10000));
+  const DWORD listedIn = GetTickCount() - start;
+  EXPECT_LE(listedIn, usual + 1000);
+
+  // Whatever the flood started has ended within half a minute.
+  const DWORD settle = GetTickCount();
+  ServiceLayerCounts now{};
+  while (GetTickCount() - settle < 40000) {
+    now = Counts();
+    if (now.pendingResolvers == 0 && now.waitingInstances == 0) break;
+    Sleep(500);
+  }
+  EXPECT_EQ(now.pendingResolvers, 0u);
+  EXPECT_EQ(now.waitingInstances, 0u);
+  EXPECT_EQ(now.resolvers, idle.resolvers + 1);
+  Sleep(1000);
+  const ProcessFigures settled = Figures();
+  Sleep(4000);
+  const ProcessFigures quiet = Figures();
+  EXPECT_LE(quiet.cpuSeconds - settled.cpuSeconds, 0.4) << "processor seconds in 4 s";
+  EXPECT_LE(quiet.megabytes - before.megabytes, 3.0) << before.megabytes << " MB before";
+  std::printf("listed in %lu ms before the flood, %lu ms after; %.1f MB before, %.1f MB after\n",
+              static_cast<unsigned long>(usual), static_cast<unsigned long>(listedIn), before.megabytes,
+              quiet.megabytes);
+
+  ASSERT_TRUE(Ok(Command("leave Before")));
+  ASSERT_TRUE(Ok(Command("leave After")));
+  const DWORD closing = GetTickCount();
+  delete detector;
+  detector = nullptr;
+  ServiceLayer_Finalize();
+  EXPECT_LE(GetTickCount() - closing, 2000u);
+}
+
+// A station killed without a goodbye leaves the list once its service
+// record ran out unanswered and the pointer to it was checked. Its address
+// and service records live 5 s here; with the usual 120 s the same path
+// takes two minutes, which the host tests follow on a virtual clock.
+TEST_F(DetectorOnWin32, KilledStationLeavesWithinItsServiceLifetimePlusReconfirm) {
+  ASSERT_TRUE(Ok(Command("addttl Dead 5;syAP=3")));
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Dead") != nullptr; }));
+  ASSERT_TRUE(Ok(Command("kill Dead")));
+  const DWORD killed = GetTickCount();
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Dead") == nullptr; }, 30000));
+  // Its records were last refreshed up to 5 s before; then the 5 s
+  // reconfirm, a third more at most, and some slack for the polling.
+  EXPECT_LE(GetTickCount() - killed, 5000u + 5000u + 1700u + 1500u);
+}
 
 TEST_F(DetectorOnWin32, ListsGoodbyesRenamesAndTextChanges) {
   ASSERT_EQ(Command("add Kitchen Station;syAP=102;syDs=Kitchen, upstairs;syFl=8C;waMA=00:0A:95:00:00:01;"

@@ -125,7 +125,7 @@ class FakeHost : public IWizardPageHost {
   CBaseStation* SelectedStation(const std::wstring&) override { return selected; }
   void SetWizardButtons(uint32_t flags) override { buttons.push_back(flags); }
   void StationChanged(CBaseStation* s) override { stationChanges.push_back(s); }
-  void Log(const std::wstring& line) override { log.push_back(line); }
+  void LogLine(const std::wstring& line) override { log.push_back(line); }
   bool CreatePage(const std::wstring& node) override {
     if (failCreate) return false;
     pages.push_back(node);

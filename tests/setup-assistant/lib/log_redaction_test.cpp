@@ -6,6 +6,7 @@
 #include <string>
 
 #include "setup-assistant/lib/LogRedaction.h"
+#include "setup-assistant/lib/ProvisioningXml.h"
 
 using logredact::RedactSecrets;
 
@@ -45,4 +46,28 @@ TEST(LogRedaction, MasksSecretsAndLeavesTheRest) {
       {L"", L""},
   };
   for (const Case& c : cases) EXPECT_EQ(RedactSecrets(c.in), c.out) << c.in;
+}
+
+TEST(LogRedaction, TheProvisioningDocumentsKeyNeverReachesTheLog) {
+  const uint8_t wpaKey[32] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04};
+  const uint8_t wepKey[13] = {'s', 'e', 'c', 'r', 'e', 't', 'w', 'e', 'p', 'k', 'e', 'y', '1'};
+  struct Case {
+    uint32_t authentication, privacy;
+    const uint8_t* key;
+    size_t length;
+  };
+  for (const Case& c : {Case{4, 4, wpaKey, sizeof(wpaKey)}, Case{1, 0, wepKey, sizeof(wepKey)}}) {
+    ProvisioningTexts texts;
+    ASSERT_EQ(BuildProvisioningTexts(c.authentication, c.privacy, c.key, c.length, &texts), 0);
+    std::u16string xml;
+    ASSERT_EQ(BuildProvisioningXml(u"Home", texts, &xml), 0);
+    const std::wstring line = L"802_11.CreateProfile(SP2): Provisioning xml: " + std::wstring(xml.begin(), xml.end());
+    const std::wstring logged = RedactSecrets(line);
+    const std::wstring element(texts.networkKeyElement.begin(), texts.networkKeyElement.end());
+    const std::wstring key = element.substr(element.find(L'>') + 1, element.rfind(L'<') - element.find(L'>') - 1);
+    ASSERT_GE(key.size(), 10u);
+    EXPECT_EQ(logged.find(key), std::wstring::npos);
+    EXPECT_NE(logged.find(L"<wp:networkKey>********</wp:networkKey>"), std::wstring::npos);
+    EXPECT_EQ(logged.size(), line.size() - key.size() + 8);  // nothing else changed
+  }
 }

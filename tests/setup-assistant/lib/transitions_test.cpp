@@ -181,7 +181,7 @@ std::vector<Rule> Rules() {
          s.m_newPassword = u"typed";
        }, n::CreateOrJoinNetworkOnStartAgain, [](World& w) {
          const CBaseStation& s = *w.station;
-         EXPECT_TRUE(w.Logged(L"Start again request was detected\n"));
+         EXPECT_TRUE(w.Logged(L"Start again request was detected"));
          EXPECT_TRUE(w.host.startAgainCleared);
          EXPECT_EQ(s.m_startAgain, 1u);
          EXPECT_EQ(s.m_networkName, u"");

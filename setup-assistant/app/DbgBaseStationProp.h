@@ -1,0 +1,23 @@
+#pragma once
+// CDbgBaseStationProp: the debug window's "Base Station Properties" dialog,
+// every field of the current station object for a tester to read and
+// change. "Refresh" reads the station again, "Update Base Station" writes
+// the fields back into it.
+#include <windows.h>
+
+#include "framework/Dialog.h"
+
+class CBaseStation;
+
+class CDbgBaseStationProp : public CDialog {
+ public:
+  CDbgBaseStationProp(CBaseStation* station, CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  // Station to controls, and back.
+  void ShowStation();
+  void StoreStation();
+
+ private:
+  CBaseStation* m_station;
+};

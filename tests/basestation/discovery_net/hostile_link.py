@@ -1,0 +1,259 @@
+#!/usr/bin/python3
+"""The station side of the discovery tests on a crowded or hostile link.
+
+Runs the project's advertiser (tests/simulator/ventora_advertise.py) with
+its control port and adds what a crowd of stations, a station that dies and
+a third host that lies or floods do:
+
+    many PREFIX COUNT;CODE=value;...   COUNT stations "PREFIX 000"... at once
+    leavemany PREFIX FROM TO           goodbyes of stations FROM..TO-1
+    addfast NAME;CODE=value;...        a station announced at once, unprobed
+    addttl NAME SECONDS;CODE=value;... a station whose address and service
+                                       records live SECONDS
+    kill NAME                          the station stops answering, no goodbye
+    clear                              goodbyes of every station
+    spoof NAME                         from the third address: a pointer to
+                                       "NAME\\0x" of the type and one to NAME
+                                       of another type, each then with TTL 0
+    flood COUNT RATE PER               COUNT made-up instance names from the
+                                       third address, PER to a packet, RATE
+                                       packets a second
+
+The third address (the interface address + 1) is added to the interface at
+start. Everything multicasts: run it only in a namespace that the caller made
+(tests/net/two-hosts.sh).
+
+    hostile_link.py --interface 10.77.0.2 --control-port 5390
+"""
+
+import argparse
+import asyncio
+import ipaddress
+import os
+import random
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "simulator"))
+import ventora_advertise as adv_mod  # noqa: E402
+from zeroconf import ServiceInfo  # noqa: E402
+
+SERVICE_TYPE = adv_mod.SERVICE_TYPE
+
+
+def encode_name(labels):
+    out = b""
+    for label in labels:
+        out += bytes([len(label)]) + label
+    return out + b"\0"
+
+
+def service_labels(instance=None, service=(b"_ventora", b"_tcp", b"local")):
+    return ([instance] if instance is not None else []) + list(service)
+
+
+def ptr_packet(targets, ttl):
+    """A response holding one PTR of the service type per target name."""
+    owner = encode_name(service_labels())
+    answers = b""
+    for target in targets:
+        rdata = encode_name(target)
+        answers += owner + struct.pack(">HHIH", 12, 1, ttl, len(rdata)) + rdata
+    return struct.pack(">HHHHHH", 0, 0x8400, 0, len(targets), 0, 0) + answers
+
+
+class HostileLink:
+    def __init__(self, adv, third_address):
+        self.adv = adv
+        self.third = third_address
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 255)
+        self.sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(third_address))
+        self.sock.bind((third_address, 0))
+
+    def send(self, packet):
+        self.sock.sendto(packet, ("224.0.0.251", 5353))
+
+    def _run(self, coro):
+        return asyncio.run_coroutine_threadsafe(coro, self.adv.zc.loop).result(60)
+
+    def _info(self, name, pairs, host_ttl=None):
+        self.adv.serial += 1
+        server = "%s-%d.local." % (adv_mod.host_label(name), self.adv.serial)
+        kwargs = {}
+        if host_ttl is not None:
+            kwargs["host_ttl"] = host_ttl
+        return ServiceInfo(SERVICE_TYPE, "%s.%s" % (name, SERVICE_TYPE),
+                           addresses=[socket.inet_aton(self.adv.address)], port=self.adv.port,
+                           properties=adv_mod.txt_record(adv_mod.service_text(pairs)), server=server, **kwargs)
+
+    def _register(self, infos):
+        async def go():
+            tasks = [await self.adv.zc.async_register_service(i, cooperating_responders=True) for i in infos]
+            await asyncio.gather(*tasks)
+        self._run(go())
+
+    def many(self, prefix, count, pairs):
+        with self.adv.lock:
+            infos = [self._info("%s %03d" % (prefix, i), pairs) for i in range(count)]
+        self._register(infos)
+        with self.adv.lock:
+            for info in infos:
+                name = info.name[:-len(SERVICE_TYPE) - 1]
+                self.adv.infos[name] = info
+                self.adv.pairs[name] = list(pairs)
+
+    def leave_many(self, prefix, first, last):
+        with self.adv.lock:
+            infos = [self.adv.infos.pop("%s %03d" % (prefix, i)) for i in range(first, last)]
+            for info in infos:
+                self.adv.pairs.pop(info.name[:-len(SERVICE_TYPE) - 1], None)
+
+        async def go():
+            tasks = [await self.adv.zc.async_unregister_service(i) for i in infos]
+            await asyncio.gather(*tasks)
+        self._run(go())
+
+    def clear(self):
+        with self.adv.lock:
+            infos = list(self.adv.infos.values())
+            self.adv.infos.clear()
+            self.adv.pairs.clear()
+
+        async def go():
+            tasks = [await self.adv.zc.async_unregister_service(i) for i in infos]
+            await asyncio.gather(*tasks)
+        self._run(go())
+
+    def add_fast(self, name, pairs):
+        """Announced at once, without probing; the command does not wait
+        for the repeats of the announcement."""
+        with self.adv.lock:
+            info = self._info(name, pairs)
+            self.adv.infos[name] = info
+            self.adv.pairs[name] = list(pairs)
+
+        async def go():
+            await self.adv.zc.async_register_service(info, cooperating_responders=True)
+        self._run(go())
+
+    def add_ttl(self, name, ttl, pairs):
+        with self.adv.lock:
+            info = self._info(name, pairs, host_ttl=ttl)
+        self._register([info])
+        with self.adv.lock:
+            self.adv.infos[name] = info
+            self.adv.pairs[name] = list(pairs)
+
+    def kill(self, name):
+        with self.adv.lock:
+            info = self.adv.infos.pop(name)
+            self.adv.pairs.pop(name)
+
+        async def go():
+            self.adv.zc.registry.async_remove(info)
+        self._run(go())
+
+    def spoof(self, name):
+        label = name.encode("utf-8")
+        for target in (service_labels(label + b"\0x"), service_labels(label, (b"_other", b"_tcp", b"local"))):
+            self.send(ptr_packet([target], 4500))
+            time.sleep(0.2)
+            self.send(ptr_packet([target], 0))
+            time.sleep(0.2)
+
+    def flood(self, count, rate, per):
+        tag = "%08x" % random.getrandbits(32)
+        sent = 0
+        start = time.monotonic()
+        packets = 0
+        while sent < count:
+            n = min(per, count - sent)
+            targets = [service_labels(("made-up-%s-%d" % (tag, sent + i)).encode()) for i in range(n)]
+            self.send(ptr_packet(targets, 4500))
+            sent += n
+            packets += 1
+            delay = start + packets / float(rate) - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        return "%d names in %d packets, %.1f s" % (sent, packets, time.monotonic() - start)
+
+
+def add_third_address(address):
+    """The interface address + 1, added beside it; the address itself when
+    that cannot be done."""
+    third = str(ipaddress.IPv4Address(address) + 1)
+    out = subprocess.run(["ip", "-o", "-4", "addr", "show"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        fields = line.split()
+        if "%s/" % address in line:
+            prefix = [f for f in fields if f.startswith(address + "/")][0].split("/")[1]
+            done = subprocess.run(["ip", "addr", "add", "%s/%s" % (third, prefix), "dev", fields[1]])
+            if done.returncode == 0:
+                return third
+    return address
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--interface", required=True)
+    ap.add_argument("--control-port", type=int, required=True)
+    ap.add_argument("--station", action="append", default=[], metavar="NAME;CODE=value;...",
+                    help="a station to advertise at start (repeat for several)")
+    args = ap.parse_args(argv)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    third = add_third_address(args.interface)
+    adv = adv_mod.Advertiser(args.interface)
+    link = HostileLink(adv, third)
+    for spec in args.station:
+        adv.add(*adv_mod.parse_station(spec))
+    base = adv_mod.run_command
+
+    def run(adv_, line):
+        cmd, _, arg = line.partition(" ")
+        try:
+            if cmd == "many":
+                head, _, rest = arg.partition(";")
+                prefix, count = head.rsplit(" ", 1)
+                _, pairs = adv_mod.parse_station("x;" + rest)
+                link.many(prefix, int(count), pairs)
+            elif cmd == "leavemany":
+                prefix, first, last = arg.rsplit(" ", 2)
+                link.leave_many(prefix, int(first), int(last))
+            elif cmd == "addttl":
+                head, _, rest = arg.partition(";")
+                name, ttl = head.rsplit(" ", 1)
+                _, pairs = adv_mod.parse_station("x;" + rest)
+                link.add_ttl(name, int(ttl), pairs)
+            elif cmd == "addfast":
+                link.add_fast(*adv_mod.parse_station(arg))
+            elif cmd == "kill":
+                link.kill(arg)
+            elif cmd == "clear":
+                link.clear()
+            elif cmd == "spoof":
+                link.spoof(arg)
+            elif cmd == "flood":
+                count, rate, per = (int(v) for v in arg.split())
+                return ["flood " + link.flood(count, rate, per), "ok " + line]
+            else:
+                return base(adv_, line)
+            return ["ok " + line]
+        except Exception as e:  # a bad command must not end the link
+            return ["error %s: %s" % (line, e)]
+
+    adv_mod.run_command = run
+    try:
+        adv_mod.serve_control_port(adv, args.control_port, sys.stdout)
+    finally:
+        adv.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
