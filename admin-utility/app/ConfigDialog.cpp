@@ -565,13 +565,8 @@ StatusCode ConfigDialog::SaveConfigurationTo(const std::wstring& path) {
 }
 
 void ConfigDialog::ImportSettings() {
-  fw::FileDialogOptions options;
-  options.owner = m_hWnd;
-  options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_CONFIG_EXTENSION);
   std::wstring path;
-  if (!fw::RunOpenFileDialog(options, &path)) return;
-  ImportSettingsFrom(path);
+  if (ChooserDialog::AskForConfigurationFile(m_hWnd, &path)) ImportSettingsFrom(path);
 }
 
 StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {

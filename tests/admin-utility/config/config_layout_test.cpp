@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/TextFit.h"
 #include "framework/Dpi.h"
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/EditAccessControlDialog.h"
@@ -32,53 +33,18 @@ class ConfigLayout : public ::testing::Test {
   static void SetUpTestSuite() { PrepareProcess(); }
 };
 
-std::wstring ClassOf(HWND h) {
-  wchar_t name[32] = {};
-  GetClassNameW(h, name, 32);
-  return name;
-}
-
-// Why a control's text does not fit it, or empty.
+// Why a visible control's text does not fit it, or empty. Values drawn
+// with an ellipsis are cut on purpose.
 std::wstring Clipped(HWND control) {
   if (!IsWindowVisible(control)) return L"";
-  const std::wstring text = Text(control);
-  if (text.empty()) return L"";
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
   const LONG style = GetWindowLongW(control, GWL_STYLE);
-  const std::wstring cls = ClassOf(control);
-  RECT client;
-  GetClientRect(control, &client);
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  std::wstring why;
-  UINT format = DT_CALCRECT;
-  RECT needed = {0, 0, 0, 0};
-  if (cls == L"Static") {
-    const LONG type = style & SS_TYPEMASK;
-    const bool isText = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP;
-    if (isText && (style & SS_ELLIPSISMASK) == 0) {
-      if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-      const bool wraps = type != SS_LEFTNOWORDWRAP;
-      needed.right = wraps ? client.right : 0;
-      DrawTextW(dc, text.c_str(), -1, &needed, format | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
-      if (needed.right > client.right || needed.bottom > client.bottom)
-        why = L"needs " + std::to_wstring(needed.right) + L"x" + std::to_wstring(needed.bottom) + L", has " +
-              std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom);
-    }
-  } else if (cls == L"Button") {
-    const LONG type = style & BS_TYPEMASK;
-    DrawTextW(dc, text.c_str(), -1, &needed, format | DT_SINGLELINE);
-    int room = client.right;
-    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) room -= 2 * GetSystemMetrics(SM_CXEDGE) + 4;
-    else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON)
-      room -= GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE);
-    else if (type == BS_GROUPBOX)
-      room -= 2 * GetSystemMetrics(SM_CXEDGE) + 8;
-    if (needed.right > room || needed.bottom > client.bottom)
-      why = L"needs " + std::to_wstring(needed.right) + L" of " + std::to_wstring(room);
-  }
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return why.empty() ? why : L"\"" + text + L"\" " + why;
+  if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_ELLIPSISMASK) != 0) return L"";
+  if (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0) return L"";
+  const guitest::TextFit fit = guitest::MeasureTextFit(control);
+  if (fit.fits) return L"";
+  return L"\"" + Text(control) + L"\" " + fw::Utf8ToWide(guitest::Describe(fit));
 }
 
 BOOL CALLBACK Collect(HWND child, LPARAM found) {
@@ -93,13 +59,6 @@ std::vector<std::wstring> ClippedTexts(HWND dialog) {
   return found;
 }
 
-std::wstring DpiName(const wchar_t* name) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return std::wstring(name) + L"-" + std::to_wstring(dpi);
-}
-
 // Shows a dialog modelessly, checks it, pictures it, and destroys it.
 void Look(CDialog& dialog, UINT templateId, const wchar_t* name) {
   SCOPED_TRACE(fw::WideToUtf8(name));
@@ -107,7 +66,7 @@ void Look(CDialog& dialog, UINT templateId, const wchar_t* name) {
   dialog.ShowWindow(SW_SHOW);
   PumpPending();
   EXPECT_EQ(ClippedTexts(dialog.m_hWnd), std::vector<std::wstring>{});
-  SaveWindowPicture(dialog.m_hWnd, DpiName(name).c_str());
+  SaveWindowPicture(dialog.m_hWnd, name);
   dialog.DestroyWindow();
   PumpPending();
 }
@@ -135,7 +94,7 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     PumpPending();
     SCOPED_TRACE(page);
     EXPECT_EQ(ClippedTexts(w.hwnd), std::vector<std::wstring>{});
-    SaveWindowPicture(w.hwnd, DpiName(page == 0 ? L"config-summary" : L"config-ventora").c_str());
+    SaveWindowPicture(w.hwnd, page == 0 ? L"config-summary" : L"config-ventora");
   }
   // The buttons below the sheet stay inside the window.
   RECT client = w->GetClientRect();
@@ -164,41 +123,41 @@ TEST_F(ConfigLayout, TheDialogsShowEveryText) {
   std::vector<PortMappingEntry> list;
   {
     ChangePasswordDialog d(nullptr, 31);
-    Look(d, IDD_CHANGE_PASSWORD, L"change-password");
+    Look(d, IDD_CHANGE_PASSWORD, L"config-change-password");
   }
   for (uint32_t kind : {1u, 2u, 4u}) {
     NetworkPasswordDialog d(nullptr, record, kind);
-    Look(d, IDD_NETWORK_PASSWORD, (L"network-password-" + std::to_wstring(kind)).c_str());
+    Look(d, IDD_NETWORK_PASSWORD, (L"config-network-password-" + std::to_wstring(kind)).c_str());
   }
   {
     EditPortMappingDialog d(nullptr, PortMappingEntry{0xC0A8010A, 548, 548}, record, list, 0);
-    Look(d, IDD_EDIT_PORT_MAPPING, L"edit-port-mapping");
+    Look(d, IDD_EDIT_PORT_MAPPING, L"config-edit-port-mapping");
   }
   {
     EditAccessControlDialog d(nullptr, nullptr);
-    Look(d, IDD_EDIT_ACCESS_CONTROL, L"edit-access-control");
+    Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-access-control");
   }
   {
     EditAccessControlDialog d(nullptr, nullptr);
     d.SetTexts(Res(IDS_WDS_PROMPT), Res(IDS_WDS_ID_LABEL));
-    Look(d, IDD_EDIT_ACCESS_CONTROL, L"edit-wds-entry");
+    Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-wds-entry");
   }
   {
     PrivateAddressingDialog d(nullptr, 0xC0A80100, 201);
-    Look(d, IDD_PRIVATE_ADDRESSING, L"private-addressing");
+    Look(d, IDD_PRIVATE_ADDRESSING, L"config-private-addressing");
   }
   for (bool two : {true, false}) {
     InternetConnectionWarning d(nullptr, two);
-    Look(d, IDD_INTERNET_WARNING, two ? L"internet-warning-two-ports" : L"internet-warning-one-port");
+    Look(d, IDD_INTERNET_WARNING, two ? L"config-internet-warning-two-ports" : L"config-internet-warning-one-port");
   }
   {
     EditStringDialog d(nullptr, IDS_CREATE_PROFILE, IDS_PROFILE_NAME_LABEL, "untitled copy", 32, nullptr, nullptr);
-    Look(d, IDD_EDIT_STRING, L"edit-string");
+    Look(d, IDD_EDIT_STRING, L"config-edit-string");
   }
   {
     record.AddCapability(FourCC("Prof"));
     ProfilesDialog d(nullptr, record);
-    Look(d, IDD_PROFILES, L"profiles");
+    Look(d, IDD_PROFILES, L"config-profiles");
   }
 }
 

@@ -181,7 +181,6 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   for (int i = 0; i < dialog->Sheet().GetPageCount(); ++i) tabs.push_back(Text(dialog->Sheet().GetPage(i)->m_hWnd));
   EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora"}));
   EXPECT_FALSE(dialog->IsPageShown(kConfigPageDialIn));
-  SaveWindowPicture(window, L"station-summary");
 
   // One field of each kind the Ventora page edits: a text and the power.
   // The name is longer than the snapshot's file name takes, and its 32nd
