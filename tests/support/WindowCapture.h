@@ -114,7 +114,7 @@ inline PictureDifference Compare(const Picture& a, const Picture& b) {
 }
 
 inline std::string Describe(const PictureDifference& d) {
-  if (d.pixels < 0) return "the pictures differ in size";
+  if (d.pixels < 0) return "no picture, or pictures of different sizes";
   char text[128];
   snprintf(text, sizeof text, "%d pixels differ within (%ld,%ld)-(%ld,%ld)", d.pixels, d.bounds.left, d.bounds.top,
            d.bounds.right, d.bounds.bottom);
@@ -164,6 +164,21 @@ inline void KeepPicture(const Picture& picture, const std::wstring& name) {
   for (size_t i = 3; i <= path.size(); ++i)  // each level below the drive
     if (i == path.size() || path[i] == L'\\' || path[i] == L'/') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
   SavePicture(picture, path + L"\\" + name + L".bmp");
+}
+
+// What the window shows once its painting settled, against what it shows
+// after a full repaint; the first picture is kept as NAME (and the second
+// as NAME-repainted when they differ).
+inline PictureDifference CompareWithFullRepaint(HWND hwnd, const std::wstring& name) {
+  SettlePainting(hwnd);
+  const Picture now = CaptureWindow(hwnd);
+  KeepPicture(now, name);
+  ForceFullRepaint(hwnd);
+  const Picture repainted = CaptureWindow(hwnd);
+  PictureDifference d = Compare(now, repainted);
+  if (now.Empty()) d.pixels = -1;
+  if (d.pixels != 0) KeepPicture(repainted, name + L"-repainted");
+  return d;
 }
 
 }  // namespace guitest

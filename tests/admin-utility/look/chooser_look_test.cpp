@@ -40,18 +40,9 @@ class ChooserLook : public ::testing::Test {
     w.Select({w.RowOf(L"Den")});
   }
 
-  // What the window shows now against what it shows once everything is
-  // painted again from scratch.
   static void ExpectLooksRepainted(HWND hwnd, const std::wstring& name) {
-    guitest::SettlePainting(hwnd);
-    const guitest::Picture now = guitest::CaptureWindow(hwnd);
-    guitest::KeepPicture(now, name);
-    guitest::ForceFullRepaint(hwnd);
-    const guitest::Picture repainted = guitest::CaptureWindow(hwnd);
-    ASSERT_FALSE(now.Empty());
-    const guitest::PictureDifference d = guitest::Compare(now, repainted);
+    const guitest::PictureDifference d = guitest::CompareWithFullRepaint(hwnd, name);
     EXPECT_EQ(d.pixels, 0) << guitest::Describe(d) << " after " << fw::WideToUtf8(name);
-    if (d.pixels != 0) guitest::KeepPicture(repainted, name + L"-repainted");
   }
 };
 
