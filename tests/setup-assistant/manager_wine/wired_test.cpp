@@ -147,4 +147,43 @@ TEST_F(Wired, IdentifyTriesThePasswordsThenAsks) {
   EXPECT_EQ(homeStation.Log("request").size(), requests);
 }
 
+TEST_F(Wired, TheWaitForARestartedStationCountsOnlyAnswersGivenDuringIt) {
+  MakeManager(nullptr);
+  ASSERT_NE(WaitForStation(kHomeStationMac), nullptr);
+  // A station that answered a minute ago and has not answered since (it
+  // restarts, and is gone from the network meanwhile).
+  auto* answered = new CBaseStation;
+  answered->m_macAddress[5] = 0x99;
+  answered->m_productId = 102;
+  answered->m_addressText = "10.77.0.99:5009";
+  answered->m_detectionTime = GetTickCount() - 60000;
+  std::vector<CBaseStation*> found = {answered};
+  manager->List().MergeFoundBaseStations(found, u"");
+  CBaseStation* target = manager->List().Stations().back();
+  target->m_configurationKnown = 0;
+
+  SetWizardClockSpeedup(100);
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(manager->DetectBaseStations(true, target));
+  const DWORD waited = GetTickCount() - start;
+  // The whole wait (700 ticks of 1 ms here), not one refresh (10 ms).
+  EXPECT_GE(waited, 400u);
+  EXPECT_EQ(target->m_configurationKnown, 0u);
+}
+
+TEST_F(Wired, ARescanListsWhatAnswersAgainAndKeepsTheDummies) {
+  MakeManager(nullptr);
+  ASSERT_NE(WaitForStation(kHomeStationMac), nullptr);
+  manager->AddDummyBaseStation();
+  CBaseStation stale;
+  stale.m_macAddress[5] = 0x42;
+  std::vector<CBaseStation*> found = {new CBaseStation(stale)};
+  manager->List().MergeFoundBaseStations(found, u"");
+  manager->Rescan(false);
+  EXPECT_EQ(manager->FindBaseStationByMAC(stale.m_macAddress), nullptr);
+  EXPECT_NE(manager->FindBaseStationByNetworkName(kDummyNetworkName), nullptr);
+  EXPECT_NE(WaitForStation(kHomeStationMac), nullptr);
+  EXPECT_NE(WaitForStation(kNewStationMac), nullptr);
+}
+
 }  // namespace
