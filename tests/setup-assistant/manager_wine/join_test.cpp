@@ -146,4 +146,19 @@ TEST_F(Join, AServiceThatFaultsCountsAsNoWirelessAndTheWiredPathStillWorks) {
   EXPECT_EQ(fresh->m_networkName, kNewStationNetwork);
 }
 
+TEST_F(Join, AKeyGivenToTheJoinMakesTheProfileTheServiceLacks) {
+  MakeWirelessManager();
+  CBaseStation like;
+  like.m_networkName = u"Secured";
+  like.m_securityLevel = kSecLevelWPA2;
+  like.m_networkKey = u"the right passphrase";
+  std::vector<uint8_t> key;
+  ASSERT_EQ(manager->Access().MakeWirelessProfile(&like, key), 0);
+  (*standin)->AddNetwork(AirNetwork("Secured", kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2));
+  manager->ScanWirelessNetworks(false);
+  EXPECT_TRUE(manager->ConnectTo(true, u"Secured", u"the right passphrase", false, true));
+  EXPECT_EQ(Associated(), "Secured");
+  EXPECT_EQ(User::Get().networkPrompts, 0);
+}
+
 }  // namespace
