@@ -30,11 +30,6 @@ using namespace configtest;
 
 namespace {
 
-CWinApp& App() {
-  static CWinApp* app = new CWinApp(L"Configuration Station Test");
-  return *app;
-}
-
 // The restart countdown at four times its speed: twenty seconds take five,
 // more than the simulated station's restart.
 DWORD gClockStart = 0;
@@ -62,18 +57,13 @@ void SetConfigurationPath(const std::wstring& folder) {
 class ConfigStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                              ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-    InitCommonControlsEx(&icc);
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    App();
+    PrepareProcess();
     // Discovery runs as in the program: the DNS-SD layer (nothing
     // advertises here) and the probe, which the station answers.
     PlatformInstall(Win32PlatformSupport());
     ASSERT_EQ(ServiceLayer_Initialize(0, 512), 0);
-    gWrittenByAdminUtility = 1;
-    gDefaultProfileName = "untitled";
     // The probe stays on the loopback of the test's own namespace, where
     // the simulated station answers it.
     ChooserDialog::SetProbeTarget("127.255.255.255");
