@@ -1,6 +1,5 @@
 #include "ManagerWineSupport.h"
 
-#include <sstream>
 
 #include "basestation/net/UnusedAddress.h"
 #include "mdns/core/Platform.h"
@@ -13,54 +12,35 @@ namespace managertest {
 
 // ------------------------------------------------------------ stations
 
-std::vector<std::string> Station::Call(const std::string& line) const {
-  const std::string reply = StationControl::Send(m_control, line);
-  std::vector<std::string> lines;
-  std::istringstream in(reply);
-  std::string l;
-  while (std::getline(in, l)) lines.push_back(l);
-  if (lines.empty() || lines.back() != "end") {
-    ADD_FAILURE() << m_control << " '" << line << "': " << reply;
-    return {};
-  }
-  lines.pop_back();
-  return lines;
+// Each call goes to this station's control port, then back to the default.
+template <class F>
+auto AtStation(const std::string& control, F call) -> decltype(call()) {
+  StationControl::UseControlPort(control);
+  auto result = call();
+  StationControl::UseControlPort("");
+  return result;
 }
 
 void Station::Reset(const std::string& switches) const {
-  EXPECT_EQ(Call("reset refuse_after_restart=0 " + switches), std::vector<std::string>{"ok"}) << m_control;
+  AtStation(m_control, [&] {
+    StationControl::Reset("refuse_after_restart=0 " + switches);
+    return 0;
+  });
 }
 
 void Station::Set(const std::string& code, const std::vector<uint8_t>& value) const {
-  std::vector<uint8_t> c(code.begin(), code.end());
-  EXPECT_EQ(Call("set " + StationControl::Hex(c) + " " + (value.empty() ? "-" : StationControl::Hex(value))),
-            std::vector<std::string>{"ok"});
+  AtStation(m_control, [&] {
+    StationControl::Set(code, value);
+    return 0;
+  });
 }
 
 Store Station::GetStore() const {
-  Store store;
-  for (const std::string& line : Call("store")) {
-    const size_t blank = line.find(' ');
-    const std::vector<uint8_t> code = StationControl::Unhex(line.substr(0, blank));
-    store[std::string(code.begin(), code.end())] = StationControl::Unhex(line.substr(blank + 1));
-  }
-  return store;
+  return AtStation(m_control, [] { return StationControl::Store(); });
 }
 
 std::vector<StationEvent> Station::Log(const std::string& kind) const {
-  std::vector<StationEvent> events;
-  for (const std::string& line : Call("log")) {
-    std::istringstream in(line);
-    StationEvent e;
-    in >> e.kind;
-    std::string word;
-    while (in >> word) {
-      const size_t eq = word.find('=');
-      e.fields[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
-    }
-    if (e.kind == kind) events.push_back(e);
-  }
-  return events;
+  return AtStation(m_control, [&] { return StationControl::Log(kind); });
 }
 
 std::string Text(const Store& store, const std::string& code) {

@@ -48,7 +48,6 @@ class Station {
   std::vector<StationEvent> Log(const std::string& kind) const;
 
  private:
-  std::vector<std::string> Call(const std::string& line) const;
   std::string m_control;
 };
 

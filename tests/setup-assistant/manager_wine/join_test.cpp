@@ -29,6 +29,19 @@ class Join : public ManagerTest {
     const DWORD wpa2[] = {kWzcAuthWpa2Psk, kWzcPrivacyAes, 6, 6};
     (*standin)->SetCapabilities(wpa2, 2);
   }
+  // "Secured" in the air, WPA2 with the key of `passphrase`, joined two
+  // queries after the service is told to.
+  void AddSecuredNetwork(const char16_t* passphrase) {
+    CBaseStation like;
+    like.m_networkName = u"Secured";
+    like.m_securityLevel = kSecLevelWPA2;
+    like.m_networkKey = passphrase;
+    std::vector<uint8_t> key;
+    ASSERT_EQ(manager->Access().MakeWirelessProfile(&like, key), 0);
+    ASSERT_EQ(key.size(), 32u);
+    (*standin)->AddNetwork(AirNetwork("Secured", kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2));
+    manager->ScanWirelessNetworks(false);
+  }
   std::string Associated() {
     char ssid[33] = {};
     (*standin)->GetAssociated(ssid);
@@ -84,15 +97,7 @@ TEST_F(Join, ANewStationsNetworkIsJoinedAndTheStationFoundAndReadThere) {
 
 TEST_F(Join, AWrongKeyIsRefusedAndTheRightOneJoins) {
   MakeWirelessManager();
-  CBaseStation like;
-  like.m_networkName = u"Secured";
-  like.m_securityLevel = kSecLevelWPA2;
-  like.m_networkKey = u"the right passphrase";
-  std::vector<uint8_t> key;
-  ASSERT_EQ(manager->Access().MakeWirelessProfile(&like, key), 0);
-  ASSERT_EQ(key.size(), 32u);
-  (*standin)->AddNetwork(AirNetwork("Secured", kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2));
-  manager->ScanWirelessNetworks(false);
+  AddSecuredNetwork(u"the right passphrase");
   CBaseStation* secured = manager->FindBaseStationByNetworkName(u"Secured");
   ASSERT_NE(secured, nullptr);
   EXPECT_EQ(secured->m_securityLevel, kSecLevelWPA2);
@@ -148,14 +153,7 @@ TEST_F(Join, AServiceThatFaultsCountsAsNoWirelessAndTheWiredPathStillWorks) {
 
 TEST_F(Join, AKeyGivenToTheJoinMakesTheProfileTheServiceLacks) {
   MakeWirelessManager();
-  CBaseStation like;
-  like.m_networkName = u"Secured";
-  like.m_securityLevel = kSecLevelWPA2;
-  like.m_networkKey = u"the right passphrase";
-  std::vector<uint8_t> key;
-  ASSERT_EQ(manager->Access().MakeWirelessProfile(&like, key), 0);
-  (*standin)->AddNetwork(AirNetwork("Secured", kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2));
-  manager->ScanWirelessNetworks(false);
+  AddSecuredNetwork(u"the right passphrase");
   EXPECT_TRUE(manager->ConnectTo(true, u"Secured", u"the right passphrase", false, true));
   EXPECT_EQ(Associated(), "Secured");
   EXPECT_EQ(User::Get().networkPrompts, 0);

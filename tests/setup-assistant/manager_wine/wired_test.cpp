@@ -14,7 +14,20 @@ namespace n = uinode;
 
 namespace {
 
-typedef ManagerTest Wired;
+class Wired : public ManagerTest {
+ protected:
+  // The home station, read, with firmware older than the built-in image.
+  CBaseStation* HomeWithOldFirmware() {
+    homeStation.Set("syVs", Bytes("6.0"));
+    MakeManager(nullptr);
+    CBaseStation* home = WaitForStation(kHomeStationMac);
+    if (home == nullptr) return nullptr;
+    home->m_accessPassword = u"sesame";
+    EXPECT_EQ(manager->ReadBaseStation(home), 0);
+    EXPECT_EQ(home->m_firmwareNewEnough, 0u);
+    return home;
+  }
+};
 
 TEST_F(Wired, NoWirelessServiceAndTheStationsOnTheWireAreFound) {
   MakeManager(nullptr);
@@ -83,13 +96,8 @@ TEST_F(Wired, AStationWhoseAddressNeverResolvesIsNotFoundAndNotAskedForPasswords
 }
 
 TEST_F(Wired, TheBuiltInFirmwareGoesOnWithThePasswordChain) {
-  homeStation.Set("syVs", Bytes("6.0"));
-  MakeManager(nullptr);
-  CBaseStation* home = WaitForStation(kHomeStationMac);
+  CBaseStation* home = HomeWithOldFirmware();
   ASSERT_NE(home, nullptr);
-  home->m_accessPassword = u"sesame";
-  ASSERT_EQ(manager->ReadBaseStation(home), 0);
-  EXPECT_EQ(home->m_firmwareNewEnough, 0u);
   EXPECT_EQ(home->m_minimumFirmware, u"6.2");
 
   // The password read with is now wrong; the stored one opens it.
@@ -108,12 +116,8 @@ TEST_F(Wired, TheBuiltInFirmwareGoesOnWithThePasswordChain) {
 
 TEST_F(Wired, AFirmwareTheStationRefusesIsToldAndTheWizardGoesOn) {
   homeStation.Reset("reject_firmware=true");
-  homeStation.Set("syVs", Bytes("6.0"));
-  MakeManager(nullptr);
-  CBaseStation* home = WaitForStation(kHomeStationMac);
+  CBaseStation* home = HomeWithOldFirmware();
   ASSERT_NE(home, nullptr);
-  home->m_accessPassword = u"sesame";
-  ASSERT_EQ(manager->ReadBaseStation(home), 0);
   EXPECT_EQ(Steps().CheckBaseStationFWCurrent(n::UnconfEZIntro, home), n::NetworkNameSetup);
   EXPECT_EQ(User::Get().messages,
             (std::vector<std::wstring>{
