@@ -126,7 +126,7 @@ uint32_t StationList::MergeFoundBaseStations(std::vector<CBaseStation*>& found, 
     CBaseStation& s = *listed;
     s.m_isBaseStation = 1;
     s.m_name = s.m_alternativeName.empty() ? f->m_name : s.m_alternativeName;
-    s.m_discoveryText = f->m_discoveryText;
+    if (!f->m_discoveryText.empty()) s.m_discoveryText = f->m_discoveryText;
     // How to reach it: without the address every read would fail.
     s.m_addressText = f->m_addressText;
     s.m_hostName = f->m_hostName;
@@ -140,7 +140,7 @@ uint32_t StationList::MergeFoundBaseStations(std::vector<CBaseStation*>& found, 
     if (!seen || static_cast<int32_t>(f->m_detectionTime - newest) > 0) newest = f->m_detectionTime;
     seen = true;
     s.m_resolvedOverWireless = !wirelessInterface.empty() && wirelessInterface == f->m_discoveryText;
-    Log(std::u16string(u"Resolved over wireless connection: ") + (s.m_resolvedOverWireless ? u"Yes" : u"No"));
+    Log(std::u16string(u"Resolved over wireless connection: ") + (s.m_resolvedOverWireless ? u"Yes" : u"No") + u"\n");
     ApplyStationFlagsWord(s, f->m_serviceFlags, f->m_productId);
     ApplySimulation(s);
     if (isNew) m_stations.push_back(listed);
@@ -157,11 +157,11 @@ void StationList::ApplyScan(const WirelessNetworkEntry* networks, size_t count, 
     const WirelessNetworkEntry& n = networks[i];
     const std::u16string ssid = NetworkName(n.ssid);
     if (n.infrastructureMode != 1) {
-      Log(u"This (" + ssid + u") is not an infrastructure. (" + DecimalText(n.infrastructureMode) + u")");
+      Log(u"This (" + ssid + u") is not an infrastructure. (" + DecimalText(n.infrastructureMode) + u")\n");
       continue;
     }
     if (ssid.empty()) {
-      Log(u"This (" + MacText(n.bssid, true) + u") must be a closed network.");
+      Log(u"This (" + MacText(n.bssid, true) + u") must be a closed network.\n");
       continue;
     }
     CBaseStation* listed = FindBaseStationByMAC(n.bssid);
@@ -170,9 +170,9 @@ void StationList::ApplyScan(const WirelessNetworkEntry* networks, size_t count, 
       listed = new CBaseStation(false);
       std::memcpy(listed->m_macAddress, n.bssid, 6);
       listed->m_isBaseStation = 0;
-      Log(u"802.11: new network: " + ssid + u", mac " + MacText(n.bssid, true));
+      Log(u"802.11: new network: " + ssid + u", mac " + MacText(n.bssid, true) + u"\n");
     } else {
-      Log(u"802.11: exisiting network: " + ssid + u", mac " + MacText(n.bssid, true));
+      Log(u"802.11: exisiting network: " + ssid + u", mac " + MacText(n.bssid, true) + u"\n");
     }
     CBaseStation& s = *listed;
     s.m_seenInScan = 1;

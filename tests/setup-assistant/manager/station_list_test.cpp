@@ -150,8 +150,8 @@ TEST(MergeFoundBaseStations, NewAndKnownStationsByMac) {
   EXPECT_EQ(den.m_configured, 0u);
   EXPECT_EQ(den.m_detectionTime, 500u);
   EXPECT_EQ(l.list.Stations()[1]->m_resolvedOverWireless, 0u);
-  EXPECT_EQ(l.log, (std::vector<std::u16string>{u"New base station: Den", u"Resolved over wireless connection: Yes",
-                                                u"New base station: Hall", u"Resolved over wireless connection: No"}));
+  EXPECT_EQ(l.log, (std::vector<std::u16string>{u"New base station: Den", u"Resolved over wireless connection: Yes\n",
+                                                u"New base station: Hall", u"Resolved over wireless connection: No\n"}));
 
   // The scan named Den's network; the next answer keeps the entry, takes
   // the new address and time, and the alternative name wins.
@@ -213,11 +213,11 @@ TEST(ApplyScan, EntriesByBssidWithTheDefaultNameRule) {
   EXPECT_EQ(other.m_configured, 1u);
   EXPECT_EQ(other.m_securityLevel, kSecLevelWPA2);
   EXPECT_EQ(l.log, (std::vector<std::u16string>{
-                       u"802.11: exisiting network: Orbel Network 00000c, mac 00-00-00-00-00-0c",
-                       u"802.11: new network: Orbel Network 000021, mac 00-00-00-00-00-21",
-                       u"802.11: new network: Next Door, mac 00-00-00-00-00-22",
-                       u"This (Ad hoc) is not an infrastructure. (0)",
-                       u"This (00-00-00-00-00-24) must be a closed network.",
+                       u"802.11: exisiting network: Orbel Network 00000c, mac 00-00-00-00-00-0c\n",
+                       u"802.11: new network: Orbel Network 000021, mac 00-00-00-00-00-21\n",
+                       u"802.11: new network: Next Door, mac 00-00-00-00-00-22\n",
+                       u"This (Ad hoc) is not an infrastructure. (0)\n",
+                       u"This (00-00-00-00-00-24) must be a closed network.\n",
                    }));
 
   // A second scan finds the new station a base station already: it keeps
