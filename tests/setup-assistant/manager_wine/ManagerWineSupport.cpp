@@ -196,6 +196,9 @@ void ManagerTest::SetUp() {
 void ManagerTest::TearDown() {
   gWizard.reset();
   manager.reset();
+  if (standin && standin->control() != nullptr) {
+    EXPECT_EQ((*standin)->Outstanding(), 0) << "buffers the wireless service handed out were not given back";
+  }
   // Each test starts discovery from nothing, as a new run of the wizard.
   ServiceLayer_Finalize();
   PlatformInstall(nullptr);
