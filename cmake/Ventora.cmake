@@ -96,3 +96,18 @@ function(ventora_gui_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
   target_link_options(${target} PRIVATE -municode)
 endfunction()
+
+# ventora_firmware_images(out_dir_var): the built-in base-station software
+# both programs carry: small stand-in images made when the build is
+# configured (the real images are not ours), in a folder the .rc files find
+# on their include path. Sets out_dir_var to that folder.
+function(ventora_firmware_images out_dir_var)
+  set(_dir ${CMAKE_BINARY_DIR}/generated/firmware)
+  set(_script ${CMAKE_SOURCE_DIR}/resources/admin-utility/make-firmware-images.py)
+  execute_process(COMMAND /usr/bin/python3 ${_script} ${_dir} RESULT_VARIABLE _made)
+  if(NOT _made EQUAL 0)
+    message(FATAL_ERROR "The stand-in firmware images could not be made")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_script})
+  set(${out_dir_var} ${_dir} PARENT_SCOPE)
+endfunction()

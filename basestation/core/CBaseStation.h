@@ -68,9 +68,7 @@ class CBaseStation {
   // Placeholder entry: every station operation on it returns 0 at once.
   uint32_t m_isDummy = 0;
   // The record's "VAU " byte: the configuration was last written by the
-  // administration utility. The merge of detected stations also sets this
-  // member to 1 (the "detected" mark it calls the field after the dummy
-  // flag); the next read replaces it with the station's own value.
+  // administration utility.
   uint32_t m_adminWritten = 0;
   // The record's waRO.
   uint32_t m_wanOption = 0;
@@ -97,9 +95,10 @@ class CBaseStation {
   // A modem is installed (bit 0 of hw01 clear). Also the "modem-installed
   // flag" of the connection pages.
   uint32_t m_modemPresent = 0;
-  // Set by every record-to-object conversion (read and detection). The
-  // wizard clears it before waiting for a restart; a station found again
-  // after the restart has it set again.
+  // Set by every record-to-object conversion (read and detection) and by
+  // the station manager's merge of every station discovery answered for.
+  // The wizard clears it before waiting for a restart; a station found
+  // again after the restart has it set again.
   uint32_t m_configurationKnown = 0;
   // Host name of the resolved DNS-SD service.
   std::u16string m_hostName;

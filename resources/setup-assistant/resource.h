@@ -96,6 +96,28 @@
 #define IDS_NO_ERROR                    2001
 #define IDS_UNKNOWN_ERROR               2002
 #define IDS_INCORRECT_FIRMWARE_ERROR    2030
+// The station manager and the long steps
+#define IDS_DEFAULT_NETWORK_PREFIX      102   // a new station's network: this, then its MAC's last three bytes
+#define IDS_IDENTIFY_FLASHING           114
+#define IDS_IDENTIFY_FAILED             117
+#define IDS_USE_SAVED_PROFILE           126
+#define IDS_WZC_NOT_ACTIVE              136
+#define IDS_WIRELESS_SYSTEM_ERROR       149
+#define IDS_IDENTIFY_UNSUPPORTED        167
+#define IDS_FIRMWARE_UPDATE_FAILED      181
+#define IDS_FIRMWARE_UPDATED            183
+#define IDS_FIRMWARE_NEWER              184
+#define IDS_CONFIRM_OK                  185
+#define IDS_CONFIRM_CANCEL              186
+#define IDS_FIRMWARE_TYPE_ZOLT          187
+#define IDS_FIRMWARE_RESOURCE_NAME      188
+#define IDS_MODEL_NAME_COMPACT          189   // product id 102
+#define IDS_MODEL_NAME_LARGE            190   // product id 3
+#define IDS_FIRMWARE_TYPE_DRAVONE       195
+#define IDS_PASSWORD_INCORRECT          229
+#define IDS_FIRMWARE_TYPE_CORVANE       260
+// A station whose address discovery never resolved (status 11001).
+#define IDS_ADDRESS_NOT_FOUND_ERROR     9001
 // The debug window's own texts
 #define IDS_DBG_NO_STATION              4000
 #define IDS_DBG_DUMP_TITLE              4001

@@ -8,6 +8,7 @@
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/StationManagerInterface.h"
 #include "setup-assistant/app/WizardLog.h"
 #include "setup-assistant/app/WizardMessages.h"
 
@@ -231,5 +232,6 @@ void EnableWizardNext(CPropertyPage* page, BOOL enable) {
 
 UINT GetProtocolErrorStringId(int32_t status) {
   if (status >= -29 && status <= -1) return static_cast<UINT>(2001 - status);
+  if (status == kStationAddressNotFound) return IDS_ADDRESS_NOT_FOUND_ERROR;
   return 2002;
 }

@@ -104,6 +104,7 @@ class CConfigPage : public CPropertyPage {
 void EnableWizardNext(CPropertyPage* page, BOOL enable);
 
 // The string that tells the user about a station's status: 2001 minus the
-// status for the protocol statuses -29 to -1, "Unknown Error" (2002) for
-// every other one.
+// status for the protocol statuses -29 to -1, its own text for a station
+// that could not be found on the network (kStationAddressNotFound),
+// "Unknown Error" (2002) for every other one.
 UINT GetProtocolErrorStringId(int32_t status);

@@ -105,6 +105,10 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
                                const std::wstring& next) override;
   std::wstring WriteJoinAndProceed(CBaseStation* station) override;
   std::wstring ConnectToNetworkToExtend(CBaseStation* station) override;
+  // The base-station and network password dialogs (WizardPrompts.h): TRUE
+  // on OK, the typed text copied back only then.
+  BOOL AskBaseStationPassword(std::wstring* password);
+  BOOL AskNetworkPassword(const std::wstring& network, uint32_t securityLevel, std::wstring* password);
 
   // --- IWizardPageHost
   bool PageChoice(const std::wstring& node) override;

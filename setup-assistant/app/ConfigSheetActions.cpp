@@ -1,48 +1,126 @@
 // The wizard's long steps (IWizardActions): joining networks, reading with
-// the password attempts, the firmware check, writing and extending. They are
-// members of the sheet and run inside its transitions.
-//
-// They belong with the station manager and come with it: each body here
-// says in the log that it is not there yet and leads to the page that says
-// no rule applies.
+// the password attempts, the firmware check, writing and extending. They
+// are members of the sheet and run inside its transitions; the order, the
+// fall-backs and the nodes are WizardActionSteps' (lib/WizardSteps.h), the
+// work is the station manager's, and the sheet answers for the user.
+#include "framework/Strings.h"
+#include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/WaitDialog.h"
+#include "setup-assistant/app/WizardPrompts.h"
+#include "setup-assistant/lib/WizardSteps.h"
 
-std::wstring CConfigSheet::CheckBaseStationFWCurrent(const std::wstring& calling, CBaseStation*) {
-  Log(L"CConfigSheet::CheckBaseStationFWCurrent: not available, called from %s", calling.c_str());
-  return L"";
+namespace {
+
+const int kWaitRestarting = 4;
+
+std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
+// What the steps ask of the sheet and the user.
+class SheetStepHost : public IStepHost {
+ public:
+  explicit SheetStepHost(CConfigSheet& sheet) : m_sheet(sheet) {}
+
+  CBaseStation* SelectedStation(const std::wstring& node) override { return m_sheet.SelectedStation(node); }
+  bool RescanRequested(const std::wstring& node) override {
+    CConfigPage* page = m_sheet.FindPage(node);
+    return page != nullptr && page->GetRescanRequest();
+  }
+  bool GetStoredPassword(const CBaseStation* station, std::u16string* password) override {
+    std::wstring stored;
+    if (!m_sheet.GetStoredPassword(station, &stored)) return false;
+    *password = U16(stored);
+    return true;
+  }
+  bool RememberPassword(const CBaseStation* station, const std::u16string& password) override {
+    const std::wstring text = Wide(password);
+    return m_sheet.RememberPassword(station, text.c_str()) != FALSE;
+  }
+  bool AskBaseStationPassword(std::u16string* password) override {
+    std::wstring text = Wide(*password);
+    if (!m_sheet.AskBaseStationPassword(&text)) return false;
+    *password = U16(text);
+    return true;
+  }
+  bool AskTryPasswordAgain() override {
+    return RunConfirmDialog(m_sheet.m_hWnd, fw::LoadResString(IDS_PASSWORD_INCORRECT)) == IDOK;
+  }
+  bool AskInstallFirmware(const CBaseStation& station) override {
+    const std::wstring model =
+        fw::LoadResString(station.m_productId == 102 ? IDS_MODEL_NAME_COMPACT : IDS_MODEL_NAME_LARGE);
+    const std::wstring text = fw::FormatString(fw::LoadResString(IDS_FIRMWARE_NEWER).c_str(),
+                                               Wide(station.m_minimumFirmware).c_str(), model.c_str());
+    return RunConfirmDialog(m_sheet.m_hWnd, text, fw::LoadResString(IDS_CONFIRM_CANCEL),
+                            fw::LoadResString(IDS_CONFIRM_OK)) == IDOK;
+  }
+  void WaitForRestart(CBaseStation* station) override {
+    WaitDialogRequest request;
+    request.kind = kWaitRestarting;
+    request.parameter = station != nullptr ? Wide(station->m_name) : std::wstring();
+    request.parent = m_sheet.m_hWnd;
+    RunWaitDialog(request);
+  }
+  void LogLine(const std::wstring& line) override { m_sheet.LogLine(line); }
+
+ private:
+  CConfigSheet& m_sheet;
+};
+
+// The steps over this sheet: made for each call, they keep nothing.
+template <class F>
+std::wstring RunSteps(CConfigSheet& sheet, F step) {
+  SheetStepHost host(sheet);
+  WizardActionSteps steps(sheet.Engine(), *sheet.GetStationManager(), host);
+  return step(steps);
+}
+
+}  // namespace
+
+std::wstring CConfigSheet::CheckBaseStationFWCurrent(const std::wstring& calling, CBaseStation* station) {
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.CheckBaseStationFWCurrent(calling, station); });
 }
 
 std::wstring CConfigSheet::ProceedFromIntro(const std::wstring& node) {
-  Log(L"CConfigSheet::ProceedFromIntro: not available, called from %s", node.c_str());
-  return L"";
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.ProceedFromIntro(node); });
 }
 
 std::wstring CConfigSheet::ProceedFromNetworkChoice(const std::wstring& node) {
-  Log(L"CConfigSheet::ProceedFromNetworkChoice: not available, called from %s", node.c_str());
-  return L"";
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.ProceedFromNetworkChoice(node); });
 }
 
 std::wstring CConfigSheet::ReadSelectedBaseStation(const std::wstring& node) {
-  Log(L"CConfigSheet::ReadSelectedBaseStation: not available, called from %s", node.c_str());
-  return L"";
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.ReadSelectedBaseStation(node); });
 }
 
-std::wstring CConfigSheet::ExtendFromMainBaseStation(const std::wstring& calling, CBaseStation*, CBaseStation*) {
-  Log(L"CConfigSheet::ExtendFromMainBaseStation: not available, called from %s", calling.c_str());
-  return L"";
+std::wstring CConfigSheet::ExtendFromMainBaseStation(const std::wstring& calling, CBaseStation* main,
+                                                     CBaseStation* remote) {
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.ExtendFromMainBaseStation(calling, main, remote); });
 }
 
-std::wstring CConfigSheet::WriteAndProceed(CBaseStation*, bool, const std::wstring& calling, const std::wstring&) {
-  Log(L"CConfigSheet::WriteAndProceed: not available, called from %s", calling.c_str());
-  return L"";
+std::wstring CConfigSheet::WriteAndProceed(CBaseStation* station, bool join, const std::wstring& calling,
+                                           const std::wstring& next) {
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.WriteAndProceed(station, join, calling, next); });
 }
 
-std::wstring CConfigSheet::WriteJoinAndProceed(CBaseStation*) {
-  Log(L"CConfigSheet::WriteJoinAndProceed: not available");
-  return L"";
+std::wstring CConfigSheet::WriteJoinAndProceed(CBaseStation* station) {
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.WriteJoinAndProceed(station); });
 }
 
-std::wstring CConfigSheet::ConnectToNetworkToExtend(CBaseStation*) {
-  Log(L"CConfigSheet::ConnectToNetworkToExtend: not available");
-  return L"";
+std::wstring CConfigSheet::ConnectToNetworkToExtend(CBaseStation* station) {
+  return RunSteps(*this, [&](WizardActionSteps& s) { return s.ConnectToNetworkToExtend(station); });
+}
+
+BOOL CConfigSheet::AskBaseStationPassword(std::wstring* password) {
+  std::wstring typed = *password;
+  if (RunBaseStationPasswordDialog(m_hWnd, &typed) != IDOK) return FALSE;
+  *password = typed;
+  return TRUE;
+}
+
+BOOL CConfigSheet::AskNetworkPassword(const std::wstring& network, uint32_t securityLevel, std::wstring* password) {
+  std::wstring typed = *password;
+  if (RunNetworkPasswordDialog(m_hWnd, network, securityLevel, &typed) != IDOK) return FALSE;
+  *password = typed;
+  return TRUE;
 }

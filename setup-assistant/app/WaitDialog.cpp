@@ -11,7 +11,7 @@ WaitDialogRunner gRunner = nullptr;
 INT_PTR WaitWithoutWindow(const WaitDialogRequest& request) {
   const bool enabled = request.parent != nullptr && IsWindowEnabled(request.parent);
   if (enabled) EnableWindow(request.parent, FALSE);
-  const int limit = WaitKindTicks(request.kind);
+  const int limit = request.maxTicks > 0 ? request.maxTicks : WaitKindTicks(request.kind);
   int ticks = 0;
   bool quit = false;
   WPARAM quitCode = 0;

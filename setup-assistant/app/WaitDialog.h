@@ -23,6 +23,8 @@ struct WaitDialogRequest {
   // poll ends it. For waits on work that is still using what the waiter
   // owns (a library operation's worker).
   bool untilDone = false;
+  // Ticks before the wait ends on its own; 0: the kind's limit.
+  int maxTicks = 0;
 };
 
 // Returns what the dialog ended with (IDOK), or -1 when it could not run.

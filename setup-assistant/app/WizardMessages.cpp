@@ -6,6 +6,8 @@
 
 namespace {
 
+WizardMessageHook gHook = nullptr;
+
 HWND MessageOwner() {
   HWND active = GetActiveWindow();
   if (active != nullptr) return active;
@@ -15,7 +17,10 @@ HWND MessageOwner() {
 
 }  // namespace
 
+void SetWizardMessageHook(WizardMessageHook hook) { gHook = hook; }
+
 int WizardMessageBoxText(const std::wstring& text, UINT type, UINT helpContext, const std::wstring& title) {
+  if (gHook != nullptr) return gHook(text, type);
   std::wstring caption = title.empty() ? fw::LoadResString(IDS_APP_TITLE) : title;
   MSGBOXPARAMSW params = {};
   params.cbSize = sizeof(params);

@@ -13,3 +13,8 @@ int WizardMessageBox(UINT stringId, UINT type, UINT helpContext = 0);
 // For texts formatted from a string-table entry.
 int WizardMessageBoxText(const std::wstring& text, UINT type, UINT helpContext = 0,
                          const std::wstring& title = std::wstring());
+
+// Tests answer the messages instead of the user: the hook gets the text and
+// the MB_* type and returns the button (null: the message box again).
+typedef int (*WizardMessageHook)(const std::wstring& text, UINT type);
+void SetWizardMessageHook(WizardMessageHook hook);

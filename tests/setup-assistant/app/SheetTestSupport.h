@@ -20,6 +20,7 @@
 #include "setup-assistant/app/StationManagerInterface.h"
 #include "setup-assistant/app/VentoraAssistantApp.h"
 #include "tests/setup-assistant/lib/WizardFakes.h"
+#include "tests/setup-assistant/manager/NullStationOperations.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace sheettest {
@@ -55,7 +56,7 @@ class TestApp : public CVentoraAssistantApp {
 };
 
 // The station manager the sheet makes while a test runs.
-class FakeManager : public IStationManager {
+class FakeManager : public NullStationOperations<IStationManager> {
  public:
   wizardtest::FakeStations stations;
   int32_t lastStatus = 0;

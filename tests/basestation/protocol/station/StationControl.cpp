@@ -56,9 +56,17 @@ std::string StationControl::Send(const std::string& hostPort, const std::string&
   return reply;
 }
 
+namespace {
+std::string gControlPort;
+}
+
+void StationControl::UseControlPort(const std::string& hostPort) { gControlPort = hostPort; }
+
 std::vector<std::string> StationControl::Call(const std::string& line) {
   std::vector<std::string> lines;
-  const std::string reply = Send("127.0.0.1:" + std::to_string(EnvPort("VENTORA_STATION_CONTROL_PORT")), line);
+  const std::string target =
+      gControlPort.empty() ? "127.0.0.1:" + std::to_string(EnvPort("VENTORA_STATION_CONTROL_PORT")) : gControlPort;
+  const std::string reply = Send(target, line);
   std::istringstream in(reply);
   std::string l;
   while (std::getline(in, l)) lines.push_back(l);

@@ -21,6 +21,11 @@ class StationControl {
   static std::string Host();
   static uint16_t Port();
 
+  // Talks to the control port at "host:port" from now on (a station in
+  // another namespace); an empty text goes back to the environment's port
+  // on 127.0.0.1.
+  static void UseControlPort(const std::string& hostPort);
+
   // Back to the fixture store and an empty log, with switches such as
   // "kx_status=-7 stall=[21]" (values are JSON).
   static void Reset(const std::string& switches = "");

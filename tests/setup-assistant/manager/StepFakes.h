@@ -1,0 +1,219 @@
+// Stand-ins for the long steps' two parties: a station manager whose every
+// operation the test scripts and records, and a sheet whose user answers as
+// the test says. Each records what it was asked, in order.
+#pragma once
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setup-assistant/lib/WizardSteps.h"
+
+namespace steptest {
+
+inline std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class FakeStepStations : public IStepStations {
+ public:
+  // --- the list
+  std::vector<std::unique_ptr<CBaseStation>> list;
+  bool wireless = true;
+
+  // A compact-model station of the list, found by discovery over the wire
+  // unless the test says otherwise.
+  CBaseStation* Add(uint8_t lastMac, const char16_t* name, const char16_t* network = u"") {
+    list.push_back(std::make_unique<CBaseStation>());
+    CBaseStation* s = list.back().get();
+    s->m_macAddress[5] = lastMac;
+    s->m_name = name;
+    s->m_networkName = network;
+    s->m_networkToJoin = network;
+    s->m_productId = 102;
+    s->m_canJoin = s->m_canExtend = s->m_canIdentify = 1;
+    s->m_foundByDiscovery = 1;
+    s->m_firmwareNewEnough = 1;
+    s->m_wpaOverWds = 1;
+    return s;
+  }
+
+  // --- scripts
+  int32_t prepareStatus = 0;
+  // ConnectTo's answers per network, in order; afterwards true.
+  std::map<std::u16string, std::deque<bool>> connectAnswers;
+  // What a detection finds: the target's configuration is known again
+  // unless this is false.
+  bool detectionFindsTarget = true;
+  // GetBaseStationsOnNetwork's answer (null: every listed station).
+  std::vector<CBaseStation*>* onNetwork = nullptr;
+  // Read: the password that opens each station (by name); any other gives
+  // -16. unreachable: every read of that station gives this status.
+  std::map<std::u16string, std::u16string> passwords;
+  std::map<std::u16string, int32_t> readStatus;
+  // A read with this password gives this status, whatever the station.
+  std::map<std::u16string, int32_t> passwordStatus;
+  int32_t writeStatus = 0, masterStatus = 0, remoteStatus = 0, rollbackStatus = 0, uploadStatus = 0;
+
+  // --- records
+  std::vector<std::string> calls;   // one line per call, in order
+  std::vector<std::u16string> reads;  // the password of each read
+  int liveMasterInfos = 0;
+  int32_t lastStatus = 0;
+
+  bool IsWirelessAvailable() override { return wireless; }
+  uint32_t GetUnconfiguredCount() override { return 0; }
+  void GetBaseStations(bool, std::vector<CBaseStation*>* out) override {
+    out->clear();
+    for (auto& s : list) out->push_back(s.get());
+  }
+  CBaseStation* FindBaseStationByMAC(const uint8_t mac[6]) override {
+    for (auto& s : list)
+      if (std::memcmp(mac, s->m_macAddress, 6) == 0) return s.get();
+    return nullptr;
+  }
+  CBaseStation* FindBaseStationByNetworkName(const std::u16string& name) override {
+    for (auto& s : list)
+      if (s->m_networkName == name) return s.get();
+    return nullptr;
+  }
+
+  int32_t GetLastStatus() override { return lastStatus; }
+  int32_t PrepareWirelessProfile(CBaseStation* s) override {
+    calls.push_back("Prepare " + Narrow(s->m_name));
+    return prepareStatus;
+  }
+  bool ConnectTo(bool wirelessJoin, const std::u16string& network, const std::u16string& key, bool skip,
+                 bool showProgress) override {
+    calls.push_back(std::string("ConnectTo ") + (wirelessJoin ? "wireless " : "wired ") + Narrow(network) +
+                    (key.empty() ? "" : " key " + Narrow(key)) + (skip ? " skip" : "") +
+                    (showProgress ? "" : " quietly"));
+    auto it = connectAnswers.find(network);
+    if (it == connectAnswers.end() || it->second.empty()) return true;
+    const bool answer = it->second.front();
+    it->second.pop_front();
+    return answer;
+  }
+  bool DetectBaseStations(bool showProgress, CBaseStation* target) override {
+    calls.push_back("Detect " + (target ? Narrow(target->m_name) : std::string("any")) +
+                    (showProgress ? "" : " quietly"));
+    if (target && detectionFindsTarget) target->m_configurationKnown = 1;
+    return true;
+  }
+  void GetBaseStationsOnNetwork(const std::u16string& network, std::vector<CBaseStation*>* out, bool) override {
+    calls.push_back("OnNetwork " + Narrow(network));
+    if (onNetwork) *out = *onNetwork;
+    else GetBaseStations(false, out);
+  }
+  int32_t ReadBaseStation(CBaseStation* s) override {
+    reads.push_back(s->m_accessPassword);
+    auto unreachable = readStatus.find(s->m_name);
+    if (unreachable != readStatus.end()) return lastStatus = unreachable->second;
+    auto forced = passwordStatus.find(s->m_accessPassword);
+    if (forced != passwordStatus.end()) return lastStatus = forced->second;
+    auto it = passwords.find(s->m_name);
+    lastStatus = (it != passwords.end() && it->second == s->m_accessPassword) ? 0 : -16;
+    if (lastStatus == 0) s->m_networkToJoin = s->m_networkName;
+    return lastStatus;
+  }
+  int32_t WriteConfiguration(bool join, CBaseStation* s) override {
+    calls.push_back(std::string(join ? "WriteJoin " : "Write ") + Narrow(s->m_name) + " as " +
+                    Narrow(s->m_networkName));
+    return lastStatus = writeStatus;
+  }
+  int32_t WriteMasterConfiguration(CBaseStation* master, const CBaseStation* remote, BaseStation** info) override {
+    calls.push_back("WriteMaster " + Narrow(master->m_name) + " for " + Narrow(remote->m_name));
+    *info = nullptr;
+    if (masterStatus) return lastStatus = masterStatus;
+    *info = new BaseStation;
+    ++liveMasterInfos;
+    return lastStatus = 0;
+  }
+  int32_t WriteRemoteConfiguration(CBaseStation* remote, const BaseStation* info) override {
+    calls.push_back(std::string("WriteRemote ") + Narrow(remote->m_name) + (info ? "" : " without the master"));
+    return lastStatus = remoteStatus;
+  }
+  int32_t RollbackMasterConfiguration(CBaseStation* master, const BaseStation* info) override {
+    calls.push_back(std::string("Rollback ") + Narrow(master->m_name) + (info ? "" : " without the master"));
+    return rollbackStatus;
+  }
+  void FreeMasterInfo(BaseStation* info) override {
+    if (info) {
+      --liveMasterInfos;
+      delete info;
+    }
+  }
+  int32_t UploadDefaultFirmware(CBaseStation* s) override {
+    calls.push_back("Upload " + Narrow(s->m_name));
+    return uploadStatus;
+  }
+  int32_t SetStationNetworkProfile(CBaseStation* s) override {
+    calls.push_back("Profile " + Narrow(s->m_networkName));
+    return 0;
+  }
+  int32_t SetProfileForNewNetworkName(CBaseStation* s) override {
+    calls.push_back("NewNameProfile " + Narrow(s->m_networkName));
+    return 0;
+  }
+};
+
+class FakeStepHost : public IStepHost {
+ public:
+  std::map<std::wstring, CBaseStation*> selected;
+  bool rescan = false;
+  std::u16string stored;
+  std::deque<std::u16string> typed;  // the password dialog's answers; none left: Cancel
+  std::deque<bool> tryAgain;          // answers to "try again?"; none left: No
+  bool installFirmware = true;
+
+  std::vector<std::pair<const CBaseStation*, std::u16string>> remembered;
+  int prompts = 0;
+  int tryAgainQuestions = 0;
+  int firmwareQuestions = 0;
+  std::vector<const CBaseStation*> restarts;
+  std::vector<std::wstring> log;
+
+  CBaseStation* SelectedStation(const std::wstring& node) override {
+    auto it = selected.find(node);
+    return it == selected.end() ? nullptr : it->second;
+  }
+  bool RescanRequested(const std::wstring&) override { return rescan; }
+  bool GetStoredPassword(const CBaseStation*, std::u16string* password) override {
+    if (stored.empty()) return false;
+    *password = stored;
+    return true;
+  }
+  bool RememberPassword(const CBaseStation* s, const std::u16string& password) override {
+    remembered.emplace_back(s, password);
+    return true;
+  }
+  bool AskBaseStationPassword(std::u16string* password) override {
+    ++prompts;
+    if (typed.empty()) return false;
+    *password = typed.front();
+    typed.pop_front();
+    return true;
+  }
+  bool AskTryPasswordAgain() override {
+    ++tryAgainQuestions;
+    if (tryAgain.empty()) return false;
+    const bool answer = tryAgain.front();
+    tryAgain.pop_front();
+    return answer;
+  }
+  bool AskInstallFirmware(const CBaseStation&) override {
+    ++firmwareQuestions;
+    return installFirmware;
+  }
+  void WaitForRestart(CBaseStation* s) override { restarts.push_back(s); }
+  void LogLine(const std::wstring& line) override { log.push_back(line); }
+
+  bool Logged(const std::wstring& line) const {
+    for (const std::wstring& l : log)
+      if (l == line) return true;
+    return false;
+  }
+};
+
+}  // namespace steptest
