@@ -186,7 +186,7 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // has, in order.
   std::vector<std::wstring> tabs;
   for (int i = 0; i < dialog->Sheet().GetPageCount(); ++i) tabs.push_back(Text(dialog->Sheet().GetPage(i)->m_hWnd));
-  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora"}));
+  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
   EXPECT_FALSE(dialog->IsPageShown(kConfigPageDialIn));
   SaveWindowPicture(window, L"station-summary");
 
