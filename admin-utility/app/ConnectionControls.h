@@ -9,7 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/ConfigPage.h"
+
 class BaseStation;
+
+// The page of `slot` in the configuration window that `from` belongs to, as
+// class T, when the window shows it as a tab and its window exists.
+template <class T>
+T* FindShownPage(const ConfigPage& from, ConfigPageSlot slot) {
+  ConfigDialog* window = from.FindConfigDialog();
+  if (window == nullptr || !window->IsPageShown(slot)) return nullptr;
+  T* page = dynamic_cast<T*>(window->GetPage(slot));
+  return page != nullptr && page->m_hWnd != nullptr ? page : nullptr;
+}
 
 // An IP-address control showing a record address, blank when it is 0 (an
 // unset address), and its value (0 when blank).

@@ -73,6 +73,13 @@ void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
   list.Build(page.m_hWnd, id, record != nullptr ? record->m_modemKind : 0);
 }
 
+// Asks for a new account password; `password` changes only on "Change".
+void AskPassword(CWnd* page, std::string& password) {
+  ChangePasswordDialog dialog(page, kNoPasswordLimit);
+  std::string entered;
+  if (dialog.Run(FALSE, entered)) password = entered;
+}
+
 // "Always stay connected" connects at once and never hangs up.
 void ShowAlwaysConnected(HWND page, int always, int automatic, int idleLabel, int idle) {
   const bool on = Checked(page, always) != 0;
@@ -144,11 +151,7 @@ BOOL ModemPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
-void ModemPage::OnChangePassword() {
-  ChangePasswordDialog dialog(this, kNoPasswordLimit);
-  std::string password;
-  if (dialog.Run(FALSE, password)) m_password = password;
-}
+void ModemPage::OnChangePassword() { AskPassword(this, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online through the modem
@@ -250,11 +253,7 @@ BOOL PPPoEPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
-void PPPoEPage::OnChangePassword() {
-  ChangePasswordDialog dialog(this, kNoPasswordLimit);
-  std::string password;
-  if (dialog.Run(FALSE, password)) m_password = password;
-}
+void PPPoEPage::OnChangePassword() { AskPassword(this, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online over DSL

@@ -135,21 +135,15 @@ BOOL WDSInternetPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
-WDSPage* WDSInternetPage::FindWDSPage() const {
-  ConfigDialog* window = FindConfigDialog();
-  if (window == nullptr || !window->IsPageShown(kConfigPageWDS)) return nullptr;
-  WDSPage* page = dynamic_cast<WDSPage*>(window->GetPage(kConfigPageWDS));
-  return page != nullptr && page->m_hWnd != nullptr ? page : nullptr;
-}
-
 void WDSInternetPage::OnMacChange() {
   if (!IsSyncEnabled() || m_record == nullptr || !m_record->HasCapability(FourCC("WDS-"))) return;
-  if (WDSPage* wds = FindWDSPage()) wds->MirrorMainStation(GetDlgItemText(IDC_WDSI_MAC));
+  if (WDSPage* wds = FindShownPage<WDSPage>(*this, kConfigPageWDS)) wds->MirrorMainStation(GetDlgItemText(IDC_WDSI_MAC));
 }
 
 void WDSInternetPage::OnClientsClick() {
   if (!IsSyncEnabled() || m_record == nullptr || !m_record->HasCapability(FourCC("WDS-"))) return;
-  if (WDSPage* wds = FindWDSPage()) wds->MirrorClients(GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS) == BST_CHECKED);
+  if (WDSPage* wds = FindShownPage<WDSPage>(*this, kConfigPageWDS))
+    wds->MirrorClients(GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS) == BST_CHECKED);
 }
 
 // ---------------------------------------------------------------------------

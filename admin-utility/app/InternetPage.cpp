@@ -138,18 +138,9 @@ BOOL InternetPage::UpdateBaseStationFromPage() {
 // ---------------------------------------------------------------------------
 // Choosing a kind
 
-WDSPage* InternetPage::FindWDSPage() const {
-  ConfigDialog* window = FindConfigDialog();
-  if (window == nullptr || !window->IsPageShown(kConfigPageWDS)) return nullptr;
-  WDSPage* page = dynamic_cast<WDSPage*>(window->GetPage(kConfigPageWDS));
-  return page != nullptr && page->m_hWnd != nullptr ? page : nullptr;
-}
-
 void InternetPage::TurnOnAddressDistribution() {
-  ConfigDialog* window = FindConfigDialog();
-  if (window == nullptr || !window->IsPageShown(kConfigPageNetwork)) return;
-  ConfigPage* network = window->GetPage(kConfigPageNetwork);
-  HWND box = network != nullptr && network->m_hWnd != nullptr ? network->GetDlgItem(kNetworkDistributeCheck) : nullptr;
+  ConfigPage* network = FindShownPage<ConfigPage>(*this, kConfigPageNetwork);
+  HWND box = network != nullptr ? network->GetDlgItem(kNetworkDistributeCheck) : nullptr;
   if (box == nullptr) return;
   ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
   // The Network tab updates its other controls as a click would make it.
@@ -168,7 +159,7 @@ void InternetPage::OnConnectionChange() {
   }
   if (IsSyncEnabled() && m_record->HasCapability(FourCC("WDS-"))) {
     if (FindConfigDialog() == nullptr) return;
-    WDSPage* wds = FindWDSPage();
+    WDSPage* wds = FindShownPage<WDSPage>(*this, kConfigPageWDS);
     if (index == kSubPageWDS) {
       // The WDS tab refuses WDS for a WPA network it cannot carry: the list
       // then goes back to where it was.

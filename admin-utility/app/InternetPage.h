@@ -16,7 +16,6 @@
 #include "admin-utility/lib/ConnectionSettings.h"
 #include "framework/PropertySheet.h"
 
-class WDSPage;
 
 class InternetPage : public ConfigPage {
  public:
@@ -49,8 +48,6 @@ class InternetPage : public ConfigPage {
   // The sub-page that saves: the selected one, else (the record names a kind
   // the list does not offer) the one the record is on, which the page shows.
   int SavingSubPage();
-  // The WDS tab of the same window, when it is shown.
-  WDSPage* FindWDSPage() const;
   void TurnOnAddressDistribution();
 
   CPropertySheet m_sheet;

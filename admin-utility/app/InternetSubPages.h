@@ -106,8 +106,6 @@ class WDSInternetPage : public ConfigPage {
  private:
   void OnMacChange();
   void OnClientsClick();
-  // The WDS tab of the same window, when the station has one.
-  class WDSPage* FindWDSPage() const;
 
   FilteredEditText m_mac;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/ConnectionControls.h"
 #include "admin-utility/app/EditAccessControlDialog.h"
 #include "admin-utility/app/InternetPage.h"
 #include "admin-utility/ui/DialogHelpers.h"
@@ -79,13 +80,6 @@ bool WDSPage::Enabled() const { return GetDlgItemCheck(m_hWnd, IDC_WDS_ENABLE) =
 bool WDSPage::IsActivePage() const {
   CPropertySheet* sheet = m_propertySheet != nullptr ? m_propertySheet : GetSheet();
   return sheet != nullptr && sheet->GetActivePage() == this;
-}
-
-InternetPage* WDSPage::FindInternetPage() const {
-  ConfigDialog* window = FindConfigDialog();
-  if (window == nullptr || !window->IsPageShown(kConfigPageInternet)) return nullptr;
-  InternetPage* page = dynamic_cast<InternetPage*>(window->GetPage(kConfigPageInternet));
-  return page != nullptr && page->m_hWnd != nullptr ? page : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +216,7 @@ void WDSPage::RefreshEnabling() {
 // Internet through WDS; switching WDS off or to main leaves it on Ethernet.
 void WDSPage::SyncInternetPage() {
   if (m_filling || !IsActivePage()) return;
-  InternetPage* internet = FindInternetPage();
+  InternetPage* internet = FindShownPage<InternetPage>(*this, kConfigPageInternet);
   if (internet == nullptr) return;
   const BOOL sync = internet->IsSyncEnabled();
   internet->SetSyncEnabled(FALSE);
@@ -240,7 +234,7 @@ void WDSPage::SyncInternetPage() {
 
 void WDSPage::OnClientsClick() {
   if (m_filling || !IsActivePage()) return;
-  InternetPage* internet = FindInternetPage();
+  InternetPage* internet = FindShownPage<InternetPage>(*this, kConfigPageInternet);
   ConfigPage* sub = internet != nullptr ? internet->SubPage(kSubPageWDS) : nullptr;
   if (sub == nullptr || sub->m_hWnd == nullptr) return;
   const BOOL sync = sub->IsSyncEnabled();
@@ -251,7 +245,7 @@ void WDSPage::OnClientsClick() {
 
 void WDSPage::OnMainStationChange() {
   if (m_filling || !IsActivePage() || !IsSyncEnabled()) return;
-  InternetPage* internet = FindInternetPage();
+  InternetPage* internet = FindShownPage<InternetPage>(*this, kConfigPageInternet);
   ConfigPage* sub = internet != nullptr ? internet->SubPage(kSubPageWDS) : nullptr;
   if (sub == nullptr || sub->m_hWnd == nullptr) return;
   const BOOL sync = sub->IsSyncEnabled();

@@ -70,7 +70,6 @@ class WDSPage : public ConfigPage {
   void LayOutRole();
   void SyncInternetPage();
   bool IsActivePage() const;
-  InternetPage* FindInternetPage() const;
   void AddOrReplace(const MacListEntry& key, const MacListEntry& entry);
   void WriteRow(int row, const MacListEntry& entry, bool insert);
   void UpdateRowButtons();

@@ -30,11 +30,6 @@ using namespace configtest;
 
 namespace {
 
-CWinApp& App() {
-  static CWinApp* app = new CWinApp(L"Configuration Station Test");
-  return *app;
-}
-
 // The restart countdown at four times its speed: twenty seconds take five,
 // more than the simulated station's restart.
 DWORD gClockStart = 0;
@@ -62,12 +57,9 @@ void SetConfigurationPath(const std::wstring& folder) {
 class ConfigStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                              ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartWindowTests(L"Configuration Station Test");
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    App();
     // Discovery runs as in the program: the DNS-SD layer (nothing
     // advertises here) and the probe, which the station answers.
     PlatformInstall(Win32PlatformSupport());
@@ -88,16 +80,7 @@ class ConfigStation : public ::testing::Test {
   }
   void SetUp() override { StationControl::Reset(); }
 
-  // The station as the chooser reads it, ready for a window.
-  static BaseStation ReadStation() {
-    BaseStation record;
-    record.m_accessPassword = "sesame";
-    record.AddAddressText("127.0.0.1", StationControl::Port());
-    BaseStationManager manager;
-    EXPECT_EQ(manager.BaseStationReadConfiguration(&record), kNoErr);
-    record.ApplyModelCapabilities(1);
-    return record;
-  }
+  static BaseStation ReadStation() { return ReadSimulatedStation(); }
 
   static std::vector<std::string> Writes() {
     std::vector<std::string> commands;
@@ -199,19 +182,9 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000));
   EXPECT_EQ(w->GetOpenWindowCount(), 0);
 
-  // Exactly those two settings changed, beside the writer's mark. (The
-  // codes that describe the hardware, which the program restates from the
-  // model, are no settings.)
+  // Exactly those two settings changed, beside the writer's mark.
   const auto after = StationControl::Store();
-  BaseStation model;
-  model.syAP = 102;
-  std::set<std::string> changed;
-  for (const auto& entry : before) {
-    if (!IsTransferableProperty(model, PropertyCodeFromText(entry.first.c_str()))) continue;
-    auto it = after.find(entry.first);
-    if (it == after.end() || it->second != entry.second) changed.insert(entry.first);
-  }
-  EXPECT_EQ(changed, (std::set<std::string>{"syNm", "raPo", "VAU "}));
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"syNm", "raPo", "VAU "}));
   EXPECT_EQ(std::string(after.at("syNm").begin(), after.at("syNm").end()), "Garden Room");
   EXPECT_EQ(after.at("raPo"), (std::vector<uint8_t>{0, 25}));
 

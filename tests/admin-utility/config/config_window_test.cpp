@@ -21,19 +21,9 @@ using namespace configtest;
 
 namespace {
 
-CWinApp& App() {
-  static CWinApp* app = new CWinApp(L"Configuration Window Test");
-  return *app;
-}
-
 class ConfigWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                              ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-    InitCommonControlsEx(&icc);
-    App();
-  }
+  static void SetUpTestSuite() { StartWindowTests(L"Configuration Window Test"); }
 };
 
 TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {

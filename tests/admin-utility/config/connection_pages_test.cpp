@@ -26,19 +26,9 @@ using namespace configtest;
 
 namespace {
 
-CWinApp& App() {
-  static CWinApp* app = new CWinApp(L"Connection Pages Test");
-  return *app;
-}
-
 class ConnectionPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                              ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-    InitCommonControlsEx(&icc);
-    App();
-  }
+  static void SetUpTestSuite() { StartWindowTests(L"Connection Pages Test"); }
 };
 
 // The simulated station's kind of record with a modem, WEP (so that WDS is
@@ -63,22 +53,8 @@ MacListEntry Peer(uint8_t last, const char* text) {
 }
 
 // ---- Working controls of any page as the user does ----
-void SetText(HWND page, int id, const std::wstring& text) {
-  SendMessageW(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
 void SetAddress(HWND page, int id, uint32_t address) {
   SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
-}
-void ChooseRow(HWND page, int id, int row) {
-  HWND combo = GetDlgItem(page, id);
-  SendMessageW(combo, CB_SETCURSEL, row, 0);
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-// A check box clicked into the state `on`, with its notification.
-void Click(HWND page, int id, bool on) {
-  HWND box = GetDlgItem(page, id);
-  SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
 bool IsChecked(HWND page, int id) { return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 int Row(HWND page, int id) { return static_cast<int>(SendMessageW(GetDlgItem(page, id), CB_GETCURSEL, 0, 0)); }
@@ -120,10 +96,23 @@ void ChangePassword(HWND page, int button, const std::wstring& password) {
   Command(page, button, [&](DWORD thread) {
     HWND dialog = FindDialog(thread, nullptr, WithControl(IDC_NEW_PASSWORD));
     ASSERT_NE(dialog, nullptr);
-    SetText(dialog, IDC_NEW_PASSWORD, password);
-    SetText(dialog, IDC_CONFIRM_PASSWORD, password);
+    TypeText(dialog, IDC_NEW_PASSWORD, password);
+    TypeText(dialog, IDC_CONFIRM_PASSWORD, password);
     Press(dialog, IDOK);
   });
+}
+
+// A refusal: `validate` answers FALSE after one message, `message`, with
+// `tab` the active page, the focus on `focus`, and the record as it was.
+void ExpectRefusal(ConfigWindow& w, const std::function<BOOL()>& validate, UINT message, ConfigPageSlot tab,
+                   HWND focus) {
+  const BaseStation before = w->Edited();
+  BOOL valid = TRUE;
+  EXPECT_EQ(Answering([&] { valid = validate(); }), (std::vector<std::wstring>{Res(message)}));
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(tab));
+  EXPECT_EQ(GetFocus(), focus);
+  EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
 }
 
 // Saves every page; the codes whose values differ from the record the
@@ -246,7 +235,7 @@ TEST_F(ConnectionPages, EachKindChosenIsWrittenAndReadBack) {
          EXPECT_EQ(r.waIn, 16u); EXPECT_EQ(r.waCV, 0x900u); EXPECT_EQ(r.peAO, 1);
          EXPECT_EQ(r.peUN, "bghwdd/wnb.dzhy.bes.vnotg.6.Pxdjtds"); EXPECT_EQ(r.pePW, ""); EXPECT_EQ(r.waD1, 0u);
        }},
-      {L"Ventora (WDS)", [](ConfigWindow&, HWND sub) { SetText(sub, IDC_WDSI_MAC, L"00:16:cb:00:00:09"); },
+      {L"Ventora (WDS)", [](ConfigWindow&, HWND sub) { TypeText(sub, IDC_WDSI_MAC, L"00:16:cb:00:00:09"); },
        [](const BaseStation& r) {
          EXPECT_EQ(r.waIn, 16u);
          EXPECT_EQ(r.wdFl & 3, 2u);
@@ -289,7 +278,7 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
          SetAddress(p, IDC_ETH_MASK, Address(255, 255, 255, 0));
          SetAddress(p, IDC_ETH_ROUTER, Address(192, 168, 7, 1));
          SetAddress(p, IDC_ETH_DNS2, Address(9, 9, 9, 9));
-         SetText(p, IDC_ETH_DOMAIN, L"garden.example");
+         TypeText(p, IDC_ETH_DOMAIN, L"garden.example");
          ChooseRow(p, IDC_ETH_PORT, 4);
        },
        [](const BaseStation& r) {
@@ -306,7 +295,7 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
          ChooseRow(p, IDC_ETH_CONFIGURE, 1);
          EXPECT_FALSE(IsEnabled(p, IDC_ETH_ADDRESS));
          EXPECT_TRUE(IsShown(p, IDC_ETH_CLIENT_ID));
-         SetText(p, IDC_ETH_CLIENT_ID, L"garden-pc");
+         TypeText(p, IDC_ETH_CLIENT_ID, L"garden-pc");
        },
        [](const BaseStation& r) {
          EXPECT_EQ(r.waCV, 0x300u);
@@ -321,9 +310,9 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
        [](const BaseStation& r) { EXPECT_EQ(r.waSD, 0x3Fu); }},
       {"modem", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moMP = 1; },
        [](ConfigWindow&, HWND p) {
-         SetText(p, IDC_MODEM_NUMBER, L"5550100");
-         SetText(p, IDC_MODEM_ALT_NUMBER, L"5550101");
-         SetText(p, IDC_MODEM_USER, L"grace");
+         TypeText(p, IDC_MODEM_NUMBER, L"5550100");
+         TypeText(p, IDC_MODEM_ALT_NUMBER, L"5550101");
+         TypeText(p, IDC_MODEM_USER, L"grace");
          ChangePassword(p, IDC_MODEM_PASSWORD, L"cobol");
          ChooseRow(p, IDC_MODEM_IDLE, 3);
          // The country list holds names only; Canada is table row 4.
@@ -332,8 +321,8 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
          EXPECT_EQ(countries[0], L"United States");
          ChooseRow(p, IDC_MODEM_COUNTRY,
                    static_cast<int>(std::find(countries.begin(), countries.end(), L"Canada") - countries.begin()));
-         Click(p, IDC_MODEM_PULSE, true);
-         Click(p, IDC_MODEM_AUTO_DIAL, true);
+         ClickCheck(p, IDC_MODEM_PULSE, true);
+         ClickCheck(p, IDC_MODEM_AUTO_DIAL, true);
          SetAddress(p, IDC_MODEM_DNS1, Address(8, 8, 4, 4));
        },
        [](const BaseStation& r) {
@@ -353,9 +342,9 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
        nullptr, nullptr},
       {"America Online", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moMF = 1; r.moMP = 1; },
        [](ConfigWindow&, HWND p) {
-         SetText(p, IDC_AOL_NUMBER, L"5550199");
+         TypeText(p, IDC_AOL_NUMBER, L"5550199");
          ChooseRow(p, IDC_AOL_IDLE, 9);
-         Click(p, IDC_AOL_NO_DIAL_TONE, true);
+         ClickCheck(p, IDC_AOL_NO_DIAL_TONE, true);
        },
        [](const BaseStation& r) {
          EXPECT_EQ(r.moPN, "5550199");
@@ -365,10 +354,10 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
        }},
       {"PPPoE always connected", [](BaseStation& r) { r.waCV = 0x900; r.peSC = 0; r.peAC = 0; r.peID = 300; },
        [](ConfigWindow&, HWND p) {
-         SetText(p, IDC_PPPOE_ACCOUNT, L"ada");
+         TypeText(p, IDC_PPPOE_ACCOUNT, L"ada");
          ChangePassword(p, IDC_PPPOE_PASSWORD, L"engine");
-         SetText(p, IDC_PPPOE_SERVICE, L"fiber");
-         Click(p, IDC_PPPOE_ALWAYS, true);
+         TypeText(p, IDC_PPPOE_SERVICE, L"fiber");
+         ClickCheck(p, IDC_PPPOE_ALWAYS, true);
          EXPECT_TRUE(IsChecked(p, IDC_PPPOE_AUTO));
          EXPECT_FALSE(IsEnabled(p, IDC_PPPOE_IDLE));
          EXPECT_EQ(RowText(p, IDC_PPPOE_IDLE), L"Never");
@@ -383,8 +372,8 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
        }},
       {"PPPoE on demand", [](BaseStation& r) { r.waCV = 0x900; r.peUN = "ada"; r.pePW = "pw"; },
        [](ConfigWindow&, HWND p) {
-         Click(p, IDC_PPPOE_ALWAYS, false);
-         Click(p, IDC_PPPOE_AUTO, false);
+         ClickCheck(p, IDC_PPPOE_ALWAYS, false);
+         ClickCheck(p, IDC_PPPOE_AUTO, false);
          ChooseRow(p, IDC_PPPOE_IDLE, 4);
        },
        [](const BaseStation& r) {
@@ -394,7 +383,7 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
        }},
       {"America Online over DSL", [](BaseStation& r) { r.waCV = 0x900; r.peAO = 1; r.peSC = 1; },
        [](ConfigWindow&, HWND p) {
-         Click(p, IDC_AOLDSL_ALWAYS, false);
+         ClickCheck(p, IDC_AOLDSL_ALWAYS, false);
          ChooseRow(p, IDC_AOLDSL_IDLE, 2);
        },
        [](const BaseStation& r) {
@@ -472,7 +461,7 @@ TEST_F(ConnectionPages, SubPagesRefuseMissingAccountsWithTheRecordUntouched) {
       {"PPPoE without a password", [](BaseStation& r) { r.waCV = 0x900; r.peUN = "u"; }, nullptr,
        IDS_USER_INFO_MISSING, IDC_PPPOE_PASSWORD},
       {"WDS without its main station", [](BaseStation& r) { r.wdFl = 2; r.wdLs = {Peer(1, "")}; },
-       [](HWND p) { SetText(p, IDC_WDSI_MAC, L"00:16:cb:00:00"); }, IDS_WDS_NO_MAIN, IDC_WDSI_MAC},
+       [](HWND p) { TypeText(p, IDC_WDSI_MAC, L"00:16:cb:00:00"); }, IDS_WDS_NO_MAIN, IDC_WDSI_MAC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -483,14 +472,8 @@ TEST_F(ConnectionPages, SubPagesRefuseMissingAccountsWithTheRecordUntouched) {
     const int subPage = Internet(w)->GetSelectedSubPage();
     HWND p = SubPageWindow(w, subPage);
     if (c.edit) c.edit(p);
-    const BaseStation before = w->Edited();
-    BOOL valid = TRUE;
-    EXPECT_EQ(Answering([&] { valid = w->ValidatePages(); }), (std::vector<std::wstring>{Res(c.message)}));
-    EXPECT_FALSE(valid);
-    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageInternet));
+    ExpectRefusal(w, [&] { return w->ValidatePages(); }, c.message, kConfigPageInternet, GetDlgItem(p, c.focus));
     EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), subPage);
-    EXPECT_EQ(GetFocus(), GetDlgItem(p, c.focus));
-    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
   }
 }
 
@@ -520,9 +503,9 @@ TEST_F(ConnectionPages, ChoosingWDSOnTheInternetPageMakesTheStationARemoteAndLea
 
   // The main station typed on either page shows on the other.
   HWND sub = SubPageWindow(w, kSubPageWDS);
-  SetText(sub, IDC_WDSI_MAC, L"00:16:CB:00:00:01");
+  TypeText(sub, IDC_WDSI_MAC, L"00:16:CB:00:00:01");
   EXPECT_EQ(ItemText(wds, IDC_WDS_MAIN), L"00:16:CB:00:00:01");
-  Click(sub, IDC_WDSI_CLIENTS, true);
+  ClickCheck(sub, IDC_WDSI_CLIENTS, true);
   EXPECT_TRUE(IsChecked(wds, IDC_WDS_CLIENTS));
 
   // Leaving WDS asks; Cancel keeps the WDS entry and the WDS page as they were.
@@ -552,7 +535,7 @@ TEST_F(ConnectionPages, SwitchingWDSOnTheWDSPageMovesTheInternetPage) {
 
   // Switched on as a main station: wireless clients allowed, the Internet
   // page stays on Ethernet, the peer list up in the main row's place.
-  Click(wds, IDC_WDS_ENABLE, true);
+  ClickCheck(wds, IDC_WDS_ENABLE, true);
   EXPECT_TRUE(IsChecked(wds, IDC_WDS_CLIENTS));
   EXPECT_TRUE(IsEnabled(wds, IDC_WDS_ADD));
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ethernet");
@@ -565,16 +548,16 @@ TEST_F(ConnectionPages, SwitchingWDSOnTheWDSPageMovesTheInternetPage) {
   ChooseRow(wds, IDC_WDS_ROLE, kWdsRemote);
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ventora (WDS)");
   EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), kSubPageWDS);
-  SetText(wds, IDC_WDS_MAIN, L"00:16:CB:00:00:07");
+  TypeText(wds, IDC_WDS_MAIN, L"00:16:CB:00:00:07");
   EXPECT_EQ(ItemText(sub, IDC_WDSI_MAC), L"00:16:CB:00:00:07");
-  Click(wds, IDC_WDS_CLIENTS, false);
+  ClickCheck(wds, IDC_WDS_CLIENTS, false);
   EXPECT_FALSE(IsChecked(sub, IDC_WDSI_CLIENTS));
   // A relay shows its list again, below the main station.
   ChooseRow(wds, IDC_WDS_ROLE, kWdsRelay);
   EXPECT_TRUE(IsShown(wds, IDC_WDS_LIST));
   EXPECT_GT(CWnd(GetDlgItem(wds, IDC_WDS_LIST)).GetRectInParent().top, mainRow.bottom);
   // Off: the Internet page comes back to Ethernet, without a question.
-  EXPECT_TRUE(Answering([&] { Click(wds, IDC_WDS_ENABLE, false); }).empty());
+  EXPECT_TRUE(Answering([&] { ClickCheck(wds, IDC_WDS_ENABLE, false); }).empty());
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ethernet");
   EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), kSubPageEthernet);
 }
@@ -586,7 +569,7 @@ TEST_F(ConnectionPages, AWPAStationWithoutWPAWCannotSwitchWDSOn) {
   ASSERT_TRUE(w.Alive());
   HWND wds = w.PageWindow(kConfigPageWDS);
   w->Sheet().SetActivePage(w.Page(kConfigPageWDS));
-  EXPECT_EQ(Answering([&] { Click(wds, IDC_WDS_ENABLE, true); }), (std::vector<std::wstring>{Res(IDS_WDS_WITH_WPA)}));
+  EXPECT_EQ(Answering([&] { ClickCheck(wds, IDC_WDS_ENABLE, true); }), (std::vector<std::wstring>{Res(IDS_WDS_WITH_WPA)}));
   EXPECT_FALSE(IsChecked(wds, IDC_WDS_ENABLE));
   // Nor from the Internet page, whose list goes back to where it was.
   w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
@@ -662,8 +645,8 @@ TEST_F(ConnectionPages, WDSPageAddsUpToFourPeersEditsAndRemovesThem) {
       HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_AC_MAC));
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(Text(GetDlgItem(dialog, IDC_AC_PROMPT)), Res(IDS_WDS_PROMPT));
-      SetText(dialog, IDC_AC_MAC, mac);
-      SetText(dialog, IDC_AC_DESCRIPTION, description);
+      TypeText(dialog, IDC_AC_MAC, mac);
+      TypeText(dialog, IDC_AC_DESCRIPTION, description);
       Press(dialog, IDOK);
     });
   };
@@ -684,7 +667,7 @@ TEST_F(ConnectionPages, WDSPageAddsUpToFourPeersEditsAndRemovesThem) {
     HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_AC_MAC));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Text(GetDlgItem(dialog, IDC_AC_MAC)), L"00:16:CB:00:00:02");
-    SetText(dialog, IDC_AC_MAC, L"00:16:CB:00:00:05");
+    TypeText(dialog, IDC_AC_MAC, L"00:16:CB:00:00:05");
     Press(dialog, IDOK);
   });
   EXPECT_EQ(list.GetItemText(1, 0), L"00:16:CB:00:00:05");
@@ -717,14 +700,8 @@ TEST_F(ConnectionPages, WDSPageRefusesAMainWithoutPeersAndARemoteWithoutItsMain)
     record.wdLs = c.list;
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    const BaseStation before = w->Edited();
-    BOOL valid = TRUE;
-    EXPECT_EQ(Answering([&] { valid = w.Page(kConfigPageWDS)->ValidatePage(); }),
-              (std::vector<std::wstring>{Res(c.message)}));
-    EXPECT_FALSE(valid);
-    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageWDS));
-    EXPECT_EQ(GetFocus(), w.Item(kConfigPageWDS, c.focus));
-    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+    ExpectRefusal(w, [&] { return w.Page(kConfigPageWDS)->ValidatePage(); }, c.message, kConfigPageWDS,
+                  w.Item(kConfigPageWDS, c.focus));
   }
 }
 
@@ -768,11 +745,11 @@ TEST_F(ConnectionPages, AuthenticationStoresTheMethodAndServersUnlessWPAEnterpri
     EXPECT_EQ(ItemText(p, IDC_AUTH_EXPLANATION),
               c.method == 1 ? Res(IDS_RADIUS_DEFAULT_TEXT) : c.method == 2 ? Res(IDS_RADIUS_ALTERNATE_TEXT) : L"");
     SetAddress(p, IDC_AUTH_PRIMARY_ADDRESS, Address(10, 0, 1, 9));
-    SetText(p, IDC_AUTH_PRIMARY_PORT, L"1812");
-    SetText(p, IDC_AUTH_PRIMARY_SECRET, L"hush");
+    TypeText(p, IDC_AUTH_PRIMARY_PORT, L"1812");
+    TypeText(p, IDC_AUTH_PRIMARY_SECRET, L"hush");
     SendMessageW(GetDlgItem(p, IDC_AUTH_SECONDARY_ADDRESS), IPM_CLEARADDRESS, 0, 0);
-    SetText(p, IDC_AUTH_SECONDARY_PORT, L"1645");
-    SetText(p, IDC_AUTH_SECONDARY_SECRET, L"quiet");
+    TypeText(p, IDC_AUTH_SECONDARY_PORT, L"1645");
+    TypeText(p, IDC_AUTH_SECONDARY_SECRET, L"quiet");
     ASSERT_TRUE(w->SavePages());
     c.check(w->Edited());
   }
@@ -787,7 +764,7 @@ TEST_F(ConnectionPages, SharedSecretsTakeSixtyFourCharactersOnlyWith64RS) {
     ASSERT_TRUE(w.Alive());
     HWND p = w.PageWindow(kConfigPageAuthentication);
     EXPECT_EQ(ItemText(p, IDC_AUTH_PRIMARY_SECRET).size(), 40u);
-    SetText(p, IDC_AUTH_SECONDARY_SECRET, std::wstring(70, L'x'));
+    TypeText(p, IDC_AUTH_SECONDARY_SECRET, std::wstring(70, L'x'));
     EXPECT_EQ(ItemText(p, IDC_AUTH_SECONDARY_SECRET).size(), longSecrets ? 64u : 32u);
     ASSERT_TRUE(w->SavePages());
     EXPECT_EQ(w->Edited().raSe, std::string(40, 's'));
@@ -803,10 +780,10 @@ TEST_F(ConnectionPages, DialInStoresItsAccountAndTimes) {
   HWND p = w.PageWindow(kConfigPageDialIn);
   EXPECT_EQ(RowText(p, IDC_DIALIN_IDLE), L"10 minutes");
   EXPECT_FALSE(IsEnabled(p, IDC_DIALIN_USER));
-  Click(p, IDC_DIALIN_ENABLE, true);
+  ClickCheck(p, IDC_DIALIN_ENABLE, true);
   EXPECT_TRUE(IsEnabled(p, IDC_DIALIN_USER));
-  SetText(p, IDC_DIALIN_USER, L"ada");
-  SetText(p, IDC_DIALIN_PASSWORD, L"lace");
+  TypeText(p, IDC_DIALIN_USER, L"ada");
+  TypeText(p, IDC_DIALIN_PASSWORD, L"lace");
   ChooseRow(p, IDC_DIALIN_RINGS, 4);
   ChooseRow(p, IDC_DIALIN_MAX, 4);
   ASSERT_TRUE(w->SavePages());
@@ -829,14 +806,8 @@ TEST_F(ConnectionPages, DialInRefusesAnAccountWithoutUserOrPasswordAndAClientCan
     record.pdUN = missing == IDC_DIALIN_USER ? "" : "ada";
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    const BaseStation before = w->Edited();
-    BOOL valid = TRUE;
-    EXPECT_EQ(Answering([&] { valid = w.Page(kConfigPageDialIn)->ValidatePage(); }),
-              (std::vector<std::wstring>{Res(IDS_USER_INFO_MISSING)}));
-    EXPECT_FALSE(valid);
-    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageDialIn));
-    EXPECT_EQ(GetFocus(), w.Item(kConfigPageDialIn, missing));
-    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+    ExpectRefusal(w, [&] { return w.Page(kConfigPageDialIn)->ValidatePage(); }, IDS_USER_INFO_MISSING,
+                  kConfigPageDialIn, w.Item(kConfigPageDialIn, missing));
   }
   BaseStation client = Record();
   client.raSt = 1;
@@ -854,10 +825,10 @@ TEST_F(ConnectionPages, MusicStoresLyrecastTheSpeakerAndItsPassword) {
   ASSERT_TRUE(w.Alive());
   HWND p = w.PageWindow(kConfigPageAudio);
   EXPECT_FALSE(IsEnabled(p, IDC_AUDIO_NAME));
-  Click(p, IDC_AUDIO_ENABLE, true);
+  ClickCheck(p, IDC_AUDIO_ENABLE, true);
   EXPECT_TRUE(IsEnabled(p, IDC_AUDIO_NAME));
-  Click(p, IDC_AUDIO_ETHERNET, true);
-  SetText(p, IDC_AUDIO_NAME, L"Living Room");
+  ClickCheck(p, IDC_AUDIO_ETHERNET, true);
+  TypeText(p, IDC_AUDIO_NAME, L"Living Room");
   ChangePassword(p, IDC_AUDIO_PASSWORD, L"tune");
   ASSERT_TRUE(w->SavePages());
   EXPECT_EQ(w->Edited().auRR, 1u);

@@ -17,61 +17,26 @@
 #include "ConfigTestSupport.h"
 #include "StationControl.h"
 #include "admin-utility/app/InternetPage.h"
-#include "admin-utility/lib/ConfigFiles.h"
 #include "basestation/core/BaseStation.h"
-#include "basestation/win32/BaseStationManager.h"
 #include "framework/WinApp.h"
 
 using namespace configtest;
 
 namespace {
 
-CWinApp& App() {
-  static CWinApp* app = new CWinApp(L"Connection Station Test");
-  return *app;
-}
-
 class ConnectionStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                              ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartWindowTests(L"Connection Station Test");
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    App();
     gWrittenByAdminUtility = 1;
     gDefaultProfileName = "untitled";
-  }
-  void SetUp() override { StationControl::Reset(); }
-
-  static BaseStation ReadStation() {
-    BaseStation record;
-    record.m_accessPassword = "sesame";
-    record.AddAddressText("127.0.0.1", StationControl::Port());
-    BaseStationManager manager;
-    EXPECT_EQ(manager.BaseStationReadConfiguration(&record), kNoErr);
-    record.ApplyModelCapabilities(1);
-    return record;
   }
 };
 
 std::vector<uint8_t> U32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 std::vector<uint8_t> Bytes(const char* text) { return std::vector<uint8_t>(text, text + strlen(text)); }
-
-void SetText(HWND page, int id, const std::wstring& text) {
-  SendMessageW(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-void ChooseRow(HWND page, int id, int row) {
-  HWND combo = GetDlgItem(page, id);
-  SendMessageW(combo, CB_SETCURSEL, row, 0);
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-void Click(HWND page, int id, bool on) {
-  HWND box = GetDlgItem(page, id);
-  SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
 
 struct TabCase {
   const char* name;
@@ -104,12 +69,12 @@ TEST_F(ConnectionStation, OneChangeOnEachTabReachesTheStationAlone) {
       {"WDS: a main station with one peer", {{"wdFl", U32(0)}}, kConfigPageWDS,
        [](ConfigWindow& w) {
          HWND wds = w.PageWindow(kConfigPageWDS);
-         Click(wds, IDC_WDS_ENABLE, true);
+         ClickCheck(wds, IDC_WDS_ENABLE, true);
          Command(wds, IDC_WDS_ADD, [&](DWORD thread) {
            HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_AC_MAC));
            ASSERT_NE(dialog, nullptr);
-           SetText(dialog, IDC_AC_MAC, L"00:16:CB:00:00:02");
-           SetText(dialog, IDC_AC_DESCRIPTION, L"den");
+           TypeText(dialog, IDC_AC_MAC, L"00:16:CB:00:00:02");
+           TypeText(dialog, IDC_AC_DESCRIPTION, L"den");
            Press(dialog, IDOK);
          });
        },
@@ -126,9 +91,9 @@ TEST_F(ConnectionStation, OneChangeOnEachTabReachesTheStationAlone) {
       {"Dial-In: an account", {{"hw01", U32(6)}, {"pdFl", U32(0)}, {"pdUN", {}}, {"pdPW", {}}}, kConfigPageDialIn,
        [](ConfigWindow& w) {
          HWND dialIn = w.PageWindow(kConfigPageDialIn);
-         Click(dialIn, IDC_DIALIN_ENABLE, true);
-         SetText(dialIn, IDC_DIALIN_USER, L"ada");
-         SetText(dialIn, IDC_DIALIN_PASSWORD, L"lace");
+         ClickCheck(dialIn, IDC_DIALIN_ENABLE, true);
+         TypeText(dialIn, IDC_DIALIN_USER, L"ada");
+         TypeText(dialIn, IDC_DIALIN_PASSWORD, L"lace");
        },
        {"pdFl", "pdUN", "pdPW"},
        [](const std::map<std::string, std::vector<uint8_t>>& s) {
@@ -137,7 +102,7 @@ TEST_F(ConnectionStation, OneChangeOnEachTabReachesTheStationAlone) {
          EXPECT_EQ(s.at("pdPW"), Bytes("lace"));
        }},
       {"Music: the speaker's name", {{"auPr", {1}}, {"auNN", Bytes("Kitchen")}}, kConfigPageAudio,
-       [](ConfigWindow& w) { SetText(w.PageWindow(kConfigPageAudio), IDC_AUDIO_NAME, L"Living Room"); },
+       [](ConfigWindow& w) { TypeText(w.PageWindow(kConfigPageAudio), IDC_AUDIO_NAME, L"Living Room"); },
        {"auNN"},
        [](const std::map<std::string, std::vector<uint8_t>>& s) { EXPECT_EQ(s.at("auNN"), Bytes("Living Room")); }},
   };
@@ -147,7 +112,7 @@ TEST_F(ConnectionStation, OneChangeOnEachTabReachesTheStationAlone) {
     StationControl::Reset("refuse_after_restart=0");
     for (const auto& property : c.store) StationControl::Set(property.first, property.second);
     const auto before = StationControl::Store();
-    BaseStation record = ReadStation();
+    BaseStation record = ReadSimulatedStation();
     ConfigWindow w(&record, IDCANCEL, nullptr);
     ASSERT_TRUE(w.Alive());
     ASSERT_TRUE(w->IsPageShown(c.tab));
@@ -160,17 +125,9 @@ TEST_F(ConnectionStation, OneChangeOnEachTabReachesTheStationAlone) {
     ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
 
     const auto after = StationControl::Store();
-    BaseStation model;
-    model.syAP = 102;
-    std::set<std::string> changed;
-    for (const auto& entry : before) {
-      if (!IsTransferableProperty(model, PropertyCodeFromText(entry.first.c_str()))) continue;
-      auto it = after.find(entry.first);
-      if (it == after.end() || it->second != entry.second) changed.insert(entry.first);
-    }
     std::set<std::string> expected = c.changed;
     expected.insert("VAU ");
-    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(ChangedSettings(before, after), expected);
     c.check(after);
   }
 }
