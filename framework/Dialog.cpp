@@ -195,12 +195,28 @@ void CDialog::OnOK() { EndDialog(IDOK); }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    fw::ExecuteDialogInit(m_hWnd, m_nIDTemplate);
-    return OnInitDialog();
-  }
+  if (message == WM_INITDIALOG) return InitDialog();
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+LRESULT CDialog::InitDialog() {
+  fw::ExecuteDialogInit(m_hWnd, m_nIDTemplate);
+  const RECT before = GetWindowRect();
+  const BOOL result = OnInitDialog();
+  if (m_hWnd == nullptr) return result;
+  // Without this a dialog opens where its template's coordinates put it:
+  // over the top-left corner of its owner (covering the owner's menu), or
+  // in the corner of the screen.
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE));
+  const RECT after = GetWindowRect();
+  const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if ((style & (WS_CHILD | WS_VISIBLE)) == 0 && after.left == before.left && after.top == before.top &&
+      (owner == nullptr || !::IsWindowEnabled(owner)) && CheckAutoCenter())
+    CenterWindow();
+  return result;
+}
+
+BOOL CDialog::CheckAutoCenter() { return TRUE; }
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CWnd::OnCommand(wParam, lParam)) return TRUE;

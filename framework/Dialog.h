@@ -7,6 +7,12 @@
 // OnInitDialog. IDOK and IDCANCEL commands call OnOK / OnCancel unless the
 // message map takes them.
 //
+// A top-level dialog that its OnInitDialog leaves where the template put it
+// is centred over its owner when that owner is disabled (a modal dialog),
+// or on the work area when it has no owner (a program's main window on its
+// first start). A dialog that places itself otherwise answers FALSE from
+// CheckAutoCenter.
+//
 // DoModal runs the framework's own loop (so PreTranslateMessage works in
 // modal dialogs as in modeless ones): the owner is disabled while the
 // dialog runs, EndDialog ends it, and the dialog window is destroyed before
@@ -46,6 +52,9 @@ class CDialog : public CWnd {
   // The default fills the controls from DoDataExchange (UpdateData(FALSE)).
   // TRUE: the system focuses the first control.
   virtual BOOL OnInitDialog();
+  // Whether the framework may centre the dialog after OnInitDialog (see
+  // above); the default answers TRUE.
+  virtual BOOL CheckAutoCenter();
   // Ties members to controls (DataExchange.h); the default does nothing.
   virtual void DoDataExchange(CDataExchange* dx);
   // save TRUE: controls to members, with validation; FALSE: members to
@@ -73,6 +82,7 @@ class CDialog : public CWnd {
 
  private:
   bool LoadTemplate(std::vector<BYTE>& data) const;
+  LRESULT InitDialog();
   HWND CreateFromTemplate(HWND parent);
   static INT_PTR CALLBACK StubDialogProc(HWND, UINT, WPARAM, LPARAM);
 

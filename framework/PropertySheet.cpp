@@ -155,10 +155,10 @@ void CPropertySheet::SetTitle(const std::wstring& title) {
 }
 
 std::vector<BYTE> CPropertySheet::BuildTemplate(DWORD style, DWORD exStyle) const {
-  // A DLGTEMPLATE without items; the font makes the buttons and dialog
-  // units of the sheet those of an ordinary dialog.
+  // A DLGTEMPLATE without items; the shell font makes the buttons and
+  // dialog units of the sheet those of every other dialog.
   std::vector<BYTE> data;
-  AppendDword(data, style | DS_SETFONT);
+  AppendDword(data, style | DS_SHELLFONT);
   AppendDword(data, exStyle);
   AppendWord(data, 0);                // no items
   for (int i = 0; i < 4; ++i) AppendWord(data, 0);  // x, y, cx, cy: sized later
@@ -166,7 +166,7 @@ std::vector<BYTE> CPropertySheet::BuildTemplate(DWORD style, DWORD exStyle) cons
   AppendWord(data, 0);                // the dialog class
   AppendText(data, m_caption);
   AppendWord(data, 8);
-  AppendText(data, L"MS Shell Dlg");
+  AppendText(data, L"MS Shell Dlg 2");
   return data;
 }
 

@@ -237,7 +237,17 @@ BOOL AfxPreTranslateMessage(MSG* msg) {
   });
 }
 
+namespace {
+fw::MessageBoxHandler gMessageBoxHandler = nullptr;
+}  // namespace
+
+void fw::SetMessageBoxHandler(MessageBoxHandler handler) { gMessageBoxHandler = handler; }
+
 int AfxMessageBox(const wchar_t* text, UINT type, UINT helpContextId) {
+  if (gMessageBoxHandler != nullptr) {
+    const int answer = gMessageBoxHandler(text ? text : L"", type);
+    if (answer != 0) return answer;
+  }
   HWND owner = nullptr;
   if (CWnd* main = AfxGetMainWnd()) owner = main->m_hWnd;
   if (owner == nullptr || !IsWindowEnabled(owner)) owner = GetActiveWindow();

@@ -90,6 +90,15 @@ int AfxWinMain(HINSTANCE instance, int showCommand);
 // else the walk over the bound windows alone.
 BOOL AfxPreTranslateMessage(MSG* msg);
 
+// A program with a message dialog of its own shows the framework's message
+// boxes (AfxMessageBox, the data-exchange checks) in it: the handler gets
+// the text and the MB_ type and answers what MessageBox would, or 0 to
+// leave that kind to the system's box. nullptr takes the handler away.
+namespace fw {
+using MessageBoxHandler = int (*)(const wchar_t* text, UINT type);
+void SetMessageBoxHandler(MessageBoxHandler handler);
+}  // namespace fw
+
 // A message box owned by the main window (or the active window), titled with
 // the application's name. helpContextId goes to the box's WM_HELP.
 int AfxMessageBox(const wchar_t* text, UINT type = MB_OK, UINT helpContextId = 0);

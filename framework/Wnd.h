@@ -116,6 +116,9 @@ class CWnd {
   HFONT GetFont() const;
   void SetFont(HFONT font, BOOL redraw = TRUE) const;
   void SetIcon(HICON icon, BOOL big) const;
+  // Centres the window over its owner (or `alternateOwner`), or on the work
+  // area when the owner is hidden or there is none, keeping it within the
+  // work area of that monitor.
   void CenterWindow(HWND alternateOwner = nullptr) const;
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs) const { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
   BOOL KillTimer(UINT_PTR id) const { return ::KillTimer(m_hWnd, id); }

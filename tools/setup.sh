@@ -11,7 +11,7 @@ PACKAGES=(
   cmake ninja-build make perl pkg-config dpkg-dev file
   g++ clang libclang-rt-14-dev llvm
   g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine wine32:i386 xvfb xauth imagemagick x11-utils
+  wine wine32:i386 fonts-wine xvfb xauth imagemagick x11-utils
   googletest libgtest-dev
   zlib1g-dev libssl-dev libexpat1-dev
   python3-zeroconf python3-cryptography libxml2-utils
@@ -140,8 +140,11 @@ if [ ! -f "$PREFIX/lib/libexpat.a" ]; then
   )
 fi
 
-# A Wine prefix made once; every test run copies it.
+# A Wine prefix made once; every test run copies it. Its marker says what
+# it holds, so that prefixes copied from an older template are copied again
+# (tools/wine-run.sh compares the markers).
 TEMPLATE=$DEPS/wineprefix
+TEMPLATE_CONTENT="ventora prefix 2: unmanaged windows, Wine's own fonts"
 if [ ! -f "$TEMPLATE/.ventora-ready" ]; then
   log "preparing the Wine prefix template"
   rm -rf "$TEMPLATE"
@@ -151,6 +154,15 @@ if [ ! -f "$TEMPLATE/.ventora-ready" ]; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
   wineserver -w </dev/null >/dev/null 2>&1
   touch "$TEMPLATE/.ventora-ready"
+fi
+# Wine reads fonts only from the prefix's Fonts folder, and this Wine's
+# setup leaves it empty: without its own Marlett the title-bar buttons show
+# letters, and without its own Tahoma the dialog font ("MS Shell Dlg 2")
+# falls back to a wider one than Windows has.
+if [ "$(cat "$TEMPLATE/.ventora-ready")" != "$TEMPLATE_CONTENT" ]; then
+  log "adding Wine's own fonts to the prefix template"
+  cp /usr/share/wine/fonts/* "$TEMPLATE/drive_c/windows/Fonts/"
+  echo "$TEMPLATE_CONTENT" > "$TEMPLATE/.ventora-ready"
 fi
 
 log "ready"

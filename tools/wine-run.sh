@@ -9,13 +9,18 @@ DEPS=${VENTORA_DEPS:-/var/cache/ventora-deps}
 export WINEPREFIX WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 
-if [ ! -f "$WINEPREFIX/.ventora-ready" ]; then
+# A prefix copied from an older template (its marker differs) is copied
+# again.
+template=$DEPS/wineprefix
+current() { cmp -s "$template/.ventora-ready" "$WINEPREFIX/.ventora-ready"; }
+if ! current; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ventora-ready" ]; then
+    if ! current; then
+      WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 </dev/null 9>&- || true
       rm -rf "$WINEPREFIX"
-      cp -a "$DEPS/wineprefix" "$WINEPREFIX"
+      cp -a "$template" "$WINEPREFIX"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi

@@ -13,6 +13,7 @@
 
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/Preferences.h"
+#include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/ResizableLayout.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/win32/Firewall.h"
@@ -44,6 +45,8 @@ void AdminApp::OpenFirewallForDiscovery() {
 }
 
 BOOL AdminApp::InitInstance() {
+  // The program's one message dialog shows the framework's messages too.
+  fw::SetMessageBoxHandler(&ErrorDialog::ShowFrameworkMessage);
   if (!AfxSocketInit()) {
     AfxMessageBox(IDS_SOCKETS_INIT_FAILED);
     return FALSE;

@@ -17,6 +17,7 @@
 #include "admin-utility/app/SoftResetDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/OperationReport.h"
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -63,8 +64,19 @@ BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
   return m_stations[static_cast<size_t>(row)].get();
 }
 
+INT_PTR ChooserDialog::AskAboutSelectedStation(UINT textId, UINT namedTextId) {
+  // With several rows selected the command still acts on the first one
+  // only: the question says which.
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() > 1 && static_cast<size_t>(rows[0]) < m_stations.size()) {
+    const std::wstring name = fw::Utf8ToWide(m_stations[static_cast<size_t>(rows[0])]->syNm);
+    return ErrorDialog::Ask(IDS_NOTE, namedTextId, TRUE, name.c_str());
+  }
+  return ErrorDialog::Ask(IDS_NOTE, textId, TRUE);
+}
+
 void ChooserDialog::OnRestart() {
-  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE) != IDOK) return;
+  if (AskAboutSelectedStation(IDS_ASK_RESTART, IDS_ASK_RESTART_NAMED) != IDOK) return;
   BaseStation* station = AuthenticateStation(true);
   if (station == nullptr) return;
   // The operation works on a copy: discovery may drop the entry (a station
@@ -90,12 +102,9 @@ StatusCode ChooserDialog::ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& b
 }
 
 void ChooserDialog::ShowUploadError(StatusCode status) {
-  if (status == kProtocolBadSizeErr)
-    ErrorDialog::ShowMessage(IDS_FIRMWARE_FILE_TOO_LARGE, status);
-  else if (status == kProtocolIncorrectFirmwareErr)
-    ErrorDialog::ShowMessage(IDS_FIRMWARE_WRONG_MODEL, status);
-  else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+  // A file too large to be software and an image for another model have
+  // texts of their own in this context (FailureTexts.cpp).
+  ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);
 }
 
 void ChooserDialog::OnUploadSoftware() {
@@ -116,7 +125,7 @@ void ChooserDialog::OnUploadSoftware() {
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
-  if (ask && ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return kCanceledErr;
+  if (ask && AskAboutSelectedStation(IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED) != IDOK) return kCanceledErr;
   BaseStation* entry = AuthenticateStation(password == nullptr);
   if (entry == nullptr) return kCanceledErr;
   if (password != nullptr) entry->m_accessPassword = *password;
@@ -134,43 +143,35 @@ StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t f
   if (status == kNoErr)
     status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
                                                    static_cast<const uint8_t*>(image.data), flags);
+  // The built-in image was not chosen by the user: its failures are told
+  // as an access to the station, and out of the reset state the session
+  // used the factory-default password, which the user never typed.
   if (status == kNoErr)
     RefreshStation(station);
   else
-    ShowUploadError(status);
+    ErrorDialog::ShowError((flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED, status);
   return status;
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StationResult>& perStation) {
-  std::wstring text = fw::LoadResString(IDS_MULTI_REPORT_FAILED);
-  bool anyFailed = false;
-  std::wstring lines;
+                                    const std::vector<StationResult>& perStation, UINT context) {
+  std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
-    const std::wstring name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
-    const std::wstring address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
     const StationResult result =
         i < perStation.size() ? perStation[i] : StationResult{StationOutcome::kNotAttempted, kCanceledErr};
+    OperationReportLine line;
+    line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
+    line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
+    line.status = result.status;
     switch (result.outcome) {
-      case StationOutcome::kDone:
-        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name.c_str(), address.c_str());
-        break;
-      case StationOutcome::kFailed:
-        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name.c_str(), address.c_str(), result.status);
-        break;
-      case StationOutcome::kCancelled:
-        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, name.c_str(), address.c_str());
-        break;
-      case StationOutcome::kNotAttempted:
-        lines += fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, name.c_str(), address.c_str());
-        break;
+      case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
+      case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
+      case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
+      case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
     }
-    if (result.outcome != StationOutcome::kDone) anyFailed = true;
-    lines += L"\r\n";
+    lines.push_back(line);
   }
-  text = anyFailed ? text + L"\r\n\r\n" + lines : lines;
-  MessageBox(text.c_str(), fw::LoadResString(IDS_MULTI_REPORT_TITLE).c_str(),
-             MB_OK | (anyFailed ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  ShowOperationReport(lines, context);
 }
 
 std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
@@ -189,15 +190,16 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
-                                         const std::vector<StationResult>& perStation, StatusCode status) {
+                                         const std::vector<StationResult>& perStation, StatusCode status,
+                                         UINT context) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
     if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
   // A cancel before any station was contacted is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(),
                   [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
-    ShowMultiReport(stations, names, perStation);
+    ShowMultiReport(stations, names, perStation, context);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(context, status);
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
@@ -229,7 +231,7 @@ void ChooserDialog::UploadSoftwareMultiple() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUploadFirmwareMulti(Manager(), stations, image.size(), image.data(), 0, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  FinishMultiOperation(stations, names, perStation, status, IDS_UPLOAD_FAILED);
 }
 
 namespace {
@@ -290,7 +292,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
-  FinishMultiOperation(stations, names, perStation, status);
+  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {
@@ -321,7 +323,7 @@ void ChooserDialog::SoftReset(const BaseStation& entry) {
   if (status == kNoErr)
     RefreshStation(*station);
   else
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(IDS_RESET_ACCESS_FAILED, status);  // it used the factory-default password
 }
 
 void ChooserDialog::OpenSelectedBaseStation() {
@@ -329,7 +331,7 @@ void ChooserDialog::OpenSelectedBaseStation() {
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return;
   BaseStation* station = m_stations[static_cast<size_t>(row)].get();
   if (station->m_stateFlags & kStationStateReset) {
-    if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESET_UPLOAD, TRUE) != IDOK) return;
+    if (AskAboutSelectedStation(IDS_ASK_RESET_UPLOAD, IDS_ASK_RESET_UPLOAD_NAMED) != IDOK) return;
     const std::string password = kDefaultPassword;
     UploadDefaultSoftware(&password, false, kUploadFlagFromReset);
     return;

@@ -18,6 +18,7 @@
 #include "basestation/core/BaseStationDetector.h"
 #include "basestation/core/ConfigSession.h"
 #include "framework/Controls.h"
+#include "framework/Dpi.h"
 #include "framework/ExceptionBarrier.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -172,8 +173,8 @@ BOOL ChooserDialog::OnInitDialog() {
   m_list = GetDlgItem(IDC_STATION_LIST);
   CListCtrl list(m_list);
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), 150);
-  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), 96);
+  list.InsertColumn(0, fw::LoadResString(IDS_COLUMN_NAME).c_str(), fw::ScaleForWindow(m_hWnd, 150));
+  list.InsertColumn(1, fw::LoadResString(IDS_COLUMN_ADDRESS).c_str(), fw::ScaleForWindow(m_hWnd, 96));
   ClearInfoPane();
 
   AddAnchoredChild(m_list, kAnchorTopLeft, kAnchorBottomRight);
@@ -187,7 +188,7 @@ BOOL ChooserDialog::OnInitDialog() {
   AddAnchoredChild(GetDlgItem(IDC_OTHER), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_RESCAN), kAnchorBottomLeft, kAnchorBottomLeft);
   AddAnchoredChild(GetDlgItem(IDC_CONFIGURE), kAnchorBottomRight, kAnchorBottomRight);
-  PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd);
+  m_placementRestored = PrefsRestoreWindowPlacement(kPrefsChooserWindowMetrics, m_hWnd) == kNoErr;
   StartDiscovery();
   return TRUE;
 }

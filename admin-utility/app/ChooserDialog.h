@@ -52,6 +52,8 @@ class ChooserDialog : public CResizableDialog {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Centred on the work area only when no placement was restored.
+  BOOL CheckAutoCenter() override { return !m_placementRestored; }
   void OnOK() override;
   void OnCancel() override;
   void PostNcDestroy() override;
@@ -163,13 +165,18 @@ class ChooserDialog : public CResizableDialog {
   bool BusyWithOwnDialog() const;
   // Saves the placement and destroys the window, which ends the program.
   void EndChooser();
+  // `context`: the message failures are told in (IDS_ACCESS_FAILED,
+  // IDS_UPLOAD_FAILED; see FailureTexts.h).
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StationResult>& perStation);
+                       const std::vector<StationResult>& perStation, UINT context);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StationResult>& perStation, StatusCode status);
+                            const std::vector<StationResult>& perStation, StatusCode status, UINT context);
+  // Asks `textId`, or `namedTextId` with the station's name when several
+  // rows are selected and the command acts on the first of them only.
+  INT_PTR AskAboutSelectedStation(UINT textId, UINT namedTextId);
   // Shows what went wrong with an upload; the two refusals of an image have
   // messages of their own.
   void ShowUploadError(StatusCode status);
@@ -177,6 +184,7 @@ class ChooserDialog : public CResizableDialog {
   static unsigned DiscoveryThreadProc(void* param);
 
   HWND m_list = nullptr;  // control 1038
+  bool m_placementRestored = false;
   HACCEL m_accelerators = nullptr;
   bool m_timerRunning = false;
   int m_openWindows = 0;

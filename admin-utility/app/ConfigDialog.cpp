@@ -22,6 +22,7 @@
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "framework/Dpi.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -63,26 +64,31 @@ std::set<ConfigDialog*>& LiveWindows() {
 
 bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
 
-// The "ConfigurationPath" value, read whole and terminated: a value stored
-// without its terminator, or of an odd length, still ends where it should.
-bool ReadConfigurationPath(std::wstring& out) {
+}  // namespace
+
+// A value stored without its terminator, or of an odd length, still ends
+// where it should.
+BOOL ConfigDialog::ReadConfigurationPath(std::wstring& out) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ConfigDialog::kProductKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return false;
-  // 522 bytes: a path of MAX_PATH characters and its terminator.
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return FALSE;
+  // A path of MAX_PATH characters and its terminator (522 bytes), with one
+  // more character of room: the registry may add a terminator of its own
+  // to a value stored without one.
   wchar_t buffer[261 + 1] = {};
   DWORD type = 0;
-  DWORD size = 522;
-  LONG result = RegQueryValueExW(key, ConfigDialog::kConfigurationPathValue, nullptr, &type,
+  DWORD size = sizeof buffer;
+  LONG result = RegQueryValueExW(key, kConfigurationPathValue, nullptr, &type,
                                  reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
-  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return FALSE;
   size_t chars = std::min<size_t>(size / sizeof(wchar_t), 261);
   size_t n = 0;
   while (n < chars && buffer[n] != 0) ++n;
   out.assign(buffer, n);
-  return true;
+  return TRUE;
 }
+
+namespace {
 
 bool IsPrintable(const std::string& text) {
   for (unsigned char c : text)
@@ -92,12 +98,7 @@ bool IsPrintable(const std::string& text) {
 
 }  // namespace
 
-int ScaleWindowPixels(HWND window, int pixels) {
-  HDC dc = GetDC(window);
-  int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc != nullptr) ReleaseDC(window, dc);
-  return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
-}
+int ScaleWindowPixels(HWND window, int pixels) { return fw::ScaleForWindow(window, pixels); }
 
 ConfigDialog::ConfigDialog(CWnd* parent, const BaseStation* record)
     : CDialog(IDD_CONFIG, parent),

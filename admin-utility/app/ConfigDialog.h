@@ -55,8 +55,12 @@ class ConfigDialog : public CDialog {
 
   // ---- The window's operations ----
   BOOL ValidatePages();
-  BOOL SavePages();
-  void ReloadPages();
+  // Stores every shown page into the edited record, in tab order; the first
+  // page that refuses stops it (FALSE).
+  virtual BOOL SavePages();
+  // Fills every shown page from the edited record again (after a profile
+  // switch, an import, a revert, a page's NotifyConfigurationChanged).
+  virtual void ReloadPages();
   virtual void UpdateProfileControls();
   // TRUE when the pages save and the edited settings equal the unedited
   // record: nothing would be lost by closing.
@@ -92,6 +96,9 @@ class ConfigDialog : public CDialog {
   // The registry value whose folder receives the snapshot after an update.
   static const wchar_t kProductKey[];
   static const wchar_t kConfigurationPathValue[];
+  // That folder: FALSE when the key or the value is missing. The value is
+  // read whole and terminated, however it was stored.
+  static BOOL ReadConfigurationPath(std::wstring& out);
 
  private:
   void BindCommands();
@@ -120,5 +127,5 @@ class ConfigDialog : public CDialog {
   bool m_counted = false;  // reported to the chooser's count of windows
 };
 
-// A 96-DPI pixel figure at the DPI of the window's screen.
+// A 96-DPI pixel figure at the DPI of the window (fw::ScaleForWindow).
 int ScaleWindowPixels(HWND window, int pixels);

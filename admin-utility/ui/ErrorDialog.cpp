@@ -1,11 +1,13 @@
 #include "admin-utility/ui/ErrorDialog.h"
 
+#include <algorithm>
 #include <cstdarg>
 
-#include "basestation/core/ConfigMessage.h"
+#include "admin-utility/ui/FailureTexts.h"
 #include "framework/Controls.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
+#include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
 
 namespace {
@@ -20,7 +22,8 @@ HWND MessageOwner() {
   return nullptr;
 }
 
-INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring title, UINT iconId) {
+INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring title, UINT iconId,
+            LPCWSTR systemIcon = nullptr) {
   HWND ownerWindow = MessageOwner();
   CWnd owner(ownerWindow);
   ErrorDialog dialog(ownerWindow != nullptr ? &owner : nullptr);
@@ -29,6 +32,7 @@ INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring
   dialog.m_withCancel = withCancel;
   dialog.m_title = std::move(title);
   dialog.m_iconId = iconId;
+  dialog.m_systemIcon = systemIcon;
   return dialog.DoModal();
 }
 
@@ -38,10 +42,13 @@ std::wstring FormatResStringV(UINT id, va_list args) {
   return fw::FormatStringV(format.c_str(), args);
 }
 
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
 }  // namespace
 
 ErrorDialog::ErrorDialog(CWnd* parent)
-    : CDialog(IDD_ERROR, parent), m_code(0), m_withCancel(FALSE), m_iconId(0) {}
+    : CDialog(IDD_ERROR, parent), m_code(0), m_withCancel(FALSE), m_iconId(0), m_systemIcon(nullptr) {}
 
 INT_PTR ErrorDialog::ShowMessage(UINT messageId, StatusCode code, BOOL withCancel) {
   return Run(fw::LoadResString(messageId), code, withCancel, std::wstring(), 0);
@@ -65,27 +72,132 @@ INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
 
 INT_PTR ErrorDialog::ShowError(UINT messageId, StatusCode status, BOOL withCancel) {
   if (status == kCanceledErr) return IDOK;
-  UINT text = messageId;
-  if (status == kProtocolBadPasswordErr) text = IDS_WRONG_PASSWORD;
-  else if (status == kNoMemoryErr) text = IDS_OUT_OF_MEMORY;
-  return ShowMessage(text, status, withCancel);
+  return ShowMessage(FailureTextId(messageId, status), status, withCancel);
+}
+
+INT_PTR ErrorDialog::ShowText(const std::wstring& title, const std::wstring& text, LPCWSTR systemIcon,
+                              BOOL withCancel) {
+  return Run(text, 0, withCancel, title, 0, systemIcon);
+}
+
+int ErrorDialog::ShowFrameworkMessage(const wchar_t* text, UINT type) {
+  const UINT buttons = type & MB_TYPEMASK;
+  if (buttons != MB_OK && buttons != MB_OKCANCEL) return 0;
+  LPCWSTR icon = IDI_WARNING;
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: icon = IDI_ERROR; break;
+    case MB_ICONINFORMATION: icon = IDI_INFORMATION; break;
+    case MB_ICONQUESTION: icon = IDI_QUESTION; break;
+    default: break;
+  }
+  return static_cast<int>(ShowText(AfxGetAppName(), text != nullptr ? text : L"", icon, buttons == MB_OKCANCEL));
+}
+
+HICON ErrorDialog::ChooseIcon() const {
+  // The system keeps one shared copy of each of these icons, however often
+  // it is asked for: a control does not destroy the icons it is given.
+  if (m_iconId != 0)
+    return static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_iconId), IMAGE_ICON, 0, 0,
+                                         LR_DEFAULTSIZE | LR_SHARED));
+  LPCWSTR system = m_systemIcon != nullptr ? m_systemIcon : (m_code != 0 ? IDI_ERROR : IDI_WARNING);
+  return LoadIconW(nullptr, system);
 }
 
 BOOL ErrorDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!m_title.empty()) SetWindowText(m_title);
-  if (m_iconId != 0) {
-    // The system keeps one shared copy of the icon, however often it is
-    // asked for: a control does not destroy the icons it is given.
-    HICON icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_iconId), IMAGE_ICON, 0, 0,
-                                               LR_DEFAULTSIZE | LR_SHARED));
-    if (icon != nullptr) CStatic(GetDlgItem(IDC_ERROR_ICON)).SetIcon(icon);
-  }
+  HICON icon = ChooseIcon();
+  if (icon != nullptr) CStatic(GetDlgItem(IDC_ERROR_ICON)).SetIcon(icon);
   SetDlgItemText(IDC_ERROR_MESSAGE, m_message);
   const bool showCode = m_code != 0;
   if (showCode) SetDlgItemText(IDC_ERROR_CODE, fw::FormatString(L"%ld", static_cast<long>(m_code)));
   ::ShowWindow(GetDlgItem(IDC_ERROR_CODE_LABEL), showCode ? SW_SHOW : SW_HIDE);
   ::ShowWindow(GetDlgItem(IDC_ERROR_CODE), showCode ? SW_SHOW : SW_HIDE);
   ::ShowWindow(GetDlgItem(IDCANCEL), m_withCancel ? SW_SHOW : SW_HIDE);
+  LayOut(icon);
   return TRUE;
+}
+
+void ErrorDialog::LayOut(HICON icon) {
+  // The template gives the units: margins and buttons as any dialog's, in
+  // dialog units, so that they scale with the font and the DPI.
+  RECT units = {7, 7, 50, 14};
+  MapDialogRect(m_hWnd, &units);
+  RECT small = {4, 4, 0, 0};
+  MapDialogRect(m_hWnd, &small);
+  const int marginX = units.left, marginY = units.top, buttonW = units.right, buttonH = units.bottom;
+  const int gapX = small.left, gapY = small.top;
+
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  RECT work = {0, 0, 1024, 768};
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (GetMonitorInfoW(MonitorFromWindow(owner ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+    work = monitor.rcWork;
+
+  const SIZE iconSize = icon != nullptr ? SIZE{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)} : SIZE{0, 0};
+  HWND iconControl = GetDlgItem(IDC_ERROR_ICON);
+  if (icon != nullptr)
+    ::SetWindowPos(iconControl, nullptr, marginX, marginY, iconSize.cx, iconSize.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    ::ShowWindow(iconControl, SW_HIDE);
+  const int textLeft = icon != nullptr ? marginX + iconSize.cx + marginX : marginX;
+
+  // The text wraps at the template's width; a word longer than a line
+  // widens the dialog as far as half the work area.
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ oldFont = SelectObject(dc, GetFont());
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const UINT format = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+  int clientWidth = Width(GetClientRect());
+  RECT measured = {0, 0, clientWidth - textLeft - marginX, 0};
+  DrawTextW(dc, m_message.c_str(), -1, &measured, format);
+  const int widest = std::max(clientWidth, Width(work) / 2);
+  if (measured.right > clientWidth - textLeft - marginX) {
+    clientWidth = std::min<int>(textLeft + measured.right + marginX, widest);
+    measured = RECT{0, 0, clientWidth - textLeft - marginX, 0};
+    DrawTextW(dc, m_message.c_str(), -1, &measured, format);
+  }
+  SIZE labelSize = {0, 0};
+  const std::wstring label = CWnd(GetDlgItem(IDC_ERROR_CODE_LABEL)).GetWindowText();
+  GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &labelSize);
+  SelectObject(dc, oldFont);
+  ::ReleaseDC(m_hWnd, dc);
+
+  // A text too long for the screen is cut rather than pushing the buttons
+  // off it.
+  const int lineHeight = metrics.tmHeight;
+  const int tallest = std::max(lineHeight, Height(work) * 2 / 3);
+  const int textHeight = std::min<int>(std::max<int>(measured.bottom, lineHeight), tallest);
+  const int textWidth = clientWidth - textLeft - marginX;
+  // A short text stands level with the middle of the icon.
+  const int textTop = textHeight < iconSize.cy ? marginY + (iconSize.cy - textHeight) / 2 : marginY;
+  const UINT place = SWP_NOZORDER | SWP_NOACTIVATE;
+  ::SetWindowPos(GetDlgItem(IDC_ERROR_MESSAGE), nullptr, textLeft, textTop, textWidth, textHeight, place);
+  int bottom = std::max<int>(textTop + textHeight, marginY + iconSize.cy);
+
+  if (m_code != 0) {
+    const int codeTop = textTop + textHeight + gapY;
+    ::SetWindowPos(GetDlgItem(IDC_ERROR_CODE_LABEL), nullptr, textLeft, codeTop, labelSize.cx, lineHeight, place);
+    const int valueLeft = textLeft + labelSize.cx + gapX;
+    ::SetWindowPos(GetDlgItem(IDC_ERROR_CODE), nullptr, valueLeft, codeTop, clientWidth - valueLeft - marginX,
+                   lineHeight, place);
+    bottom = std::max(bottom, codeTop + lineHeight);
+  }
+
+  // The buttons as a message box has them: a row in the middle.
+  const int count = m_withCancel ? 2 : 1;
+  const int rowWidth = count * buttonW + (count - 1) * gapX;
+  const int buttonsTop = bottom + marginY + gapY;
+  const int rowLeft = (clientWidth - rowWidth) / 2;
+  ::SetWindowPos(GetDlgItem(IDOK), nullptr, rowLeft, buttonsTop, buttonW, buttonH, place);
+  if (m_withCancel)
+    ::SetWindowPos(GetDlgItem(IDCANCEL), nullptr, rowLeft + buttonW + gapX, buttonsTop, buttonW, buttonH, place);
+
+  RECT window = {0, 0, clientWidth, buttonsTop + buttonH + marginY};
+  AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
+  SetWindowPos(m_hWnd, nullptr, 0, 0, Width(window), Height(window),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -12,6 +12,17 @@ CResizableGrip::CSizeGrip::CSizeGrip()
   BindMessage(WM_NCHITTEST, [this](WPARAM, LPARAM) -> LRESULT {
     return (GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
   });
+  BindMessage(WM_NCLBUTTONDOWN, [this](WPARAM hit, LPARAM point) -> LRESULT {
+    // The hit test above makes the grip a sizing border, but a sizing
+    // border of a child sizes that child: the drag is handed to the window
+    // the grip sizes, from the corner the grip stands for.
+    if (hit != HTBOTTOMRIGHT && hit != HTBOTTOMLEFT) return Default();
+    HWND owner = ::GetParent(m_hWnd);
+    if (owner == nullptr) return Default();
+    const WPARAM corner = hit == HTBOTTOMLEFT ? WMSZ_BOTTOMLEFT : WMSZ_BOTTOMRIGHT;
+    ::SendMessageW(owner, WM_SYSCOMMAND, SC_SIZE + corner, point);
+    return 0;
+  });
   BindMessage(WM_GETDLGCODE, [](WPARAM, LPARAM) -> LRESULT { return DLGC_STATIC; });
   BindMessage(WM_SETTINGCHANGE, [this](WPARAM, LPARAM) { return OnSettingChange(); });
   BindMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
@@ -134,6 +145,10 @@ void CResizableGrip::PlaceGrip() {
   flags |= m_showCount >= 1 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
   SetWindowPos(m_sizeGrip.m_hWnd, HWND_BOTTOM, client.right - m_sizeGrip.m_size.cx,
                client.bottom - m_sizeGrip.m_size.cy, 0, 0, flags);
+  // The owner's background is painted over the grip wherever the owner is
+  // redrawn (the grip lies below every other child), so the grip draws
+  // itself again after that.
+  if (m_showCount >= 1) ::RedrawWindow(m_sizeGrip.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void CResizableGrip::SetGripTriangular(BOOL on) {

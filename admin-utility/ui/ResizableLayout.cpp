@@ -17,6 +17,13 @@ UINT ResizeSupportMessage() {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+void AddRectToRegion(HRGN region, const RECT& rect) {
+  HRGN part = CreateRectRgnIndirect(&rect);
+  if (part == nullptr) return;
+  CombineRgn(region, region, part, RGN_OR);
+  DeleteObject(part);
+}
+
 // Integer percent of an extent: the product first, the division truncated
 // toward zero.
 LONG Percent(LONG anchor, LONG extent) { return anchor * extent / 100; }
@@ -219,8 +226,16 @@ void CResizableLayout::LayoutChildren() {
   RECT client = {};
   GetLayoutClientRect(&client);
   HDWP defer = BeginDeferWindowPos(static_cast<int>(m_anchored.size() + m_callbacks.size()));
-  auto place = [&defer](const LayoutInfo& entry, const RECT& rect, UINT flags) {
+  // What the moved children left and what they took, redrawn once they are
+  // all in place.
+  HRGN changed = CreateRectRgn(0, 0, 0, 0);
+  auto place = [&defer, changed, this](const LayoutInfo& entry, const RECT& rect, UINT flags) {
     if ((flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
+    if (changed != nullptr) {
+      const RECT old = ChildRectInOwner(entry.hWnd);
+      AddRectToRegion(changed, old);
+      AddRectToRegion(changed, rect);
+    }
     if (defer != nullptr) {
       // A failed DeferWindowPos gives the batch up; the rest is placed one
       // by one instead of being lost.
@@ -246,6 +261,16 @@ void CResizableLayout::LayoutChildren() {
     place(entry, rect, flags);
   }
   if (defer != nullptr) EndDeferWindowPos(defer);
+  if (changed != nullptr) {
+    // The pixels a moved child carries along are only right where nothing
+    // else shows through it: a group box carries the labels inside it, a
+    // list's header keeps its old right edge, and the owner's background
+    // under a see-through child is never erased. So the owner repaints
+    // where children were and are, and those children and theirs repaint
+    // whole; the clipped background keeps this from flickering.
+    ::RedrawWindow(GetLayoutOwner(), nullptr, changed, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    DeleteObject(changed);
+  }
 }
 
 void CResizableLayout::CombineChildRegion(LayoutInfo& entry, HRGN region) {

@@ -203,8 +203,17 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
   if (imageModel != 0) {
     uint32_t stationModel = record->syAP;
     if (stationModel == 0) {
+      // A station may take uploads and nothing else (one brought back from
+      // its reset state, say): one that does not answer the question is
+      // given the image as before, unchecked.
       StatusCode err = ConfigSessionReadModel(session, record, &stationModel);
-      if (err != kNoErr) return err;
+      if (err != kNoErr) {
+        if (ConfigSessionIsAborted(session)) return err;
+        ConfigSessionClose(session);  // the upload starts on a connection of its own
+        stationModel = 0;
+        LibraryLog("Firmware upload: asking the station at %s for its model failed (%d)",
+                   record->JoinedAddressText().c_str(), int(err));
+      }
     }
     if (stationModel == 0) {
       LibraryLog("Firmware upload: the station at %s does not say its model; the image for model %u goes unchecked",

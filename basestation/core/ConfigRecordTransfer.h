@@ -39,7 +39,8 @@ StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* rec
 // code differs from the station's (kProtocolIncorrectFirmwareErr; a wrong
 // image can leave a station unusable). The station's model is the record's
 // "syAP", or, when the record does not know it, what the station says; an
-// image whose header names no model goes as it is.
+// image whose header names no model, or for a station that will not say its
+// model, goes as it is.
 StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const BaseStation* record, uint32_t count,
                                                 const void* bytes, uint32_t options, int32_t timeoutMs);
 

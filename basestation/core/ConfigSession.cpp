@@ -511,7 +511,10 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
   err = SendRequestTimed(session, 0, limit, password, command, bodySize, body);
   // A station that stopped taking the body in has nothing more to say:
   // closing need not wait for it.
-  if (err != kNoErr && session->socket != nullptr) SocketShutdown(session->socket);
+  if (err != kNoErr) {
+    std::lock_guard<std::mutex> hold(session->guard->lock);  // an abort may be shutting it down too
+    if (session->socket != nullptr) SocketShutdown(session->socket);
+  }
   if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, limit, nullptr);
   CloseUnlessKept(session, options);
   return err;

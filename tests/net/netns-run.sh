@@ -3,7 +3,10 @@
 # multicast routed on lo), with a Wine prefix of its own whose wineserver
 # starts inside the namespace, and optionally a private Xvfb display.
 #
-#   netns-run.sh [--display] [--screenshot FILE] -- command [args...]
+#   netns-run.sh [--display] [--screenshot FILE] [--dpi N] -- command [args...]
+#
+# --dpi sets the prefix's logical DPI (LogPixels: 96 is 100 %, 144 is 150 %)
+# before the command runs.
 #
 # Everything that multicasts or broadcasts runs through this or a sibling
 # helper: nothing leaves the namespace.
@@ -16,15 +19,17 @@ fi
 
 display=0
 screenshot=
+dpi=
 while [ $# -gt 0 ]; do
   case $1 in
     --display) display=1; shift ;;
     --screenshot) display=1; screenshot=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--display] [--screenshot FILE] -- command" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--display] [--screenshot FILE] [--dpi N] -- command" >&2; exit 2; }
 
 ip link set lo up
 ip link set lo multicast on
@@ -83,5 +88,8 @@ if [ $display = 1 ]; then
 fi
 
 export PATH="$here/../../tools:$PATH"
+if [ -n "$dpi" ]; then
+  wine-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 </dev/null
+fi
 set +e
 "$@"

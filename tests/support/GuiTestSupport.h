@@ -63,6 +63,28 @@ inline bool WaitUntilGone(HWND hwnd, DWORD timeoutMs = 10000) {
   return true;
 }
 
+// Presses the left mouse button at `from` (screen coordinates), moves to
+// `to` in steps and lets go, as a hand would; call it from a thread other
+// than the one whose windows take the drag, which must keep pumping.
+inline void DragWithMouse(POINT from, POINT to, int steps = 10) {
+  SetCursorPos(from.x, from.y);
+  Sleep(50);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &input, sizeof input);
+  for (int i = 1; i <= steps; ++i) {
+    Sleep(20);
+    SetCursorPos(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;  // no offset: the system takes the cursor where it is now
+    SendInput(1, &input, sizeof input);
+  }
+  Sleep(50);
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  Sleep(50);
+}
+
 // Runs `body` on a thread of its own with the first dialog of the calling
 // (UI) thread that `match` accepts, once it is up (within `timeoutMs`);
 // `body` works it as a user would and ends it. The UI thread serves the

@@ -235,8 +235,8 @@ bool CountingDown(ChooserWindow& w, const wchar_t* name) {
 bool IsAsk(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 bool IsReport(HWND h) { return Text(h) == fw::LoadResString(IDS_MULTI_REPORT_TITLE); }
 
-// The message text of a system message box (its static with id 0xFFFF).
-std::wstring BoxText(HWND box) { return Text(GetDlgItem(box, 0xFFFF)); }
+// The text of the program's message dialog.
+std::wstring BoxText(HWND box) { return Text(GetDlgItem(box, IDC_ERROR_MESSAGE)); }
 
 TEST_F(ChooserOnTwoHosts, RestartCountsDownThenTheListFillsAgain) {
   ChooserWindow w;
@@ -329,7 +329,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Hall (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Porch (10.77.0.2:5009): done"), std::wstring::npos) << report;
-  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): failed"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): not updated"), std::wstring::npos) << report;
   EXPECT_TRUE(CountingDown(w, L"Hall"));
   EXPECT_EQ(w.Cell(w.RowOf(L"Old Timer"), 1), L"10.77.0.3");
   Command(kAdvertiser, "leave Porch");

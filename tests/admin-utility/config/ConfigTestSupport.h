@@ -30,6 +30,24 @@ namespace configtest {
 
 using namespace choosertest;
 
+// The application object of the test process (the main-window role lives
+// there), made once.
+inline CWinApp& App() {
+  static CWinApp* app = new CWinApp(L"Configuration Window Test");
+  return *app;
+}
+
+// What the program sets up before any window: common controls, the
+// application object, the library's writer mark and first profile name.
+inline void PrepareProcess() {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                            ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
+  InitCommonControlsEx(&icc);
+  App();
+  gWrittenByAdminUtility = 1;
+  gDefaultProfileName = "untitled";
+}
+
 // A station record as a read of the simulated station leaves it: model 102,
 // a WPA2 network, no modem, capabilities applied.
 inline BaseStation StationRecord() {
@@ -54,16 +72,6 @@ inline BaseStation StationRecord() {
   SetMac(r.m_wanMac, 0x10);
   r.ApplyModelCapabilities(1);
   return r;
-}
-
-// What a test program of the window does first: the common controls and the
-// application object (made once, with the program's name).
-inline void StartWindowTests(const wchar_t* appName) {
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                            ICC_TAB_CLASSES | ICC_INTERNET_CLASSES};
-  InitCommonControlsEx(&icc);
-  static CWinApp* app = new CWinApp(appName);
-  (void)app;
 }
 
 // The simulated station (with-station.sh) as the chooser reads it with its
@@ -213,6 +221,23 @@ inline void Answering(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
   PostMessageW(window, message, wParam, lParam);
   PumpUntil([&] { return driver.Done(); }, timeoutMs);
   PumpPending();
+}
+
+// Runs `act` on this (the UI) thread while a driver answers what it shows.
+inline void Acting(const std::function<void()>& act, const std::function<void(DWORD thread)>& answer,
+                   DWORD timeoutMs = 30000) {
+  const DWORD thread = GetCurrentThreadId();
+  Driver driver([&] { answer(thread); });
+  act();
+  PumpUntil([&] { return driver.Done(); }, timeoutMs);
+  PumpPending();
+}
+
+// The messages `act` shows, each answered with `button`.
+inline std::vector<std::wstring> MessagesOf(const std::function<void()>& act, int button) {
+  std::vector<std::wstring> texts;
+  Acting(act, [&](DWORD thread) { texts = TakeMessages(thread, nullptr, button, 1000); });
+  return texts;
 }
 
 // A command of a window (a menu item, a button), answered as above.

@@ -57,15 +57,13 @@ void SetConfigurationPath(const std::wstring& folder) {
 class ConfigStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    StartWindowTests(L"Configuration Station Test");
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
+    PrepareProcess();
     // Discovery runs as in the program: the DNS-SD layer (nothing
     // advertises here) and the probe, which the station answers.
     PlatformInstall(Win32PlatformSupport());
     ASSERT_EQ(ServiceLayer_Initialize(0, 512), 0);
-    gWrittenByAdminUtility = 1;
-    gDefaultProfileName = "untitled";
     // The probe stays on the loopback of the test's own namespace, where
     // the simulated station answers it.
     ChooserDialog::SetProbeTarget("127.255.255.255");

@@ -28,7 +28,7 @@ namespace {
 
 class ConnectionPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { StartWindowTests(L"Connection Pages Test"); }
+  static void SetUpTestSuite() { PrepareProcess(); }
 };
 
 // The simulated station's kind of record with a modem, WEP (so that WDS is
@@ -77,20 +77,6 @@ InternetPage* Internet(ConfigWindow& w) { return dynamic_cast<InternetPage*>(w.P
 HWND SubPageWindow(ConfigWindow& w, int index) { return Internet(w)->SubPage(index)->m_hWnd; }
 WDSPage* Wds(ConfigWindow& w) { return dynamic_cast<WDSPage*>(w.Page(kConfigPageWDS)); }
 
-// Runs `action` on this (the UI) thread while a driver answers the dialogs
-// it opens: each message is answered with `button`, its text collected.
-std::vector<std::wstring> Answering(const std::function<void()>& action, int button = IDOK) {
-  const DWORD thread = GetCurrentThreadId();
-  std::vector<std::wstring> texts;
-  {
-    Driver driver([&] { texts = TakeMessages(thread, nullptr, button, 2000, 200); });
-    action();
-    PumpUntil([&] { return driver.Done(); }, 30000);
-  }
-  PumpPending();
-  return texts;
-}
-
 // The Change Password dialog of a button, answered with `password`.
 void ChangePassword(HWND page, int button, const std::wstring& password) {
   Command(page, button, [&](DWORD thread) {
@@ -108,7 +94,7 @@ void ExpectRefusal(ConfigWindow& w, const std::function<BOOL()>& validate, UINT 
                    HWND focus) {
   const BaseStation before = w->Edited();
   BOOL valid = TRUE;
-  EXPECT_EQ(Answering([&] { valid = validate(); }), (std::vector<std::wstring>{Res(message)}));
+  EXPECT_EQ(MessagesOf([&] { valid = validate(); }, IDOK), (std::vector<std::wstring>{Res(message)}));
   EXPECT_FALSE(valid);
   EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(tab));
   EXPECT_EQ(GetFocus(), focus);
@@ -509,13 +495,13 @@ TEST_F(ConnectionPages, ChoosingWDSOnTheInternetPageMakesTheStationARemoteAndLea
   EXPECT_TRUE(IsChecked(wds, IDC_WDS_CLIENTS));
 
   // Leaving WDS asks; Cancel keeps the WDS entry and the WDS page as they were.
-  EXPECT_EQ(Answering([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ethernet")); }, IDCANCEL),
+  EXPECT_EQ(MessagesOf([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ethernet")); }, IDCANCEL),
             (std::vector<std::wstring>{Res(IDS_ASK_LEAVE_WDS)}));
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ventora (WDS)");
   EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), kSubPageWDS);
   EXPECT_TRUE(IsChecked(wds, IDC_WDS_ENABLE));
   // OK switches WDS off.
-  EXPECT_EQ(Answering([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ethernet")); }, IDOK),
+  EXPECT_EQ(MessagesOf([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ethernet")); }, IDOK),
             (std::vector<std::wstring>{Res(IDS_ASK_LEAVE_WDS)}));
   EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), kSubPageEthernet);
   EXPECT_FALSE(IsChecked(wds, IDC_WDS_ENABLE));
@@ -557,7 +543,7 @@ TEST_F(ConnectionPages, SwitchingWDSOnTheWDSPageMovesTheInternetPage) {
   EXPECT_TRUE(IsShown(wds, IDC_WDS_LIST));
   EXPECT_GT(CWnd(GetDlgItem(wds, IDC_WDS_LIST)).GetRectInParent().top, mainRow.bottom);
   // Off: the Internet page comes back to Ethernet, without a question.
-  EXPECT_TRUE(Answering([&] { ClickCheck(wds, IDC_WDS_ENABLE, false); }).empty());
+  EXPECT_TRUE(MessagesOf([&] { ClickCheck(wds, IDC_WDS_ENABLE, false); }, IDOK).empty());
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ethernet");
   EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), kSubPageEthernet);
 }
@@ -569,12 +555,13 @@ TEST_F(ConnectionPages, AWPAStationWithoutWPAWCannotSwitchWDSOn) {
   ASSERT_TRUE(w.Alive());
   HWND wds = w.PageWindow(kConfigPageWDS);
   w->Sheet().SetActivePage(w.Page(kConfigPageWDS));
-  EXPECT_EQ(Answering([&] { ClickCheck(wds, IDC_WDS_ENABLE, true); }), (std::vector<std::wstring>{Res(IDS_WDS_WITH_WPA)}));
+  EXPECT_EQ(MessagesOf([&] { ClickCheck(wds, IDC_WDS_ENABLE, true); }, IDOK),
+            (std::vector<std::wstring>{Res(IDS_WDS_WITH_WPA)}));
   EXPECT_FALSE(IsChecked(wds, IDC_WDS_ENABLE));
   // Nor from the Internet page, whose list goes back to where it was.
   w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
   HWND internet = w.PageWindow(kConfigPageInternet);
-  EXPECT_EQ(Answering([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ventora (WDS)")); }),
+  EXPECT_EQ(MessagesOf([&] { ChooseRow(internet, IDC_IN_CONNECT, ListRow(internet, L"Ventora (WDS)")); }, IDOK),
             (std::vector<std::wstring>{Res(IDS_WDS_WITH_WPA)}));
   EXPECT_FALSE(IsChecked(wds, IDC_WDS_ENABLE));
   EXPECT_EQ(RowText(internet, IDC_IN_CONNECT), L"Ethernet");

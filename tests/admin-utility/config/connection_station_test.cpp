@@ -27,11 +27,9 @@ namespace {
 class ConnectionStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    StartWindowTests(L"Connection Station Test");
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    gWrittenByAdminUtility = 1;
-    gDefaultProfileName = "untitled";
+    PrepareProcess();
   }
 };
 

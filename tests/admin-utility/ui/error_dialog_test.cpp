@@ -10,6 +10,8 @@
 
 #include "UiTestSupport.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/FailureTexts.h"
+#include "admin-utility/ui/OperationReport.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
@@ -41,20 +43,64 @@ uitest::DialogWatcher* Watch(Seen& seen, int button) {
   });
 }
 
-TEST(ErrorDialog, ShowErrorPicksTheTextByStatusAndShowsTheCode) {
-  struct Case {
+// Each failure is told by what happened and what to do; what a status
+// means can depend on what was being done (the caller's own message).
+TEST(FailureTexts, EachStatusGetsTheTextThatTellsItsCause) {
+  const struct {
+    UINT context;
     StatusCode status;
     UINT text;
   } cases[] = {
-      {-16, IDS_WRONG_PASSWORD},
-      {kNoMemoryErr, IDS_OUT_OF_MEMORY},
-      {kGenericErr, IDS_ACCESS_FAILED},
-      {-6753, IDS_ACCESS_FAILED},
+      {IDS_ACCESS_FAILED, -16, IDS_WRONG_PASSWORD},
+      {IDS_UPLOAD_FAILED, -16, IDS_WRONG_PASSWORD},
+      {IDS_RESET_ACCESS_FAILED, -16, IDS_FAILURE_DEFAULT_PASSWORD},  // the user typed no password
+      {IDS_ACCESS_FAILED, kNoMemoryErr, IDS_OUT_OF_MEMORY},
+      {IDS_UPLOAD_FAILED, -6, IDS_FAILURE_NOT_SOFTWARE},
+      {IDS_UPLOAD_FAILED, -15, IDS_FIRMWARE_FILE_TOO_LARGE},
+      {IDS_UPLOAD_FAILED, -20, IDS_FAILURE_NOT_SOFTWARE},
+      {IDS_ACCESS_FAILED, -6, IDS_ACCESS_FAILED},  // a damaged reply, not a file
+      {IDS_UPLOAD_FAILED, kOpenFailedErr, IDS_FAILURE_FILE_UNREADABLE},
+      {IDS_UPLOAD_FAILED, kSizeErr, IDS_FAILURE_FILE_UNREADABLE},
+      {IDS_UPLOAD_FAILED, -29, IDS_FIRMWARE_WRONG_MODEL},  // the file the user chose
+      {IDS_RESET_ACCESS_FAILED, -29, IDS_FAILURE_WRONG_MODEL},  // the built-in image
+      {IDS_ACCESS_FAILED, -29, IDS_FAILURE_WRONG_MODEL},
+      {IDS_ACCESS_FAILED, -22, IDS_FAILURE_MODEL_NOT_SUPPORTED},
+      {IDS_ACCESS_FAILED, -28, IDS_FAILURE_ACCESS_DENIED},
+      {IDS_ACCESS_FAILED, -23, IDS_FAILURE_BUSY},
+      {IDS_ACCESS_FAILED, kEncryptionRefusedErr, IDS_FAILURE_ENCRYPTION_REFUSED},
+      {IDS_ACCESS_FAILED, kTimeoutErr, IDS_FAILURE_NO_ANSWER},
+      {IDS_ACCESS_FAILED, kNotConnectedErr, IDS_FAILURE_NO_ANSWER},
+      {IDS_ACCESS_FAILED, -4, IDS_FAILURE_CONNECTION_LOST},
+      {IDS_ACCESS_FAILED, -11, IDS_FAILURE_CONNECTION_LOST},
+      {IDS_ACCESS_FAILED, kGenericErr, IDS_ACCESS_FAILED},
+      {IDS_UPLOAD_FAILED, kGenericErr, IDS_UPLOAD_FAILED},
+      {IDS_RESET_ACCESS_FAILED, kGenericErr, IDS_RESET_ACCESS_FAILED},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FailureTextId(c.context, c.status), c.text) << c.context << " " << c.status;
+    EXPECT_FALSE(fw::LoadResString(FailureTextId(c.context, c.status)).empty()) << c.status;
+    EXPECT_FALSE(fw::LoadResString(FailureReasonId(c.context, c.status)).empty()) << c.status;
+  }
+  EXPECT_EQ(FailureReasonId(IDS_RESET_ACCESS_FAILED, -16), static_cast<UINT>(IDS_REASON_DEFAULT_PASSWORD));
+  EXPECT_EQ(FailureReasonId(IDS_ACCESS_FAILED, -29), static_cast<UINT>(IDS_REASON_WRONG_MODEL));
+  EXPECT_EQ(FailureReasonId(IDS_ACCESS_FAILED, kGenericErr), static_cast<UINT>(IDS_REASON_FAILED));
+}
+
+TEST(ErrorDialog, ShowErrorPicksTheTextByStatusAndShowsTheCode) {
+  struct Case {
+    UINT context;
+    StatusCode status;
+    UINT text;
+  } cases[] = {
+      {IDS_ACCESS_FAILED, -16, IDS_WRONG_PASSWORD},
+      {IDS_ACCESS_FAILED, kNoMemoryErr, IDS_OUT_OF_MEMORY},
+      {IDS_ACCESS_FAILED, kGenericErr, IDS_ACCESS_FAILED},
+      {IDS_UPLOAD_FAILED, -6, IDS_FAILURE_NOT_SOFTWARE},
   };
   for (const Case& c : cases) {
     Seen seen;
     std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
-    EXPECT_EQ(ErrorDialog::ShowError(IDS_ACCESS_FAILED, c.status), IDOK) << c.status;
+    EXPECT_EQ(ErrorDialog::ShowError(c.context, c.status), IDOK) << c.status;
     watcher->Finish();
     ASSERT_TRUE(watcher->Seen()) << c.status;
     EXPECT_EQ(seen.message, fw::LoadResString(c.text)) << c.status;
@@ -207,6 +253,82 @@ TEST(ErrorDialog, AMessageFromADialogIsModalToThatDialog) {
   EXPECT_NE(active, main.m_hWnd) << "the dialog, not the window behind it, is active again";
   app.SetMainWnd(nullptr);
   main.DestroyWindow();
+}
+
+// The several-station report: what went wrong first, each station with the
+// reason in words and its code, then what to do, once per kind of failure.
+TEST(OperationReport, PutsFailuresFirstAndTellsWhatToDoOnce) {
+  const std::vector<OperationReportLine> lines = {
+      {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr},
+      {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16},
+      {L"Cellar", L"10.0.0.3", ReportOutcome::kNotAttempted, kCanceledErr},
+      {L"Den", L"10.0.0.4", ReportOutcome::kFailed, -29},
+      {L"Eaves", L"10.0.0.5", ReportOutcome::kFailed, -16},
+      {L"Forge", L"10.0.0.6", ReportOutcome::kCancelled, kCanceledErr},
+  };
+  const std::wstring text = FormatOperationReport(lines, IDS_UPLOAD_FAILED);
+  const std::wstring barn = fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, L"Barn", L"10.0.0.2",
+                                                fw::LoadResString(IDS_REASON_PASSWORD).c_str(), -16);
+  const std::wstring den = fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, L"Den", L"10.0.0.4",
+                                               fw::LoadResString(IDS_REASON_WRONG_MODEL).c_str(), -29);
+  const std::wstring forge = fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, L"Forge", L"10.0.0.6");
+  const std::wstring cellar = fw::FormatResString(IDS_MULTI_REPORT_LINE_SKIPPED, L"Cellar", L"10.0.0.3");
+  const std::wstring attic = fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, L"Attic", L"10.0.0.1");
+  EXPECT_EQ(text.find(fw::LoadResString(IDS_MULTI_REPORT_FAILED)), 0u);
+  // Failed, cancelled part-way, not attempted, done.
+  size_t last = 0;
+  for (const std::wstring& line : {barn, den, forge, cellar, attic}) {
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::wstring::npos) << fw::WideToUtf8(line);
+    EXPECT_GT(at, last) << fw::WideToUtf8(line);
+    last = at;
+  }
+  const std::wstring password = fw::LoadResString(IDS_WRONG_PASSWORD);
+  const size_t advice = text.find(password);
+  ASSERT_NE(advice, std::wstring::npos);
+  EXPECT_EQ(text.find(password, advice + 1), std::wstring::npos) << "said once for two stations";
+  EXPECT_NE(text.find(fw::LoadResString(IDS_FIRMWARE_WRONG_MODEL)), std::wstring::npos);
+  EXPECT_GT(advice, last) << "the lines first, then what to do";
+
+  const std::wstring done =
+      FormatOperationReport({{L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr}}, IDS_ACCESS_FAILED);
+  EXPECT_EQ(done, fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic);
+}
+
+TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
+  std::vector<OperationReportLine> lines;
+  for (int i = 0; i < 20; ++i)
+    lines.push_back({L"Station " + std::to_wstring(i), L"10.0.0.9", ReportOutcome::kFailed, -16});
+  lines.push_back({L"Done", L"10.0.0.10", ReportOutcome::kDone, kNoErr});
+  const std::wstring text = FormatOperationReport(lines, IDS_ACCESS_FAILED);
+  EXPECT_NE(text.find(L"Station 15 "), std::wstring::npos);
+  EXPECT_EQ(text.find(L"Station 16 "), std::wstring::npos);
+  EXPECT_NE(text.find(fw::FormatResString(IDS_MULTI_REPORT_MORE, 5)), std::wstring::npos);
+}
+
+// Once the program hands the framework its message dialog, the framework's
+// OK and OK/Cancel boxes are that dialog; other kinds stay the system's.
+TEST(ErrorDialog, TakesTheFrameworksMessageBoxes) {
+  fw::SetMessageBoxHandler(&ErrorDialog::ShowFrameworkMessage);
+  Seen seen;
+  std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDCANCEL));
+  EXPECT_EQ(AfxMessageBox(L"Keep going?", MB_OKCANCEL | MB_ICONERROR), IDCANCEL);
+  watcher->Finish();
+  ASSERT_TRUE(watcher->Seen());
+  EXPECT_EQ(seen.message, L"Keep going?");
+  EXPECT_EQ(seen.title, AfxGetAppName());
+  EXPECT_TRUE(seen.cancelVisible);
+  EXPECT_TRUE(seen.hasIcon);
+
+  bool ours = true;
+  uitest::DialogWatcher system([&ours](HWND d) {
+    ours = GetDlgItem(d, IDC_ERROR_MESSAGE) != nullptr;
+    uitest::Click(d, IDNO);
+  });
+  EXPECT_EQ(AfxMessageBox(L"Yes or no?", MB_YESNO), IDNO);
+  system.Finish();
+  EXPECT_FALSE(ours);
+  fw::SetMessageBoxHandler(nullptr);
 }
 
 }  // namespace

@@ -19,5 +19,5 @@
 #define IDC_TEST_ROWS          9111
 #define IDC_TEST_PLACEHOLDER   9112
 
-#define IDS_TEST_PLAIN         9201
-#define IDS_TEST_FORMAT        9202
+#define IDS_TEST_PLAIN         9901
+#define IDS_TEST_FORMAT        9902

@@ -202,21 +202,24 @@ TEST(StationUpload, AnImageForAnotherModelIsRefused) {
     const char* name;
     uint32_t recordModel;  // what the record knows; 0: nothing
     uint32_t imageModel;   // what the image's header names; 0: nothing
-    bool stationSaysModel;
+    const char* station;   // "": says its model; "none": has none; else switches
     StatusCode expected;
     bool asked;            // the station was asked its model
   } cases[] = {
-      {"same model, known", 102, 102, true, 0, false},
-      {"other model, known", 3, 102, true, kProtocolIncorrectFirmwareErr, false},
-      {"same model, asked", 0, 102, true, 0, true},
-      {"other model, asked", 0, 3, true, kProtocolIncorrectFirmwareErr, true},
-      {"image names no model", 3, 0, true, 0, false},
-      {"station does not say", 0, 3, false, 0, true},
+      {"same model, known", 102, 102, "", 0, false},
+      {"other model, known", 3, 102, "", kProtocolIncorrectFirmwareErr, false},
+      {"same model, asked", 0, 102, "", 0, true},
+      {"other model, asked", 0, 3, "", kProtocolIncorrectFirmwareErr, true},
+      {"image names no model", 3, 0, "", 0, false},
+      // A station that cannot tell gets the image as before.
+      {"station has no model", 0, 3, "none", 0, true},
+      {"station answers the question badly", 0, 3, "corrupt_checksum=[20]", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StationControl::Reset("refuse_after_restart=0");
-    if (!c.stationSaysModel) StationControl::Remove("syAP");
+    const std::string station = c.station;
+    StationControl::Reset("refuse_after_restart=0 " + (station == "none" ? std::string() : station));
+    if (station == "none") StationControl::Remove("syAP");
     BaseStation record;
     record.m_accessPassword = kPassword;
     ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);

@@ -1,0 +1,37 @@
+#pragma once
+// The report after an operation on several stations: one line per station
+// (done, not updated and why, cancelled part-way, not attempted), the
+// stations that were not updated first, then what to do about each kind of
+// failure. Shown with ErrorDialog::ShowText.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/StatusCode.h"
+
+enum class ReportOutcome : uint8_t {
+  kDone,
+  kFailed,        // status says why
+  kCancelled,     // begun when the user cancelled: perhaps partly changed
+  kNotAttempted,  // never contacted
+};
+
+struct OperationReportLine {
+  std::wstring name;
+  std::wstring address;
+  ReportOutcome outcome = ReportOutcome::kDone;
+  StatusCode status = kNoErr;
+};
+
+// At most this many station lines; the rest are counted in one more line.
+constexpr size_t kOperationReportMaxLines = 16;
+
+// The report's text. `context` is the message the failures are told in
+// (IDS_ACCESS_FAILED, IDS_UPLOAD_FAILED; see FailureTexts.h).
+std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines, UINT context);
+
+// Shows it: the information icon when every station was done, the warning
+// icon otherwise.
+INT_PTR ShowOperationReport(const std::vector<OperationReportLine>& lines, UINT context);

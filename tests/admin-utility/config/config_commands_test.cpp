@@ -1,0 +1,698 @@
+// The configuration window's own work, with no station: the rules across
+// pages, Revert, closing, the menus, profiles, files (Save As, Open, Import
+// Settings, a new configuration, a file named on the command line), Exit
+// from the chooser with a window open, and the saves that a page asks for.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ConfigTestSupport.h"
+#include "admin-utility/app/ChooserDialog.h"
+#include "admin-utility/app/ProfilesDialog.h"
+#include "admin-utility/lib/ConfigFiles.h"
+#include "basestation/core/ConfigMessage.h"
+#include "framework/WinApp.h"
+
+using namespace configtest;
+
+namespace {
+
+class ConfigCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    PrepareProcess();
+    // The chooser's probe stays on the loopback of the test's namespace.
+    ChooserDialog::SetProbeTarget("127.255.255.255");
+  }
+};
+
+std::wstring TempFile(const wchar_t* name) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + name;
+}
+
+// Where the window tests leave files for checks outside Wine.
+std::wstring SavedFile(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"VENTORA_SAVED", folder, MAX_PATH) == 0) return TempFile(name);
+  return std::wstring(folder) + L"\\" + name;
+}
+
+void WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+std::vector<std::wstring> Texts(std::initializer_list<UINT> ids) {
+  std::vector<std::wstring> texts;
+  for (UINT id : ids) texts.push_back(Res(id));
+  return texts;
+}
+
+// A record with two profiles: "untitled" (the present settings) and "Away"
+// (another name).
+BaseStation RecordWithProfiles(uint32_t maxProfiles) {
+  BaseStation r = StationRecord();
+  r.AddCapability(FourCC("Prof"));
+  r.maPr = maxProfiles;
+  int32_t index = -1;
+  EXPECT_EQ(r.AddProfileFromCurrentSettings("Away", &index), kNoErr);
+  EXPECT_EQ(r.SelectProfile(index, false), kNoErr);
+  r.syNm = "Away Station";
+  EXPECT_EQ(r.SelectProfile(0, false), kNoErr);
+  return r;
+}
+
+std::vector<std::wstring> ComboRows(HWND window, int id) {
+  std::vector<std::wstring> rows;
+  CComboBox combo(GetDlgItem(window, id));
+  for (int i = 0; i < combo.GetCount(); ++i) rows.push_back(combo.GetLBText(i));
+  return rows;
+}
+
+void ChooseProfile(HWND window, int row) {
+  HWND combo = GetDlgItem(window, IDC_PROFILE);
+  SendMessageW(combo, CB_SETCURSEL, row, 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+int ProfileSelection(HWND window) {
+  return static_cast<int>(SendDlgItemMessageW(window, IDC_PROFILE, CB_GETCURSEL, 0, 0));
+}
+
+// What the Internet and WDS tabs need before the rules across pages are
+// asked: a dial-up account, a WDS peer.
+void DialUpAccount(BaseStation& r) {
+  r.moPN = "5551234";
+  r.moUN = "ada";
+  r.moPW = "engine";
+}
+
+MacListEntry WdsPeer() {
+  MacListEntry peer{};
+  peer.mac[0] = 0x02;
+  peer.mac[5] = 0x01;
+  return peer;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(BaseStation&)> change;
+    UINT message;
+  } cases[] = {
+      {"PPP without address distribution",
+       [](BaseStation& r) {
+         r.waIn = 4;
+         DialUpAccount(r);
+         r.raDS = 0;
+       },
+       IDS_NEEDS_DISTRIBUTION},
+      {"PPPoE without NAT",
+       [](BaseStation& r) {
+         r.waCV = 0x900;
+         r.peUN = "ada";
+         r.pePW = "engine";
+         r.raNA = 0;
+       },
+       IDS_NEEDS_STATIC_ETHERNET},
+      {"sharing a range with a DHCP-configured WAN",
+       [](BaseStation& r) {
+         r.waCV = 0x300;
+         r.raNA = 0;
+       },
+       IDS_NEEDS_STATIC_ETHERNET},
+      {"dial-in with a modem connection",
+       [](BaseStation& r) {
+         r.waIn = 4;
+         DialUpAccount(r);
+         r.pdFl = 1;
+       },
+       IDS_NO_DIAL_IN_WITH_MODEM},
+      {"WPA in a WDS",
+       [](BaseStation& r) {
+         r.raWM = 4;
+         r.wdFl = 1;
+         r.wdLs = {WdsPeer()};
+         r.RemoveCapability(FourCC("WPAW"));
+       },
+       IDS_WDS_WITH_WPA},
+      {"a remote WDS station sharing by NAT",
+       [](BaseStation& r) {
+         r.raWM = 0;
+         r.wdFl = 2;
+         r.wdLs = {WdsPeer()};
+       },
+       IDS_WDS_WITH_DHCP},
+      {"automatic channel in a WDS",
+       [](BaseStation& r) {
+         r.raWM = 0;
+         r.raNA = 0;
+         r.wdFl = 1;
+         r.wdLs = {WdsPeer()};
+         r.AddCapability(FourCC("AChS"));
+         r.raCh = 0;
+         r.raCA = 1;
+       },
+       IDS_WDS_WITH_AUTO_CHANNEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaseStation record = StationRecord();
+    c.change(record);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    const BaseStation before(w->Edited());
+    BOOL valid = TRUE;
+    EXPECT_EQ(MessagesOf([&] { valid = w->ValidatePages(); }, IDOK), Texts({c.message}));
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+  }
+  // The automatic channel rule takes the user to the Ventora page's channel.
+  BaseStation record = StationRecord();
+  cases[6].change(record);
+  ConfigWindow w(&record);
+  MessagesOf([&] { w->ValidatePages(); }, IDOK);
+  EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageVentora));
+  EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_CHANNEL));
+}
+
+TEST_F(ConfigCommands, RevertAsksThenPutsTheRecordBack) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Porch");
+  ASSERT_TRUE(w->SavePages());
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, IDC_REVERT, 0); }, IDCANCEL), Texts({IDS_ASK_REVERT}));
+  EXPECT_EQ(w->Edited().syNm, "Porch");
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, ID_FILE_REVERT, 0); }, IDOK), Texts({IDS_ASK_REVERT}));
+  EXPECT_EQ(w->Edited().syNm, "Garden Station");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Garden Station");
+  EXPECT_TRUE(w->IsUnchanged());
+}
+
+TEST_F(ConfigCommands, ClosingAsksOnlyWhenSomethingWouldBeLost) {
+  {
+    BaseStation record = StationRecord();
+    ConfigWindow w(&record);
+    EXPECT_TRUE(MessagesOf([&] { SendMessageW(w.hwnd, WM_CLOSE, 0, 0); }, IDOK).empty());
+    EXPECT_FALSE(w.Alive());
+  }
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_LOCATION, L"Cellar");
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, ID_FILE_CLOSE_WINDOW, 0); }, IDCANCEL),
+            Texts({IDS_ASK_DISCARD_WINDOW}));
+  EXPECT_TRUE(w.Alive());
+  // A close that comes while the window's own dialog runs is left alone.
+  EnableWindow(w.hwnd, FALSE);
+  EXPECT_TRUE(MessagesOf([&] { SendMessageW(w.hwnd, WM_CLOSE, 0, 0); }, IDOK).empty());
+  EXPECT_TRUE(w.Alive());
+  EnableWindow(w.hwnd, TRUE);
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, IDCANCEL, 0); }, IDOK), Texts({IDS_ASK_DISCARD_WINDOW}));
+  EXPECT_FALSE(w.Alive());
+}
+
+TEST_F(ConfigCommands, MenusFollowTheRecord) {
+  auto grayed = [](HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  struct Case {
+    const char* what;
+    std::function<void(BaseStation&)> change;
+    bool station;
+    bool networkPassword;
+  } cases[] = {
+      {"a station with WEP", [](BaseStation& r) { r.raWM = 2; }, true, true},
+      {"WPA Personal", [](BaseStation& r) { r.raWM = 4; }, true, true},
+      {"WPA Enterprise", [](BaseStation& r) {
+         r.raWM = 4;
+         r.raEA = 1;
+       }, true, false},
+      {"no security", [](BaseStation& r) { r.raWM = 0; }, true, false},
+      {"a file: no address", [](BaseStation& r) { r = BaseStation(); r.ApplyModelCapabilities(1); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaseStation record = StationRecord();
+    c.change(record);
+    ConfigWindow w(&record);
+    HMENU bar = GetMenu(w.hwnd);
+    ASSERT_NE(bar, nullptr);
+    HMENU file = GetSubMenu(bar, 0), station = GetSubMenu(bar, 1);
+    SendMessageW(w.hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_EQ(GetMenuState(file, ID_FILE_NEW_CONFIGURATION, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_TRUE(grayed(file, ID_FILE_OPEN_CONFIGURATION));
+    EXPECT_TRUE(grayed(file, ID_APP_EXIT));
+    EXPECT_FALSE(grayed(file, ID_FILE_SAVE_AS));
+    EXPECT_FALSE(grayed(file, ID_FILE_IMPORT_SETTINGS));
+    EXPECT_TRUE(grayed(file, ID_FILE_REVERT)) << "nothing to revert yet";
+    SendMessageW(w.hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(station), 1);
+    for (UINT id : {ID_STATION_RESTART, ID_STATION_UPLOAD_SOFTWARE, ID_STATION_UPLOAD_DEFAULT})
+      EXPECT_EQ(grayed(station, id), !c.station) << id;
+    EXPECT_EQ(grayed(station, ID_STATION_NETWORK_PASSWORD), !c.networkPassword);
+    for (UINT id : {ID_STATION_CHOOSE_OTHER, ID_STATION_RESCAN, ID_STATION_UPLOAD_MULTIPLE,
+                    ID_STATION_CONFIGURE_MULTIPLE})
+      EXPECT_TRUE(grayed(station, id)) << id;
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(w.hwnd, IDOK)) != FALSE, c.station);
+    // An edit makes Revert available.
+    w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Edited");
+    SendMessageW(w.hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_FALSE(grayed(file, ID_FILE_REVERT));
+  }
+}
+
+TEST_F(ConfigCommands, EquivalentNetworkPasswordShowsTheKeyTwoWays) {
+  struct Case {
+    const char* text;
+    std::vector<uint8_t> key;
+    std::wstring ascii;
+    std::wstring hex;
+  } cases[] = {
+      {"abcde", {'a', 'b', 'c', 'd', 'e'}, L"abcde", L"6162636465"},
+      {"ab\x01", {0x01, 0xFE, 0x10, 0x20, 0x30}, Res(IDS_NOT_PRINTABLE), L"01FE102030"},
+  };
+  for (const Case& c : cases) {
+    BaseStation record = StationRecord();
+    record.raWM = 1;
+    record.raCr = c.text;
+    record.raWE = c.key;
+    ConfigWindow w(&record);
+    std::vector<std::wstring> shown =
+        MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, ID_STATION_NETWORK_PASSWORD, 0); }, IDOK);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"ASCII: " + c.ascii + L"\nHex:    " + c.hex), std::wstring::npos) << shown[0];
+  }
+}
+
+TEST_F(ConfigCommands, UploadingFromAnEditedWindowAsksBeforeTheEditsAreLost) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Edited");
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, ID_STATION_UPLOAD_DEFAULT, 0); }, IDCANCEL),
+            Texts({IDS_ASK_UPLOAD}));
+  // Agreeing to the upload, then keeping the edits: nothing is sent.
+  std::vector<std::wstring> shown;
+  Acting([&] { SendMessageW(w.hwnd, WM_COMMAND, ID_STATION_UPLOAD_DEFAULT, 0); },
+         [&](DWORD thread) {
+           HWND first = FindDialog(thread, w.hwnd, IsMessage);
+           ASSERT_NE(first, nullptr);
+           shown.push_back(MessageText(first));
+           Press(first, IDOK);
+           std::vector<std::wstring> rest = TakeMessages(thread, nullptr, IDCANCEL, 3000);
+           shown.insert(shown.end(), rest.begin(), rest.end());
+         });
+  EXPECT_EQ(shown, Texts({IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_DISCARDS_EDITS}));
+  EXPECT_TRUE(w.Alive());
+  EXPECT_EQ(w->Edited().syNm, "Edited");
+}
+
+// ---------------------------------------------------------------------------
+// Profiles
+
+TEST_F(ConfigCommands, ProfilesAreListedAndSwitched) {
+  BaseStation record = RecordWithProfiles(5);
+  ConfigWindow w(&record);
+  const std::vector<std::wstring> fixed = {L"--------------------", L"New Profile...", L"Edit Profiles..."};
+  std::vector<std::wstring> rows = {L"untitled", L"Away"};
+  rows.insert(rows.end(), fixed.begin(), fixed.end());
+  EXPECT_EQ(ComboRows(w.hwnd, IDC_PROFILE), rows);
+  EXPECT_EQ(ProfileSelection(w.hwnd), 0);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w.hwnd, IDC_PROFILE)));
+
+  ChooseProfile(w.hwnd, 1);
+  EXPECT_EQ(ProfileSelection(w.hwnd), 1);
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Away Station");
+  // The separator is no choice.
+  ChooseProfile(w.hwnd, 2);
+  EXPECT_EQ(ProfileSelection(w.hwnd), 1);
+  // Back to the first: what was typed into the second is kept in it.
+  w.SetItem(kConfigPageVentora, IDC_VP_LOCATION, L"Porch");
+  ChooseProfile(w.hwnd, 0);
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Garden Station");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_LOCATION), L"Attic");
+  ChooseProfile(w.hwnd, 1);
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_LOCATION), L"Porch");
+
+  // A station without profiles shows no list.
+  BaseStation plain = StationRecord();
+  plain.RemoveCapability(FourCC("Prof"));
+  ConfigWindow p(&plain);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(p.hwnd, IDC_PROFILE)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(p.hwnd, IDC_PROFILE_LABEL)));
+}
+
+TEST_F(ConfigCommands, ANewProfileIsNamedAndMadeCurrentWithinTheLimit) {
+  {
+    BaseStation record = RecordWithProfiles(2);
+    ConfigWindow w(&record);
+    EXPECT_EQ(MessagesOf([&] { ChooseProfile(w.hwnd, 3); }, IDOK), Texts({IDS_PROFILE_LIMIT}));
+    EXPECT_EQ(ProfileSelection(w.hwnd), 0);
+    EXPECT_EQ(w->Edited().GetProfileCount(), 2);
+  }
+  BaseStation record = RecordWithProfiles(5);
+  ConfigWindow w(&record);
+  std::wstring proposed, title;
+  std::vector<std::wstring> refusals;
+  Acting([&] { ChooseProfile(w.hwnd, 3); },
+         [&](DWORD thread) {
+           HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_ES_TEXT));
+           ASSERT_NE(d, nullptr);
+           title = Text(d);
+           proposed = Text(GetDlgItem(d, IDC_ES_TEXT));
+           // A name that another profile has is refused; the dialog stays.
+           SendMessageW(GetDlgItem(d, IDC_ES_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Away"));
+           PostMessageW(d, WM_COMMAND, IDOK, 0);
+           refusals = TakeMessages(thread, d, IDOK, 3000, 300);
+           SendMessageW(GetDlgItem(d, IDC_ES_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Office"));
+           Press(d, IDOK);
+         });
+  EXPECT_EQ(title, Res(IDS_CREATE_PROFILE));
+  EXPECT_EQ(proposed, L"untitled copy");
+  EXPECT_EQ(refusals, Texts({IDS_PROFILE_NAME_TAKEN}));
+  EXPECT_EQ(ComboRows(w.hwnd, IDC_PROFILE)[2], L"Office");
+  EXPECT_EQ(ProfileSelection(w.hwnd), 2);
+  EXPECT_EQ(w->Edited().CurrentProfileIndex(), 2u);
+}
+
+TEST_F(ConfigCommands, TheProfilesDialogDuplicatesRenamesAndDeletes) {
+  BaseStation record = RecordWithProfiles(3);
+  auto select = [](HWND d, int row) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(GetDlgItem(d, IDC_PROFILE_LIST), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  };
+  auto names = [](HWND d) {
+    std::vector<std::wstring> out;
+    CListCtrl list(GetDlgItem(d, IDC_PROFILE_LIST));
+    for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, 0));
+    return out;
+  };
+  auto edit = [](DWORD thread, HWND owner, const wchar_t* text) {
+    HWND e = FindDialog(thread, owner, WithControl(IDC_ES_TEXT));
+    if (e == nullptr) return std::wstring();
+    std::wstring proposed = Text(GetDlgItem(e, IDC_ES_TEXT));
+    SendMessageW(GetDlgItem(e, IDC_ES_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    Press(e, IDOK);
+    return proposed;
+  };
+  BOOL done = FALSE;
+  std::vector<std::wstring> initial, after, messages;
+  bool buttonsOffWithoutSelection = false;
+  std::wstring suggestion;
+  Acting([&] { done = ProfilesDialog::Run(nullptr, record); },
+         [&](DWORD thread) {
+           HWND d = FindDialog(thread, nullptr, WithControl(IDC_PROFILE_LIST));
+           ASSERT_NE(d, nullptr);
+           initial = names(d);
+           buttonsOffWithoutSelection = !IsWindowEnabled(GetDlgItem(d, IDC_PROFILE_DELETE));
+           // The current profile stays.
+           select(d, 0);
+           PostMessageW(d, WM_COMMAND, IDC_PROFILE_DELETE, 0);
+           auto m = TakeMessages(thread, d, IDOK, 3000, 300);
+           messages.insert(messages.end(), m.begin(), m.end());
+           // Duplicate "Away" as suggested, then rename the copy.
+           select(d, 1);
+           PostMessageW(d, WM_COMMAND, IDC_PROFILE_DUPLICATE, 0);
+           suggestion = edit(thread, d, L"Away copy");
+           // At the limit of three: no more.
+           PostMessageW(d, WM_COMMAND, IDC_PROFILE_DUPLICATE, 0);
+           m = TakeMessages(thread, d, IDOK, 3000, 300);
+           messages.insert(messages.end(), m.begin(), m.end());
+           select(d, 2);
+           PostMessageW(d, WM_COMMAND, IDC_PROFILE_RENAME, 0);
+           edit(thread, d, L"Holiday");
+           // The other profile goes.
+           select(d, 1);
+           PostMessageW(d, WM_COMMAND, IDC_PROFILE_DELETE, 0);
+           Sleep(300);
+           after = names(d);
+           Press(d, IDOK);
+         });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(buttonsOffWithoutSelection);
+  EXPECT_EQ(initial, (std::vector<std::wstring>{L"untitled", L"Away"}));
+  EXPECT_EQ(suggestion, L"Away copy");
+  EXPECT_EQ(messages, Texts({IDS_CURRENT_PROFILE_KEPT, IDS_PROFILE_LIMIT}));
+  EXPECT_EQ(after, (std::vector<std::wstring>{L"untitled", L"Holiday"}));
+  std::string name;
+  ASSERT_EQ(record.GetProfileName(1, name), kNoErr);
+  EXPECT_EQ(name, "Holiday");
+  EXPECT_EQ(record.GetProfileCount(), 2);
+}
+
+TEST_F(ConfigCommands, RenamingKeepsItsOwnNameButNotAnothers) {
+  BaseStation record = RecordWithProfiles(5);
+  ProfileNameCheck own{&record, 1};
+  EXPECT_TRUE(ValidateNewProfileName("Away", &own));
+  ProfileNameCheck other{&record, 0};
+  std::vector<std::wstring> shown = MessagesOf([&] { EXPECT_FALSE(ValidateNewProfileName("Away", &other)); }, IDOK);
+  EXPECT_EQ(shown, Texts({IDS_PROFILE_NAME_TAKEN}));
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+TEST_F(ConfigCommands, SaveAsWritesBothKindsThatReadBackEqual) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Caf\u00e9 <&> Base");
+  for (const wchar_t* name : {L"window.baseconfig", L"window.cfg"}) {
+    SCOPED_TRACE(fw::WideToUtf8(name));
+    const std::wstring path = SavedFile(name);
+    ASSERT_EQ(w->SaveConfigurationTo(path), kNoErr);
+    BaseStation back;
+    ASSERT_EQ(ImportConfigurationFile(fw::ToU16(path), back, true), kNoErr);
+    EXPECT_EQ(back.syNm, "Caf\u00e9 <&> Base");
+    // A ".baseconfig" file never carries the admin password.
+    if (IsXMLConfigFileName(fw::ToU16(path))) back.syPW = w->Edited().syPW;
+    std::vector<PropertyCode> differences;
+    ASSERT_EQ(back.CompareSettings(w->Edited(), &differences), kNoErr);
+    for (PropertyCode code : differences)
+      EXPECT_FALSE(IsTransferableProperty(back, code) && code != FourCC("ctim") && code != FourCC("VAU ") &&
+                   code != FourCC("Prof"))
+          << PropertyCodeText(code);
+  }
+  // Saving stamps the file, not the window's record: nothing to discard.
+  EXPECT_EQ(w->Edited().ctim, record.ctim);
+  // A place that cannot be written says so.
+  std::vector<std::wstring> shown =
+      MessagesOf([&] { w->SaveConfigurationTo(TempFile(L"no-such-folder\\x.baseconfig")); }, IDOK);
+  EXPECT_EQ(shown, Texts({IDS_CONFIG_WRITE_FAILED}));
+}
+
+TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
+  BaseStation source = StationRecord();
+  source.syNm = "From a file";
+  const std::wstring xml = TempFile(L"open.baseconfig"), binary = TempFile(L"open.cfg");
+  ASSERT_EQ(ExportConfigurationFile(fw::ToU16(xml), source), kNoErr);
+  ASSERT_EQ(ExportConfigurationFile(fw::ToU16(binary), source), kNoErr);
+  const std::wstring bad = TempFile(L"bad.baseconfig");
+  WriteBytes(bad, {'<', 'p', 'l', 'i', 's', 't', '>'});
+
+  ChooserWindow chooser;
+  for (const std::wstring& path : {xml, binary}) {
+    SCOPED_TRACE(fw::WideToUtf8(path));
+    std::vector<std::wstring> shown =
+        MessagesOf([&] { EXPECT_EQ(chooser->OpenFileFromCommandLine(path.c_str()), kNoErr); }, IDOK);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(chooser->GetOpenWindowCount(), 1);
+    HWND window = GetForegroundWindow();
+    ConfigDialog* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Edited().syNm, "From a file");
+    // A file is no station: nothing to update, the summary says so.
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"");
+    DestroyWindow(window);
+    PumpPending();
+    EXPECT_EQ(chooser->GetOpenWindowCount(), 0);
+  }
+  std::vector<std::wstring> shown =
+      MessagesOf([&] { EXPECT_NE(chooser->OpenFileFromCommandLine(bad.c_str()), kNoErr); }, IDOK);
+  EXPECT_EQ(shown, Texts({IDS_CONFIG_READ_FAILED}));
+  EXPECT_EQ(chooser->GetOpenWindowCount(), 0);
+}
+
+TEST_F(ConfigCommands, ANewConfigurationCanBeSavedButNotSent) {
+  ChooserWindow chooser;
+  SendMessageW(chooser.hwnd, WM_COMMAND, ID_FILE_NEW_CONFIGURATION, 0);
+  PumpPending();
+  ASSERT_EQ(chooser->GetOpenWindowCount(), 1);
+  HWND window = GetForegroundWindow();
+  ConfigDialog* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(window));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Text(window), Res(IDS_CONFIG_TITLE_UNNAMED));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
+  DestroyWindow(window);
+  PumpPending();
+}
+
+// A binary file whose last entry runs past the body: the entries before it
+// are read before the fault is found.
+std::vector<uint8_t> FileFailingPartWay(BaseStation source) {
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(source.ExportConfigFile(bytes), kNoErr);
+  std::vector<uint8_t> extra = {'z', 'z', 'z', 'z', 0, 0, 0, 0, 0, 0, 0x10, 0};
+  bytes.insert(bytes.end(), extra.begin(), extra.end());
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  auto get32 = [&](size_t at) {
+    return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+  };
+  put32(28, static_cast<uint32_t>(bytes.size() - 128));
+  put32(32, get32(32) + 1);
+  put32(24, Adler32Blocked(1, 5000, bytes.data() + 128, bytes.size() - 128));
+  put32(20, 0);
+  put32(20, Adler32Blocked(1, 5000, bytes.data(), 128));
+  return bytes;
+}
+
+TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_LOCATION, L"Typed, not saved");
+  BaseStation other = StationRecord();
+  other.syNm = "Imported";
+  other.syLo = "Elsewhere";
+  const std::wstring failing = TempFile(L"part-way.cfg");
+  WriteBytes(failing, FileFailingPartWay(other));
+  std::vector<std::wstring> shown = MessagesOf([&] { EXPECT_NE(w->ImportSettingsFrom(failing), kNoErr); }, IDOK);
+  EXPECT_EQ(shown, Texts({IDS_CONFIG_READ_FAILED}));
+  EXPECT_EQ(w->Edited().syNm, "Garden Station");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Garden Station");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_LOCATION), L"Typed, not saved");
+
+  const std::wstring good = TempFile(L"import.baseconfig");
+  ASSERT_EQ(ExportConfigurationFile(fw::ToU16(good), other), kNoErr);
+  EXPECT_TRUE(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(good), kNoErr); }, IDOK).empty());
+  EXPECT_EQ(w->Edited().syNm, "Imported");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Imported");
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_LOCATION), L"Elsewhere");
+  // The station's own identity stays: it is still this station's window.
+  EXPECT_EQ(w->Edited().JoinedAddressText(), record.JoinedAddressText());
+}
+
+TEST_F(ConfigCommands, TheConfigurationPathIsReadWholeHoweverItWasStored) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ConfigDialog::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::wstring expected;
+  } cases[] = {
+      {"terminated", {'C', 0, ':', 0, '\\', 0, 'a', 0, 0, 0}, L"C:\\a"},
+      {"no terminator", {'C', 0, ':', 0, '\\', 0, 'b', 0}, L"C:\\b"},
+      {"an odd length", {'C', 0, ':', 0, '\\', 0, 'c', 0, 'x'}, L"C:\\c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegSetValueExW(key, ConfigDialog::kConfigurationPathValue, 0, REG_SZ, c.bytes.data(),
+                   static_cast<DWORD>(c.bytes.size()));
+    std::wstring read;
+    ASSERT_TRUE(ConfigDialog::ReadConfigurationPath(read));
+    EXPECT_EQ(read, c.expected);
+  }
+  // A path of MAX_PATH characters, stored without its terminator.
+  std::wstring longest(260, L'p');
+  RegSetValueExW(key, ConfigDialog::kConfigurationPathValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(longest.data()),
+                 static_cast<DWORD>(longest.size() * sizeof(wchar_t)));
+  std::wstring read;
+  ASSERT_TRUE(ConfigDialog::ReadConfigurationPath(read));
+  EXPECT_EQ(read, longest);
+  RegDeleteValueW(key, ConfigDialog::kConfigurationPathValue);
+  EXPECT_FALSE(ConfigDialog::ReadConfigurationPath(read));
+  RegCloseKey(key);
+}
+
+// ---------------------------------------------------------------------------
+// The chooser and its windows
+
+TEST_F(ConfigCommands, ExitWithAnEditedWindowOpenAsksThenEndsBoth) {
+  ChooserWindow chooser;
+  App().SetMainWnd(chooser.get());
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Edited");
+  EXPECT_EQ(chooser->GetOpenWindowCount(), 1);
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(chooser.hwnd, WM_COMMAND, ID_APP_EXIT, 0); }, IDCANCEL),
+            Texts({IDS_ASK_QUIT_OPEN_WINDOWS}));
+  EXPECT_TRUE(IsWindow(chooser.hwnd));
+  EXPECT_TRUE(w.Alive());
+  QuitSeen() = false;
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(chooser.hwnd, WM_COMMAND, ID_APP_EXIT, 0); }, IDOK),
+            Texts({IDS_ASK_QUIT_OPEN_WINDOWS}));
+  EXPECT_FALSE(IsWindow(chooser.hwnd));
+  EXPECT_FALSE(w.Alive());
+  EXPECT_TRUE(QuitSeen());
+  App().SetMainWnd(nullptr);
+}
+
+TEST_F(ConfigCommands, WindowsTakeTheMainRoleAndGiveItBack) {
+  QuitSeen() = false;
+  ChooserWindow chooser;
+  App().SetMainWnd(chooser.get());
+  BaseStation record = StationRecord();
+  {
+    ConfigWindow w(&record);
+    EXPECT_EQ(App().GetMainWnd(), w.dialog);
+    SendMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    PumpPending();
+    EXPECT_FALSE(w.Alive());
+  }
+  EXPECT_EQ(App().GetMainWnd(), chooser.get());
+  EXPECT_FALSE(QuitSeen());
+  App().SetMainWnd(nullptr);
+}
+
+// A window whose pages refuse to save, counting its reloads.
+class RefusingWindow : public ConfigDialog {
+ public:
+  explicit RefusingWindow(const BaseStation* record) : ConfigDialog(nullptr, record) {}
+  BOOL SavePages() override { return refuse ? FALSE : ConfigDialog::SavePages(); }
+  void ReloadPages() override {
+    ++reloads;
+    ConfigDialog::ReloadPages();
+  }
+  bool refuse = false;
+  int reloads = 0;
+};
+
+TEST_F(ConfigCommands, APageRefusingToSaveStopsTheReloadThatWouldLoseTypedText) {
+  BaseStation record = StationRecord();
+  RefusingWindow* window = new RefusingWindow(&record);
+  ASSERT_TRUE(window->Create(IDD_CONFIG));
+  PumpPending();
+  HWND hwnd = window->m_hWnd;
+  ConfigPage* ventora = window->GetPage(kConfigPageVentora);
+  SendMessageW(GetDlgItem(ventora->m_hWnd, IDC_VP_CONTACT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Typed"));
+  const int reloads = window->reloads;
+  window->refuse = true;
+  ventora->NotifyConfigurationChanged();
+  EXPECT_EQ(window->reloads, reloads);
+  EXPECT_EQ(Text(GetDlgItem(ventora->m_hWnd, IDC_VP_CONTACT)), L"Typed");
+  window->refuse = false;
+  ventora->NotifyConfigurationChanged();
+  EXPECT_EQ(window->reloads, reloads + 1);
+  EXPECT_EQ(window->Edited().syCt, "Typed");
+  DestroyWindow(hwnd);
+  PumpPending();
+}
+
+}  // namespace
