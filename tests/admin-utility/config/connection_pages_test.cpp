@@ -170,6 +170,14 @@ TEST_F(ConnectionPages, EachKindOpensFromTheRecordAndSavesItUnchanged) {
        }, {}, L"Ventora (WDS)", kSubPageWDS},
       {"wireless client", [](BaseStation& r) { r.raSt = 1; r.waCV = 0x300; }, {L"Wireless Network"},
        L"Wireless Network", kSubPageWireless},
+      // A record on a kind that the station's list lacks (a modem setting
+      // on a station without one) shows that kind with no entry chosen, and
+      // keeps it until the user chooses another.
+      {"a modem record on a station without a modem", [](BaseStation& r) {
+         r.hw01 = 7; r.waIn = 4; r.waCV = 0x900; r.moPN = "5551234"; r.moUN = "ada"; r.moPW = "pw";
+       },
+       {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"",
+       kSubPageModemV90},
       {"no modem", [](BaseStation& r) { r.hw01 = 7; },
        {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"Ethernet",
        kSubPageEthernet},
