@@ -178,6 +178,14 @@ TEST_F(ConnectionPages, EachKindOpensFromTheRecordAndSavesItUnchanged) {
        },
        {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"",
        kSubPageModemV90},
+      // Without the capability there is no WDS tab to keep a relay's peers:
+      // the Internet page's WDS sub-page keeps them itself.
+      {"a WDS relay on a station without the capability", [](BaseStation& r) {
+         r.RemoveCapability(FourCC("WDS-"));
+         r.wdFl = 3 | 4; r.wdLs = {Peer(1, "main"), Peer(2, "den")};
+       },
+       {L"Ethernet", L"Modem V.90", L"Modem V.34", L"PPP over Ethernet (PPPoE)", L"America Online (AOLnet, V.90)",
+        L"America Online (AOLnet, V.34)", L"America Online (DSL)"}, L"", kSubPageWDS},
       {"no modem", [](BaseStation& r) { r.hw01 = 7; },
        {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"Ethernet",
        kSubPageEthernet},
