@@ -9,6 +9,8 @@
 
 #include "admin-utility/lib/ConnectionSettings.h"
 #include "basestation/core/PropertyCode.h"
+#include "basestation/core/TextConversion.h"
+#include "resources/shared/ModemCountries.h"
 
 namespace {
 
@@ -208,6 +210,42 @@ TEST(ModemCountryEntry, NumberColonName) {
   EXPECT_EQ(name, u"");
   for (const char16_t* bad : {u"38:Nowhere", u"United States", u":Spain", u"3a:Belgium", u"-1:Chad", u"1234:Peru"})
     EXPECT_FALSE(ParseModemCountryEntry(bad, 37, &number, &name));
+}
+
+// The country list both programs' resources hold: each entry's length is
+// right for the dialog-init data, its number a row of the library's table,
+// every row from 1 to 37 once; the modem kinds 1 and 4 lack row 30 alone.
+TEST(ModemCountryEntry, TheSharedListMatchesTheLibrarysTable) {
+  struct Entry {
+    int control, message, length, zero;
+    const char* text;
+  };
+  // The resource's flat list of fields, read as it stands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-braces"
+  const Entry entries[] = {VENTORA_MODEM_COUNTRIES(1091)};
+#pragma GCC diagnostic pop
+  const int count = static_cast<int>(sizeof entries / sizeof entries[0]);
+  ASSERT_EQ(count, VENTORA_MODEM_COUNTRY_COUNT);
+  std::vector<bool> seen(38, false);
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(e.message, 0x403);
+    EXPECT_EQ(e.length, static_cast<int>(std::strlen(e.text)) + 1);
+    std::u16string text;
+    ASSERT_EQ(Utf8StringToCString(e.text, text, TextErrorStyle::kLibraryStatus), kNoErr);
+    int row = -1;
+    ASSERT_TRUE(ParseModemCountryEntry(text, count, &row, nullptr));
+    ASSERT_TRUE(row >= 1 && row <= 37);
+    EXPECT_FALSE(seen[row]);
+    seen[row] = true;
+    BaseStation other;
+    EXPECT_EQ(IndexToModemCountry(other, static_cast<uint32_t>(row)), kNoErr);
+    BaseStation kind4;
+    kind4.m_modemKind = 4;
+    EXPECT_EQ(IndexToModemCountry(kind4, static_cast<uint32_t>(row)) == kNoErr, row != kCountryRowNotForKinds1And4);
+  }
+  EXPECT_EQ(std::string(entries[0].text), "37:United States");
 }
 
 TEST(KeptChoice, GivesTheRecordsValueBackUntilTheUserChangesTheControl) {
