@@ -254,13 +254,8 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (first == nullptr) return;
   const std::string password = first->m_accessPassword;
 
-  fw::FileDialogOptions options;
-  options.owner = m_hWnd;
-  options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_CONFIG_EXTENSION);
-  options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
   std::wstring path;
-  if (!fw::RunOpenFileDialog(options, &path)) return;
+  if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
   file.xml = IsXMLFileName(path);
   StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);

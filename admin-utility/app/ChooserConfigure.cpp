@@ -113,14 +113,18 @@ StatusCode ChooserDialog::OpenConfigurationFile(const std::wstring& path) {
   return status;
 }
 
-StatusCode ChooserDialog::OpenFileFromCommandLine(const wchar_t* path) {
-  if (path != nullptr) return OpenConfigurationFile(path);
+BOOL ChooserDialog::AskForConfigurationFile(HWND owner, std::wstring* path) {
   fw::FileDialogOptions options;
-  options.owner = m_hWnd;
+  options.owner = owner;
   options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
   options.defaultExtension = fw::LoadResString(IDS_CONFIG_EXTENSION);
   options.fileName = fw::LoadResString(IDS_CONFIG_FILE_PATTERN);
+  return fw::RunOpenFileDialog(options, path);
+}
+
+StatusCode ChooserDialog::OpenFileFromCommandLine(const wchar_t* path) {
+  if (path != nullptr) return OpenConfigurationFile(path);
   std::wstring chosen;
-  if (!fw::RunOpenFileDialog(options, &chosen)) return kCanceledErr;
+  if (!AskForConfigurationFile(m_hWnd, &chosen)) return kCanceledErr;
   return OpenConfigurationFile(chosen);
 }

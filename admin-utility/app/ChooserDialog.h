@@ -132,6 +132,8 @@ class ChooserDialog : public CResizableDialog {
   StatusCode OpenConfigurationFile(const std::wstring& path);
   // nullptr: asks for the file first.
   StatusCode OpenFileFromCommandLine(const wchar_t* path);
+  // The open-file dialog of configuration files; FALSE when cancelled.
+  static BOOL AskForConfigurationFile(HWND owner, std::wstring* path);
   // Asks for a software image file and reads it whole; kCanceledErr when the
   // file dialog was cancelled.
   static StatusCode ChooseFirmwareFile(HWND owner, std::vector<uint8_t>& bytes);

@@ -98,7 +98,6 @@ bool IsPrintable(const std::string& text) {
 
 }  // namespace
 
-int ScaleWindowPixels(HWND window, int pixels) { return fw::ScaleForWindow(window, pixels); }
 
 ConfigDialog::ConfigDialog(CWnd* parent, const BaseStation* record)
     : CDialog(IDD_CONFIG, parent),
@@ -251,8 +250,8 @@ void ConfigDialog::PlaceSheet() {
   if (sheetWidth > window.right - window.left) {
     // A sheet wider than the whole window: the window is made to fit it,
     // with the sheet and its tabs a little wider still.
-    const int growth = ScaleWindowPixels(m_hWnd, kSheetGrowth);
-    const int margin = ScaleWindowPixels(m_hWnd, kWindowMargin);
+    const int growth = fw::ScaleForWindow(m_hWnd, kSheetGrowth);
+    const int margin = fw::ScaleForWindow(m_hWnd, kWindowMargin);
     SetWindowPos(m_sheet.m_hWnd, nullptr, 0, 0, sheetWidth + growth, sheet.bottom - sheet.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CTabCtrl& tab = m_sheet.GetTabControl();
@@ -566,13 +565,8 @@ StatusCode ConfigDialog::SaveConfigurationTo(const std::wstring& path) {
 }
 
 void ConfigDialog::ImportSettings() {
-  fw::FileDialogOptions options;
-  options.owner = m_hWnd;
-  options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_CONFIG_EXTENSION);
   std::wstring path;
-  if (!fw::RunOpenFileDialog(options, &path)) return;
-  ImportSettingsFrom(path);
+  if (ChooserDialog::AskForConfigurationFile(m_hWnd, &path)) ImportSettingsFrom(path);
 }
 
 StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {
@@ -607,11 +601,11 @@ void ConfigDialog::OnRestart() {
   if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->RefreshStation(target);
 }
 
-void ConfigDialog::UploadImageAndClose(size_t size, const uint8_t* bytes) {
+void ConfigDialog::UploadImageAndClose(size_t size, const uint8_t* bytes, UINT failureContext) {
   BaseStation target(m_edited);
   StatusCode status = BaseStationUploadFirmwareWithProgress(Manager(), &target, size, bytes, 0);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(failureContext, status);
     return;
   }
   if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->RefreshStation(target);
@@ -626,10 +620,11 @@ void ConfigDialog::OnUploadSoftware() {
   std::vector<uint8_t> image;
   StatusCode status = ChooserDialog::ChooseFirmwareFile(m_hWnd, image);
   if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);  // nothing for a cancel
+    ErrorDialog::ShowError(IDS_UPLOAD_FAILED, status);  // nothing for a cancel
     return;
   }
-  UploadImageAndClose(image.size(), image.data());
+  // The user chose the file: what is wrong with it is told as the file's.
+  UploadImageAndClose(image.size(), image.data(), IDS_UPLOAD_FAILED);
 }
 
 void ConfigDialog::OnUploadDefaultSoftware() {
@@ -641,7 +636,7 @@ void ConfigDialog::OnUploadDefaultSoftware() {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
     return;
   }
-  UploadImageAndClose(image.size, static_cast<const uint8_t*>(image.data));
+  UploadImageAndClose(image.size, static_cast<const uint8_t*>(image.data), IDS_ACCESS_FAILED);
 }
 
 void ConfigDialog::ShowEquivalentNetworkPassword() {

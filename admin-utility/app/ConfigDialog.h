@@ -108,7 +108,8 @@ class ConfigDialog : public CDialog {
   bool HasNetworkAddress() const;
   // Makes the chooser the main window again (when it exists).
   void GiveMainWindowBack();
-  void UploadImageAndClose(size_t size, const uint8_t* bytes);
+  // Sends the image; a failure is shown in the context given (FailureTexts.h).
+  void UploadImageAndClose(size_t size, const uint8_t* bytes, UINT failureContext);
   void SaveSnapshot(const BaseStation& written);
   void ShowInternetConnectionWarning();
   void AskToUseRouter();
@@ -126,6 +127,3 @@ class ConfigDialog : public CDialog {
   int m_currentProfileRow;
   bool m_counted = false;  // reported to the chooser's count of windows
 };
-
-// A 96-DPI pixel figure at the DPI of the window (fw::ScaleForWindow).
-int ScaleWindowPixels(HWND window, int pixels);

@@ -15,19 +15,6 @@ namespace {
 // Part n (0 to 3) of an address as the record holds it, first part highest.
 uint32_t Part(uint32_t address, int n) { return (address >> (8 * (3 - n))) & 0xFF; }
 
-// A whole decimal number with nothing after it but blanks.
-bool ReadWholeNumber(const std::wstring& text, long* out) {
-  const wchar_t* start = text.c_str();
-  while (*start == L' ') ++start;
-  if (*start < L'0' || *start > L'9') return false;
-  wchar_t* end = nullptr;
-  long value = std::wcstol(start, &end, 10);
-  while (*end == L' ') ++end;
-  if (*end != 0) return false;
-  *out = value;
-  return true;
-}
-
 }  // namespace
 
 EditPortMappingDialog::EditPortMappingDialog(CWnd* parent, const PortMappingEntry& entry, const BaseStation& record,
@@ -102,7 +89,7 @@ bool EditPortMappingDialog::ReadPort(int id, uint16_t* port) const {
 void EditPortMappingDialog::OnOK() {
   long last = 0;
   uint16_t publicPort = 0, privatePort = 0;
-  const bool hostValid = ReadWholeNumber(GetDlgItemText(IDC_PM_LAST_BYTE), &last) && last >= 1 && last <= 254;
+  const bool hostValid = ReadDlgItemWholeNumber(m_hWnd, IDC_PM_LAST_BYTE, &last) && last >= 1 && last <= 254;
   if (!hostValid || !ReadPort(IDC_PM_PUBLIC_PORT, &publicPort) || !ReadPort(IDC_PM_PRIVATE_PORT, &privatePort)) {
     ErrorDialog::ShowMessage(IDS_FIELDS_INVALID);
     return;

@@ -5,6 +5,7 @@
 #include "admin-utility/app/InternetSubPages.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
+#include "framework/Dpi.h"
 #include "resources/admin-utility/resource.h"
 
 const char AOLviaPPPoEPage::kAccountName[] = "bghwdd/wnb.dzhy.bes.vnotg.6.Pxdjtds";
@@ -68,7 +69,7 @@ void LoadSupplied(HWND page, bool current, const BaseStation& r, const int (&tex
 }
 
 void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
-  SendDlgItemMessageW(page.m_hWnd, id, CB_SETDROPPEDWIDTH, ScaleWindowPixels(page.m_hWnd, kCountryDropWidth), 0);
+  SendDlgItemMessageW(page.m_hWnd, id, CB_SETDROPPEDWIDTH, fw::ScaleForWindow(page.m_hWnd, kCountryDropWidth), 0);
   const BaseStation* record = page.GetBaseStation();
   list.Build(page.m_hWnd, id, record != nullptr ? record->m_modemKind : 0);
 }

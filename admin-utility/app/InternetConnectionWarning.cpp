@@ -23,9 +23,10 @@ BOOL InternetConnectionWarning::OnInitDialog() {
   if (!m_twoConnectors) {
     SetDlgItemText(IDC_IW_TEXT1, fw::LoadResString(IDS_ETHERNET_WARNING_1));
     SetDlgItemText(IDC_IW_TEXT2, fw::LoadResString(IDS_ETHERNET_WARNING_2));
-    // The system keeps one shared copy of the icon: nothing to destroy.
-    HICON port = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_ETHERNET_PORT),
-                                               IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    // At the size it was drawn, as the template's pictures are; the system
+    // keeps one shared copy: nothing to destroy.
+    HICON port = static_cast<HICON>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_ETHERNET_PORT), IMAGE_ICON, 0, 0, LR_SHARED));
     CStatic(GetDlgItem(IDC_IW_CONNECTOR)).SetIcon(port);
     SetDlgItemText(IDC_IW_CONNECTOR_LABEL, fw::LoadResString(IDS_ETHERNET_PORT));
     ShowDlgItem(m_hWnd, IDC_IW_SECOND_CONNECTOR, FALSE);

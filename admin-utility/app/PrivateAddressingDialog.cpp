@@ -15,20 +15,6 @@ namespace {
 // The three prefixes of the range list, as the record holds addresses.
 const uint32_t kPrefixes[3] = {0x0A000000, 0xAC100000, 0xC0A80000};  // 10.0, 172.16, 192.168
 
-// A signed whole number and nothing else.
-bool ReadSigned(const std::wstring& text, long* out) {
-  const wchar_t* p = text.c_str();
-  while (*p == L' ') ++p;
-  const wchar_t* digits = (*p == L'-' || *p == L'+') ? p + 1 : p;
-  if (*digits < L'0' || *digits > L'9') return false;
-  wchar_t* end = nullptr;
-  long value = std::wcstol(p, &end, 10);
-  while (*end == L' ') ++end;
-  if (*end != 0) return false;
-  *out = value;
-  return true;
-}
-
 uint32_t WithLastPart(uint32_t address, uint32_t last) { return (address & 0xFFFFFF00) | last; }
 
 std::string AddressText(uint32_t address) { return FormatIPv4Address(RecordAddressToNetwork(address)); }
@@ -72,7 +58,7 @@ BOOL PrivateAddressingDialog::OnInitDialog() {
 void PrivateAddressingDialog::RefreshText() {
   if (!m_ready) return;
   long third = 0;
-  if (!ReadSigned(GetDlgItemText(IDC_PA_THIRD_BYTE), &third) || third < 0 || third > 255) third = 0;
+  if (!ReadDlgItemWholeNumber(m_hWnd, IDC_PA_THIRD_BYTE, &third) || third < 0 || third > 255) third = 0;
   const uint32_t base = BaseFor(GetComboSelection(m_hWnd, IDC_PA_RANGE), static_cast<uint32_t>(third));
   long n = ReadDlgItemNumber(m_hWnd, IDC_PA_COUNT) + 1;
   if (n < 3 || n > 254) n = 254;
@@ -84,13 +70,13 @@ void PrivateAddressingDialog::RefreshText() {
 
 void PrivateAddressingDialog::OnOK() {
   long third = 0;
-  if (!ReadSigned(GetDlgItemText(IDC_PA_THIRD_BYTE), &third) || third < 0 || third > 255) {
+  if (!ReadDlgItemWholeNumber(m_hWnd, IDC_PA_THIRD_BYTE, &third) || third < 0 || third > 255) {
     ErrorDialog::ShowMessage(IDS_THIRD_BYTE_INVALID);
     FocusDlgItem(m_hWnd, IDC_PA_THIRD_BYTE);
     return;
   }
   long clients = 0;
-  if (!ReadSigned(GetDlgItemText(IDC_PA_COUNT), &clients) || clients + 1 < 3 || clients + 1 > 254) {
+  if (!ReadDlgItemWholeNumber(m_hWnd, IDC_PA_COUNT, &clients) || clients + 1 < 3 || clients + 1 > 254) {
     ErrorDialog::ShowMessage(IDS_CLIENT_COUNT_INVALID);
     FocusDlgItem(m_hWnd, IDC_PA_COUNT);
     return;

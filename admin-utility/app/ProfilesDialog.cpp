@@ -8,6 +8,7 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Controls.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
@@ -50,7 +51,7 @@ BOOL ProfilesDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   CListCtrl list(GetDlgItem(IDC_PROFILE_LIST));
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-  list.InsertColumn(0, fw::LoadResString(IDS_PROFILES_COLUMN).c_str(), ScaleWindowPixels(m_hWnd, kColumnWidth));
+  list.InsertColumn(0, fw::LoadResString(IDS_PROFILES_COLUMN).c_str(), fw::ScaleForWindow(m_hWnd, kColumnWidth));
   std::string name;
   for (int32_t i = 0; m_record.GetProfileName(i, name) == kNoErr; ++i) InsertRow(i, name);
   UpdateButtons();

@@ -7,6 +7,7 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Resources.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
@@ -57,8 +58,8 @@ void SummaryPage::SetPicture(UINT iconId) {
   HICON icon = nullptr;
   if (iconId != 0)
     icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId), IMAGE_ICON,
-                                         ScaleWindowPixels(m_hWnd, kPictureWidth),
-                                         ScaleWindowPixels(m_hWnd, kPictureHeight), 0));
+                                         fw::ScaleForWindow(m_hWnd, kPictureWidth),
+                                         fw::ScaleForWindow(m_hWnd, kPictureHeight), 0));
   SendDlgItemMessageW(m_hWnd, IDC_SUM_PICTURE, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   // The control does not destroy the icons it is given.
   if (m_picture != nullptr) DestroyIcon(m_picture);

@@ -63,7 +63,19 @@ VentoraPage::VentoraPage() : ConfigPage(IDD_VENTORA_PAGE), m_radioModeIndex(0), 
 
 BOOL VentoraPage::OnInitDialog() {
   ConfigPage::OnInitDialog();
-  SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_SETRANGE, FALSE, MAKELPARAM(1, 4));
+  HWND power = GetDlgItem(IDC_VP_POWER);
+  ::SendMessageW(power, TBM_SETRANGE, FALSE, MAKELPARAM(1, 4));
+  // Each mark stands centred under its stop of the slider, whatever the
+  // slider's thumb and the display make of the template's figures.
+  RECT channel = {};
+  ::SendMessageW(power, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  MapWindowPoints(power, m_hWnd, reinterpret_cast<POINT*>(&channel), 2);
+  const int marks[] = {IDC_VP_POWER_10, IDC_VP_POWER_25, IDC_VP_POWER_50, IDC_VP_POWER_100};
+  for (int i = 0; i < 4; ++i) {
+    const RECT mark = CWnd(GetDlgItem(marks[i])).GetRectInParent();
+    const int stop = channel.left + (channel.right - channel.left) * i / 3;
+    MoveDlgItemTo(m_hWnd, marks[i], stop - (mark.right - mark.left) / 2, -1);
+  }
   return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "framework/Controls.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
@@ -59,9 +60,9 @@ BOOL WDSPage::OnInitDialog() {
   m_mainStation.SetLengthLimit(kMacLimit);
   CListCtrl list(GetDlgItem(IDC_WDS_LIST));
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-  list.InsertColumn(0, fw::LoadResString(IDS_WDS_COLUMN_MAC).c_str(), ScaleWindowPixels(m_hWnd, kMacColumnWidth));
+  list.InsertColumn(0, fw::LoadResString(IDS_WDS_COLUMN_MAC).c_str(), fw::ScaleForWindow(m_hWnd, kMacColumnWidth));
   list.InsertColumn(1, fw::LoadResString(IDS_WDS_COLUMN_DESCRIPTION).c_str(),
-                    ScaleWindowPixels(m_hWnd, kDescriptionColumnWidth));
+                    fw::ScaleForWindow(m_hWnd, kDescriptionColumnWidth));
   // A main station has no main-station row: its list moves up into the
   // row's place, as far as the template puts the list below the row.
   RECT row = CWnd(GetDlgItem(IDC_WDS_MAIN)).GetRectInParent();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cwchar>
 
@@ -75,6 +76,24 @@ long ReadDlgItemNumber(HWND dialog, int id) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   return static_cast<long>(ParseDecimalInteger(text.c_str() + i, text.size() - i));
+}
+
+BOOL ReadDlgItemWholeNumber(HWND dialog, int id, long* out) {
+  HWND control = Item(dialog, id);
+  if (control == nullptr) return FALSE;
+  const std::wstring text = WindowTextOf(control);
+  const wchar_t* p = text.c_str();
+  while (*p == L' ' || *p == L'\t') ++p;
+  const wchar_t* digits = (*p == L'-' || *p == L'+') ? p + 1 : p;
+  if (*digits < L'0' || *digits > L'9') return FALSE;
+  wchar_t* end = nullptr;
+  errno = 0;
+  const long value = std::wcstol(p, &end, 10);
+  if (errno == ERANGE) return FALSE;
+  while (*end == L' ' || *end == L'\t') ++end;
+  if (*end != 0) return FALSE;
+  *out = value;
+  return TRUE;
 }
 
 int AddComboStringUtf8(HWND dialog, int id, const std::string& text, int index) {

@@ -26,6 +26,10 @@ StatusCode Utf8StringToCString(const std::string& utf8, std::wstring& out);
 void SetDlgItemNumber(HWND dialog, int id, long value);
 // The control's text read as a decimal integer (0 when there is none).
 long ReadDlgItemNumber(HWND dialog, int id);
+// The same, strictly: TRUE only when the text is one whole number (blanks
+// around it and a sign allowed) that fits a long; `out` is untouched
+// otherwise. For fields whose every character counts ("10a" is no 10).
+BOOL ReadDlgItemWholeNumber(HWND dialog, int id, long* out);
 
 // CB_ADDSTRING, or CB_INSERTSTRING at `index` when index >= 0. The new row's
 // index, or -1.

@@ -192,10 +192,13 @@ void MarkDueQuestions(mDNS* m) {
       if (q->QueryInterval > kMaxQueryInterval) q->QueryInterval = kMaxQueryInterval;
       else if (q->QueryInterval == 4 * PlatformTicksPerSecond && q->CurrentAnswers == 0) {
         ReconfirmPointingRecords(m, q);
-        if (q->ReportNoAnswers) {
-          q->NoAnswersDue = true;
-          m->NoAnswerReportsDue = true;
-        }
+        // Its duplicates ask nothing of their own, so they never reach this
+        // step: they hear it with the question they rely on.
+        for (MulticastQuestion* d = m->Questions; d; d = d->next)
+          if ((d == q || d->DuplicateOf == q) && d->ReportNoAnswers) {
+            d->NoAnswersDue = true;
+            m->NoAnswerReportsDue = true;
+          }
       }
     }
     q->SendOnAll = (q->SendQNow == kSendOnAllInterfaces);

@@ -219,10 +219,14 @@ void StartAutoResolve(mDNS* m, ServiceBrowser* browser, const DomainName* fullNa
   if (CountResolvers(IsPendingAutoResolver) >= kMaxPendingAutoResolvers) {
     const int32_t now = LayerTime(m);
     ServiceResolver* oldest = nullptr;
-    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
-      if (IsPendingAutoResolver(r) && !r->query.GotSRV && !r->query.GotTXT && !r->query.GotADD &&
-          TimeDiff(now, r->created) >= kPendingResolvePatience && (!oldest || TimeBefore(r->created, oldest->created)))
+    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next) {
+      if (!IsPendingAutoResolver(r)) continue;
+      const int32_t age = TimeDiff(now, r->created);
+      const bool heardNothing = !r->query.GotSRV && !r->query.GotTXT && !r->query.GotADD;
+      if ((heardNothing ? age >= kPendingResolvePatience : age >= kPendingResolveLimit) &&
+          (!oldest || TimeBefore(r->created, oldest->created)))
         oldest = r;
+    }
     if (!oldest) {
       Wait(browser, fullName, id, uncached);
       return;

@@ -156,6 +156,9 @@ constexpr uint32_t kMaxWaitingInstances = 256;
 // new instance (and waits for another turn): a station answers its first
 // question well within it.
 constexpr int32_t kPendingResolvePatience = 500;
+// Nor may one that heard something but never completes (its host's answers
+// keep contradicting each other) hold its place for longer than this.
+constexpr int32_t kPendingResolveLimit = 5000;
 
 struct ServiceLayer {
   mDNS* core;  // set exactly while the layer is initialised

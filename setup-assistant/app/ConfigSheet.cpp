@@ -16,7 +16,7 @@
 #include "setup-assistant/app/WizardLog.h"
 #include "setup-assistant/lib/LogRedaction.h"
 #include "setup-assistant/lib/UiNodes.h"
-#include "setup-assistant/ui/Scaling.h"
+#include "framework/Dpi.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::pair<HBITMAP, SIZE> DrawnHeaderFor(HBITMAP original, HWND window) {
   if (found != gDrawnHeaders.end()) return found->second;
   BITMAP info = {};
   GetObjectW(original, sizeof(info), &info);
-  SIZE size = {ScaleForDpi(window, info.bmWidth), ScaleForDpi(window, info.bmHeight)};
+  SIZE size = {fw::ScaleForWindow(window, info.bmWidth), fw::ScaleForWindow(window, info.bmHeight)};
   HBITMAP drawn = original;
   if (size.cx != info.bmWidth || size.cy != info.bmHeight) {
     HDC screen = GetDC(nullptr);
@@ -373,7 +373,7 @@ BOOL CConfigSheet::RememberPassword(const CBaseStation* station, const wchar_t* 
 
 // ------------------------------------------------------------ window
 
-int CConfigSheet::Scale(int pixels) const { return ScaleForDpi(m_hWnd, pixels); }
+int CConfigSheet::Scale(int pixels) const { return fw::ScaleForWindow(m_hWnd, pixels); }
 
 POINT CConfigSheet::GetHeaderOrigin() const { return POINT{Scale(kBannerWidth), Scale(kStripHeight)}; }
 

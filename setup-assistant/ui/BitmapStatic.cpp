@@ -1,7 +1,7 @@
 #include "setup-assistant/ui/BitmapStatic.h"
 
 #include "framework/Resources.h"
-#include "setup-assistant/ui/Scaling.h"
+#include "framework/Dpi.h"
 
 CBitmapStatic::CBitmapStatic() : m_bitmap(nullptr), m_transparent(RGB(255, 0, 255)), m_bitmapSize{0, 0} {
   BindMessage(WM_PAINT, [this](WPARAM, LPARAM) { return OnPaint(); });
@@ -33,7 +33,11 @@ BOOL CBitmapStatic::SetBitmap(UINT resourceId, COLORREF transparent) {
   GetObjectW(bitmap, sizeof(info), &info);
   m_bitmapSize = SIZE{info.bmWidth, info.bmHeight};
   if (m_hWnd != nullptr) {
-    SetWindowPos(m_hWnd, nullptr, 0, 0, ScaleForDpi(m_hWnd, info.bmWidth), ScaleForDpi(m_hWnd, info.bmHeight),
+    // A plain static lets the mouse through to its parent: the picture
+    // takes it, shows the hand and tells its page of clicks (STN_CLICKED).
+    SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) | SS_NOTIFY);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, fw::ScaleForWindow(m_hWnd, info.bmWidth),
+                 fw::ScaleForWindow(m_hWnd, info.bmHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate();
   }

@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "admin-utility/app/AdminApp.h"
 #include "admin-utility/app/Preferences.h"
+#include "admin-utility/lib/ConfigFiles.h"
 #include "basestation/core/FirmwareImage.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
@@ -108,7 +110,8 @@ TEST(FirmwareResources, EachModelsImagePassesTheLibrarysCheck) {
 // prefix (and so its registry) and namespace.
 class Program : public guitest::ProgramProcess {
  public:
-  Program() : guitest::ProgramProcess(VENTORA_ADMIN_EXE) {}
+  // `arguments`: what follows the program's name on its command line.
+  explicit Program(const std::wstring& arguments = L"") : guitest::ProgramProcess(VENTORA_ADMIN_EXE, arguments) {}
   // Ends the program with File > Exit; its exit code, or -1.
   long ExitAndWait(HWND window) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
@@ -145,6 +148,34 @@ TEST(AdminAppProgram, StartsWithItsMainWindowAndEndsCleanlyWhenItIsClosed) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS)
       << "start-up opens (and so creates) the preferences key";
   if (key) RegCloseKey(key);
+}
+
+TEST(AdminAppProgram, FilesNamedOnTheCommandLineOpenInWindowsOfTheirOwn) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring first = std::wstring(temp) + L"first station.baseconfig";
+  const std::wstring second = std::wstring(temp) + L"second.cfg";
+  for (const auto& file : {std::make_pair(first, "First"), std::make_pair(second, "Second")}) {
+    BaseStation record;
+    record.syNm = file.second;
+    record.syAP = 102;
+    record.waIP = 0x11000002;  // a public address: the window opens without a question
+    record.ApplyModelCapabilities(1);
+    ASSERT_EQ(ExportConfigurationFile(fw::ToU16(file.first), record), kNoErr);
+  }
+  Program program(L"\"" + first + L"\" \"" + second + L"\"");
+  ASSERT_TRUE(program.started()) << GetLastError();
+  std::vector<HWND> windows;
+  const DWORD start = GetTickCount();
+  while (windows.size() < 3 && GetTickCount() - start < 60000) {
+    windows = program.WaitForWindows();
+    Sleep(50);
+  }
+  std::vector<std::wstring> titles;
+  for (HWND window : windows) titles.push_back(apptest::WindowText(window));
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"Configure \"First\" Base Station", L"Configure \"Second\" Base Station",
+                                               L"Ventora Admin Utility"}));
 }
 
 TEST(AdminAppProgram, TheWindowComesBackWhereItWasLeft) {

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -25,6 +24,7 @@
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
 #include "tests/admin-utility/chooser/ChooserTestSupport.h"
+#include "tests/support/WindowCapture.h"
 
 namespace configtest {
 
@@ -247,44 +247,11 @@ inline void Command(HWND window, UINT id, const std::function<void(DWORD thread)
 
 inline std::wstring Res(UINT id) { return fw::LoadResString(id); }
 
-// The window as it is on the screen, as a 24-bit BMP file (for a look at
-// the layout; the tests' screenshots folder is given by VENTORA_SHOTS).
+// Keeps a picture of the window for a person to look at (in the folder
+// VENTORA_PICTURE_DIR names; nothing when it is not set).
 inline void SaveWindowPicture(HWND window, const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  if (GetEnvironmentVariableW(L"VENTORA_SHOTS", folder, MAX_PATH) == 0) return;
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-  PumpPending();
-  RECT r;
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(memory, old);
-  const DWORD stride = ((w * 3 + 3) / 4) * 4;
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  file.bfSize = file.bfOffBits + stride * h;
-  std::wstring path = std::wstring(folder) + L"\\" + name + L".bmp";
-  if (FILE* f = _wfopen(path.c_str(), L"wb")) {
-    fwrite(&file, sizeof file, 1, f);
-    fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
-    fwrite(bits, 1, stride * h, f);
-    fclose(f);
-  }
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  guitest::SettlePainting(window);
+  guitest::KeepPicture(guitest::CaptureWindow(window), name);
 }
 
 }  // namespace configtest

@@ -527,10 +527,33 @@ TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
   EXPECT_EQ(chooser->GetOpenWindowCount(), 0);
 }
 
+void Type(std::initializer_list<BYTE> keys) {
+  for (BYTE k : keys) keybd_event(k, 0, 0, 0);
+  for (auto it = keys.end(); it != keys.begin();) keybd_event(*--it, 0, KEYEVENTF_KEYUP, 0);
+}
+
 TEST_F(ConfigCommands, ANewConfigurationCanBeSavedButNotSent) {
   ChooserWindow chooser;
-  SendMessageW(chooser.hwnd, WM_COMMAND, ID_FILE_NEW_CONFIGURATION, 0);
+  App().SetMainWnd(chooser.get());
+  SetForegroundWindow(chooser.hwnd);
+  SetFocus(chooser.list);
   PumpPending();
+  // Ctrl+O asks for a file; a cancel there says nothing.
+  bool asked = false;
+  std::vector<std::wstring> messages;
+  Acting([&] { Type({VK_CONTROL, 'O'}); PumpUntil([&] { return asked; }, 10000); },
+         [&](DWORD thread) {
+           HWND file = FindDialog(thread, chooser.hwnd, IsFileDialog);
+           if (file == nullptr) return;
+           asked = true;
+           Press(file, IDCANCEL);
+           messages = TakeMessages(thread, chooser.hwnd, IDOK, 500);
+         });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(messages.empty());
+  // Ctrl+N: a new configuration.
+  Type({VK_CONTROL, 'N'});
+  PumpUntil([&] { return chooser->GetOpenWindowCount() == 1; }, 5000);
   ASSERT_EQ(chooser->GetOpenWindowCount(), 1);
   HWND window = GetForegroundWindow();
   ConfigDialog* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(window));
@@ -539,6 +562,7 @@ TEST_F(ConfigCommands, ANewConfigurationCanBeSavedButNotSent) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
   DestroyWindow(window);
   PumpPending();
+  App().SetMainWnd(nullptr);
 }
 
 // A binary file whose last entry runs past the body: the entries before it

@@ -35,13 +35,16 @@ namespace {
 DWORD gClockStart = 0;
 int64_t FastClock() { return static_cast<int64_t>((GetTickCount() - gClockStart) / 250); }
 
-// The simulated station's wireless and WAN MAC addresses (fixture-store.json).
+const wchar_t kNewName[] = L"Gartenh\u00e4uschen am M\u00fchlbach, N\u00e9\u00e9";
+
+// The simulated station's WAN MAC address (fixture-store.json).
 const uint8_t kStationWanMac[6] = {0x00, 0x16, 0xCB, 0x0A, 0x0B, 0x0D};
 
 std::wstring SnapshotFolder() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + L"ventora-snapshots";
+  // A folder name that only a UTF-16 path reaches.
+  return std::wstring(temp) + L"ventora-snapshots-\u00df";
 }
 
 void SetConfigurationPath(const std::wstring& folder) {
@@ -169,11 +172,12 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   for (int i = 0; i < dialog->Sheet().GetPageCount(); ++i) tabs.push_back(Text(dialog->Sheet().GetPage(i)->m_hWnd));
   EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
   EXPECT_FALSE(dialog->IsPageShown(kConfigPageDialIn));
-  SaveWindowPicture(window, L"station-summary");
 
   // One field of each kind the Ventora page edits: a text and the power.
+  // The name is longer than the snapshot's file name takes, and its 32nd
+  // byte is in the middle of a character.
   HWND ventora = dialog->GetPage(kConfigPageVentora)->m_hWnd;
-  SendMessageW(GetDlgItem(ventora, IDC_VP_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Garden Room"));
+  SendMessageW(GetDlgItem(ventora, IDC_VP_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kNewName));
   SendMessageW(GetDlgItem(ventora, IDC_VP_POWER), TBM_SETPOS, TRUE, 2);
   Command(window, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, window, IDCANCEL, 1500); });
   EXPECT_TRUE(questions.empty());
@@ -183,22 +187,45 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // Exactly those two settings changed, beside the writer's mark.
   const auto after = StationControl::Store();
   EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"syNm", "raPo", "VAU "}));
-  EXPECT_EQ(std::string(after.at("syNm").begin(), after.at("syNm").end()), "Garden Room");
+  EXPECT_EQ(std::string(after.at("syNm").begin(), after.at("syNm").end()), fw::WideToUtf8(kNewName));
   EXPECT_EQ(after.at("raPo"), (std::vector<uint8_t>{0, 25}));
 
-  // The snapshot, named after the new name and the wireless MAC, holds both
-  // values of each change.
-  const auto changes = ReadChanges(SnapshotFolder() + L"\\Garden Room (0016CB0A0B0C).xml");
+  // The snapshot, named after the new name (cut whole characters short of
+  // 32 bytes) and the wireless MAC, holds both values of each change.
+  const auto changes = ReadChanges(SnapshotFolder() + L"\\Gartenh\u00e4uschen am M\u00fchlbach, N (0016CB0A0B0C).xml");
   ASSERT_EQ(changes.count("syNm"), 1u);
-  EXPECT_EQ(changes.at("syNm"), std::make_pair(std::string("Garden Room"), std::string("Garden Station")));
+  EXPECT_EQ(changes.at("syNm"), std::make_pair(fw::WideToUtf8(kNewName), std::string("Garden Station")));
   ASSERT_EQ(changes.count("raPo"), 1u);
   EXPECT_EQ(changes.at("raPo"), std::make_pair(std::string("25"), std::string("90")));
 
   // The chooser counts the restart down, then finds the station again.
   EXPECT_TRUE(PumpUntil([&] { return w.Cell(0, 1).compare(0, 13, L"Restarting...") == 0; }, 3000));
   EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 0; }, 8000));
-  EXPECT_TRUE(PumpUntil([&] { return w.Names() == std::vector<std::wstring>{L"Garden Room"}; }, 15000))
+  EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 1 && w.Cell(0, 0).compare(0, 14, L"Gartenh\u00e4uschen") == 0; },
+                        15000))
       << (w.Rows() > 0 ? fw::WideToUtf8(w.Cell(0, 0)) : std::string("no rows"));
+}
+
+TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
+  ChooserWindow w;
+  const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDC_OTHER, [&](DWORD thread) {
+    HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
+    ASSERT_NE(d, nullptr);
+    SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
+    SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
+    Press(d, IDOK);
+    questions = TakeMessages(thread, w.hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(questions, (std::vector<std::wstring>{Res(IDS_ASK_USE_ROUTER)}));
+  ConfigDialog* dialog = OpenWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Edited().syNm, "Garden Station");
+  EXPECT_EQ(dialog->Edited().JoinedAddressText(), fw::WideToUtf8(address));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDOK)));
+  DestroyWindow(dialog->m_hWnd);
+  PumpPending();
 }
 
 TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {

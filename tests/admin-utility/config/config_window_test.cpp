@@ -56,10 +56,6 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w.hwnd, IDOK)));
   // Nothing is lost by closing a window that was only looked at.
   EXPECT_TRUE(w->IsUnchanged());
-  SaveWindowPicture(w.hwnd, L"config-summary");
-  w->Sheet().SetActivePage(1);
-  PumpPending();
-  SaveWindowPicture(w.hwnd, L"config-ventora");
 
   // The sheet is fitted into the window: the buttons stay below it.
   RECT sheet = w->Sheet().GetRectInParent();

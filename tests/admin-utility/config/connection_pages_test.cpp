@@ -11,12 +11,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/TextFit.h"
 #include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/WDSPage.h"
 #include "admin-utility/lib/ConnectionSettings.h"
@@ -883,43 +885,18 @@ TEST_F(ConnectionPages, TabsFilledAndSavedUntouchedChangeNothing) {
   EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
 }
 
-// Whether a static text or a check box shows its whole text: the text laid
-// out in the control's font and width (less a check box's box) needs no more
-// than the control's height.
-bool ShowsWholeText(HWND control) {
-  wchar_t cls[32] = {};
-  GetClassNameW(control, cls, 32);
-  const LONG style = GetWindowLongW(control, GWL_STYLE);
-  const bool isStatic = lstrcmpiW(cls, L"Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
-  const LONG type = style & BS_TYPEMASK;
-  const bool isCheck = lstrcmpiW(cls, L"Button") == 0 && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX);
-  const std::wstring text = Text(control);
-  if ((!isStatic && !isCheck) || text.empty()) return true;
-  RECT r;
-  GetClientRect(control, &r);
-  if (isCheck) r.right -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  RECT need = r;
-  DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | (isCheck ? DT_SINGLELINE : 0));
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return need.right <= r.right && need.bottom <= r.bottom;
-}
-
 // Every control of the connection tabs lies inside its page (the Internet
 // page's sheet inside the Internet page) and shows its whole text, at the
-// DPI the test runs at; with VENTORA_SHOTS set, pictures of each page for a
-// look.
+// DPI the test runs at; with VENTORA_PICTURE_DIR set, pictures of each page
+// for a look.
 TEST_F(ConnectionPages, EveryControlFitsItsPage) {
   BaseStation record = Record();
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
-  // The run at another DPI says which (at-dpi.sh).
-  wchar_t expected[16] = {};
-  if (GetEnvironmentVariableW(L"VENTORA_EXPECT_DPI", expected, 16) != 0) {
+  // The run says at which DPI it runs.
+  if (const char* dpi = std::getenv("VENTORA_DPI")) {
     HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), _wtoi(expected));
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(dpi));
     ReleaseDC(nullptr, screen);
   }
   auto fits = [](HWND page, const char* name) {
@@ -931,8 +908,11 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
                   r.bottom <= client.bottom)
           << name << " control " << GetDlgCtrlID(child) << " at " << r.left << "," << r.top << "-" << r.right << ","
           << r.bottom << " outside " << client.right << "x" << client.bottom;
-      EXPECT_TRUE(ShowsWholeText(child)) << name << " control " << GetDlgCtrlID(child) << " cuts its text \""
-                                         << fw::WideToUtf8(Text(child)) << "\"";
+      // Every page, shown or not: the sub-pages the list does not choose
+      // are hidden.
+      const guitest::TextFit fit = guitest::MeasureTextFit(child);
+      EXPECT_TRUE(fit.fits) << name << " control " << GetDlgCtrlID(child) << " \"" << fw::WideToUtf8(Text(child))
+                            << "\" " << guitest::Describe(fit);
     }
   };
   const std::pair<ConfigPageSlot, const wchar_t*> tabs[] = {{kConfigPageInternet, L"internet"},

@@ -43,6 +43,20 @@ TEST_F(HelpersTest, Utf8TextInControlsAndMissingControls) {
   EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"-42");
   EXPECT_EQ(ReadDlgItemNumber(d(), IDC_TEST_EDIT), -42);
 
+  // The strict reading takes one whole number and nothing else.
+  const struct {
+    const wchar_t* text;
+    BOOL whole;
+    long value;
+  } numbers[] = {{L" 12 ", TRUE, 12}, {L"-3", TRUE, -3}, {L"+7", TRUE, 7}, {L"10a", FALSE, 0},
+                 {L"", FALSE, 0},     {L"-", FALSE, 0},  {L"99999999999", FALSE, 0}};
+  for (const auto& n : numbers) {
+    dialog.SetDlgItemText(IDC_TEST_EDIT, n.text);
+    long value = 555;
+    EXPECT_EQ(ReadDlgItemWholeNumber(d(), IDC_TEST_EDIT, &value), n.whole) << n.text;
+    EXPECT_EQ(value, n.whole ? n.value : 555) << n.text;
+  }
+
   // A missing control does nothing and reads as nothing.
   SetDlgItemTextUtf8(d(), kMissing, "x");
   SetDlgItemNumber(d(), kMissing, 1);

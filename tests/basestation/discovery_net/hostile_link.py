@@ -184,6 +184,14 @@ class HostileLink:
         return "%d names in %d packets, %.1f s" % (sent, packets, time.monotonic() - start)
 
 
+def name_number_pairs(arg):
+    """'NAME NUMBER;CODE=value;...' -> (NAME, NUMBER, pairs)."""
+    head, _, rest = arg.partition(";")
+    name, number = head.rsplit(" ", 1)
+    _, pairs = adv_mod.parse_station("x;" + rest)
+    return name, int(number), pairs
+
+
 def add_third_address(address):
     """The interface address + 1, added beside it; the address itself when
     that cannot be done."""
@@ -210,26 +218,20 @@ def main(argv=None):
     third = add_third_address(args.interface)
     adv = adv_mod.Advertiser(args.interface)
     link = HostileLink(adv, third)
-    for spec in args.station:
-        adv.add(*adv_mod.parse_station(spec))
+    for station in args.station:
+        adv.add(*adv_mod.parse_station(station))
     base = adv_mod.run_command
 
     def run(adv_, line):
         cmd, _, arg = line.partition(" ")
         try:
             if cmd == "many":
-                head, _, rest = arg.partition(";")
-                prefix, count = head.rsplit(" ", 1)
-                _, pairs = adv_mod.parse_station("x;" + rest)
-                link.many(prefix, int(count), pairs)
+                link.many(*name_number_pairs(arg))
             elif cmd == "leavemany":
                 prefix, first, last = arg.rsplit(" ", 2)
                 link.leave_many(prefix, int(first), int(last))
             elif cmd == "addttl":
-                head, _, rest = arg.partition(";")
-                name, ttl = head.rsplit(" ", 1)
-                _, pairs = adv_mod.parse_station("x;" + rest)
-                link.add_ttl(name, int(ttl), pairs)
+                link.add_ttl(*name_number_pairs(arg))
             elif cmd == "addfast":
                 link.add_fast(*adv_mod.parse_station(arg))
             elif cmd == "kill":

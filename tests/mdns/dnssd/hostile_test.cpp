@@ -139,6 +139,30 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
     EXPECT_FALSE(e.code == BrowserEvent_InstanceResolved && e.name != "Real") << e.name;
 }
 
+// Made-up instances described down to a host that never answers: their
+// address questions are one question asked once, and all of them are given
+// up with it rather than holding their places for ever.
+TEST(Hostile, InstancesSharingASilentHostAreAllGivenUp) {
+  AutoBrowse t;
+  for (int i = 0; i < 40; i++) {
+    const std::string full = Instance("described-" + std::to_string(i));
+    auto ptr = PTRRecord(kBrowseName, full.c_str());
+    auto srv = SRVRecord(full.c_str(), "silent.local.", 5009);
+    auto txt = TXTRecord(full.c_str(), OneString("syAP=102"));
+    t.h.Inject(TestPacket(true).Answer(*ptr).Answer(*srv).Answer(*txt).Wire());
+  }
+  t.h.Advance(100);
+  EXPECT_EQ(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+  // Two rounds of the address question's first steps, well before the
+  // records that point at the silent host could have been checked and gone.
+  t.h.Advance(8000);
+  ServiceLayerCounts c = Counts();
+  EXPECT_EQ(c.pendingResolvers, 0u);
+  EXPECT_EQ(c.waitingInstances, 0u);
+  t.h.Advance(20000);
+  EXPECT_EQ(Counts().questions, 1u);
+}
+
 // A goodbye for an instance that still waits for its resolve takes it out
 // of the queue; one for a resolve in progress ends it.
 TEST(Hostile, GoodbyesEndWaitingAndPendingResolves) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SheetTestSupport.h"
+#include "framework/Dpi.h"
 #include "framework/Strings.h"
 #include "setup-assistant/app/DbgBaseStationProp.h"
 #include "setup-assistant/app/DebuggingWindow.h"
@@ -94,8 +95,11 @@ TEST_F(SheetTest, BannerLeftOfThePagesTitleAboveThemButtonsInOneRow) {
     EXPECT_EQ(t.bottom, p.top - 1);
     EXPECT_GT(t.top, 0);
     EXPECT_EQ(guitest::WindowText(title), L"Network Setup");
+    LOGFONTW titleFont = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)), sizeof(titleFont), &titleFont);
+    EXPECT_EQ(titleFont.lfWeight, FW_BOLD) << fw::WideToUtf8(titleFont.lfFaceName) << " " << titleFont.lfHeight;
 
-    // Back, Next, Cancel, Help from left to right, 5 pixels apart, centred
+    // Back, Next, Cancel, Help from left to right, 5 pixels (at 96 DPI) apart, centred
     // in one row between the pages and the bottom; Finish where Help is.
     const int ids[] = {ID_WIZBACK, ID_WIZNEXT, IDCANCEL, IDHELP};
     RECT b[4];
@@ -106,7 +110,8 @@ TEST_F(SheetTest, BannerLeftOfThePagesTitleAboveThemButtonsInOneRow) {
       b[i] = ChildRect(hwnd, button);
       EXPECT_EQ((b[i].top + b[i].bottom) / 2, (p.bottom + client.bottom) / 2) << ids[i];
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(b[i].right + 5, b[i + 1].left) << ids[i];
+    const int gap = fw::ScaleForWindow(hwnd, 5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(b[i].right + gap, b[i + 1].left) << ids[i];
     EXPECT_EQ(b[3].right, p.right);
     const RECT finish = ChildRect(hwnd, GetDlgItem(hwnd, ID_WIZFINISH));
     EXPECT_EQ(finish.right, b[3].right);
@@ -278,6 +283,9 @@ TEST_F(SheetTest, StepTitleAndCancelsQuestion) {
     Sleep(100);
     EXPECT_EQ(SendMessageW(hwnd, WM_WIZ_SET_BANNER_TEXT, 0, 0), 1);
     EXPECT_EQ(guitest::WindowText(title), L"Network Setup");
+    LOGFONTW titleFont = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)), sizeof(titleFont), &titleFont);
+    EXPECT_EQ(titleFont.lfWeight, FW_BOLD) << fw::WideToUtf8(titleFont.lfFaceName) << " " << titleFont.lfHeight;
     EXPECT_EQ(SendMessageW(hwnd, WM_WIZ_SET_BANNER_TEXT, IDS_STEP_SUMMARY, 0), 1);
     EXPECT_EQ(guitest::WindowText(title), L"Summary");
 

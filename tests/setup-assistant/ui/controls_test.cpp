@@ -155,6 +155,11 @@ TEST_F(PageTest, PictureTakesItsBitmapsSizeAtItsCorner) {
   ReleaseDC(nullptr, dc);
   EXPECT_EQ(after.right - after.left, MulDiv(64, dpi, 96));
   EXPECT_EQ(after.bottom - after.top, MulDiv(64, dpi, 96));
+  // It takes the mouse (and so shows the hand and reports clicks).
+  EXPECT_NE(GetWindowLongW(picture.m_hWnd, GWL_STYLE) & SS_NOTIFY, 0);
+  POINT centre = {(after.left + after.right) / 2, (after.top + after.bottom) / 2};
+  ClientToScreen(page.m_hWnd, &centre);
+  EXPECT_EQ(SendMessageW(picture.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);
   EXPECT_FALSE(picture.SetBitmap(9999, 0));
   RECT target = {30, 40, 0, 0};
   picture.MoveTo(target);

@@ -1,0 +1,164 @@
+// The configuration window, its pages and its dialogs as the user sees
+// them: no label, button or check box whose text does not fit, at the
+// display's DPI (the test runs at 96 and at 144 DPI), and a picture of each
+// for a look.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ConfigTestSupport.h"
+#include "tests/support/TextFit.h"
+#include "framework/Dpi.h"
+#include "admin-utility/app/ChangePasswordDialog.h"
+#include "admin-utility/app/EditAccessControlDialog.h"
+#include "admin-utility/app/EditPortMappingDialog.h"
+#include "admin-utility/app/EditStringDialog.h"
+#include "admin-utility/app/InternetConnectionWarning.h"
+#include "admin-utility/app/NetworkPasswordDialog.h"
+#include "admin-utility/app/PrivateAddressingDialog.h"
+#include "admin-utility/app/ProfilesDialog.h"
+
+using namespace configtest;
+
+namespace {
+
+class ConfigLayout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareProcess(); }
+};
+
+// Why a visible control's text does not fit it, or empty. Values drawn
+// with an ellipsis are cut on purpose.
+std::wstring Clipped(HWND control) {
+  if (!IsWindowVisible(control)) return L"";
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_ELLIPSISMASK) != 0) return L"";
+  if (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0) return L"";
+  const guitest::TextFit fit = guitest::MeasureTextFit(control);
+  if (fit.fits) return L"";
+  return L"\"" + Text(control) + L"\" " + fw::Utf8ToWide(guitest::Describe(fit));
+}
+
+BOOL CALLBACK Collect(HWND child, LPARAM found) {
+  const std::wstring why = Clipped(child);
+  if (!why.empty()) reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(why);
+  return TRUE;
+}
+
+std::vector<std::wstring> ClippedTexts(HWND dialog) {
+  std::vector<std::wstring> found;
+  EnumChildWindows(dialog, &Collect, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Shows a dialog modelessly, checks it, pictures it, and destroys it.
+void Look(CDialog& dialog, UINT templateId, const wchar_t* name) {
+  SCOPED_TRACE(fw::WideToUtf8(name));
+  ASSERT_TRUE(dialog.Create(templateId));
+  dialog.ShowWindow(SW_SHOW);
+  PumpPending();
+  EXPECT_EQ(ClippedTexts(dialog.m_hWnd), std::vector<std::wstring>{});
+  SaveWindowPicture(dialog.m_hWnd, name);
+  dialog.DestroyWindow();
+  PumpPending();
+}
+
+TEST_F(ConfigLayout, RunsAtTheDpiItWasGiven) {
+  const char* wanted = std::getenv("VENTORA_DPI");
+  if (wanted == nullptr) GTEST_SKIP() << "no DPI given";
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(wanted));
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
+  BaseStation record = StationRecord();
+  record.AddCapability(FourCC("Prof"));
+  record.AddCapability(FourCC("RadD"));
+  record.AddCapability(FourCC("DisW"));
+  record.AddCapability(FourCC("BSTA"));
+  record.AddCapability(FourCC("POE-"));
+  record.isAC = 0;
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  for (int page = 0; page < w->Sheet().GetPageCount(); ++page) {
+    w->Sheet().SetActivePage(page);
+    PumpPending();
+    SCOPED_TRACE(page);
+    EXPECT_EQ(ClippedTexts(w.hwnd), std::vector<std::wstring>{});
+    SaveWindowPicture(w.hwnd, page == 0 ? L"config-summary" : L"config-ventora");
+  }
+  // The buttons below the sheet stay inside the window.
+  RECT client = w->GetClientRect();
+  for (int id : {IDOK, IDC_REVERT, IDC_PROFILE}) {
+    RECT r = CWnd(GetDlgItem(w.hwnd, id)).GetRectInParent();
+    EXPECT_LE(r.right, client.right) << id;
+    EXPECT_LE(r.bottom, client.bottom) << id;
+    EXPECT_GE(r.top, w->Sheet().GetRectInParent().bottom) << id;
+  }
+  // The power marks stand under the slider's stops.
+  HWND ventora = w.PageWindow(kConfigPageVentora);
+  RECT channel = {};
+  SendMessageW(GetDlgItem(ventora, IDC_VP_POWER), TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  MapWindowPoints(GetDlgItem(ventora, IDC_VP_POWER), ventora, reinterpret_cast<POINT*>(&channel), 2);
+  const int marks[] = {IDC_VP_POWER_10, IDC_VP_POWER_25, IDC_VP_POWER_50, IDC_VP_POWER_100};
+  for (int i = 0; i < 4; ++i) {
+    RECT r = CWnd(GetDlgItem(ventora, marks[i])).GetRectInParent();
+    const int stop = channel.left + (channel.right - channel.left) * i / 3;
+    EXPECT_NEAR((r.left + r.right) / 2, stop, fw::ScaleForWindow(ventora, 4)) << i;
+  }
+}
+
+TEST_F(ConfigLayout, TheDialogsShowEveryText) {
+  BaseStation record = StationRecord();
+  record.dhBg = 0xC0A80102;
+  std::vector<PortMappingEntry> list;
+  {
+    ChangePasswordDialog d(nullptr, 31);
+    Look(d, IDD_CHANGE_PASSWORD, L"config-change-password");
+  }
+  for (uint32_t kind : {1u, 2u, 4u}) {
+    NetworkPasswordDialog d(nullptr, record, kind);
+    Look(d, IDD_NETWORK_PASSWORD, (L"config-network-password-" + std::to_wstring(kind)).c_str());
+  }
+  {
+    EditPortMappingDialog d(nullptr, PortMappingEntry{0xC0A8010A, 548, 548}, record, list, 0);
+    Look(d, IDD_EDIT_PORT_MAPPING, L"config-edit-port-mapping");
+  }
+  {
+    EditAccessControlDialog d(nullptr, nullptr);
+    Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-access-control");
+  }
+  {
+    EditAccessControlDialog d(nullptr, nullptr);
+    d.SetTexts(Res(IDS_WDS_PROMPT), Res(IDS_WDS_ID_LABEL));
+    Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-wds-entry");
+  }
+  {
+    PrivateAddressingDialog d(nullptr, 0xC0A80100, 201);
+    Look(d, IDD_PRIVATE_ADDRESSING, L"config-private-addressing");
+  }
+  for (bool two : {true, false}) {
+    InternetConnectionWarning d(nullptr, two);
+    Look(d, IDD_INTERNET_WARNING, two ? L"config-internet-warning-two-ports" : L"config-internet-warning-one-port");
+  }
+  {
+    EditStringDialog d(nullptr, IDS_CREATE_PROFILE, IDS_PROFILE_NAME_LABEL, "untitled copy", 32, nullptr, nullptr);
+    Look(d, IDD_EDIT_STRING, L"config-edit-string");
+  }
+  {
+    record.AddCapability(FourCC("Prof"));
+    ProfilesDialog d(nullptr, record);
+    Look(d, IDD_PROFILES, L"config-profiles");
+  }
+}
+
+}  // namespace
