@@ -2,8 +2,13 @@
 // CreateConfigPage; a dialog that a page opens is one line below.
 #include "admin-utility/app/ConfigPages.h"
 
+#include "admin-utility/app/AudioPage.h"
+#include "admin-utility/app/AuthenticationPage.h"
+#include "admin-utility/app/DialInPage.h"
+#include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/SummaryPage.h"
 #include "admin-utility/app/VentoraPage.h"
+#include "admin-utility/app/WDSPage.h"
 #include "basestation/core/BaseStation.h"
 
 namespace {
@@ -14,6 +19,11 @@ std::unique_ptr<ConfigPage> CreateConfigPage(ConfigPageSlot slot) {
   switch (slot) {
     case kConfigPageSummary: return std::unique_ptr<ConfigPage>(new SummaryPage);
     case kConfigPageVentora: return std::unique_ptr<ConfigPage>(new VentoraPage);
+    case kConfigPageInternet: return std::unique_ptr<ConfigPage>(new InternetPage);
+    case kConfigPageAuthentication: return std::unique_ptr<ConfigPage>(new AuthenticationPage);
+    case kConfigPageDialIn: return std::unique_ptr<ConfigPage>(new DialInPage);
+    case kConfigPageWDS: return std::unique_ptr<ConfigPage>(new WDSPage);
+    case kConfigPageAudio: return std::unique_ptr<ConfigPage>(new AudioPage);
     default: return nullptr;
   }
 }

@@ -396,3 +396,6 @@
 // our own additions
 #define IDS_SNAPSHOT_FAILED             9300
 #define IDS_ASK_UPLOAD_DISCARDS_EDITS   9301
+
+// The connection tabs (Internet, authentication, dial-in, WDS, music).
+#include "ConnectionPages.h"

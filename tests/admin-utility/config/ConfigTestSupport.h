@@ -8,13 +8,18 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "admin-utility/app/ConfigDialog.h"
+#include "StationControl.h"
 #include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
+#include "basestation/win32/BaseStationManager.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
@@ -67,6 +72,51 @@ inline BaseStation StationRecord() {
   SetMac(r.m_wanMac, 0x10);
   r.ApplyModelCapabilities(1);
   return r;
+}
+
+// The simulated station (with-station.sh) as the chooser reads it with its
+// password, ready for a window.
+inline BaseStation ReadSimulatedStation() {
+  BaseStation record;
+  record.m_accessPassword = "sesame";
+  record.AddAddressText("127.0.0.1", StationControl::Port());
+  BaseStationManager manager;
+  EXPECT_EQ(manager.BaseStationReadConfiguration(&record), kNoErr);
+  record.ApplyModelCapabilities(1);
+  return record;
+}
+
+// The settings of a model 102 station's store that differ between two
+// reads of it (the codes that describe the hardware, which the program
+// restates from the model, are no settings).
+inline std::set<std::string> ChangedSettings(const std::map<std::string, std::vector<uint8_t>>& before,
+                                             const std::map<std::string, std::vector<uint8_t>>& after) {
+  BaseStation model;
+  model.syAP = 102;
+  std::set<std::string> changed;
+  for (const auto& entry : before) {
+    if (!IsTransferableProperty(model, PropertyCodeFromText(entry.first.c_str()))) continue;
+    auto it = after.find(entry.first);
+    if (it == after.end() || it->second != entry.second) changed.insert(entry.first);
+  }
+  return changed;
+}
+
+// Working a control of any page or dialog as the user does, with the
+// notification its page gets: typing a text, choosing a row of a combo box,
+// clicking a check box into a state.
+inline void TypeText(HWND page, int id, const std::wstring& text) {
+  SendMessageW(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+inline void ChooseRow(HWND page, int id, int row) {
+  HWND combo = GetDlgItem(page, id);
+  SendMessageW(combo, CB_SETCURSEL, row, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+inline void ClickCheck(HWND page, int id, bool on) {
+  HWND box = GetDlgItem(page, id);
+  SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
 
 // A dialog of the program's one message box, with its text.

@@ -93,6 +93,21 @@ int ProfileSelection(HWND window) {
   return static_cast<int>(SendDlgItemMessageW(window, IDC_PROFILE, CB_GETCURSEL, 0, 0));
 }
 
+// What the Internet and WDS tabs need before the rules across pages are
+// asked: a dial-up account, a WDS peer.
+void DialUpAccount(BaseStation& r) {
+  r.moPN = "5551234";
+  r.moUN = "ada";
+  r.moPW = "engine";
+}
+
+MacListEntry WdsPeer() {
+  MacListEntry peer{};
+  peer.mac[0] = 0x02;
+  peer.mac[5] = 0x01;
+  return peer;
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
@@ -104,12 +119,15 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
       {"PPP without address distribution",
        [](BaseStation& r) {
          r.waIn = 4;
+         DialUpAccount(r);
          r.raDS = 0;
        },
        IDS_NEEDS_DISTRIBUTION},
       {"PPPoE without NAT",
        [](BaseStation& r) {
          r.waCV = 0x900;
+         r.peUN = "ada";
+         r.pePW = "engine";
          r.raNA = 0;
        },
        IDS_NEEDS_STATIC_ETHERNET},
@@ -122,6 +140,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
       {"dial-in with a modem connection",
        [](BaseStation& r) {
          r.waIn = 4;
+         DialUpAccount(r);
          r.pdFl = 1;
        },
        IDS_NO_DIAL_IN_WITH_MODEM},
@@ -129,6 +148,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
        [](BaseStation& r) {
          r.raWM = 4;
          r.wdFl = 1;
+         r.wdLs = {WdsPeer()};
          r.RemoveCapability(FourCC("WPAW"));
        },
        IDS_WDS_WITH_WPA},
@@ -136,6 +156,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
        [](BaseStation& r) {
          r.raWM = 0;
          r.wdFl = 2;
+         r.wdLs = {WdsPeer()};
        },
        IDS_WDS_WITH_DHCP},
       {"automatic channel in a WDS",
@@ -143,6 +164,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
          r.raWM = 0;
          r.raNA = 0;
          r.wdFl = 1;
+         r.wdLs = {WdsPeer()};
          r.AddCapability(FourCC("AChS"));
          r.raCh = 0;
          r.raCA = 1;

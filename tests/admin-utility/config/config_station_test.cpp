@@ -81,16 +81,7 @@ class ConfigStation : public ::testing::Test {
   }
   void SetUp() override { StationControl::Reset(); }
 
-  // The station as the chooser reads it, ready for a window.
-  static BaseStation ReadStation() {
-    BaseStation record;
-    record.m_accessPassword = "sesame";
-    record.AddAddressText("127.0.0.1", StationControl::Port());
-    BaseStationManager manager;
-    EXPECT_EQ(manager.BaseStationReadConfiguration(&record), kNoErr);
-    record.ApplyModelCapabilities(1);
-    return record;
-  }
+  static BaseStation ReadStation() { return ReadSimulatedStation(); }
 
   static std::vector<std::string> Writes() {
     std::vector<std::string> commands;
@@ -179,7 +170,7 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // has, in order.
   std::vector<std::wstring> tabs;
   for (int i = 0; i < dialog->Sheet().GetPageCount(); ++i) tabs.push_back(Text(dialog->Sheet().GetPage(i)->m_hWnd));
-  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora"}));
+  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
   EXPECT_FALSE(dialog->IsPageShown(kConfigPageDialIn));
 
   // One field of each kind the Ventora page edits: a text and the power.
@@ -193,19 +184,9 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000));
   EXPECT_EQ(w->GetOpenWindowCount(), 0);
 
-  // Exactly those two settings changed, beside the writer's mark. (The
-  // codes that describe the hardware, which the program restates from the
-  // model, are no settings.)
+  // Exactly those two settings changed, beside the writer's mark.
   const auto after = StationControl::Store();
-  BaseStation model;
-  model.syAP = 102;
-  std::set<std::string> changed;
-  for (const auto& entry : before) {
-    if (!IsTransferableProperty(model, PropertyCodeFromText(entry.first.c_str()))) continue;
-    auto it = after.find(entry.first);
-    if (it == after.end() || it->second != entry.second) changed.insert(entry.first);
-  }
-  EXPECT_EQ(changed, (std::set<std::string>{"syNm", "raPo", "VAU "}));
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"syNm", "raPo", "VAU "}));
   EXPECT_EQ(std::string(after.at("syNm").begin(), after.at("syNm").end()), fw::WideToUtf8(kNewName));
   EXPECT_EQ(after.at("raPo"), (std::vector<uint8_t>{0, 25}));
 

@@ -1,0 +1,297 @@
+// The Internet sub-pages that log in to a provider: the modem, America Online
+// through the modem, PPP over Ethernet and America Online over DSL.
+#include "admin-utility/app/ChangePasswordDialog.h"
+#include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/InternetSubPages.h"
+#include "admin-utility/ui/DialogHelpers.h"
+#include "basestation/core/BaseStation.h"
+#include "framework/Dpi.h"
+#include "resources/admin-utility/resource.h"
+
+const char AOLviaPPPoEPage::kAccountName[] = "bghwdd/wnb.dzhy.bes.vnotg.6.Pxdjtds";
+
+namespace {
+
+constexpr int kCountryDropWidth = 200;  // pixels at 96 DPI
+constexpr int kNoPasswordLimit = -1;
+constexpr uint32_t kModemAOLFlag = 1;  // moMF
+constexpr int kIdleNever = 9;
+
+int Checked(HWND page, int id) { return GetDlgItemCheck(page, id) == BST_CHECKED ? 1 : 0; }
+void SetChecked(HWND page, int id, bool on) { SetDlgItemCheck(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// A PPP connection; a station that already marks it its own way keeps it.
+void SetPPPConfig(BaseStation& r) {
+  if ((r.waCV & ~0x100u) != 0x800) r.waCV = kWanConfigPPP;
+}
+
+uint64_t CountryPair(const BaseStation& r) { return static_cast<uint64_t>(r.moCI) << 32 | r.moCC; }
+
+// Shows the country and remembers what was shown.
+void LoadCountry(HWND page, int id, const ModemCountryList& list, const BaseStation& r, KeptChoice<uint64_t>& kept) {
+  list.Select(page, id, ModemCountryToIndex(r));
+  kept.Load(GetComboSelection(page, id), CountryPair(r));
+}
+
+// The chosen country into moCI and moCC, or the record's own when the box
+// still shows what it was filled with (a country id the table lacks).
+void StoreCountry(HWND page, int id, const ModemCountryList& list, BaseStation& r, const KeptChoice<uint64_t>& kept) {
+  const int selection = GetComboSelection(page, id);
+  if (selection == kept.shown) {
+    r.moCI = static_cast<uint32_t>(kept.value >> 32);
+    r.moCC = static_cast<uint32_t>(kept.value);
+    return;
+  }
+  const int row = list.SelectedRow(page, id);
+  if (row >= 0) IndexToModemCountry(r, static_cast<uint32_t>(row));
+}
+
+void LoadIdle(HWND page, int id, uint32_t seconds, KeptChoice<uint32_t>& kept) {
+  SetComboSelection(page, id, IdleTimeIndex(seconds));
+  kept.Load(GetComboSelection(page, id), seconds);
+}
+
+uint32_t StoredIdle(HWND page, int id, const KeptChoice<uint32_t>& kept) {
+  const int row = GetComboSelection(page, id);
+  return kept.Save(row, IdleTimeSeconds(row));
+}
+
+// What the provider's server supplied while this kind is in use; blank
+// otherwise, as the DNS fields that go with it.
+void LoadSupplied(HWND page, bool current, const BaseStation& r, const int (&texts)[3], int dns1, int dns2,
+                  int domain) {
+  ShowRecordAddressText(page, texts[0], current ? r.waIP : 0);
+  ShowRecordAddressText(page, texts[1], current ? r.waSM : 0);
+  ShowRecordAddressText(page, texts[2], current ? r.waRA : 0);
+  ShowRecordAddress(page, dns1, current ? r.waD1 : 0);
+  ShowRecordAddress(page, dns2, current ? r.waD2 : 0);
+  SetDlgItemTextUtf8(page, domain, current ? r.waDN : std::string());
+}
+
+void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
+  SendDlgItemMessageW(page.m_hWnd, id, CB_SETDROPPEDWIDTH, fw::ScaleForWindow(page.m_hWnd, kCountryDropWidth), 0);
+  const BaseStation* record = page.GetBaseStation();
+  list.Build(page.m_hWnd, id, record != nullptr ? record->m_modemKind : 0);
+}
+
+// Asks for a new account password; `password` changes only on "Change".
+void AskPassword(CWnd* page, std::string& password) {
+  ChangePasswordDialog dialog(page, kNoPasswordLimit);
+  std::string entered;
+  if (dialog.Run(FALSE, entered)) password = entered;
+}
+
+// "Always stay connected" connects at once and never hangs up.
+void ShowAlwaysConnected(HWND page, int always, int automatic, int idleLabel, int idle) {
+  const bool on = Checked(page, always) != 0;
+  if (on) {
+    SetChecked(page, automatic, true);
+    SetComboSelection(page, idle, kIdleNever);
+  }
+  for (int id : {automatic, idleLabel, idle}) EnableDlgItem(page, id, !on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Modem
+
+ModemPage::ModemPage() : ConfigPage(IDD_MODEM_PAGE) {
+  BindCommand(IDC_MODEM_PASSWORD, [this] { OnChangePassword(); });
+}
+
+BOOL ModemPage::OnInitDialog() {
+  ConfigPage::OnInitDialog();
+  BuildCountries(*this, IDC_MODEM_COUNTRY, m_countries);
+  return TRUE;
+}
+
+void ModemPage::UpdatePageFromBaseStation() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const BaseStation& r = *m_record;
+  SetDlgItemTextUtf8(m_hWnd, IDC_MODEM_NUMBER, r.moPN);
+  SetDlgItemTextUtf8(m_hWnd, IDC_MODEM_ALT_NUMBER, r.moAP);
+  SetDlgItemTextUtf8(m_hWnd, IDC_MODEM_USER, r.moUN);
+  m_password = r.moPW;
+  LoadIdle(m_hWnd, IDC_MODEM_IDLE, r.moID, m_idle);
+  LoadCountry(m_hWnd, IDC_MODEM_COUNTRY, m_countries, r, m_country);
+  SetChecked(m_hWnd, IDC_MODEM_NO_DIAL_TONE, r.moDT != 0);
+  SetChecked(m_hWnd, IDC_MODEM_PULSE, r.moPD != 0);
+  SetChecked(m_hWnd, IDC_MODEM_AUTO_DIAL, r.moAD != 0);
+  const bool current = (r.waCV & 0x800) != 0 && r.waIn == kWanInterfaceModem && (r.moMF & kModemAOLFlag) == 0;
+  LoadSupplied(m_hWnd, current, r, {IDC_MODEM_SUPPLIED_ADDRESS, IDC_MODEM_SUPPLIED_MASK, IDC_MODEM_SUPPLIED_ROUTER},
+               IDC_MODEM_DNS1, IDC_MODEM_DNS2, IDC_MODEM_DOMAIN);
+}
+
+BOOL ModemPage::ValidatePage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  if (GetDlgItemText(IDC_MODEM_NUMBER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_NUMBER);
+  if (GetDlgItemText(IDC_MODEM_USER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_USER);
+  if (m_password.empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_PASSWORD);
+  return TRUE;
+}
+
+BOOL ModemPage::UpdateBaseStationFromPage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  SetPPPConfig(r);
+  r.waIn = kWanInterfaceModem;
+  r.moMF &= ~kModemAOLFlag;
+  r.moPN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_NUMBER);
+  r.moAP = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_ALT_NUMBER);
+  r.moUN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_USER);
+  r.moPW = m_password;
+  r.moID = StoredIdle(m_hWnd, IDC_MODEM_IDLE, m_idle);
+  StoreCountry(m_hWnd, IDC_MODEM_COUNTRY, m_countries, r, m_country);
+  r.moDT = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_NO_DIAL_TONE));
+  r.moPD = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_PULSE));
+  r.moAD = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_AUTO_DIAL));
+  r.waD1 = ReadRecordAddress(m_hWnd, IDC_MODEM_DNS1);
+  r.waD2 = ReadRecordAddress(m_hWnd, IDC_MODEM_DNS2);
+  r.waDN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_DOMAIN);
+  return TRUE;
+}
+
+void ModemPage::OnChangePassword() { AskPassword(this, m_password); }
+
+// ---------------------------------------------------------------------------
+// America Online through the modem
+
+AOLPage::AOLPage() : ConfigPage(IDD_AOL_PAGE) {}
+
+BOOL AOLPage::OnInitDialog() {
+  ConfigPage::OnInitDialog();
+  BuildCountries(*this, IDC_AOL_COUNTRY, m_countries);
+  return TRUE;
+}
+
+void AOLPage::UpdatePageFromBaseStation() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const BaseStation& r = *m_record;
+  SetDlgItemTextUtf8(m_hWnd, IDC_AOL_NUMBER, r.moPN);
+  SetDlgItemTextUtf8(m_hWnd, IDC_AOL_ALT_NUMBER, r.moAP);
+  LoadIdle(m_hWnd, IDC_AOL_IDLE, r.moID, m_idle);
+  LoadCountry(m_hWnd, IDC_AOL_COUNTRY, m_countries, r, m_country);
+  SetChecked(m_hWnd, IDC_AOL_NO_DIAL_TONE, r.moDT != 0);
+  SetChecked(m_hWnd, IDC_AOL_PULSE, r.moPD != 0);
+  SetChecked(m_hWnd, IDC_AOL_AUTO_DIAL, r.moAD != 0);
+}
+
+BOOL AOLPage::ValidatePage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  if (GetDlgItemText(IDC_AOL_NUMBER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_AOL_NUMBER);
+  return TRUE;
+}
+
+BOOL AOLPage::UpdateBaseStationFromPage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  SetPPPConfig(r);
+  r.waIn = kWanInterfaceModem;
+  r.moMF |= kModemAOLFlag;
+  r.moPN = GetDlgItemTextUtf8(m_hWnd, IDC_AOL_NUMBER);
+  r.moAP = GetDlgItemTextUtf8(m_hWnd, IDC_AOL_ALT_NUMBER);
+  r.moID = StoredIdle(m_hWnd, IDC_AOL_IDLE, m_idle);
+  StoreCountry(m_hWnd, IDC_AOL_COUNTRY, m_countries, r, m_country);
+  r.moDT = static_cast<uint8_t>(Checked(m_hWnd, IDC_AOL_NO_DIAL_TONE));
+  r.moPD = static_cast<uint8_t>(Checked(m_hWnd, IDC_AOL_PULSE));
+  r.moAD = static_cast<uint8_t>(Checked(m_hWnd, IDC_AOL_AUTO_DIAL));
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// PPP over Ethernet
+
+PPPoEPage::PPPoEPage() : ConfigPage(IDD_PPPOE_PAGE) {
+  BindCommand(IDC_PPPOE_ALWAYS, [this] { OnAlwaysConnectedChange(); });
+  BindCommand(IDC_PPPOE_PASSWORD, [this] { OnChangePassword(); });
+}
+
+void PPPoEPage::UpdatePageFromBaseStation() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const BaseStation& r = *m_record;
+  // America Online's own account name is not the user's.
+  SetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_ACCOUNT, r.peAO != 0 ? std::string() : r.peUN);
+  m_password = r.pePW;
+  SetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_SERVICE, r.peSN);
+  SetChecked(m_hWnd, IDC_PPPOE_ALWAYS, r.peSC != 0);
+  SetChecked(m_hWnd, IDC_PPPOE_AUTO, r.peAC != 0);
+  SetComboSelection(m_hWnd, IDC_PPPOE_IDLE, IdleTimeIndex(r.peID));
+  const bool current = (r.waCV & 0x800) != 0 && r.waIn == kWanInterfaceEthernet;
+  LoadSupplied(m_hWnd, current, r, {IDC_PPPOE_SUPPLIED_ADDRESS, IDC_PPPOE_SUPPLIED_MASK, IDC_PPPOE_SUPPLIED_ROUTER},
+               IDC_PPPOE_DNS1, IDC_PPPOE_DNS2, IDC_PPPOE_DOMAIN);
+  OnAlwaysConnectedChange();
+  m_idle.Load(GetComboSelection(m_hWnd, IDC_PPPOE_IDLE), r.peID);
+}
+
+void PPPoEPage::OnAlwaysConnectedChange() {
+  ShowAlwaysConnected(m_hWnd, IDC_PPPOE_ALWAYS, IDC_PPPOE_AUTO, IDC_PPPOE_IDLE_LABEL, IDC_PPPOE_IDLE);
+}
+
+BOOL PPPoEPage::ValidatePage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  if (GetDlgItemText(IDC_PPPOE_ACCOUNT).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_PPPOE_ACCOUNT);
+  if (m_password.empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_PPPOE_PASSWORD);
+  return TRUE;
+}
+
+BOOL PPPoEPage::UpdateBaseStationFromPage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  SetPPPConfig(r);
+  r.waIn = kWanInterfaceEthernet;
+  r.peAO = 0;
+  r.peUN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_ACCOUNT);
+  r.pePW = m_password;
+  r.peSN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_SERVICE);
+  const int always = Checked(m_hWnd, IDC_PPPOE_ALWAYS);
+  r.peSC = static_cast<uint8_t>(always);
+  r.peAC = static_cast<uint8_t>(always | Checked(m_hWnd, IDC_PPPOE_AUTO));
+  r.peID = always ? 0 : StoredIdle(m_hWnd, IDC_PPPOE_IDLE, m_idle);
+  r.waD1 = ReadRecordAddress(m_hWnd, IDC_PPPOE_DNS1);
+  r.waD2 = ReadRecordAddress(m_hWnd, IDC_PPPOE_DNS2);
+  r.waDN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_DOMAIN);
+  return TRUE;
+}
+
+void PPPoEPage::OnChangePassword() { AskPassword(this, m_password); }
+
+// ---------------------------------------------------------------------------
+// America Online over DSL
+
+AOLviaPPPoEPage::AOLviaPPPoEPage() : ConfigPage(IDD_AOL_DSL_PAGE) {
+  BindCommand(IDC_AOLDSL_ALWAYS, [this] { OnAlwaysConnectedChange(); });
+}
+
+void AOLviaPPPoEPage::UpdatePageFromBaseStation() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const BaseStation& r = *m_record;
+  SetChecked(m_hWnd, IDC_AOLDSL_ALWAYS, r.peSC != 0);
+  SetChecked(m_hWnd, IDC_AOLDSL_AUTO, r.peAC != 0);
+  SetComboSelection(m_hWnd, IDC_AOLDSL_IDLE, IdleTimeIndex(r.peID));
+  OnAlwaysConnectedChange();
+  m_idle.Load(GetComboSelection(m_hWnd, IDC_AOLDSL_IDLE), r.peID);
+}
+
+void AOLviaPPPoEPage::OnAlwaysConnectedChange() {
+  ShowAlwaysConnected(m_hWnd, IDC_AOLDSL_ALWAYS, IDC_AOLDSL_AUTO, IDC_AOLDSL_IDLE_LABEL, IDC_AOLDSL_IDLE);
+}
+
+BOOL AOLviaPPPoEPage::UpdateBaseStationFromPage() {
+  if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  BaseStation& r = *m_record;
+  SetPPPConfig(r);
+  r.waIn = kWanInterfaceEthernet;
+  r.peAO = 1;
+  r.peUN = kAccountName;
+  r.pePW.clear();
+  r.peSN.clear();
+  const int always = Checked(m_hWnd, IDC_AOLDSL_ALWAYS);
+  r.peSC = static_cast<uint8_t>(always);
+  r.peAC = static_cast<uint8_t>(always | Checked(m_hWnd, IDC_AOLDSL_AUTO));
+  r.peID = always ? 0 : StoredIdle(m_hWnd, IDC_AOLDSL_IDLE, m_idle);
+  r.waD1 = 0;
+  r.waD2 = 0;
+  r.waDN.clear();
+  return TRUE;
+}
