@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/InternetPages.h"
 #include "setup-assistant/app/NavigationErrorPage.h"
 #include "setup-assistant/lib/UiNodes.h"
 
@@ -22,6 +23,15 @@ struct PageRow {
 const PageRow kPageRows[] = {
     {{uinode::NavigationError},
      [](const std::wstring& node, CConfigSheet&) -> CConfigPage* { return new CNavigationErrorPage(node); }},
+    // ---- Internet connection pages
+    {{uinode::ConnectVia}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectViaPage; }},
+    {{uinode::InternetSettings},
+     [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectionSettingsPage; }},
+    {{uinode::InternetTcpIp}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetTcpIpPage; }},
+    {{uinode::InternetPPPoe}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetPPPoEPage; }},
+    {{uinode::PPPoESettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CPppoeSettingsPage; }},
+    {{uinode::DHCPSettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CDhcpSettingsPage; }},
+    // ---- end of the Internet connection pages
 };
 
 PageFactoryOverride gOverride = nullptr;
