@@ -68,8 +68,10 @@ struct PageDriver {
     });
   }
   void Settle() { RunOnUiThread(sheet, [] { PumpPosted(); }); }
+  // The text, with the caret after it.
   void SetText(UINT id, const std::wstring& text) {
     SetWindowTextW(Item(id), text.c_str());
+    SendMessageW(Item(id), EM_SETSEL, text.size(), text.size());
     Settle();
   }
   std::wstring Text(UINT id) const { return guitest::WindowText(Item(id)); }
