@@ -22,6 +22,13 @@
 #define IDD_NAVIGATION_ERROR            140
 #define IDD_DEBUG_WINDOW                145
 #define IDD_BASESTATION_PROPERTIES      510
+// Internet connection pages (InternetPages.rc)
+#define IDD_CONNECT_VIA                 126
+#define IDD_CONNECTION_SETTINGS         149
+#define IDD_INTERNET_PPPOE              161
+#define IDD_INTERNET_TCPIP              500
+#define IDD_DHCP_SETTINGS               504
+#define IDD_PPPOE_SETTINGS              505
 
 // ---------------------------------------------------------------- controls
 #ifndef IDC_STATIC
@@ -83,6 +90,76 @@
 #define IDC_PROP_ISP                    2039
 #define IDC_PROP_REFRESH                1190
 #define IDC_PROP_UPDATE                 1191
+// ---- Internet connection pages ----
+// Connection kind (126)
+#define IDC_VIA_MODEM                   1029
+#define IDC_VIA_DSL                     1030
+#define IDC_VIA_PPPOE                   1031
+#define IDC_VIA_LAN                     1032
+#define IDC_VIA_NONE                    1033
+// Modem account (149)
+#define IDC_MODEM_AOL                   1035
+#define IDC_MODEM_OTHER_ISP             1036
+#define IDC_MODEM_PRIMARY_LABEL         1037
+#define IDC_MODEM_SECONDARY_LABEL       1038
+#define IDC_MODEM_AUTO_DIAL             1042
+#define IDC_MODEM_IGNORE_DIAL_TONE      1043
+#define IDC_MODEM_COUNTRY               1050
+#define IDC_MODEM_DIALING               1051
+#define IDC_MODEM_DISCONNECT            1052
+#define IDC_MODEM_USER_LABEL            1053
+#define IDC_MODEM_PASSWORD_LABEL        1054
+#define IDC_MODEM_USER                  1058
+#define IDC_MODEM_PASSWORD              1059
+#define IDC_MODEM_PHONE                 1060
+#define IDC_MODEM_DOMAIN                1062
+#define IDC_MODEM_PRIMARY               1063
+#define IDC_MODEM_SECONDARY             1064
+#define IDC_MODEM_NAME_SERVER           2148
+#define IDC_MODEM_PHONE_LABEL           6500
+#define IDC_MODEM_NAME_SERVER_LABEL     6501
+#define IDC_MODEM_NAME_SERVER_OPTIONAL  6502
+#define IDC_MODEM_DOMAIN_LABEL          6503
+#define IDC_MODEM_DOMAIN_OPTIONAL       6504
+#define IDC_MODEM_COUNTRY_LABEL         6505
+#define IDC_MODEM_DIALING_LABEL         6506
+#define IDC_MODEM_DISCONNECT_LABEL      6507
+// TCP/IP (500)
+#define IDC_TCPIP_CONFIGURE             1079
+#define IDC_TCPIP_ADDRESS               2046
+#define IDC_TCPIP_MASK                  2047
+#define IDC_TCPIP_ROUTER                2048
+#define IDC_TCPIP_DNS                   2049
+#define IDC_TCPIP_DOMAIN                1062
+#define IDC_TCPIP_CLIENT_ID             1078
+#define IDC_TCPIP_CLIENT_ID_OPTIONAL    1072
+#define IDC_TCPIP_CLIENT_ID_LABEL       1073
+#define IDC_TCPIP_AUTO_ADDRESS          1074
+#define IDC_TCPIP_AUTO_MASK             1075
+#define IDC_TCPIP_AUTO_ROUTER           1076
+// PPPoE account (161) and PPPoE confirmation (505)
+#define IDC_PPPOE_USE                   1092
+#define IDC_PPPOE_DONT_USE              1093
+#define IDC_PPPOE_USER                  1094
+#define IDC_PPPOE_PASSWORD              1095
+#define IDC_PPPOE_SERVICE               1096
+#define IDC_PPPOE_VERIFY                1097
+#define IDC_PPPOE_SETTINGS_TEXT         2162
+// DHCP confirmation (504)
+#define IDC_DHCP_USE                    1103
+#define IDC_DHCP_DONT_USE               1104
+#define IDC_DHCP_DOMAIN                 1109
+#define IDC_DHCP_AUTO_ADDRESS           1110
+#define IDC_DHCP_AUTO_MASK              1111
+#define IDC_DHCP_AUTO_ROUTER            1112
+#define IDC_DHCP_CLIENT_ID              1078
+#define IDC_DHCP_ADDRESS                2053
+#define IDC_DHCP_MASK                   2054
+#define IDC_DHCP_ROUTER                 2055
+#define IDC_DHCP_DNS1                   2056
+#define IDC_DHCP_DNS2                   2057
+#define IDC_DHCP_SETTINGS_TEXT          2161
+// ---- end of the Internet connection pages ----
 
 // ---------------------------------------------------------------- strings
 #define IDS_SHEET_CAPTION               104
@@ -123,6 +200,10 @@
 #define IDS_DBG_DUMP_TITLE              4001
 #define IDS_DBG_PROPERTIES_TITLE        4002
 #define IDS_DBG_CONSOLE_TITLE           4003
+// Internet connection pages
+#define IDS_PROVIDED_AUTOMATICALLY      150
+#define IDS_DHCP_SETTINGS_TEXT          214   // %s: the model name
+#define IDS_PPPOE_SETTINGS_TEXT         215   // %s: the model name
 // Step titles shown above the pages
 #define IDS_STEP_INTRODUCTION           3000
 #define IDS_STEP_NETWORK_SETUP          3001

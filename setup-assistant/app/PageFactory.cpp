@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/InternetPages.h"
 #include "setup-assistant/app/NavigationErrorPage.h"
 // network choice, name, security and password pages
 #include "setup-assistant/app/BasePasswordPage.h"
@@ -78,6 +79,15 @@ const PageRow kPageRows[] = {
        return new CNoNetworksPage(node, manager != nullptr ? manager->GetLastStatus() : 0);
      }},
     // ---- end of network choice, name, security and password pages
+    // ---- Internet connection pages
+    {{uinode::ConnectVia}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectViaPage; }},
+    {{uinode::InternetSettings},
+     [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectionSettingsPage; }},
+    {{uinode::InternetTcpIp}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetTcpIpPage; }},
+    {{uinode::InternetPPPoe}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetPPPoEPage; }},
+    {{uinode::PPPoESettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CPppoeSettingsPage; }},
+    {{uinode::DHCPSettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CDhcpSettingsPage; }},
+    // ---- end of the Internet connection pages
 };
 
 PageFactoryOverride gOverride = nullptr;
