@@ -77,13 +77,9 @@ class NewStation : public FlowTest {
     EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_CHOICE_NEW_STATION), BST_CHECKED);
     Next();
   }
-};
 
-}  // namespace
-
-TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
-  RunWizard([&] {
-    ThroughTheWelcome();
+  // From the station list to the summary, answering every question.
+  void ThroughTheQuestions() {
     for (const wchar_t* node : {n::AskWhichUnconfVentoraBaseStation, n::NetworkNameSetup, n::WirelessSecuritySetup}) {
       ASSERT_TRUE(WaitForPage(node));
       Next();
@@ -106,6 +102,17 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
       Next();
       if (at == n::BasePWSetup) break;
     }
+  }
+};
+
+class Failures : public NewStation {};
+
+}  // namespace
+
+TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
     ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
     HWND page = Page();
     EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_NAME)), L"Lamp Room");
@@ -144,4 +151,55 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
   std::wstring remembered;
   EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
   EXPECT_EQ(remembered, L"open sesame");
+}
+
+// ------------------------------------------------------------ failures
+
+TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
+  newStation.Reset("corrupt_checksum=[20]");
+  int32_t status = 0;
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotReadFromVentora, 60000));
+    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+  });
+  EXPECT_NE(status, 0);
+  EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
+  EXPECT_TRUE(Snapshots().empty());
+}
+
+TEST_F(Failures, AWriteTheStationRefusesEndsOnTheWriteFailureAndChangesNothing) {
+  // The station refuses the new name: nothing of the write takes effect.
+  newStation.Reset("element_status={\"73794e6d\":-12}");
+  int32_t status = 0;
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+  });
+  EXPECT_NE(status, 0);
+  EXPECT_NE(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+  std::wstring remembered;
+  EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+}
+
+TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
+  newStation.Reset("vanish_after_restart=true");
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotConnectToNetworkAfterWrite, 120000));
+  });
+  EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+  EXPECT_EQ(Snapshots().size(), 1u);
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::ConfirmEntireConfig, n::CannotConnectToNetworkAfterWrite})) << Describe(path);
+  EXPECT_FALSE(FollowsPath(path, {n::ConfirmEntireConfig, n::Congrats})) << Describe(path);
 }
