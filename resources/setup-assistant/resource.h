@@ -22,6 +22,13 @@
 #define IDD_NAVIGATION_ERROR            140
 #define IDD_DEBUG_WINDOW                145
 #define IDD_BASESTATION_PROPERTIES      510
+// Internet connection pages (InternetPages.rc)
+#define IDD_CONNECT_VIA                 126
+#define IDD_CONNECTION_SETTINGS         149
+#define IDD_INTERNET_PPPOE              161
+#define IDD_INTERNET_TCPIP              500
+#define IDD_DHCP_SETTINGS               504
+#define IDD_PPPOE_SETTINGS              505
 
 // ---------------------------------------------------------------- controls
 #ifndef IDC_STATIC
@@ -83,6 +90,76 @@
 #define IDC_PROP_ISP                    2039
 #define IDC_PROP_REFRESH                1190
 #define IDC_PROP_UPDATE                 1191
+// ---- Internet connection pages ----
+// Connection kind (126)
+#define IDC_VIA_MODEM                   1029
+#define IDC_VIA_DSL                     1030
+#define IDC_VIA_PPPOE                   1031
+#define IDC_VIA_LAN                     1032
+#define IDC_VIA_NONE                    1033
+// Modem account (149)
+#define IDC_MODEM_AOL                   1035
+#define IDC_MODEM_OTHER_ISP             1036
+#define IDC_MODEM_PRIMARY_LABEL         1037
+#define IDC_MODEM_SECONDARY_LABEL       1038
+#define IDC_MODEM_AUTO_DIAL             1042
+#define IDC_MODEM_IGNORE_DIAL_TONE      1043
+#define IDC_MODEM_COUNTRY               1050
+#define IDC_MODEM_DIALING               1051
+#define IDC_MODEM_DISCONNECT            1052
+#define IDC_MODEM_USER_LABEL            1053
+#define IDC_MODEM_PASSWORD_LABEL        1054
+#define IDC_MODEM_USER                  1058
+#define IDC_MODEM_PASSWORD              1059
+#define IDC_MODEM_PHONE                 1060
+#define IDC_MODEM_DOMAIN                1062
+#define IDC_MODEM_PRIMARY               1063
+#define IDC_MODEM_SECONDARY             1064
+#define IDC_MODEM_NAME_SERVER           2148
+#define IDC_MODEM_PHONE_LABEL           6500
+#define IDC_MODEM_NAME_SERVER_LABEL     6501
+#define IDC_MODEM_NAME_SERVER_OPTIONAL  6502
+#define IDC_MODEM_DOMAIN_LABEL          6503
+#define IDC_MODEM_DOMAIN_OPTIONAL       6504
+#define IDC_MODEM_COUNTRY_LABEL         6505
+#define IDC_MODEM_DIALING_LABEL         6506
+#define IDC_MODEM_DISCONNECT_LABEL      6507
+// TCP/IP (500)
+#define IDC_TCPIP_CONFIGURE             1079
+#define IDC_TCPIP_ADDRESS               2046
+#define IDC_TCPIP_MASK                  2047
+#define IDC_TCPIP_ROUTER                2048
+#define IDC_TCPIP_DNS                   2049
+#define IDC_TCPIP_DOMAIN                1062
+#define IDC_TCPIP_CLIENT_ID             1078
+#define IDC_TCPIP_CLIENT_ID_OPTIONAL    1072
+#define IDC_TCPIP_CLIENT_ID_LABEL       1073
+#define IDC_TCPIP_AUTO_ADDRESS          1074
+#define IDC_TCPIP_AUTO_MASK             1075
+#define IDC_TCPIP_AUTO_ROUTER           1076
+// PPPoE account (161) and PPPoE confirmation (505)
+#define IDC_PPPOE_USE                   1092
+#define IDC_PPPOE_DONT_USE              1093
+#define IDC_PPPOE_USER                  1094
+#define IDC_PPPOE_PASSWORD              1095
+#define IDC_PPPOE_SERVICE               1096
+#define IDC_PPPOE_VERIFY                1097
+#define IDC_PPPOE_SETTINGS_TEXT         2162
+// DHCP confirmation (504)
+#define IDC_DHCP_USE                    1103
+#define IDC_DHCP_DONT_USE               1104
+#define IDC_DHCP_DOMAIN                 1109
+#define IDC_DHCP_AUTO_ADDRESS           1110
+#define IDC_DHCP_AUTO_MASK              1111
+#define IDC_DHCP_AUTO_ROUTER            1112
+#define IDC_DHCP_CLIENT_ID              1078
+#define IDC_DHCP_ADDRESS                2053
+#define IDC_DHCP_MASK                   2054
+#define IDC_DHCP_ROUTER                 2055
+#define IDC_DHCP_DNS1                   2056
+#define IDC_DHCP_DNS2                   2057
+#define IDC_DHCP_SETTINGS_TEXT          2161
+// ---- end of the Internet connection pages ----
 
 // ---------------------------------------------------------------- strings
 #define IDS_SHEET_CAPTION               104
@@ -123,6 +200,10 @@
 #define IDS_DBG_DUMP_TITLE              4001
 #define IDS_DBG_PROPERTIES_TITLE        4002
 #define IDS_DBG_CONSOLE_TITLE           4003
+// Internet connection pages
+#define IDS_PROVIDED_AUTOMATICALLY      150
+#define IDS_DHCP_SETTINGS_TEXT          214   // %s: the model name
+#define IDS_PPPOE_SETTINGS_TEXT         215   // %s: the model name
 // Step titles shown above the pages
 #define IDS_STEP_INTRODUCTION           3000
 #define IDS_STEP_NETWORK_SETUP          3001
@@ -286,3 +367,138 @@
 // Texts of our own
 #define IDS_SECURITY_NOT_SUPPORTED      6400
 #define IDS_TEXT_TOO_LONG               6401
+// ---------------------------------------------------------------- welcome, summary, status and result pages
+// Ids the program chose itself lie in 6800-7099.
+#define IDD_WELCOME                     108
+#define IDD_CONGRATS                    111
+#define IDD_SUMMARIZE_AP_SETUP          114
+#define IDD_WAIT                        142
+#define IDD_CONFIRM_ENTIRE_CONFIG       151
+#define IDD_BASESTATION_PASSWORD        153
+#define IDD_WELCOME_BACK                162
+#define IDD_CURRENT_SETTINGS            163
+#define IDD_SHOW_PASSWORDS              531
+#define IDD_GENERIC_CONFIRM             536
+#define IDB_CONGRATS_MUSIC              6802
+#define IDB_CONGRATS_PRINTERS           6803
+// Welcome (108) and congratulations (111): a row of three pictures
+#define IDC_PICTURE_LEFT                2108
+#define IDC_PICTURE_MIDDLE              2109
+#define IDC_PICTURE_RIGHT               2110
+#define IDC_WELCOME_TEXT                6804
+#define IDC_CONGRATS_TEXT               2160
+// Welcome back (162)
+#define IDC_CHOICE_NEW_STATION          2110
+#define IDC_CHOICE_EXISTING_STATION     2111
+// Station found (114)
+#define IDC_FOUND_TEXT                  2075
+#define IDC_FOUND_TRY_AGAIN             2117
+#define IDC_FOUND_HINT                  2118
+// Current settings (163)
+#define IDC_CS_NETWORK_NAME             2111
+#define IDC_CS_NETWORK_PASSWORD         2112
+#define IDC_CS_NETWORK_VERIFY           2113
+#define IDC_CS_SECURITY                 2114
+#define IDC_CS_STATION_PASSWORD         2115
+#define IDC_CS_STATION_VERIFY           2116
+#define IDC_CS_STATION_NAME             2117
+#define IDC_CS_START_AGAIN              2132
+#define IDC_CS_INTRO                    2151
+#define IDC_CS_STATION_NAME_LABEL       2152
+#define IDC_CS_STATION_PASSWORD_LABEL   2153
+#define IDC_CS_NETWORK_PASSWORD_LABEL   2172
+#define IDC_CS_NETWORK_VERIFY_LABEL     2173
+// Summary (151)
+#define IDC_SUM_SECURITY                2082
+#define IDC_SUM_CONNECT_VIA             2083
+#define IDC_SUM_TCPIP                   2084
+#define IDC_SUM_ADDRESS                 2085
+#define IDC_SUM_INTRO                   2106
+#define IDC_SUM_CLOSING                 2107
+#define IDC_SUM_NAME_LABEL              2109
+#define IDC_SUM_NAME                    2110
+#define IDC_SUM_MODE_LABEL              2111
+#define IDC_SUM_MODE                    2112
+#define IDC_SUM_NETWORK_NAME            2114
+#define IDC_SUM_SHOW_PASSWORDS          2116
+#define IDC_SUM_SECURITY_LABEL          6810
+#define IDC_SUM_CONNECT_VIA_LABEL       6811
+#define IDC_SUM_TCPIP_LABEL             6812
+#define IDC_SUM_ADDRESS_LABEL           6813
+// Wait dialog (142)
+#define IDC_WAIT_TEXT                   6800
+#define IDC_WAIT_PROGRESS               6801
+// Base-station password (153)
+#define IDC_STATION_PASSWORD            1087
+// Show passwords (531)
+#define IDC_SHOW_STATION_PASSWORD       2126
+#define IDC_SHOW_NETWORK_PASSWORD       2127
+#define IDC_SHOW_NETWORK_LABEL          2129
+#define IDC_SHOW_STATION_LABEL          2159
+// Confirm (536)
+#define IDC_CONFIRM_TEXT                2146
+// Strings
+#define IDS_PRODUCT_WEB_PAGE            105
+#define IDS_NAME_NOT_AVAILABLE          106
+#define IDS_WAIT_TEXT_RESTARTING        108
+#define IDS_WAIT_TITLE_RESTARTING       111
+#define IDS_WAIT_TITLE_NETWORKS         112
+#define IDS_WAIT_TITLE_STATIONS         115
+#define IDS_WAIT_TITLE_CONNECTING       118
+#define IDS_WAIT_TEXT_NETWORKS          121
+#define IDS_WAIT_TEXT_STATIONS          124
+#define IDS_WAIT_TEXT_CONNECTING        127
+#define IDS_DEFAULT_PASSWORD_REFUSED    140
+#define IDS_PROVIDED_AUTOMATICALLY      150
+#define IDS_WAIT_TEXT_READING           153
+#define IDS_EXTENDED_NETWORK_QUESTION   156
+#define IDS_NON_ASCII_NETWORK_NAME      157
+#define IDS_NON_ASCII_NETWORK_PASSWORD  158
+#define IDS_FOUND_NETWORK               159
+#define IDS_MODE_JOIN                   161
+#define IDS_WAIT_TITLE_READING          162
+#define IDS_WAIT_TEXT_WRITING           163
+#define IDS_WAIT_TITLE_WRITING          164
+#define IDS_NOT_CONNECTED               165
+#define IDS_UNDEFINED                   166
+#define IDS_CONNECT_ETHERNET            170
+#define IDS_MODE_CREATE                 171
+#define IDS_FOUND_STATION               172
+#define IDS_CONTINUE_NON_ASCII          173
+#define IDS_WAIT_TEXT_FIRMWARE          182
+#define IDS_WAIT_TITLE_FIRMWARE         191
+#define IDS_CONNECT_MODEM               193
+#define IDS_MODEL_NAME_LABEL            199
+#define IDS_MODEL_PASSWORD_LABEL        200
+#define IDS_CURRENT_SETTINGS_INTRO      203
+#define IDS_SUMMARY_INTRO               207
+#define IDS_MODEL_MODE_LABEL            208
+#define IDS_SUMMARY_CLOSING             209
+#define IDS_CONGRATS_COMPACT            212
+#define IDS_CONGRATS_LARGE              213
+#define IDS_FOUND_HINT                  216
+#define IDS_CHANGE_DISCONNECTS_CLIENT   217
+#define IDS_CHANGE_DISCONNECTS_WDS      218
+#define IDS_NETWORK_NAME_REQUIRED       219
+#define IDS_NETWORK_PASSWORD_REQUIRED   220
+#define IDS_NETWORK_PASSWORDS_DIFFER    221
+#define IDS_STATION_PASSWORDS_DIFFER    222
+#define IDS_STATION_NAME_REQUIRED       223
+#define IDS_STATION_PASSWORD_REQUIRED   224
+#define IDS_WPA_KEY_LENGTH              225
+#define IDS_WEP40_KEY_LENGTH            226
+#define IDS_WEP128_KEY_LENGTH           227
+#define IDS_NO_WIRELESS_INTERFACE       235
+#define IDS_WPA2_CARD_WARNING           243
+#define IDS_MODE_EXTEND                 526
+#define IDS_TCPIP_STATIC                2099
+#define IDS_TCPIP_DHCP                  2100
+#define IDS_SECURITY_WEP128             2102
+#define IDS_SECURITY_NONE               2103
+#define IDS_SECURITY_WPA                2104
+#define IDS_SONVIA_LAUNCH_FAILED        2106
+#define IDS_TCPIP_PPPOE                 2107
+#define IDS_SECURITY_WEP40              2108
+#define IDS_SECURITY_WPA2               2109
+#define IDS_UPDATE_BUTTON               6850
+#define IDS_SECURITY_NOT_SUPPORTED      6851

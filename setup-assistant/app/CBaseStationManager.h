@@ -41,6 +41,7 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
 
   // --- IWizardStations
   bool IsWirelessAvailable() override;
+  bool IsWirelessServiceDisabled() override;
   uint32_t GetUnconfiguredCount() override { return m_list.GetUnconfiguredCount(); }
   void GetBaseStations(bool unconfiguredOnly, std::vector<CBaseStation*>* out) override {
     m_list.GetBaseStations(unconfiguredOnly, out);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/InternetPages.h"
 #include "setup-assistant/app/NavigationErrorPage.h"
 // network choice, name, security and password pages
 #include "setup-assistant/app/BasePasswordPage.h"
@@ -13,6 +14,10 @@
 #include "setup-assistant/app/TwoChoicePages.h"
 #include "setup-assistant/app/WirelessSecurityPage.h"
 // end of network choice, name, security and password pages
+#include "setup-assistant/app/CurrentSettingsPage.h"
+#include "setup-assistant/app/NavigationErrorPage.h"
+#include "setup-assistant/app/ResultPages.h"
+#include "setup-assistant/app/WelcomePages.h"
 #include "setup-assistant/lib/UiNodes.h"
 
 namespace {
@@ -78,6 +83,36 @@ const PageRow kPageRows[] = {
        return new CNoNetworksPage(node, manager != nullptr ? manager->GetLastStatus() : 0);
      }},
     // ---- end of network choice, name, security and password pages
+    // ---- Internet connection pages
+    {{uinode::ConnectVia}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectViaPage; }},
+    {{uinode::InternetSettings},
+     [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CConnectionSettingsPage; }},
+    {{uinode::InternetTcpIp}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetTcpIpPage; }},
+    {{uinode::InternetPPPoe}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CInternetPPPoEPage; }},
+    {{uinode::PPPoESettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CPppoeSettingsPage; }},
+    {{uinode::DHCPSettings}, [](const std::wstring&, CConfigSheet&) -> CConfigPage* { return new CDhcpSettingsPage; }},
+    // ---- end of the Internet connection pages
+
+    // --- the pages that open, summarise and close a run
+    {{uinode::WelcomeScreen},
+     [](const std::wstring& node, CConfigSheet& sheet) -> CConfigPage* {
+       return new CWelcomePage(node, sheet.GetStationManager());
+     }},
+    {{uinode::WelcomeBack},
+     [](const std::wstring& node, CConfigSheet&) -> CConfigPage* { return new CWelcomeBackPage(node); }},
+    {{uinode::UnconfEZIntro, uinode::ConfiguredEZIntro, uinode::JoinEZIntro, uinode::ExtendEZIntro},
+     [](const std::wstring& node, CConfigSheet& sheet) -> CConfigPage* {
+       return new CSummarizeAPSetup(node, sheet.GetStationManager());
+     }},
+    {{uinode::CurrentSettings},
+     [](const std::wstring& node, CConfigSheet& sheet) -> CConfigPage* {
+       return new CCurrentSettingsPage(node, sheet.GetStationManager());
+     }},
+    {{uinode::ConfirmEntireConfig},
+     [](const std::wstring& node, CConfigSheet&) -> CConfigPage* { return new CConfirmEntireConfig(node); }},
+    {{uinode::Congrats, uinode::CongratsWhenJoin, uinode::CongratsWhenExtend},
+     [](const std::wstring& node, CConfigSheet&) -> CConfigPage* { return new CCongratsPage(node); }},
+    // --- end of the opening and closing pages
 };
 
 PageFactoryOverride gOverride = nullptr;

@@ -71,6 +71,9 @@ class IStationManager : public IStepStations {
   // whether the interface takes WPA2.
   virtual uint32_t GetWirelessLayoutKind() = 0;
   virtual bool IsWPA2Supported() = 0;
+  // The PC has a wireless interface but the wireless service does not
+  // manage it (the welcome page tells the user once).
+  virtual bool IsWirelessServiceDisabled() { return false; }
 
   // --- station operations beyond the steps'
   // Makes the station's status light blink until the user dismisses the
