@@ -78,7 +78,7 @@ BOOL CNetworkNamePage::UpdateBaseStationFromPage() {
   ReadFields();
   if (IsNonAsciiString(m_networkName)) {
     const std::wstring question =
-        fw::LoadResString(IDS_NETWORK_NAME_NON_ASCII) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
+        fw::LoadResString(IDS_NON_ASCII_NETWORK_NAME) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
     if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
       SelectAllAndFocus(GetDlgItem(IDC_NN_NETWORK_NAME));
       return FALSE;

@@ -166,7 +166,7 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
     if (!CheckEditFits(m_passwordEdit)) return FALSE;
     if (IsNonAsciiString(m_password)) {
       const std::wstring question =
-          fw::LoadResString(IDS_NETWORK_PASSWORD_NON_ASCII) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
+          fw::LoadResString(IDS_NON_ASCII_NETWORK_PASSWORD) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
       if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
         SelectAllAndFocus(GetDlgItem(IDC_SEC_PASSWORD));
         return FALSE;
