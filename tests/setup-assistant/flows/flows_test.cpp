@@ -154,6 +154,53 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
   EXPECT_EQ(remembered, L"open sesame");
 }
 
+// ------------------------------------------------------------ firmware
+
+namespace {
+std::string Hex(const uint8_t* p, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[p[i] >> 4];
+    text += digits[p[i] & 15];
+  }
+  return text;
+}
+}  // namespace
+
+TEST_F(NewStation, OldFirmwareIsOfferedTheBuiltInImageWhichIsUploadedAndTheStationReadAgain) {
+  newStation.Set("syVs", managertest::Bytes("6.0"));
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 120000));
+  });
+  // The image built into the program for the compact model, whole.
+  HRSRC found = FindResourceW(nullptr, L"FirmwareImage", L"VentoraCorvaneFirmware");
+  ASSERT_NE(found, nullptr);
+  const uint8_t* image = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  const size_t size = SizeofResource(nullptr, found);
+  const std::vector<StationEvent> uploads = newStation.Log("upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].Field("command"), "3");
+  EXPECT_EQ(uploads[0].Field("size"), std::to_string(size));
+  EXPECT_EQ(uploads[0].Field("head"), Hex(image, 16));
+  EXPECT_EQ(uploads[0].Field("tail"), Hex(image + size - 8, 8));
+  const std::vector<std::wstring>& messages = managertest::User::Get().messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], L"A newer version (6.2) of Ventora Corvane firmware is available. Would you like to install it now?");
+  EXPECT_EQ(messages[1], L"The base station firmware was successfully updated.");
+  // Read once before the update and once after it.
+  const std::wstring log = Log();
+  const size_t first = log.find(L"Trying to read from base station with");
+  ASSERT_NE(first, std::wstring::npos);
+  EXPECT_NE(log.find(L"Trying to read from base station with", first + 1), std::wstring::npos);
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion, n::NetworkNameSetup}))
+      << Describe(path);
+}
+
 // ------------------------------------------------------------ failures
 
 TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
