@@ -22,6 +22,13 @@
 #define IDD_NAVIGATION_ERROR            140
 #define IDD_DEBUG_WINDOW                145
 #define IDD_BASESTATION_PROPERTIES      510
+// Internet connection pages (InternetPages.rc)
+#define IDD_CONNECT_VIA                 126
+#define IDD_CONNECTION_SETTINGS         149
+#define IDD_INTERNET_PPPOE              161
+#define IDD_INTERNET_TCPIP              500
+#define IDD_DHCP_SETTINGS               504
+#define IDD_PPPOE_SETTINGS              505
 
 // ---------------------------------------------------------------- controls
 #ifndef IDC_STATIC
@@ -83,6 +90,76 @@
 #define IDC_PROP_ISP                    2039
 #define IDC_PROP_REFRESH                1190
 #define IDC_PROP_UPDATE                 1191
+// ---- Internet connection pages ----
+// Connection kind (126)
+#define IDC_VIA_MODEM                   1029
+#define IDC_VIA_DSL                     1030
+#define IDC_VIA_PPPOE                   1031
+#define IDC_VIA_LAN                     1032
+#define IDC_VIA_NONE                    1033
+// Modem account (149)
+#define IDC_MODEM_AOL                   1035
+#define IDC_MODEM_OTHER_ISP             1036
+#define IDC_MODEM_PRIMARY_LABEL         1037
+#define IDC_MODEM_SECONDARY_LABEL       1038
+#define IDC_MODEM_AUTO_DIAL             1042
+#define IDC_MODEM_IGNORE_DIAL_TONE      1043
+#define IDC_MODEM_COUNTRY               1050
+#define IDC_MODEM_DIALING               1051
+#define IDC_MODEM_DISCONNECT            1052
+#define IDC_MODEM_USER_LABEL            1053
+#define IDC_MODEM_PASSWORD_LABEL        1054
+#define IDC_MODEM_USER                  1058
+#define IDC_MODEM_PASSWORD              1059
+#define IDC_MODEM_PHONE                 1060
+#define IDC_MODEM_DOMAIN                1062
+#define IDC_MODEM_PRIMARY               1063
+#define IDC_MODEM_SECONDARY             1064
+#define IDC_MODEM_NAME_SERVER           2148
+#define IDC_MODEM_PHONE_LABEL           6500
+#define IDC_MODEM_NAME_SERVER_LABEL     6501
+#define IDC_MODEM_NAME_SERVER_OPTIONAL  6502
+#define IDC_MODEM_DOMAIN_LABEL          6503
+#define IDC_MODEM_DOMAIN_OPTIONAL       6504
+#define IDC_MODEM_COUNTRY_LABEL         6505
+#define IDC_MODEM_DIALING_LABEL         6506
+#define IDC_MODEM_DISCONNECT_LABEL      6507
+// TCP/IP (500)
+#define IDC_TCPIP_CONFIGURE             1079
+#define IDC_TCPIP_ADDRESS               2046
+#define IDC_TCPIP_MASK                  2047
+#define IDC_TCPIP_ROUTER                2048
+#define IDC_TCPIP_DNS                   2049
+#define IDC_TCPIP_DOMAIN                1062
+#define IDC_TCPIP_CLIENT_ID             1078
+#define IDC_TCPIP_CLIENT_ID_OPTIONAL    1072
+#define IDC_TCPIP_CLIENT_ID_LABEL       1073
+#define IDC_TCPIP_AUTO_ADDRESS          1074
+#define IDC_TCPIP_AUTO_MASK             1075
+#define IDC_TCPIP_AUTO_ROUTER           1076
+// PPPoE account (161) and PPPoE confirmation (505)
+#define IDC_PPPOE_USE                   1092
+#define IDC_PPPOE_DONT_USE              1093
+#define IDC_PPPOE_USER                  1094
+#define IDC_PPPOE_PASSWORD              1095
+#define IDC_PPPOE_SERVICE               1096
+#define IDC_PPPOE_VERIFY                1097
+#define IDC_PPPOE_SETTINGS_TEXT         2162
+// DHCP confirmation (504)
+#define IDC_DHCP_USE                    1103
+#define IDC_DHCP_DONT_USE               1104
+#define IDC_DHCP_DOMAIN                 1109
+#define IDC_DHCP_AUTO_ADDRESS           1110
+#define IDC_DHCP_AUTO_MASK              1111
+#define IDC_DHCP_AUTO_ROUTER            1112
+#define IDC_DHCP_CLIENT_ID              1078
+#define IDC_DHCP_ADDRESS                2053
+#define IDC_DHCP_MASK                   2054
+#define IDC_DHCP_ROUTER                 2055
+#define IDC_DHCP_DNS1                   2056
+#define IDC_DHCP_DNS2                   2057
+#define IDC_DHCP_SETTINGS_TEXT          2161
+// ---- end of the Internet connection pages ----
 
 // ---------------------------------------------------------------- strings
 #define IDS_SHEET_CAPTION               104
@@ -123,11 +200,161 @@
 #define IDS_DBG_DUMP_TITLE              4001
 #define IDS_DBG_PROPERTIES_TITLE        4002
 #define IDS_DBG_CONSOLE_TITLE           4003
+// Internet connection pages
+#define IDS_PROVIDED_AUTOMATICALLY      150
+#define IDS_DHCP_SETTINGS_TEXT          214   // %s: the model name
+#define IDS_PPPOE_SETTINGS_TEXT         215   // %s: the model name
 // Step titles shown above the pages
 #define IDS_STEP_INTRODUCTION           3000
 #define IDS_STEP_NETWORK_SETUP          3001
 #define IDS_STEP_SUMMARY                3002
 
+// ---------------------------------------------------------------- network choice, name, security and password pages
+// Templates
+#define IDD_NO_NETWORKS                 129
+#define IDD_SELECT_NETWORK              131
+#define IDD_SELECT_BASESTATION          147
+#define IDD_CREATE_JOIN_NETWORK         506
+#define IDD_JOIN_NETWORK_PASSWORD       507
+#define IDD_JOIN_NETWORK_SELECT         508
+#define IDD_NETWORK_PASSWORD            530
+#define IDD_JOIN_EXTEND_NETWORK         533
+#define IDD_OTHER_NETWORK               534
+#define IDD_NETWORK_NAME                117
+#define IDD_WIRELESS_SECURITY           120
+#define IDD_BASE_PASSWORD               123
+#define IDD_TWO_RADIO                   537
+// Controls whose numbers are fixed
+#define IDC_SEC_WPA                     1004
+#define IDC_SEC_WEP                     1005
+#define IDC_SEC_NONE                    1006
+#define IDC_SEC_PASSWORD                1007
+#define IDC_SEC_VERIFY                  1008
+#define IDC_SEC_PASSWORD_LABEL          1009
+#define IDC_SEC_VERIFY_LABEL            1010
+#define IDC_SEC_WPA_TEXT                2170
+#define IDC_BPW_INTRO                   1129
+#define IDC_BPW_PASSWORD_LABEL          1130
+#define IDC_BPW_PASSWORD                1132
+#define IDC_BPW_VERIFY                  1133
+#define IDC_BPW_EXPLANATION             2150
+#define IDC_BPW_REMEMBER                2081
+#define IDC_NN_BASE_NAME                2079
+#define IDC_NN_NETWORK_NAME             2080
+#define IDC_NN_INTRO                    2155
+#define IDC_NN_BASE_INTRO               2156
+#define IDC_NN_BASE_LABEL               2157
+#define IDC_TWO_INTRO                   2165
+#define IDC_TWO_FIRST                   2166
+#define IDC_TWO_SECOND                  2167
+#define IDC_TWO_SECOND_TEXT             2168
+#define IDC_TWO_FIRST_TEXT              2169
+// Controls of our own numbering (6100-6499)
+#define IDC_CJ_INTRO                    6100
+#define IDC_CJ_FIRST                    6101
+#define IDC_CJ_FIRST_TEXT               6102
+#define IDC_CJ_CREATE                   6103
+#define IDC_CJ_CREATE_TEXT              6104
+#define IDC_JE_INTRO                    6110
+#define IDC_JE_JOIN                     6111
+#define IDC_JE_JOIN_TEXT                6112
+#define IDC_JE_EXTEND                   6113
+#define IDC_JE_EXTEND_TEXT              6114
+#define IDC_JP_PROMPT                   6120
+#define IDC_JP_PASSWORD_LABEL           6121
+#define IDC_JP_PASSWORD                 6122
+#define IDC_JS_INTRO                    6130
+#define IDC_JS_EXPLANATION              6131
+#define IDC_JS_NETWORK_LABEL            6132
+#define IDC_JS_NETWORK                  6133
+#define IDC_JS_NAME_LABEL               6134
+#define IDC_JS_NAME                     6135
+#define IDC_JS_PASSWORD_LABEL           6136
+#define IDC_JS_PASSWORD                 6137
+#define IDC_JS_VERIFY_LABEL             6138
+#define IDC_JS_VERIFY                   6139
+#define IDC_SB_INTRO                    6140
+#define IDC_SB_LIST                     6141
+#define IDC_SB_SCAN                     6142
+#define IDC_SB_IDENTIFY                 6143
+#define IDC_SN_INTRO                    6150
+#define IDC_SN_LIST                     6151
+#define IDC_SN_SCAN                     6152
+#define IDC_SN_IDENTIFY                 6153
+#define IDC_NO_NETWORKS_TEXT            6160
+#define IDC_NP_PROMPT                   6170
+#define IDC_NP_PASSWORD_LABEL           6171
+#define IDC_NP_PASSWORD                 6172
+#define IDC_ON_PROMPT                   6180
+#define IDC_ON_NAME_LABEL               6181
+#define IDC_ON_NAME                     6182
+#define IDC_ON_SECURITY_LABEL           6183
+#define IDC_ON_SECURITY                 6184
+#define IDC_NN_NETWORK_LABEL            6200
+#define IDC_SEC_WEP_TEXT                6210
+#define IDC_SEC_NONE_TEXT               6211
+#define IDC_SEC_INTRO                   6212
+#define IDC_BPW_VERIFY_LABEL            6220
+// Strings
+#define IDS_COLUMN_NAME                 107
+#define IDS_WPA_PASSWORD_LENGTH         110
+#define IDS_NO_NETWORKS_FOUND           113
+#define IDS_SELECT_NETWORK              116
+#define IDS_COLUMN_MAC_ADDRESS          119
+#define IDS_ERR_JOIN_NOT_ALLOWED        120
+#define IDS_SELECT_STATION_TO_EXTEND    123
+#define IDS_COLUMN_STATION_NAME         130
+#define IDS_NETWORK_PROTECTED           131
+#define IDS_SELECT_STATION              132
+#define IDS_EXTEND_WPA_K47_MAIN         133
+#define IDS_NO_STATIONS_FOUND           134
+#define IDS_NO_NEW_STATIONS_FOUND       135
+#define IDS_PASSWORDS_DIFFER            137
+#define IDS_PASSWORD_BLANK              138
+#define IDS_ERROR_IN_PAGE               139
+#define IDS_CANNOT_CONNECT              143
+#define IDS_CANNOT_READ                 144
+#define IDS_JOIN_EXPLANATION            145
+#define IDS_UNSPECIFIED_ERROR           146
+#define IDS_EXTEND_EXPLANATION          147
+#define IDS_CANNOT_WRITE                148
+#define IDS_SELECT_UNCONF_NETWORK       151
+#define IDS_IDENTIFY_CONNECT_FAILED     168
+#define IDS_IDENTIFY_SWITCH_NETWORK     169
+#define IDS_CANNOT_CONNECT_AFTER_WRITE  174
+#define IDS_OTHER_NETWORK               177
+#define IDS_EXTEND_WPA_T38_MAIN         178
+#define IDS_EXTEND_WPA_K47_REMOTE       179
+#define IDS_EXTEND_WPA_T38_REMOTE       180
+#define IDS_OPTION_CONNECT              194
+#define IDS_OPTION_CONNECT_TEXT         196
+#define IDS_OPTION_EXTEND               197
+#define IDS_OPTION_EXTEND_TEXT          198
+#define IDS_BASE_PASSWORD_INTRO         201
+#define IDS_BASE_PASSWORD_TEXT          202
+#define IDS_NETWORK_NAME_INTRO          204
+#define IDS_NAME_COMPACT_INTRO          205
+#define IDS_NAME_LARGE_INTRO            206
+#define IDS_CREATE_JOIN_COMPACT_INTRO   210
+#define IDS_CREATE_JOIN_LARGE_INTRO     211
+#define IDS_BRIDGE_INTRO                230
+#define IDS_BRIDGE_ROUTER               231
+#define IDS_BRIDGE_ROUTER_TEXT          232
+#define IDS_BRIDGE_MODEM                233
+#define IDS_BRIDGE_MODEM_TEXT           234
+#define IDS_OTHER_NETWORK_PROMPT        238
+#define IDS_WIRELESS_NETWORK_NAME_LABEL 239
+#define IDS_WPA2_PERSONAL_MORE_SECURE   240
+#define IDS_WPA_PERSONAL_MORE_SECURE    241
+#define IDS_VENTORA_NETWORK_LABEL       242
+#define IDS_ERR_EXTEND_NOT_ALLOWED      529
+#define IDS_ERR_UNSUPPORTED_STATION     530
+#define IDS_WPA_TEXT                    2110
+#define IDS_WPA2_TEXT                   2111
+#define IDS_KIND_WEP                    2112
+#define IDS_STEP_BASE_STATION_SETUP     3003
+// Texts of our own
+#define IDS_TEXT_TOO_LONG               6401
 // ---------------------------------------------------------------- welcome, summary, status and result pages
 // Ids the program chose itself lie in 6800-7099.
 #define IDD_WELCOME                     108
@@ -210,7 +437,6 @@
 #define IDS_WAIT_TEXT_STATIONS          124
 #define IDS_WAIT_TEXT_CONNECTING        127
 #define IDS_DEFAULT_PASSWORD_REFUSED    140
-#define IDS_PROVIDED_AUTOMATICALLY      150
 #define IDS_WAIT_TEXT_READING           153
 #define IDS_EXTENDED_NETWORK_QUESTION   156
 #define IDS_NON_ASCII_NETWORK_NAME      157

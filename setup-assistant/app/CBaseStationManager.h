@@ -93,6 +93,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) override {
     return m_join.GetNetworkSecurityLevel(station, level);
   }
+  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) override {
+    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed);
+  }
   uint32_t GetWirelessLayoutKind() override { return m_wireless.GetLayoutKind(); }
   bool IsWPA2Supported() override { return m_wireless.IsWPA2Supported() != FALSE; }
   int32_t StartBlinking(CBaseStation* station) override;
