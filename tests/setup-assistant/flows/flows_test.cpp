@@ -11,6 +11,7 @@
 #include "basestation/core/WizardConverters.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/PasswordStore.h"
 #include "setup-assistant/lib/UiNodes.h"
 
 using namespace flowtest;
@@ -153,6 +154,53 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
   EXPECT_EQ(remembered, L"open sesame");
 }
 
+// ------------------------------------------------------------ firmware
+
+namespace {
+std::string Hex(const uint8_t* p, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[p[i] >> 4];
+    text += digits[p[i] & 15];
+  }
+  return text;
+}
+}  // namespace
+
+TEST_F(NewStation, OldFirmwareIsOfferedTheBuiltInImageWhichIsUploadedAndTheStationReadAgain) {
+  newStation.Set("syVs", managertest::Bytes("6.0"));
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 120000));
+  });
+  // The image built into the program for the compact model, whole.
+  HRSRC found = FindResourceW(nullptr, L"FirmwareImage", L"VentoraCorvaneFirmware");
+  ASSERT_NE(found, nullptr);
+  const uint8_t* image = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  const size_t size = SizeofResource(nullptr, found);
+  const std::vector<StationEvent> uploads = newStation.Log("upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].Field("command"), "3");
+  EXPECT_EQ(uploads[0].Field("size"), std::to_string(size));
+  EXPECT_EQ(uploads[0].Field("head"), Hex(image, 16));
+  EXPECT_EQ(uploads[0].Field("tail"), Hex(image + size - 8, 8));
+  const std::vector<std::wstring>& messages = managertest::User::Get().messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], L"A newer version (6.2) of Ventora Corvane firmware is available. Would you like to install it now?");
+  EXPECT_EQ(messages[1], L"The base station firmware was successfully updated.");
+  // Read once before the update and once after it.
+  const std::wstring log = Log();
+  const size_t first = log.find(L"Trying to read from base station with");
+  ASSERT_NE(first, std::wstring::npos);
+  EXPECT_NE(log.find(L"Trying to read from base station with", first + 1), std::wstring::npos);
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion, n::NetworkNameSetup}))
+      << Describe(path);
+}
+
 // ------------------------------------------------------------ failures
 
 TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
@@ -202,4 +250,121 @@ TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSet
   const std::vector<std::wstring> path = Path();
   EXPECT_TRUE(FollowsPath(path, {n::ConfirmEntireConfig, n::CannotConnectToNetworkAfterWrite})) << Describe(path);
   EXPECT_FALSE(FollowsPath(path, {n::ConfirmEntireConfig, n::Congrats})) << Describe(path);
+}
+
+// ------------------------------------------------------------ a configured station
+
+namespace {
+
+const wchar_t kHomeStationMacText[] = L"00:16:CB:00:00:B1";
+const wchar_t kPasswordIncorrect[] = L"The password you entered was incorrect. Would you like to try again?";
+
+class Configured : public FlowTest {
+ protected:
+  Configured() { withHomeStation = true; }
+  void SetUp() override {
+    FlowTest::SetUp();
+    if (IsSkipped()) return;
+    StandInFor(n::AskWhichVentoraBaseStation,
+               {nullptr, [](IStationManager& m) { return m.FindBaseStationByMAC(managertest::kHomeStationMac); }});
+  }
+  // The password this PC remembers for the home station.
+  void RememberHomePassword(const wchar_t* password) {
+    CPasswordStore store;
+    store.Load();
+    ASSERT_TRUE(store.Remember(kHomeStationMacText, password));
+  }
+  // Welcome, then "change settings on an existing base station" once
+  // discovery lists it.
+  void ThroughTheWelcome() {
+    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
+    CBaseStation* found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      OnUi([&] {
+        SheetObject().GetStationManager()->RefreshBaseStations();
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kHomeStationMac);
+      });
+      if (found == nullptr) Sleep(100);
+    }
+    ASSERT_NE(found, nullptr) << "discovery never listed the home station";
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
+  }
+};
+
+}  // namespace
+
+TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritten) {
+  RememberHomePassword(L"sesame");
+  const managertest::Store before = homeStation.GetStore();
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    HWND page = Page();
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_CS_NETWORK_NAME)), L"Home Net");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_CS_STATION_NAME)), L"Home");
+    // The one change: the station's name.
+    OnUi([&] { SetDlgItemTextW(page, IDC_CS_STATION_NAME, L"Home Office"); });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_SUM_NAME)), L"Home Office");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  EXPECT_NE(Log().find(L"Trying to read from base station with password from storage"), std::wstring::npos);
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 0);
+  const managertest::Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "syNm"), "Home Office");
+  // What the user did not touch is as it was.
+  for (const char* code : {"raNm", "raWM", "raCr", "syPW", "waCV", "waIP"})
+    EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+  std::wstring remembered;
+  EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kHomeStationMacText, &remembered));
+  EXPECT_EQ(remembered, L"sesame");
+}
+
+TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
+  RememberHomePassword(L"not it");
+  managertest::User::Get().stationPasswords = {L"nope", L"sesame"};
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+  });
+  const std::wstring log = Log();
+  size_t at = 0;
+  for (const wchar_t* line : {L"Trying to read from base station with password from storage",
+                              L"Trying to read from base station with default password",
+                              L"Trying to read from base station with new password",
+                              L"Trying to read from base station with new password"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::wstring::npos) << fw::WideToUtf8(line);
+    ++at;
+  }
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
+}
+
+TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
+  managertest::User::Get().stationPasswords = {L"nope"};
+  managertest::User::Get().confirm = false;  // no second try
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+    // Cancel at the prompt itself comes back too.
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+  });
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  EXPECT_NE(Log().find(L"User said they don't want to try entering a password again."), std::wstring::npos);
+  EXPECT_NE(Log().find(L"User canceled from entering base station password"), std::wstring::npos);
+  EXPECT_EQ(Text(homeStation.GetStore(), "syNm"), "Home");
 }
