@@ -20,6 +20,7 @@
 
 #include "ConfigTestSupport.h"
 #include "admin-utility/app/AccessControlPage.h"
+#include "admin-utility/app/GatherwellPortMappingDialog.h"
 #include "admin-utility/app/NetworkPage.h"
 #include "admin-utility/app/PortMappingPage.h"
 #include "admin-utility/lib/ListFiles.h"
@@ -69,6 +70,11 @@ void SetAddress(HWND page, int id, uint32_t address) {
 }
 void SelectRow(HWND page, int listId, int row) {
   CListCtrl(GetDlgItem(page, listId)).SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  PumpPending();
+}
+
+void ClearSelection(HWND page, int listId) {
+  CListCtrl(GetDlgItem(page, listId)).SetItemState(-1, 0, LVIS_SELECTED);
   PumpPending();
 }
 
@@ -414,6 +420,7 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   EXPECT_FALSE(IsEnabled(page, IDC_PMP_ADD));
   EXPECT_FALSE(IsEnabled(page, IDC_PMP_IMPORT));
 
+  ClearSelection(page, IDC_PMP_LIST);
   SelectRow(page, IDC_PMP_LIST, 1);
   SelectRow(page, IDC_PMP_LIST, 2);
   Command(page, IDC_PMP_REMOVE, [](DWORD) {});
@@ -424,10 +431,16 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   EXPECT_EQ(w->Edited().pmTa[0].publicPort, 8000);
   EXPECT_EQ(w->Edited().pmTa[1].publicPort, 101);
 
+  // Revert goes back to the list the record holds (saved above).
+  ClearSelection(page, IDC_PMP_LIST);
+  SelectRow(page, IDC_PMP_LIST, 0);
+  Command(page, IDC_PMP_REMOVE, [](DWORD) {});
+  EXPECT_EQ(Ports(w)->Entries().size(), 17u);
   Command(page, IDC_PMP_REVERT, [](DWORD) {});
-  ASSERT_EQ(Ports(w)->Entries().size(), 1u);
-  EXPECT_EQ(Ports(w)->Entries()[0].publicPort, 80);
+  ASSERT_EQ(Ports(w)->Entries().size(), 18u);
+  EXPECT_EQ(Ports(w)->Entries()[0].publicPort, 8000);
   EXPECT_EQ(Ports(w)->ChangeCount(), 0);
+  EXPECT_FALSE(IsEnabled(page, IDC_PMP_REVERT));
 }
 
 TEST_F(NetworkPages, PortMappingImportTakesHandWrittenFilesUnderTheDialogsRules) {
@@ -544,6 +557,7 @@ TEST_F(NetworkPages, AccessListIsEditedImportedAndExported) {
   EXPECT_EQ(written.compare(0, 35, "00:0A:95:01:02:01\tAda's new laptop\r"), 0) << written;
   EXPECT_EQ(ReadAccessControlList(written).size(), 4u);
 
+  ClearSelection(page, IDC_ACL_LIST);
   SelectRow(page, IDC_ACL_LIST, 1);
   Command(page, IDC_ACL_REMOVE, [](DWORD) {});
   ClickCheck(page, IDC_ACL_PARENTAL, true);
@@ -581,7 +595,10 @@ TEST_F(NetworkPages, AccessListOverTheMaximumIsRefusedAndAClientHasNone) {
   for (int id : {IDC_ACL_LIST, IDC_ACL_PARENTAL, IDC_ACL_ADD, IDC_ACL_IMPORT, IDC_ACL_EXPORT, IDC_ACL_REVERT})
     EXPECT_FALSE(c.Enabled(kConfigPageAccessControl, id)) << id;
   EXPECT_FALSE(c.Checked(kConfigPageAccessControl, IDC_ACL_PARENTAL));
-  EXPECT_TRUE(SavedChanges(c).empty());  // the filter bit is the station's, not the box's
+  // The filter bit and the list are the station's, not the disabled box's.
+  ASSERT_TRUE(c->SavePages());
+  EXPECT_EQ(c->Edited().naAF, 1u);
+  EXPECT_EQ(c->Edited().acTa.size(), 1u);
 }
 
 // ===========================================================================
@@ -655,6 +672,20 @@ TEST_F(NetworkPages, EveryControlFitsItsPage) {
     PumpPending();
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
+
+  // The service browser, shown on its own (no DNS-SD here: it stays empty).
+  GatherwellPortMappingDialog browser(nullptr, 5);
+  ASSERT_TRUE(browser.Create(IDD_SERVICE_BROWSER));
+  browser.ShowWindow(SW_SHOW);
+  PumpPending();
+  for (HWND child = GetWindow(browser.m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const guitest::TextFit fit = guitest::MeasureTextFit(child);
+    EXPECT_TRUE(fit.fits) << "browser control " << GetDlgCtrlID(child) << " \"" << fw::WideToUtf8(Text(child))
+                          << "\" " << guitest::Describe(fit);
+  }
+  SaveWindowPicture(browser.m_hWnd, L"service-browser");
+  browser.DestroyWindow();
+  PumpPending();
 }
 
 }  // namespace
