@@ -296,7 +296,6 @@
 #define IDC_SEC_INTRO                   6212
 #define IDC_BPW_VERIFY_LABEL            6220
 // Strings
-#define IDS_NAME_NOT_AVAILABLE          106
 #define IDS_COLUMN_NAME                 107
 #define IDS_WPA_PASSWORD_LENGTH         110
 #define IDS_NO_NETWORKS_FOUND           113
@@ -313,7 +312,6 @@
 #define IDS_PASSWORDS_DIFFER            137
 #define IDS_PASSWORD_BLANK              138
 #define IDS_ERROR_IN_PAGE               139
-#define IDS_DEFAULT_PASSWORD_UNSAFE     140
 #define IDS_CANNOT_CONNECT              143
 #define IDS_CANNOT_READ                 144
 #define IDS_JOIN_EXPLANATION            145
@@ -321,11 +319,8 @@
 #define IDS_EXTEND_EXPLANATION          147
 #define IDS_CANNOT_WRITE                148
 #define IDS_SELECT_UNCONF_NETWORK       151
-#define IDS_NETWORK_NAME_NON_ASCII      157
-#define IDS_NETWORK_PASSWORD_NON_ASCII  158
 #define IDS_IDENTIFY_CONNECT_FAILED     168
 #define IDS_IDENTIFY_SWITCH_NETWORK     169
-#define IDS_CONTINUE_NON_ASCII          173
 #define IDS_CANNOT_CONNECT_AFTER_WRITE  174
 #define IDS_OTHER_NETWORK               177
 #define IDS_EXTEND_WPA_T38_MAIN         178
@@ -335,8 +330,6 @@
 #define IDS_OPTION_CONNECT_TEXT         196
 #define IDS_OPTION_EXTEND               197
 #define IDS_OPTION_EXTEND_TEXT          198
-#define IDS_MODEL_NAME_LABEL            199
-#define IDS_MODEL_PASSWORD_LABEL        200
 #define IDS_BASE_PASSWORD_INTRO         201
 #define IDS_BASE_PASSWORD_TEXT          202
 #define IDS_NETWORK_NAME_INTRO          204
@@ -354,18 +347,13 @@
 #define IDS_WPA2_PERSONAL_MORE_SECURE   240
 #define IDS_WPA_PERSONAL_MORE_SECURE    241
 #define IDS_VENTORA_NETWORK_LABEL       242
-#define IDS_WPA2_CARD_WARNING           243
 #define IDS_ERR_EXTEND_NOT_ALLOWED      529
 #define IDS_ERR_UNSUPPORTED_STATION     530
-#define IDS_KIND_WPA_PERSONAL           2104
-#define IDS_KIND_WEP40                  2108
-#define IDS_KIND_WPA2_PERSONAL          2109
 #define IDS_WPA_TEXT                    2110
 #define IDS_WPA2_TEXT                   2111
 #define IDS_KIND_WEP                    2112
 #define IDS_STEP_BASE_STATION_SETUP     3003
 // Texts of our own
-#define IDS_SECURITY_NOT_SUPPORTED      6400
 #define IDS_TEXT_TOO_LONG               6401
 // ---------------------------------------------------------------- welcome, summary, status and result pages
 // Ids the program chose itself lie in 6800-7099.
@@ -449,7 +437,6 @@
 #define IDS_WAIT_TEXT_STATIONS          124
 #define IDS_WAIT_TEXT_CONNECTING        127
 #define IDS_DEFAULT_PASSWORD_REFUSED    140
-#define IDS_PROVIDED_AUTOMATICALLY      150
 #define IDS_WAIT_TEXT_READING           153
 #define IDS_EXTENDED_NETWORK_QUESTION   156
 #define IDS_NON_ASCII_NETWORK_NAME      157

@@ -76,7 +76,7 @@ BOOL CBasePasswordPage::UpdateBaseStationFromPage() {
   m_remember = IsDlgButtonChecked(m_hWnd, IDC_BPW_REMEMBER) == BST_CHECKED ? 1 : 0;
   if (m_password.empty() || m_password != m_verify || m_pBase == nullptr) return FALSE;
   if (fw::ToU16(m_password) == kDefaultStationPassword) {
-    ShowPageError(IDS_DEFAULT_PASSWORD_UNSAFE);
+    ShowPageError(IDS_DEFAULT_PASSWORD_REFUSED);
     return FALSE;
   }
   if (!CheckEditFits(m_passwordEdit)) return FALSE;

@@ -114,8 +114,17 @@ void CJoinNetworkSelectPage::OnSelectionChanged() {
   if (other) {
     ChooseOtherNetwork();
   } else {
-    const std::wstring name = SelectedName();
-    CBaseStation* listed = m_manager != nullptr ? m_manager->FindBaseStationByNetworkName(fw::ToU16(name)) : nullptr;
+    // The list shows names without their outer blanks: the station is
+    // found by the name as shown.
+    const std::u16string name = fw::ToU16(SelectedName());
+    CBaseStation* listed = nullptr;
+    if (m_manager != nullptr && !name.empty()) {
+      listed = m_manager->FindBaseStationByNetworkName(name);
+      std::vector<CBaseStation*> networks;
+      if (listed == nullptr) m_manager->GetNetworkBaseStations(&networks, false, false);
+      for (CBaseStation* s : networks)
+        if (listed == nullptr && s != nullptr && TrimBlanks(s->m_networkName) == name) listed = s;
+    }
     if (listed != nullptr) {
       uint32_t level = m_securityLevel;
       bool saved = false;

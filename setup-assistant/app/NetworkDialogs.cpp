@@ -23,7 +23,7 @@ CNetworkPasswordDlg::CNetworkPasswordDlg(const std::wstring& network, uint32_t s
 BOOL CNetworkPasswordDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const bool wpa = m_securityLevel == kSecLevelWPA || m_securityLevel == kSecLevelWPA2;
-  const std::wstring kind = fw::LoadResString(wpa ? IDS_KIND_WPA_PERSONAL : IDS_KIND_WEP);
+  const std::wstring kind = fw::LoadResString(wpa ? IDS_SECURITY_WPA : IDS_KIND_WEP);
   SetDlgItemText(IDC_NP_PROMPT, fw::FormatResString(IDS_NETWORK_PROTECTED, m_network.c_str(), kind.c_str()));
   m_passwordEdit.SubclassDlgItem(IDC_NP_PASSWORD, m_hWnd);
   m_passwordEdit.SetUp(kNetworkPasswordBytes, nullptr, TRUE);
@@ -75,10 +75,10 @@ BOOL COtherNetworkDialog::OnInitDialog() {
   if (security.GetCount() == 4) {
     if (wpa2) {
       security.DeleteString(2);
-      security.InsertString(2, fw::LoadResString(IDS_KIND_WEP40).c_str());
+      security.InsertString(2, fw::LoadResString(IDS_SECURITY_WEP40).c_str());
     }
     security.DeleteString(0);
-    security.InsertString(0, fw::LoadResString(wpa2 ? IDS_KIND_WPA2_PERSONAL : IDS_KIND_WPA_PERSONAL).c_str());
+    security.InsertString(0, fw::LoadResString(wpa2 ? IDS_SECURITY_WPA2 : IDS_SECURITY_WPA).c_str());
   }
   security.SetCurSel(1);
   security.Detach();

@@ -55,19 +55,21 @@ BOOL CNetworkNamePage::UpdatePageFromBaseStation() {
   SetDlgItemText(IDC_NN_INTRO, fw::FormatResString(IDS_NETWORK_NAME_INTRO, model.c_str()));
   SetDlgItemText(IDC_NN_BASE_INTRO, fw::LoadResString(compact ? IDS_NAME_COMPACT_INTRO : IDS_NAME_LARGE_INTRO));
   SetTextWithAccessKey(m_hWnd, IDC_NN_BASE_LABEL, fw::FormatResString(IDS_MODEL_NAME_LABEL, model.c_str()), L"Name");
-  m_networkName.clear();
-  m_baseName.clear();
+  // Locals: each edit's change notice reads both fields back into the
+  // members.
+  std::wstring networkName, baseName;
   if (m_pBase != nullptr) {
-    m_networkName = fw::ToWide(m_pBase->m_networkName);
+    networkName = fw::ToWide(m_pBase->m_networkName);
     // A name the user already gave (they came back to this page) wins over
     // the station's present one.
     if (!m_pBase->m_newName.empty())
-      m_baseName = fw::ToWide(m_pBase->m_newName);
+      baseName = fw::ToWide(m_pBase->m_newName);
     else if (!(m_firstVisit && !m_pBase->m_configured))
-      m_baseName = fw::ToWide(m_pBase->m_name);
+      baseName = fw::ToWide(m_pBase->m_name);
   }
-  SetDlgItemText(IDC_NN_NETWORK_NAME, m_networkName);
-  SetDlgItemText(IDC_NN_BASE_NAME, m_baseName);
+  SetDlgItemText(IDC_NN_NETWORK_NAME, networkName);
+  SetDlgItemText(IDC_NN_BASE_NAME, baseName);
+  ReadFields();
   UpdateNext();
   return TRUE;
 }
@@ -76,7 +78,7 @@ BOOL CNetworkNamePage::UpdateBaseStationFromPage() {
   ReadFields();
   if (IsNonAsciiString(m_networkName)) {
     const std::wstring question =
-        fw::LoadResString(IDS_NETWORK_NAME_NON_ASCII) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
+        fw::LoadResString(IDS_NON_ASCII_NETWORK_NAME) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
     if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
       SelectAllAndFocus(GetDlgItem(IDC_NN_NETWORK_NAME));
       return FALSE;

@@ -74,9 +74,11 @@ BOOL CWirelessSecurityPage::UpdatePageFromBaseStation() {
   }
   const uint32_t level = m_pBase != nullptr ? m_pBase->m_securityLevel : kSecLevelNone;
   const InitialSecurity initial = InitialSecurityFor(level, wpa);
-  if (initial.fillPassword && m_pBase != nullptr) m_password = m_verify = fw::ToWide(m_pBase->m_networkKey);
-  SetDlgItemText(IDC_SEC_PASSWORD, m_password);
-  SetDlgItemText(IDC_SEC_VERIFY, m_verify);
+  // Local: each edit's change notice reads both fields back into the members.
+  const std::wstring filled =
+      initial.fillPassword && m_pBase != nullptr ? fw::ToWide(m_pBase->m_networkKey) : std::wstring();
+  SetDlgItemText(IDC_SEC_PASSWORD, filled);
+  SetDlgItemText(IDC_SEC_VERIFY, filled);
   // The choice as the level gives it, without emptying what was just filled.
   m_choice = initial.choice;
   ApplyChoice(initial.choice, level);
@@ -87,10 +89,8 @@ void CWirelessSecurityPage::SetMode(uint32_t level) { ApplyChoice(SecurityChoice
 
 void CWirelessSecurityPage::ApplyChoice(SecurityChoice choice, uint32_t level) {
   if ((m_choice == kSecurityWPA && choice != kSecurityWPA) || (m_choice == kSecurityWEP && choice != kSecurityWEP)) {
-    m_password.clear();
-    m_verify.clear();
-    SetDlgItemText(IDC_SEC_PASSWORD, m_password);
-    SetDlgItemText(IDC_SEC_VERIFY, m_verify);
+    SetDlgItemText(IDC_SEC_PASSWORD, L"");
+    SetDlgItemText(IDC_SEC_VERIFY, L"");
   }
   m_choice = choice;
   CheckDlgButton(m_hWnd, IDC_SEC_WPA, choice == kSecurityWPA ? BST_CHECKED : BST_UNCHECKED);
@@ -166,7 +166,7 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
     if (!CheckEditFits(m_passwordEdit)) return FALSE;
     if (IsNonAsciiString(m_password)) {
       const std::wstring question =
-          fw::LoadResString(IDS_NETWORK_PASSWORD_NON_ASCII) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
+          fw::LoadResString(IDS_NON_ASCII_NETWORK_PASSWORD) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
       if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
         SelectAllAndFocus(GetDlgItem(IDC_SEC_PASSWORD));
         return FALSE;

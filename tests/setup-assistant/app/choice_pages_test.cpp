@@ -81,6 +81,8 @@ int& MessageAnswer() {
   return answer;
 }
 int RecordMessage(const std::wstring& text, UINT) {
+  // Closing the sheet at the end of a test asks this; it is not the page's.
+  if (text == L"Are you sure you want to cancel?") return IDYES;
   Messages().push_back(text);
   return MessageAnswer();
 }
@@ -214,7 +216,8 @@ TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
           for (int id : {IDC_SEC_WPA, IDC_SEC_WEP, IDC_SEC_NONE}) EXPECT_EQ(Checked(page, id), id == c.checked) << id;
           EXPECT_EQ(Text(page, IDC_SEC_PASSWORD), c.filled ? L"0123456789abc" : L"");
           EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, IDC_SEC_WPA)) != FALSE, c.wpa);
-          EXPECT_TRUE(WaitNext(sheet, c.next));
+          EXPECT_EQ(Text(page, IDC_SEC_VERIFY), Text(page, IDC_SEC_PASSWORD)) << c.name;
+          EXPECT_TRUE(WaitNext(sheet, c.next)) << c.name;
           if (!c.next) {
             EXPECT_FALSE(Store(sheet, p));
             EXPECT_EQ(station.m_securityLevel, c.level) << "the level stays as it was";
@@ -394,6 +397,7 @@ TEST_F(ChoicePages, NamesTypedAreBoundedInUtf8BytesAndProgramTextsThatDoNotFitAr
         EXPECT_EQ(guitest::WindowText(network).size(), 16u) << "32 bytes, never half a character";
         SendMessageW(network, WM_CHAR, L'%', 0);
         EXPECT_EQ(guitest::WindowText(network).size(), 16u);
+        EXPECT_EQ(Text(page, IDC_NN_BASE_NAME).size(), 30u);
         EXPECT_FALSE(Store(sheet, p));
         EXPECT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
         EXPECT_TRUE(station.m_newName.empty());
@@ -537,7 +541,11 @@ TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) 
         EXPECT_STREQ(first, L"WPA2 Personal");
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no name yet";
+        // The sheet is told to close (its question is answered Yes) while
+        // the dialog is up; the dialog's Cancel then lets everything end.
         PostMessageW(sheet, WM_CLOSE, 0, 0);
+        Sleep(200);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(guitest::WaitUntilGone(sheet));
       });
 }
