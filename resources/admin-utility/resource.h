@@ -399,3 +399,7 @@
 
 // The connection tabs (Internet, authentication, dial-in, WDS, music).
 #include "ConnectionPages.h"
+
+// The network tabs (Network, Port Mapping, Access Control) and the service
+// browser.
+#include "NetworkPages.h"
