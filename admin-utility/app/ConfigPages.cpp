@@ -4,8 +4,13 @@
 
 #include "admin-utility/app/AudioPage.h"
 #include "admin-utility/app/AuthenticationPage.h"
+#include "admin-utility/app/BaseStationOptionsDialog.h"
 #include "admin-utility/app/DialInPage.h"
+#include "admin-utility/app/EventsPage.h"
 #include "admin-utility/app/InternetPage.h"
+#include "admin-utility/app/ResetOptionsDialog.h"
+#include "admin-utility/app/SNMPPage.h"
+#include "admin-utility/app/SecuritySettingsDialog.h"
 #include "admin-utility/app/SummaryPage.h"
 #include "admin-utility/app/VentoraPage.h"
 #include "admin-utility/app/WDSPage.h"
@@ -21,8 +26,10 @@ std::unique_ptr<ConfigPage> CreateConfigPage(ConfigPageSlot slot) {
     case kConfigPageVentora: return std::unique_ptr<ConfigPage>(new VentoraPage);
     case kConfigPageInternet: return std::unique_ptr<ConfigPage>(new InternetPage);
     case kConfigPageAuthentication: return std::unique_ptr<ConfigPage>(new AuthenticationPage);
+    case kConfigPageSNMP: return std::unique_ptr<ConfigPage>(new SNMPPage);
     case kConfigPageDialIn: return std::unique_ptr<ConfigPage>(new DialInPage);
     case kConfigPageWDS: return std::unique_ptr<ConfigPage>(new WDSPage);
+    case kConfigPageEvents: return std::unique_ptr<ConfigPage>(new EventsPage);
     case kConfigPageAudio: return std::unique_ptr<ConfigPage>(new AudioPage);
     default: return nullptr;
   }
@@ -45,10 +52,14 @@ bool IsConfigPageShown(ConfigPageSlot slot, const BaseStation& record) {
   }
 }
 
-BOOL RunNetworkSecurityDialog(CWnd*, BaseStation&, bool) { return FALSE; }
+BOOL RunNetworkSecurityDialog(CWnd* parent, BaseStation& record, bool wds) {
+  return SecuritySettingsDialog::Run(parent, record, wds);
+}
 
-BOOL RunBaseStationOptionsDialog(CWnd*, BaseStation&) { return FALSE; }
+BOOL RunBaseStationOptionsDialog(CWnd* parent, BaseStation& record) {
+  return BaseStationOptionsDialog::Run(parent, record);
+}
 
-BOOL RunResetOptionsDialog(CWnd*, BaseStation&) { return FALSE; }
+BOOL RunResetOptionsDialog(CWnd* parent, BaseStation& record) { return ResetOptionsDialog::Run(parent, record); }
 
 BOOL RunServiceBrowserDialog(CWnd*, int, uint32_t*) { return FALSE; }

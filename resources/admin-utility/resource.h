@@ -399,3 +399,7 @@
 
 // The connection tabs (Internet, authentication, dial-in, WDS, music).
 #include "ConnectionPages.h"
+
+// The security, reset-options and SNMP-entry dialogs, the base-station
+// options dialog and the SNMP and event-log pages.
+#include "OptionsDialogs.h"
