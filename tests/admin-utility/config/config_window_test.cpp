@@ -66,6 +66,48 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
   EXPECT_LE(sheet.right, client.right);
 }
 
+// Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp move between the
+// window's tabs wherever the focus is, also from inside the Internet page's
+// own sheet, whose page the connection list chooses: the keys leave the
+// connection kind alone.
+TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  CPropertySheet& sheet = w->Sheet();
+  w.Page(kConfigPageInternet)->ActivatePage();
+  HWND domain = FindDescendant(w.PageWindow(kConfigPageInternet), IDC_ETH_DOMAIN);
+  ASSERT_NE(domain, nullptr);
+  ASSERT_TRUE(IsWindowVisible(domain));
+  SetFocus(domain);
+  const int kind = w.Selection(kConfigPageInternet, IDC_IN_CONNECT);
+
+  const int count = sheet.GetPageCount();
+  int expected = sheet.GetPageIndex(w.Page(kConfigPageInternet));
+  PressKey(domain, VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(sheet.GetActiveIndex(), expected + 1);
+  EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
+  EXPECT_EQ(GetFocus(), sheet.GetTabControl().m_hWnd);
+  ++expected;
+  struct Step {
+    UINT key;
+    std::vector<BYTE> held;
+    int move;
+  } steps[] = {
+      {VK_PRIOR, {VK_CONTROL}, -1},           {VK_TAB, {VK_CONTROL, VK_SHIFT}, -1},
+      {VK_PRIOR, {VK_CONTROL}, -1},           {VK_TAB, {VK_CONTROL, VK_SHIFT}, -1},  // round the front
+      {VK_NEXT, {VK_CONTROL}, +1},  // and the back
+  };
+  for (const Step& step : steps) {
+    PressKey(GetFocus(), step.key, step.held);
+    expected = (expected + step.move + count) % count;
+    EXPECT_EQ(sheet.GetActiveIndex(), expected);
+  }
+  EXPECT_EQ(expected, 0);
+  EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
+  EXPECT_TRUE(w->IsUnchanged());
+}
+
 TEST_F(ConfigWindowTest, TabsFollowTheStationsHardwareAndCapabilities) {
   struct Case {
     const char* what;
