@@ -107,8 +107,8 @@
 #define IDC_EVENTS_FORMAT_LABEL         7404
 
 // Strings
-#define IDS_LIST_FILE_FILTER            130
-#define IDS_LIST_FILE_EXTENSION         131
+// The list files' filter and extension (130, 131) are the network tabs'
+// (NetworkPages.h): every list file is the same kind of file.
 #define IDS_SNMP_COLUMN_WAN             177
 #define IDS_SNMP_COLUMN_LAN             178
 #define IDS_YES                         179
