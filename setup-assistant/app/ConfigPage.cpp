@@ -2,6 +2,7 @@
 
 #include <prsht.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "framework/Resources.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const UINT kCancelHelpContext = 32;
+// Page to itself, posted when it is shown: the keyboard focus goes to its
+// first field once its own activation has enabled and filled what it needs.
+const UINT kPlaceFocus = WM_APP + 0x7E;
 const COLORREF kFrameColour = RGB(0x91, 0x91, 0x91);
 
 HBITMAP gHeaders[3] = {nullptr, nullptr, nullptr};
@@ -26,13 +30,60 @@ void LoadHeaders() {
   gHeaders[2] = fw::LoadBitmapResource(IDB_HEADER_LARGE);
 }
 
-// The part of the header picture that lies behind the pages, one for the
-// process: every page shows the same part.
+// What lies behind every page: white, with the part of the header picture
+// that reaches behind the pages on top. One for the process, since every
+// page shows the same; made again when the picture or the page size
+// changes. Controls that paint their own background (labels, check boxes,
+// radio buttons) fill it with the brush, aligned to where they sit, so that
+// they show the page and not the dialog grey of their class.
 struct PageBackground {
   HBITMAP source = nullptr;  // the drawn header it was cut from
+  SIZE size = {0, 0};        // the page's client size
   HBITMAP bitmap = nullptr;
-  SIZE size = {0, 0};
+  HBRUSH brush = nullptr;
 } gBackground;
+
+void FreeBackground() {
+  if (gBackground.brush != nullptr) DeleteObject(gBackground.brush);
+  if (gBackground.bitmap != nullptr) DeleteObject(gBackground.bitmap);
+  gBackground = PageBackground();
+}
+
+// Makes gBackground fit `header` and a page of `size`; false when it
+// cannot be made (no picture yet, or out of GDI objects).
+bool PrepareBackground(HDC dc, HBITMAP header, POINT origin, SIZE full, SIZE size) {
+  if (header == nullptr || size.cx <= 0 || size.cy <= 0) return false;
+  if (gBackground.bitmap != nullptr && gBackground.source == header && gBackground.size.cx == size.cx &&
+      gBackground.size.cy == size.cy)
+    return true;
+  FreeBackground();
+  HDC from = CreateCompatibleDC(dc);
+  HDC to = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, size.cx, size.cy);
+  bool made = false;
+  if (from != nullptr && to != nullptr && bitmap != nullptr) {
+    HGDIOBJ oldFrom = SelectObject(from, header);
+    HGDIOBJ oldTo = SelectObject(to, bitmap);
+    RECT all = {0, 0, size.cx, size.cy};
+    FillRect(to, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const int w = std::min<int>(size.cx, full.cx - origin.x), h = std::min<int>(size.cy, full.cy - origin.y);
+    if (w > 0 && h > 0) BitBlt(to, 0, 0, w, h, from, origin.x, origin.y, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    made = true;
+  }
+  if (from) DeleteDC(from);
+  if (to) DeleteDC(to);
+  if (!made) {
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  gBackground.source = header;
+  gBackground.size = size;
+  gBackground.bitmap = bitmap;
+  gBackground.brush = CreatePatternBrush(bitmap);
+  return true;
+}
 
 std::wstring UpperClassName(HWND control) {
   wchar_t name[32] = {};
@@ -70,7 +121,12 @@ CConfigPage::CConfigPage(UINT templateId, const std::wstring& nodeName, UINT ste
     LRESULT result = Default();
     CConfigSheet* sheet = GetConfigSheet();
     if (show && sheet != nullptr && sheet->m_hWnd != nullptr) sheet->PostMessage(WM_WIZ_PAGE_SHOWN);
+    if (show) PostMessage(kPlaceFocus);
     return result;
+  });
+  BindMessage(kPlaceFocus, [this](WPARAM, LPARAM) -> LRESULT {
+    PlaceFocus(true);
+    return 0;
   });
 }
 
@@ -147,43 +203,26 @@ void CConfigPage::CloseWithoutPrompt() {
 }
 
 LRESULT CConfigPage::OnEraseBackground(HDC dc) {
-  RECT client = GetClientRect();
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  CConfigSheet* sheet = GetConfigSheet();
-  HBITMAP header = sheet != nullptr ? sheet->GetDrawnHeader() : nullptr;
-  if (header != nullptr && header != gBackground.source) {
-    if (gBackground.bitmap != nullptr) DeleteObject(gBackground.bitmap);
-    gBackground = PageBackground();
-    const POINT origin = sheet->GetHeaderOrigin();
-    const SIZE full = sheet->GetDrawnHeaderSize();
-    const SIZE size = {full.cx - origin.x, full.cy - origin.y};
-    if (size.cx > 0 && size.cy > 0) {
-      HDC from = CreateCompatibleDC(dc);
-      HDC to = CreateCompatibleDC(dc);
-      gBackground.bitmap = CreateCompatibleBitmap(dc, size.cx, size.cy);
-      if (from != nullptr && to != nullptr && gBackground.bitmap != nullptr) {
-        HGDIOBJ oldFrom = SelectObject(from, header);
-        HGDIOBJ oldTo = SelectObject(to, gBackground.bitmap);
-        BitBlt(to, 0, 0, size.cx, size.cy, from, origin.x, origin.y, SRCCOPY);
-        SelectObject(from, oldFrom);
-        SelectObject(to, oldTo);
-        gBackground.source = header;
-        gBackground.size = size;
-      }
-      if (from) DeleteDC(from);
-      if (to) DeleteDC(to);
-    }
-  }
-  if (gBackground.bitmap != nullptr && gBackground.source == header) {
+  const RECT client = GetClientRect();
+  if (PrepareBackgroundFor(dc)) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, gBackground.bitmap);
-    BitBlt(dc, 0, 0, gBackground.size.cx, gBackground.size.cy, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
   } else {
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     WizardLog(L"bitmap is nil!!!!");
   }
   return 1;
+}
+
+bool CConfigPage::PrepareBackgroundFor(HDC dc) {
+  CConfigSheet* sheet = GetConfigSheet();
+  if (sheet == nullptr) return false;
+  const RECT client = GetClientRect();
+  return PrepareBackground(dc, sheet->GetDrawnHeader(), sheet->GetHeaderOrigin(), sheet->GetDrawnHeaderSize(),
+                           SIZE{client.right, client.bottom});
 }
 
 LRESULT CConfigPage::OnPaint() {
@@ -201,16 +240,90 @@ LRESULT CConfigPage::OnPaint() {
 
 LRESULT CConfigPage::OnControlColor(UINT message, HDC dc, HWND control) {
   const std::wstring cls = UpperClassName(control);
-  if (cls == L"BUTTON" || cls == L"COMBOBOX" || cls == L"COMBOLBOX") return Default();
-  SetBkMode(dc, TRANSPARENT);
-  if (cls == L"EDIT") {
+  if (cls == L"COMBOBOX" || cls == L"COMBOLBOX") return Default();
+  if (cls == L"EDIT" || message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) {
     // Read-only and disabled edits come as static colours: they too sit on
     // white.
     SetBkColor(dc, RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
   }
-  (void)message;
-  return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
+  if (cls == L"BUTTON") {
+    const LONG_PTR type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
+    // A push button's own face is its style's; only its corners show the page.
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) {
+      if (message != WM_CTLCOLORBTN) return Default();
+    }
+  }
+  // The page's own picture, lined up with where the control sits, under
+  // text drawn without a background of its own. A plain brush or a hollow
+  // one would show grey, or leave a changed label's old text behind.
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  if (!PrepareBackgroundFor(dc) || gBackground.brush == nullptr) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  }
+  POINT at = {0, 0};
+  MapWindowPoints(control, m_hWnd, &at, 1);
+  SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
+  return reinterpret_cast<LRESULT>(gBackground.brush);
+}
+
+HWND CConfigPage::FocusTarget(bool* field) const {
+  *field = false;
+  CPropertySheet* sheet = GetSheet();
+  // The first field in tab order, or the checked radio button of a first
+  // group, as the dialog manager's Tab would choose.
+  HWND target = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
+  if (target != nullptr && (!::IsWindowVisible(target) || !::IsWindowEnabled(target) ||
+                            (GetWindowLongW(target, GWL_STYLE) & WS_TABSTOP) == 0 || !::IsChild(m_hWnd, target)))
+    target = nullptr;
+  if (target != nullptr && (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0) {
+    HWND r = target;
+    for (int step = 0; r != nullptr && step < 64; ++step) {
+      if ((::SendMessageW(r, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0 &&
+          ::SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        target = r;
+        break;
+      }
+      r = ::GetNextDlgGroupItem(m_hWnd, r, FALSE);
+      if (r == target) break;
+    }
+  }
+  if (target != nullptr) {
+    *field = true;
+    return target;
+  }
+  // No field: the default button, as Enter would press it, else whatever
+  // wizard button is there.
+  const LRESULT defId = sheet->SendMessage(DM_GETDEFID);
+  const int first = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : ID_WIZNEXT;
+  for (int id : {first, ID_WIZNEXT, ID_WIZFINISH, ID_WIZBACK, IDCANCEL}) {
+    HWND button = sheet->GetDlgItem(id);
+    if (button != nullptr && ::IsWindowVisible(button) && ::IsWindowEnabled(button)) return button;
+  }
+  return nullptr;
+}
+
+void CConfigPage::PlaceFocus(bool shown) {
+  CPropertySheet* sheet = GetSheet();
+  if (sheet == nullptr || sheet->m_hWnd == nullptr || !IsWindowVisible()) return;
+  // A page that chose its field already, or a message over the sheet,
+  // keeps the focus where it is.
+  HWND focus = ::GetFocus();
+  if (focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus))) return;
+  if (::GetActiveWindow() != sheet->m_hWnd) return;
+  bool field = false;
+  HWND target = FocusTarget(&field);
+  if (target == nullptr || target == focus) return;
+  if (!shown && focus != nullptr && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus)) {
+    // The wizard buttons changed while the keyboard is on one of them: it
+    // moves only to the default button of a page without fields (Next,
+    // once a page has finished its work).
+    const LRESULT defId = sheet->SendMessage(DM_GETDEFID);
+    if (field || HIWORD(defId) != DC_HASDEFID || ::GetDlgCtrlID(target) != LOWORD(defId)) return;
+  }
+  sheet->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 void CConfigPage::OnSize(int width, int height) {

@@ -65,6 +65,12 @@ class CConfigPage : public CPropertyPage {
   LRESULT OnWizardBack() override;
   LRESULT OnWizardNext() override;
 
+  // Puts the keyboard on the page's first field (on the default button
+  // when it has none): when the page is shown, and when the wizard buttons
+  // change (shown false), if the keyboard was left on a button that is now
+  // disabled or the page has no fields and its Next just became usable.
+  void PlaceFocus(bool shown);
+
   // Ends the wizard without the cancel question (the last pages do).
   void CloseWithoutPrompt();
 
@@ -85,12 +91,18 @@ class CConfigPage : public CPropertyPage {
   CBaseStation* m_pBase;
 
  protected:
-  // The colours of the page's controls over the sheet's artwork; a page
-  // that colours some controls itself hands the others here.
+  // The colours of the page's controls over the sheet's artwork: labels,
+  // check boxes, radio buttons and group boxes on the page's own picture,
+  // edits on white. A page that colours some controls itself hands the
+  // others here.
   LRESULT OnControlColor(UINT message, HDC dc, HWND control);
 
  private:
   LRESULT OnEraseBackground(HDC dc);
+  // Makes the shared page background fit this page and the sheet's
+  // current picture; false when there is none to be had.
+  bool PrepareBackgroundFor(HDC dc);
+  HWND FocusTarget(bool* field) const;
   LRESULT OnPaint();
   void OnSize(int width, int height);
 

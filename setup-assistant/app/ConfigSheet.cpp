@@ -398,6 +398,16 @@ BOOL CConfigSheet::OnInitDialog() {
   return TRUE;
 }
 
+LRESULT CConfigSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);
+  // A button that took the keyboard may be disabled now, or Next usable at
+  // last on a page without fields.
+  if (message == PSM_SETWIZBUTTONS && m_hWnd != nullptr) {
+    if (CConfigPage* page = GetActiveConfigPage()) page->PlaceFocus(false);
+  }
+  return result;
+}
+
 void CConfigSheet::LayOutWizard() {
   const RECT framework = GetPageRect();
   const int pageW = Width(framework) > 0 ? Width(framework) : Scale(390);

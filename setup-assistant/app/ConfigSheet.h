@@ -124,6 +124,7 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
   void RefreshHeader() override;
 
   BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   BOOL Init();

@@ -1,0 +1,295 @@
+// Every page of the wizard as its user meets it, each made by the real page
+// factory and shown in the real sheet at this run's DPI: labels, check boxes
+// and radio buttons drawn on the page's own background (with the visual
+// style and without), the keyboard on the page's first field and Enter on
+// Next, and a tab order that reads the page from top to bottom. A picture
+// of each page is kept for a person to look at (VENTORA_PICTURE_DIR). The
+// wizard's own dialogs open centred over the sheet.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SheetTestSupport.h"
+#include "basestation/core/CBaseStation.h"
+#include "framework/Strings.h"
+#include "setup-assistant/app/NetworkDialogs.h"
+#include "setup-assistant/app/WizardDialogs.h"
+#include "setup-assistant/app/WizardMessages.h"
+#include "setup-assistant/app/WizardPrompts.h"
+#include "setup-assistant/lib/UiNodes.h"
+#include "setup-assistant/lib/WizardClock.h"
+#include "tests/support/WindowCapture.h"
+
+using namespace sheettest;
+namespace n = uinode;
+
+namespace {
+
+// The node whose page the sheet shows first, made by the real factory.
+std::wstring& ShownPageNode() {
+  static std::wstring node;
+  return node;
+}
+CConfigPage* MakeRealPage(const std::wstring& node, CConfigSheet& sheet) {
+  if (node != n::WelcomeScreen) return nullptr;
+  SetPageFactoryOverride(nullptr);
+  CConfigPage* page = CreatePageForNode(ShownPageNode(), sheet);
+  SetPageFactoryOverride(&MakeRealPage);
+  return page;
+}
+
+int AnswerYes(const std::wstring&, UINT) { return IDYES; }
+
+CBaseStation LookStation() {
+  CBaseStation s;
+  s.m_productId = 102;
+  s.m_name = u"Attic";
+  s.m_newName = u"Attic";
+  s.m_networkName = u"Harbour";
+  s.m_networkToJoin = u"Harbour";
+  s.m_newPassword = u"sesame";
+  s.m_accessPassword = u"sesame";
+  s.m_securityLevel = kSecLevelWPA2;
+  s.m_networkKey = u"abcdefghijklm";
+  s.m_wpaAvailable = 1;
+  s.m_aesAvailable = 1;
+  s.m_canExtend = 1;
+  s.m_macAddress[5] = 7;
+  return s;
+}
+
+class PageLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetStationManagerFactory(&MakeFakeManager);
+    SetPageFactoryOverride(&MakeRealPage);
+    SetWizardMessageHook(&AnswerYes);
+    SetWizardClockSpeedup(20);
+  }
+  void TearDown() override {
+    SetStationManagerFactory(nullptr);
+    SetPageFactoryOverride(nullptr);
+    SetWizardMessageHook(nullptr);
+    SetWizardClockSpeedup(1);
+    CurrentManager() = nullptr;
+  }
+
+  // Shows the page of `node` in a sheet of its own; `body` looks at it from
+  // the driver thread once the page is shown and settled.
+  void Show(const std::wstring& node, std::function<void(HWND sheet, HWND page)> body) {
+    ShownPageNode() = node;
+    TestApp app(L"page-look");
+    CBaseStation station = LookStation();
+    CConfigSheet sheet(IDS_SHEET_CAPTION);
+    sheet.SetWizardMode();
+    sheet.SetTitle(L"Ventora Setup Assistant");
+    BindRunner(sheet);
+    sheet.SetCurrentStation(&station);
+    Driver driver([&](DWORD, HWND hwnd) {
+      guitest::SettlePainting(hwnd, 300);
+      RunOnUiThread(hwnd, [] {});  // the page's posted work is done
+      HWND page = reinterpret_cast<HWND>(SendMessageW(hwnd, PSM_GETCURRENTPAGEHWND, 0, 0));
+      body(hwnd, page);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      guitest::WaitUntilGone(hwnd);
+    });
+    sheet.DoModal();
+  }
+};
+
+// One page of each kind, with the variants that lay out differently.
+const wchar_t* const kPages[] = {
+    n::WelcomeScreen,   n::WelcomeBack,         n::UnconfEZIntro,        n::CurrentSettings,
+    n::AskWhichNetwork, n::AskWhichVentoraBaseStation, n::CreateOrJoinNetwork, n::JoinOrExtendNetwork,
+    n::JoinNetworkPassword, n::SelectNetworkToJoin, n::NetworkNameSetup, n::WirelessSecuritySetup,
+    n::BasePWSetup,     n::BridgeModeOnOff,     n::CannotConnectToNetwork, n::ConnectVia,
+    n::InternetSettings, n::InternetTcpIp,      n::InternetPPPoe,        n::PPPoESettings,
+    n::DHCPSettings,    n::ConfirmEntireConfig, n::Congrats,             n::NavigationError,
+};
+
+std::wstring ClassOf(HWND h) {
+  wchar_t name[32] = {};
+  GetClassNameW(h, name, 32);
+  return name;
+}
+
+// The page's labels, check boxes, radio buttons and group boxes that show
+// a text: what must sit on the page's background.
+std::vector<HWND> TextsOnThePage(HWND page) {
+  std::vector<HWND> found;
+  for (HWND c = GetWindow(page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c) || guitest::WindowText(c).empty()) continue;
+    const std::wstring cls = ClassOf(c);
+    const LONG style = GetWindowLongW(c, GWL_STYLE);
+    if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+      if ((style & SS_TYPEMASK) <= SS_RIGHT || (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP) found.push_back(c);
+    } else if (lstrcmpiW(cls.c_str(), L"Button") == 0) {
+      switch (style & BS_TYPEMASK) {
+        case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
+        case BS_3STATE: case BS_AUTO3STATE: case BS_GROUPBOX:
+          found.push_back(c);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return found;
+}
+
+RECT RectInPage(HWND page, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The share of the control's pixels that show just what the page shows
+// without it: the rest is its text, its box or circle and its focus frame.
+double ShareOfPageBackground(const guitest::Picture& with, const guitest::Picture& without, const RECT& r) {
+  int same = 0, all = 0;
+  for (int y = std::max(0L, r.top); y < std::min<long>(r.bottom, with.height); ++y)
+    for (int x = std::max(0L, r.left); x < std::min<long>(r.right, with.width); ++x) {
+      ++all;
+      if (with.At(x, y) == without.At(x, y)) ++same;
+    }
+  return all == 0 ? 1.0 : static_cast<double>(same) / all;
+}
+
+// Every text-showing control against the page drawn with no controls at
+// all; `styled` chooses the controls' visual style or the classic look.
+void ExpectTextsOnPageBackground(HWND page, bool styled, const std::string& what) {
+  const std::vector<HWND> texts = TextsOnThePage(page);
+  if (!styled)
+    for (HWND c : texts) SetWindowTheme(c, L"", L"");
+  std::vector<HWND> shown;
+  for (HWND c = GetWindow(page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c)) shown.push_back(c);
+  for (HWND c : shown) ShowWindow(c, SW_HIDE);
+  guitest::ForceFullRepaint(page);
+  const guitest::Picture bare = guitest::CaptureWindow(page);
+  for (HWND c : shown) ShowWindow(c, SW_SHOWNA);
+  guitest::ForceFullRepaint(page);
+  const guitest::Picture dressed = guitest::CaptureWindow(page);
+  ASSERT_FALSE(bare.Empty());
+  ASSERT_EQ(bare.width, dressed.width);
+  for (HWND c : texts) {
+    const double share = ShareOfPageBackground(dressed, bare, RectInPage(page, c));
+    EXPECT_GE(share, 0.5) << what << (styled ? " styled" : " classic") << ": control " << GetDlgCtrlID(c) << " \""
+                          << fw::WideToUtf8(guitest::WindowText(c)) << "\" shows only " << share
+                          << " of the page's background";
+  }
+  if (!styled)
+    for (HWND c : texts) SetWindowTheme(c, nullptr, nullptr);
+}
+
+// The controls Tab stops at, in the order it stops at them.
+std::vector<HWND> TabStops(HWND page) {
+  std::vector<HWND> stops;
+  for (HWND c = GetWindow(page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP)) stops.push_back(c);
+  return stops;
+}
+
+// Reading order: row by row from the top, left to right within a row (two
+// controls whose middles lie within each other's height share a row).
+bool ReadsBefore(const RECT& a, const RECT& b) {
+  const int aMiddle = (a.top + a.bottom) / 2, bMiddle = (b.top + b.bottom) / 2;
+  const bool sameRow = (aMiddle >= b.top && aMiddle < b.bottom) || (bMiddle >= a.top && bMiddle < a.bottom);
+  return sameRow ? a.left <= b.left : a.top < b.top;
+}
+
+}  // namespace
+
+TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstField) {
+  for (const wchar_t* node : kPages) {
+    const std::string what = fw::WideToUtf8(node);
+    SCOPED_TRACE(what);
+    Show(node, [&](HWND sheet, HWND page) {
+      ASSERT_NE(page, nullptr);
+      guitest::KeepPicture(guitest::CaptureWindow(sheet), std::wstring(L"look-") + node);
+
+      // Enter presses Next (Finish on a last page), and the keyboard is on
+      // the page's first field; on the default button when the page has
+      // none, or on another wizard button while that one is disabled.
+      const bool finish = IsWindowVisible(GetDlgItem(sheet, ID_WIZFINISH)) != FALSE;
+      const int defaultId = finish ? ID_WIZFINISH : ID_WIZNEXT;
+      const LRESULT defId = SendMessageW(sheet, DM_GETDEFID, 0, 0);
+      EXPECT_EQ(HIWORD(defId), DC_HASDEFID) << what;
+      EXPECT_EQ(LOWORD(defId), defaultId) << what;
+      HWND focus = nullptr;
+      RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+      const std::vector<HWND> stops = TabStops(page);
+      if (stops.empty()) {
+        HWND defaultButton = GetDlgItem(sheet, defaultId);
+        if (IsWindowEnabled(defaultButton))
+          EXPECT_EQ(focus, defaultButton) << what << ": focus on " << GetDlgCtrlID(focus);
+        else
+          EXPECT_TRUE(focus != nullptr && GetParent(focus) == sheet && IsWindowVisible(focus))
+              << what << ": focus on " << GetDlgCtrlID(focus);
+      } else {
+        EXPECT_TRUE(focus != nullptr && IsChild(page, focus)) << what << ": focus on " << GetDlgCtrlID(focus);
+        // The first stop, or a radio button of the first stop's group.
+        if (focus != nullptr && focus != stops.front())
+          EXPECT_NE(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON, 0) << what << ": focus on "
+                                                                                     << GetDlgCtrlID(focus);
+      }
+      for (size_t i = 1; i < stops.size(); ++i)
+        EXPECT_TRUE(ReadsBefore(RectInPage(page, stops[i - 1]), RectInPage(page, stops[i])))
+            << what << ": Tab goes from " << GetDlgCtrlID(stops[i - 1]) << " back up to " << GetDlgCtrlID(stops[i]);
+
+      ExpectTextsOnPageBackground(page, true, what);
+      ExpectTextsOnPageBackground(page, false, what);
+    });
+  }
+}
+
+// The small dialogs a page or step opens over the wizard.
+TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
+  struct Opened {
+    const char* name;
+    std::function<void(HWND sheet)> run;  // on the UI thread; returns once closed
+  };
+  const std::vector<Opened> dialogs = {
+      {"station password",
+       [](HWND sheet) {
+         std::wstring password;
+         RunBaseStationPasswordDialog(sheet, &password);
+       }},
+      {"network password",
+       [](HWND sheet) {
+         std::wstring password;
+         RunNetworkPasswordDialog(sheet, L"Harbour", kSecLevelWPA2, &password);
+       }},
+      {"confirm", [](HWND sheet) { RunConfirmDialog(sheet, L"Are you sure?", L"", L""); }},
+  };
+  InstallWizardDialogs();
+  for (const Opened& opened : dialogs) {
+    SCOPED_TRACE(opened.name);
+    Show(n::NavigationError, [&](HWND sheet, HWND) {
+      const DWORD thread = GetWindowThreadProcessId(sheet, nullptr);
+      RECT sheetRect, dialogRect = {};
+      GetWindowRect(sheet, &sheetRect);
+      std::thread closer([&] {
+        HWND dialog = guitest::FindThreadDialog(thread, sheet, &guitest::AnyDialog, 5000);
+        if (dialog == nullptr) return;
+        GetWindowRect(dialog, &dialogRect);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      });
+      RunOnUiThread(sheet, [&] { opened.run(sheet); });
+      closer.join();
+      ASSERT_GT(dialogRect.right, dialogRect.left) << "no dialog came";
+      EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (sheetRect.left + sheetRect.right) / 2, 1);
+      EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (sheetRect.top + sheetRect.bottom) / 2, 1);
+    });
+  }
+}
