@@ -273,11 +273,15 @@ HWND CConfigPage::FocusTarget(bool* field) const {
   *field = false;
   CPropertySheet* sheet = GetSheet();
   // The first field in tab order, or the checked radio button of a first
-  // group, as the dialog manager's Tab would choose.
-  HWND target = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
-  if (target != nullptr && (!::IsWindowVisible(target) || !::IsWindowEnabled(target) ||
-                            (GetWindowLongW(target, GWL_STYLE) & WS_TABSTOP) == 0 || !::IsChild(m_hWnd, target)))
-    target = nullptr;
+  // group, as the dialog manager's Tab would choose. A push button on the
+  // page is no field: with the keyboard on it Enter would press it, not
+  // Next.
+  HWND target = nullptr;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c != nullptr && target == nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c) || !::IsWindowEnabled(c) || (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) == 0) continue;
+    const LRESULT code = ::SendMessageW(c, WM_GETDLGCODE, 0, 0);
+    if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) target = c;
+  }
   if (target != nullptr && (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0) {
     HWND r = target;
     for (int step = 0; r != nullptr && step < 64; ++step) {
@@ -311,7 +315,12 @@ void CConfigPage::PlaceFocus(bool shown) {
   // A page that chose its field already, or a message over the sheet,
   // keeps the focus where it is.
   HWND focus = ::GetFocus();
-  if (focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus))) return;
+  if (focus != nullptr && (focus == m_hWnd || ::IsChild(m_hWnd, focus))) {
+    // The dialog manager's own first choice may be a push button of the
+    // page; a field chosen by the page stays.
+    const bool pushButton = (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+    if (!shown || !pushButton) return;
+  }
   if (::GetActiveWindow() != sheet->m_hWnd) return;
   bool field = false;
   HWND target = FocusTarget(&field);

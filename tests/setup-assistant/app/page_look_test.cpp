@@ -200,6 +200,18 @@ std::vector<HWND> TabStops(HWND page) {
   return stops;
 }
 
+bool IsPushButton(HWND c) {
+  return (SendMessageW(c, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// Where the keyboard belongs on a page just shown: its first field (a push
+// button on the page is none: Enter would press it instead of Next).
+HWND FirstField(HWND page) {
+  for (HWND c : TabStops(page))
+    if (IsWindowEnabled(c) && !IsPushButton(c)) return c;
+  return nullptr;
+}
+
 // Reading order: row by row from the top, left to right within a row (two
 // controls whose middles lie within each other's height share a row).
 bool ReadsBefore(const RECT& a, const RECT& b) {
@@ -229,19 +241,19 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
       HWND focus = nullptr;
       RunOnUiThread(sheet, [&] { focus = GetFocus(); });
       const std::vector<HWND> stops = TabStops(page);
-      if (stops.empty()) {
+      HWND first = FirstField(page);
+      if (first == nullptr) {
         HWND defaultButton = GetDlgItem(sheet, defaultId);
         if (IsWindowEnabled(defaultButton))
           EXPECT_EQ(focus, defaultButton) << what << ": focus on " << GetDlgCtrlID(focus);
         else
           EXPECT_TRUE(focus != nullptr && GetParent(focus) == sheet && IsWindowVisible(focus))
               << what << ": focus on " << GetDlgCtrlID(focus);
-      } else {
-        EXPECT_TRUE(focus != nullptr && IsChild(page, focus)) << what << ": focus on " << GetDlgCtrlID(focus);
-        // The first stop, or a radio button of the first stop's group.
-        if (focus != nullptr && focus != stops.front())
-          EXPECT_NE(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON, 0) << what << ": focus on "
-                                                                                     << GetDlgCtrlID(focus);
+      } else if (focus != first) {
+        // Else a radio button of the first field's group.
+        EXPECT_TRUE(focus != nullptr && IsChild(page, focus) &&
+                    (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0)
+            << what << ": focus on " << GetDlgCtrlID(focus) << ", not on " << GetDlgCtrlID(first);
       }
       for (size_t i = 1; i < stops.size(); ++i)
         EXPECT_TRUE(ReadsBefore(RectInPage(page, stops[i - 1]), RectInPage(page, stops[i])))
@@ -257,25 +269,28 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
 TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
   struct Opened {
     const char* name;
-    std::function<void(HWND sheet)> run;  // on the UI thread; returns once closed
+    const wchar_t* node;                     // the page shown under it
+    std::function<void(HWND sheet, HWND page)> run;  // on the UI thread; returns once closed
   };
   const std::vector<Opened> dialogs = {
-      {"station password",
-       [](HWND sheet) {
+      {"station password", n::NavigationError,
+       [](HWND sheet, HWND) {
          std::wstring password;
          RunBaseStationPasswordDialog(sheet, &password);
        }},
-      {"network password",
-       [](HWND sheet) {
+      {"network password", n::NavigationError,
+       [](HWND sheet, HWND) {
          std::wstring password;
          RunNetworkPasswordDialog(sheet, L"Harbour", kSecLevelWPA2, &password);
        }},
-      {"confirm", [](HWND sheet) { RunConfirmDialog(sheet, L"Are you sure?", L"", L""); }},
+      {"confirm", n::NavigationError, [](HWND sheet, HWND) { RunConfirmDialog(sheet, L"Are you sure?", L"", L""); }},
+      {"passwords", n::ConfirmEntireConfig,
+       [](HWND, HWND page) { SendMessageW(GetDlgItem(page, IDC_SUM_SHOW_PASSWORDS), BM_CLICK, 0, 0); }},
   };
   InstallWizardDialogs();
   for (const Opened& opened : dialogs) {
     SCOPED_TRACE(opened.name);
-    Show(n::NavigationError, [&](HWND sheet, HWND) {
+    Show(opened.node, [&](HWND sheet, HWND page) {
       const DWORD thread = GetWindowThreadProcessId(sheet, nullptr);
       RECT sheetRect, dialogRect = {};
       GetWindowRect(sheet, &sheetRect);
@@ -285,11 +300,11 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
         GetWindowRect(dialog, &dialogRect);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       });
-      RunOnUiThread(sheet, [&] { opened.run(sheet); });
+      RunOnUiThread(sheet, [&] { opened.run(sheet, page); });
       closer.join();
-      ASSERT_GT(dialogRect.right, dialogRect.left) << "no dialog came";
-      EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (sheetRect.left + sheetRect.right) / 2, 1);
-      EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (sheetRect.top + sheetRect.bottom) / 2, 1);
+      ASSERT_GT(dialogRect.right, dialogRect.left) << opened.name << ": no dialog came";
+      EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (sheetRect.left + sheetRect.right) / 2, 1) << opened.name;
+      EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (sheetRect.top + sheetRect.bottom) / 2, 1) << opened.name;
     });
   }
 }
