@@ -283,16 +283,19 @@ HWND CConfigPage::FocusTarget(bool* field) const {
     if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) target = c;
   }
   if (target != nullptr && (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0) {
-    HWND r = target;
+    // A radio button that takes the focus unchecked clicks itself: with
+    // none of the group chosen yet, the choice stays the user's.
+    HWND r = target, checked = nullptr;
     for (int step = 0; r != nullptr && step < 64; ++step) {
       if ((::SendMessageW(r, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0 &&
           ::SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-        target = r;
+        checked = r;
         break;
       }
       r = ::GetNextDlgGroupItem(m_hWnd, r, FALSE);
       if (r == target) break;
     }
+    target = checked;
   }
   if (target != nullptr) {
     *field = true;

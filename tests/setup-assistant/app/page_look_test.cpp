@@ -204,11 +204,27 @@ bool IsPushButton(HWND c) {
   return (SendMessageW(c, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
+bool IsRadio(HWND c) { return (SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+
+bool GroupHasChecked(HWND page, HWND first) {
+  HWND r = first;
+  for (int i = 0; r != nullptr && i < 64; ++i) {
+    if (IsRadio(r) && SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED) return true;
+    r = GetNextDlgGroupItem(page, r, FALSE);
+    if (r == first) break;
+  }
+  return false;
+}
+
 // Where the keyboard belongs on a page just shown: its first field (a push
-// button on the page is none: Enter would press it instead of Next).
+// button on the page is none: Enter would press it instead of Next; nor is
+// a group of radio buttons none of which is chosen, since one that takes
+// the focus chooses itself).
 HWND FirstField(HWND page) {
-  for (HWND c : TabStops(page))
-    if (IsWindowEnabled(c) && !IsPushButton(c)) return c;
+  for (HWND c : TabStops(page)) {
+    if (!IsWindowEnabled(c) || IsPushButton(c)) continue;
+    return IsRadio(c) && !GroupHasChecked(page, c) ? nullptr : c;
+  }
   return nullptr;
 }
 
