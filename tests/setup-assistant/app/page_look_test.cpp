@@ -314,6 +314,8 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
         HWND dialog = guitest::FindThreadDialog(thread, sheet, &guitest::AnyDialog, 5000);
         if (dialog == nullptr) return;
         GetWindowRect(dialog, &dialogRect);
+        guitest::SettlePainting(dialog, 100);
+        guitest::KeepPicture(guitest::CaptureWindow(dialog), L"look-dialog-" + fw::Utf8ToWide(opened.name));
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       });
       RunOnUiThread(sheet, [&] { opened.run(sheet, page); });
