@@ -322,6 +322,40 @@ BOOL CPropertySheet::Activate(int index, bool askActive) {
   return TRUE;
 }
 
+BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
+  if (SwitchPageByKey(msg)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+bool CPropertySheet::SwitchPageByKey(const MSG* msg) {
+  if (m_wizard || m_hWnd == nullptr || msg->message != WM_KEYDOWN) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  int step = 0;
+  switch (msg->wParam) {
+    case VK_TAB: step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1; break;
+    case VK_NEXT: step = 1; break;
+    case VK_PRIOR: step = -1; break;
+    default: return false;
+  }
+  // Tabs hidden: the page is chosen some other way (a list on the page
+  // around the sheet), and the keys move that page's own sheet instead.
+  if (m_tab.m_hWnd == nullptr || !::IsWindowVisible(m_tab.m_hWnd)) return false;
+  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return false;
+  // A control that takes every key (a multi-line edit) keeps these too.
+  if (::SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE)
+    return false;
+  const int count = GetPageCount();
+  if (count < 2 || m_activeIndex < 0) return true;
+  const int target = (m_activeIndex + step + count) % count;
+  if (Activate(target, true)) {
+    // The page that had the focus is hidden now; the tab strip shows the
+    // keyboard user where they are, as a click on a tab would.
+    HWND dialog = ::GetAncestor(m_hWnd, GA_ROOT);
+    ::SendMessageW(dialog != nullptr ? dialog : m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_tab.m_hWnd), TRUE);
+  }
+  return true;
+}
+
 void CPropertySheet::SetWizardButtons(DWORD flags) {
   if (m_hWnd == nullptr) return;
   ::EnableWindow(GetDlgItem(ID_WIZBACK), (flags & PSWIZB_BACK) != 0);

@@ -113,6 +113,11 @@ class CPropertySheet : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // Ctrl+Tab and Ctrl+PgDn move to the next tab, Ctrl+Shift+Tab and
+  // Ctrl+PgUp to the previous one (round the ends), wherever the focus is
+  // in the sheet; a sheet that hides its tabs leaves the keys to the sheet
+  // around it.
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -120,6 +125,7 @@ class CPropertySheet : public CDialog {
   std::vector<BYTE> BuildTemplate(DWORD style, DWORD exStyle) const;
   bool CreatePageWindow(CPropertyPage* page);
   BOOL Activate(int index, bool askActive);
+  bool SwitchPageByKey(const MSG* msg);
   void WizardBack();
   void WizardNext();
   void WizardFinish();

@@ -45,13 +45,21 @@ std::wstring FormatResStringV(UINT id, va_list args) {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// A message with Cancel and no error code asks the user something ("Are you
+// sure...?"): it shows as the questions of Ask do, never under the error
+// title and icon of a failure.
+INT_PTR RunMessage(std::wstring text, StatusCode code, BOOL withCancel) {
+  if (withCancel && code == 0) return Run(std::move(text), 0, TRUE, fw::LoadResString(IDS_NOTE), IDI_NOTE);
+  return Run(std::move(text), code, withCancel, std::wstring(), 0);
+}
+
 }  // namespace
 
 ErrorDialog::ErrorDialog(CWnd* parent)
     : CDialog(IDD_ERROR, parent), m_code(0), m_withCancel(FALSE), m_iconId(0), m_systemIcon(nullptr) {}
 
 INT_PTR ErrorDialog::ShowMessage(UINT messageId, StatusCode code, BOOL withCancel) {
-  return Run(fw::LoadResString(messageId), code, withCancel, std::wstring(), 0);
+  return RunMessage(fw::LoadResString(messageId), code, withCancel);
 }
 
 INT_PTR ErrorDialog::ShowMessageFormatted(UINT messageId, StatusCode code, BOOL withCancel, ...) {
@@ -59,7 +67,7 @@ INT_PTR ErrorDialog::ShowMessageFormatted(UINT messageId, StatusCode code, BOOL 
   va_start(args, withCancel);
   std::wstring text = FormatResStringV(messageId, args);
   va_end(args);
-  return Run(std::move(text), code, withCancel, std::wstring(), 0);
+  return RunMessage(std::move(text), code, withCancel);
 }
 
 INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
@@ -72,7 +80,7 @@ INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
 
 INT_PTR ErrorDialog::ShowError(UINT messageId, StatusCode status, BOOL withCancel) {
   if (status == kCanceledErr) return IDOK;
-  return ShowMessage(FailureTextId(messageId, status), status, withCancel);
+  return Run(fw::LoadResString(FailureTextId(messageId, status)), status, withCancel, std::wstring(), 0);
 }
 
 INT_PTR ErrorDialog::ShowText(const std::wstring& title, const std::wstring& text, LPCWSTR systemIcon,

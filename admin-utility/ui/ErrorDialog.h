@@ -17,7 +17,8 @@
 //     icon and the text (ShowMessageFormatted with printf arguments); with a
 //     non-zero code it shows as an error.
 //   - a question: Ask(titleId, messageId, TRUE, ...): the note icon, OK and
-//     Cancel; go on only when it answers IDOK.
+//     Cancel; go on only when it answers IDOK. ShowMessage with Cancel and
+//     no code asks under the title "Note" in the same way.
 //   - a text made at run time (the several-station report): ShowText with
 //     its title and the system icon of its kind (IDI_INFORMATION,
 //     IDI_WARNING).
@@ -35,6 +36,8 @@ class ErrorDialog : public CDialog {
   explicit ErrorDialog(CWnd* parent = nullptr);
 
   // Text string `messageId` as it stands; a non-zero code is shown below it.
+  // With Cancel and no code the message is a question and looks like Ask's
+  // (the note title and icon).
   static INT_PTR ShowMessage(UINT messageId, StatusCode code = 0, BOOL withCancel = FALSE);
   // String `messageId` used as a printf-style format for the further
   // arguments (wide formats: %s takes a wide string, %S a narrow one).

@@ -176,6 +176,15 @@ bool BaseStation::IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& v
   return false;
 }
 
+bool BaseStation::GetValueAsRead(PropertyCode code, std::vector<uint8_t>& out) const {
+  for (const auto& entry : m_readValues) {
+    if (entry.first != code) continue;
+    out = entry.second;
+    return true;
+  }
+  return false;
+}
+
 // ---- Property access ----
 
 StatusCode BaseStation::GetPropertyBytes(PropertyCode code, std::vector<uint8_t>& out) const {

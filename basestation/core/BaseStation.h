@@ -277,6 +277,9 @@ class BaseStation : public BaseStationSettings {
   bool HasReadValues() const { return !m_readValues.empty(); }
   // True when the record was read and the property then held exactly value.
   bool IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& value) const;
+  // What the property held right after the last read; false when the record
+  // was never read or the code is not one the read asks for.
+  bool GetValueAsRead(PropertyCode code, std::vector<uint8_t>& out) const;
 
   // ---- Capabilities and model ----
   bool HasCapability(PropertyCode capability) const;

@@ -21,8 +21,11 @@ void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t 
 }
 
 // Capability and link codes that the record derives from the model code
-// (BaseStation::ApplyModelCapabilities) rather than takes from the user: a
-// station that declines them back has lost no setting.
+// (BaseStation::ApplyModelCapabilities) rather than takes from the user. They
+// describe the station, not its settings: a write hands back what the
+// station reported, so that the library's additions (and removals, such as
+// "OMAC") never end up in the station's own store, and a station that
+// declines them has lost no setting.
 bool DerivedFromModel(uint32_t code) {
   return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
 }
@@ -135,6 +138,13 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     const PropertyRequestRow& row = kPropertyRequestList[i];
     if (row.code == FourCC("isAC")) continue;
     if (record->GetPropertyBytes(row.code, value) != kNoErr) continue;
+    if (DerivedFromModel(row.code)) {
+      try {
+        record->GetValueAsRead(row.code, value);
+      } catch (const std::bad_alloc&) {
+        return kProtocolNoMemoryErr;
+      }
+    }
     if (record->WasPropertyRefused(row.code)) {
       fallback.clear();
       defaults->GetPropertyBytes(row.code, fallback);

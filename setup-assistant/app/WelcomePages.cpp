@@ -98,7 +98,17 @@ void CWelcomePage::OnTimer(UINT_PTR id) {
 // ------------------------------------------------------------ welcome back
 
 CWelcomeBackPage::CWelcomeBackPage(const std::wstring& node)
-    : CConfigPage(IDD_WELCOME_BACK, node, IDS_STEP_NETWORK_SETUP, 1017), m_choice(TRUE) {}
+    : CConfigPage(IDD_WELCOME_BACK, node, IDS_STEP_NETWORK_SETUP, 1017), m_choice(TRUE) {
+  // The radios sit on the page's white, not on the dialog grey of their
+  // visual style.
+  BindMessage(WM_CTLCOLORSTATIC, [this](WPARAM dc, LPARAM control) -> LRESULT {
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(control));
+    if (id != IDC_CHOICE_NEW_STATION && id != IDC_CHOICE_EXISTING_STATION)
+      return OnControlColor(WM_CTLCOLORSTATIC, reinterpret_cast<HDC>(dc), reinterpret_cast<HWND>(control));
+    SetBkColor(reinterpret_cast<HDC>(dc), RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  });
+}
 
 BOOL CWelcomeBackPage::OnSetActive() {
   BOOL result = CConfigPage::OnSetActive();

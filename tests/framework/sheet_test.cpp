@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,102 @@ TEST(EmbeddedSheet, KeysReachThePageBeforeTheDialogAroundIt) {
   EXPECT_EQ(host.oks, 0);
   EXPECT_EQ(host.cancels, 1);  // Escape: the dialog keys of the modeless host
   host.DestroyWindow();
+}
+
+// Posted keys leave the keyboard state alone, so the modifiers a key is
+// typed with are put into this thread's state while it is handled.
+void PressKey(HWND target, UINT key, const std::vector<BYTE>& held = {}) {
+  BYTE saved[256], state[256];
+  GetKeyboardState(saved);
+  memcpy(state, saved, sizeof state);
+  for (BYTE k : held) state[k] |= 0x80;
+  SetKeyboardState(state);
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  fwtest::PumpPending();
+  SetKeyboardState(saved);
+}
+
+TEST(EmbeddedSheet, ControlTabAndPageKeysMoveBetweenTabsRoundTheEnds) {
+  std::vector<std::string> log;
+  Page one(IDD_PAGE_ONE, &log, "one");
+  Page two(IDD_PAGE_TWO, &log, "two");
+  Page three(IDD_PAGE_THREE, &log, "three");
+  HostDialog host;
+  for (Page* p : {&one, &two, &three}) host.sheet.AddPage(p);
+  ASSERT_TRUE(host.Create());
+  host.ShowWindow(SW_SHOW);
+  SetFocus(one.GetDlgItem(IDC_NAME));
+  fwtest::PumpPending();
+
+  struct Step {
+    UINT key;
+    std::vector<BYTE> held;
+    Page* expected;
+  };
+  const Step steps[] = {
+      {VK_TAB, {VK_CONTROL}, &two},            {VK_NEXT, {VK_CONTROL}, &three},
+      {VK_NEXT, {VK_CONTROL}, &one},           {VK_TAB, {VK_CONTROL, VK_SHIFT}, &three},
+      {VK_PRIOR, {VK_CONTROL}, &two},          {VK_PRIOR, {VK_CONTROL}, &one},
+      {VK_TAB, {}, &one},                      {VK_NEXT, {}, &one},
+      {VK_TAB, {VK_CONTROL, VK_MENU}, &one},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "key " << step.key << " with " << step.held.size() << " held");
+    PressKey(GetFocus(), step.key, step.held);
+    EXPECT_EQ(host.sheet.GetActivePage(), step.expected);
+    EXPECT_EQ(host.sheet.GetTabControl().GetCurSel(), host.sheet.GetPageIndex(step.expected));
+    EXPECT_TRUE(step.expected->IsWindowVisible());
+  }
+  // The focus left the hidden page for the tab strip.
+  PressKey(one.GetDlgItem(IDC_NAME), VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(GetFocus(), host.sheet.GetTabControl().m_hWnd);
+
+  // A page that refuses to be left keeps the sheet, and the focus, where
+  // they are.
+  two.refuseLeaving = true;
+  SetFocus(two.GetDlgItem(IDC_COUNTRY));
+  PressKey(GetFocus(), VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(host.sheet.GetActivePage(), &two);
+  EXPECT_EQ(GetFocus(), two.GetDlgItem(IDC_COUNTRY));
+  host.DestroyWindow();
+}
+
+TEST(EmbeddedSheet, ControlTabMovesTheInnermostSheetThatShowsItsTabs) {
+  // A page holding a sheet of its own, as the configuration window's
+  // Internet page does.
+  struct Outer : CPropertyPage {
+    explicit Outer(bool tabsShown) : CPropertyPage(IDD_PAGE_ONE), shown(tabsShown) {}
+    bool shown;
+    std::vector<std::string> log;
+    Page a{IDD_PAGE_TWO, &log, "a"};
+    Page b{IDD_PAGE_THREE, &log, "b"};
+    CPropertySheet inner;
+    BOOL OnInitDialog() override {
+      CPropertyPage::OnInitDialog();
+      inner.AddPage(&a);
+      inner.AddPage(&b);
+      inner.Create(this);
+      // Hidden tabs: something else on the page chooses the inner page.
+      if (!shown) inner.GetTabControl().ShowWindow(SW_HIDE);
+      return TRUE;
+    }
+  };
+  for (bool tabsShown : {true, false}) {
+    SCOPED_TRACE(tabsShown ? "inner tabs shown" : "inner tabs hidden");
+    std::vector<std::string> log;
+    Outer outer(tabsShown);
+    Page next(IDD_PAGE_TWO, &log, "next");
+    HostDialog host;
+    host.sheet.AddPage(&outer);
+    host.sheet.AddPage(&next);
+    ASSERT_TRUE(host.Create());
+    host.ShowWindow(SW_SHOW);
+    fwtest::PumpPending();
+    PressKey(outer.a.GetDlgItem(IDC_COUNTRY), VK_TAB, {VK_CONTROL});
+    EXPECT_EQ(outer.inner.GetActivePage(), tabsShown ? &outer.b : &outer.a);
+    EXPECT_EQ(host.sheet.GetActivePage(), tabsShown ? static_cast<CPropertyPage*>(&outer) : &next);
+    host.DestroyWindow();
+  }
 }
 
 struct WizardRun {

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -72,6 +73,7 @@ inline BaseStation StationRecord() {
   r.dhBg = 0x0A000102;
   r.dhEn = 0x0A0001C8;
   r.hw01 = 7;
+  r.ctim = 1700000000;  // configured once: a station just reset to factory settings has 0
   r.m_accessPassword = "sesame";
   AddIPv4(r, "127.0.0.1", 5009);
   SetMac(r.m_wanMac, 0x10);
@@ -122,6 +124,37 @@ inline void ClickCheck(HWND page, int id, bool on) {
   HWND box = GetDlgItem(page, id);
   SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
+// A key posted to `target` as if typed with the keys `held` down: posted
+// keys leave the keyboard state alone, so the modifiers go into this (the
+// UI) thread's state while the key is handled.
+inline void PressKey(HWND target, UINT key, const std::vector<BYTE>& held = {}) {
+  BYTE saved[256], state[256];
+  GetKeyboardState(saved);
+  std::memcpy(state, saved, sizeof state);
+  for (BYTE k : held) state[k] |= 0x80;
+  SetKeyboardState(state);
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PumpPending();
+  SetKeyboardState(saved);
+}
+
+// The first window under `parent`, at any depth, with the control id `id`.
+struct DescendantSearch {
+  int id;
+  HWND found;
+};
+inline BOOL CALLBACK SearchDescendant(HWND h, LPARAM p) {
+  DescendantSearch* s = reinterpret_cast<DescendantSearch*>(p);
+  if (GetDlgCtrlID(h) != s->id) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+inline HWND FindDescendant(HWND parent, int id) {
+  DescendantSearch search{id, nullptr};
+  EnumChildWindows(parent, &SearchDescendant, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 // A dialog of the program's one message box, with its text.

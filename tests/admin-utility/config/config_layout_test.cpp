@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,10 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     PumpPending();
     SCOPED_TRACE(page);
     EXPECT_EQ(ClippedTexts(w.hwnd), std::vector<std::wstring>{});
-    SaveWindowPicture(w.hwnd, page == 0 ? L"config-summary" : L"config-ventora");
+    // One picture per tab, named after it.
+    std::wstring name = L"config-tab-" + Text(w->Sheet().GetPage(page)->m_hWnd);
+    for (wchar_t& c : name) c = (c == L' ') ? L'-' : static_cast<wchar_t>(towlower(c));
+    SaveWindowPicture(w.hwnd, name.c_str());
   }
   // The buttons below the sheet stay inside the window.
   RECT client = w->GetClientRect();

@@ -188,6 +188,10 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // Exactly those two settings changed, beside the writer's mark.
   const auto after = StationControl::Store();
   EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"syNm", "raPo", "VAU "}));
+  // The codes that describe the station, which the window widened from the
+  // model, go back as the station reported them.
+  for (const char* code : {"fe01", "feat", "hw01"})
+    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(before.at(code))) << code;
   EXPECT_EQ(std::string(after.at("syNm").begin(), after.at("syNm").end()), fw::WideToUtf8(kNewName));
   EXPECT_EQ(after.at("raPo"), (std::vector<uint8_t>{0, 25}));
 

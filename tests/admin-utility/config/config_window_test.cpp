@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -65,6 +66,103 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
   EXPECT_GT(update.top, sheet.bottom);
   EXPECT_LE(update.bottom, client.bottom);
   EXPECT_LE(sheet.right, client.right);
+}
+
+// Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp move between the
+// window's tabs wherever the focus is, also from inside the Internet page's
+// own sheet, whose page the connection list chooses: the keys leave the
+// connection kind alone.
+TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
+  BaseStation record = StationRecord();
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  CPropertySheet& sheet = w->Sheet();
+  w.Page(kConfigPageInternet)->ActivatePage();
+  HWND domain = FindDescendant(w.PageWindow(kConfigPageInternet), IDC_ETH_DOMAIN);
+  ASSERT_NE(domain, nullptr);
+  ASSERT_TRUE(IsWindowVisible(domain));
+  SetFocus(domain);
+  const int kind = w.Selection(kConfigPageInternet, IDC_IN_CONNECT);
+
+  const int count = sheet.GetPageCount();
+  int expected = sheet.GetPageIndex(w.Page(kConfigPageInternet));
+  PressKey(domain, VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(sheet.GetActiveIndex(), expected + 1);
+  EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
+  EXPECT_EQ(GetFocus(), sheet.GetTabControl().m_hWnd);
+  ++expected;
+  struct Step {
+    UINT key;
+    std::vector<BYTE> held;
+    int move;
+  } steps[] = {
+      {VK_PRIOR, {VK_CONTROL}, -1},           {VK_TAB, {VK_CONTROL, VK_SHIFT}, -1},
+      {VK_PRIOR, {VK_CONTROL}, -1},           {VK_TAB, {VK_CONTROL, VK_SHIFT}, -1},  // round the front
+      {VK_NEXT, {VK_CONTROL}, +1},  // and the back
+  };
+  for (const Step& step : steps) {
+    PressKey(GetFocus(), step.key, step.held);
+    expected = (expected + step.move + count) % count;
+    EXPECT_EQ(sheet.GetActiveIndex(), expected);
+  }
+  EXPECT_EQ(expected, 0);
+  EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
+  EXPECT_TRUE(w->IsUnchanged());
+}
+
+// The letter after "&" in a control's or menu's text ('\0' when none).
+wchar_t AccessKeyOf(const std::wstring& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] != L'&') return static_cast<wchar_t>(towupper(text[i + 1]));
+    ++i;
+  }
+  return L'\0';
+}
+
+BOOL CALLBACK NoteAccessKey(HWND h, LPARAM p) {
+  wchar_t cls[32] = {};
+  GetClassNameW(h, cls, 32);
+  const bool label = lstrcmpiW(cls, L"Static") == 0 && !(GetWindowLongW(h, GWL_STYLE) & SS_NOPREFIX);
+  if (label || lstrcmpiW(cls, L"Button") == 0) {
+    if (const wchar_t key = AccessKeyOf(Text(h)))
+      (*reinterpret_cast<std::map<wchar_t, std::vector<std::wstring>>*>(p))[key].push_back(Text(h));
+  }
+  return TRUE;
+}
+
+// Alt and a letter reach the window's own controls and menus whichever tab
+// is shown: a page using one of their letters would take it from them, or
+// they from it (Alt+U for a page's field pressing Update instead).
+TEST_F(ConfigWindowTest, PagesLeaveTheWindowsAccessKeysToIt) {
+  BaseStation record = StationRecord();
+  record.hw01 = 0;  // a modem: the Dial-In tab
+  record.auPr = 1;  // the Music tab
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  std::map<wchar_t, std::wstring> window;
+  for (HWND h = GetWindow(w.hwnd, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
+    if (h != w->Sheet().m_hWnd && AccessKeyOf(Text(h))) window[AccessKeyOf(Text(h))] = Text(h);
+  HMENU bar = GetMenu(w.hwnd);
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, i, text, 64, MF_BYPOSITION);
+    if (AccessKeyOf(text)) window[AccessKeyOf(text)] = text;
+  }
+  EXPECT_EQ(window.size(), 6u);  // the profile list, Revert, Update and three menus
+  for (int i = 0; i < w->Sheet().GetPageCount(); ++i) {
+    HWND page = w->Sheet().GetPage(i)->m_hWnd;
+    std::map<wchar_t, std::vector<std::wstring>> keys;
+    EnumChildWindows(page, &NoteAccessKey, reinterpret_cast<LPARAM>(&keys));
+    for (const auto& entry : keys) {
+      auto clash = window.find(entry.first);
+      if (clash == window.end()) continue;
+      for (const std::wstring& text : entry.second)
+        ADD_FAILURE() << fw::WideToUtf8(Text(page)) << ": \"" << fw::WideToUtf8(text) << "\" takes the key of \""
+                      << fw::WideToUtf8(clash->second) << "\"";
+    }
+  }
 }
 
 TEST_F(ConfigWindowTest, TabsFollowTheStationsHardwareAndCapabilities) {

@@ -2,6 +2,7 @@
 // button and the note icon of questions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/FailureTexts.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "framework/Resources.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
@@ -28,6 +30,7 @@ struct Seen {
   bool labelVisible = false;
   bool cancelVisible = false;
   bool hasIcon = false;
+  HICON icon = nullptr;
 };
 
 uitest::DialogWatcher* Watch(Seen& seen, int button) {
@@ -38,7 +41,8 @@ uitest::DialogWatcher* Watch(Seen& seen, int button) {
     seen.codeVisible = IsWindowVisible(GetDlgItem(d, IDC_ERROR_CODE)) != FALSE;
     seen.labelVisible = IsWindowVisible(GetDlgItem(d, IDC_ERROR_CODE_LABEL)) != FALSE;
     seen.cancelVisible = IsWindowVisible(GetDlgItem(d, IDCANCEL)) != FALSE;
-    seen.hasIcon = SendMessageW(GetDlgItem(d, IDC_ERROR_ICON), STM_GETICON, 0, 0) != 0;
+    seen.icon = reinterpret_cast<HICON>(SendMessageW(GetDlgItem(d, IDC_ERROR_ICON), STM_GETICON, 0, 0));
+    seen.hasIcon = seen.icon != nullptr;
     uitest::Click(d, button);
   });
 }
@@ -165,6 +169,42 @@ TEST(ErrorDialog, FormattedMessagesAndQuestions) {
     EXPECT_TRUE(seen.hasIcon) << "questions carry the note icon";
     EXPECT_FALSE(seen.codeVisible || seen.labelVisible);
     EXPECT_TRUE(seen.cancelVisible);
+  }
+}
+
+// A message the user answers with OK or Cancel and that carries no error
+// code asks something ("Are you sure...?"): it shows as a question, not
+// under the error title and icon of a failure. With a code it stays one.
+TEST(ErrorDialog, AMessageWithCancelAndNoCodeIsAQuestion) {
+  const HICON note = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_NOTE), IMAGE_ICON, 0,
+                                                   0, LR_DEFAULTSIZE | LR_SHARED));
+  ASSERT_NE(note, nullptr);
+  const std::wstring noteTitle = fw::LoadResString(IDS_NOTE), errorTitle = L"Error";
+  struct Case {
+    const char* name;
+    std::function<INT_PTR()> show;
+    const std::wstring& title;
+    HICON icon;
+  } cases[] = {
+      {"question", [] { return ErrorDialog::ShowMessage(IDS_ASK_RESTART, 0, TRUE); }, noteTitle, note},
+      {"formatted question",
+       [] { return ErrorDialog::ShowMessageFormatted(IDS_TEST_FORMAT, 0, TRUE, 2, L"two"); }, noteTitle, note},
+      {"failure with Cancel", [] { return ErrorDialog::ShowMessage(IDS_ACCESS_FAILED, kGenericErr, TRUE); },
+       errorTitle, LoadIconW(nullptr, IDI_ERROR)},
+      {"failure reported", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, kGenericErr, TRUE); }, errorTitle,
+       LoadIconW(nullptr, IDI_ERROR)},
+      {"message", [] { return ErrorDialog::ShowMessage(IDS_ASK_RESTART); }, errorTitle,
+       LoadIconW(nullptr, IDI_WARNING)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Seen seen;
+    std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
+    c.show();
+    watcher->Finish();
+    ASSERT_TRUE(watcher->Seen());
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.icon, c.icon);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "setup-assistant/lib/UiNodes.h"
 #include "setup-assistant/lib/WizardClock.h"
 #include "tests/support/TextFit.h"
+#include "tests/support/WindowCapture.h"
 
 using namespace sheettest;
 namespace n = uinode;
@@ -627,10 +628,14 @@ TEST_F(PagesTest, LayoutEveryTextFitsOnThePagesAndDialogs) {
   };
   int index = 0;
   for (const auto& make : makers) {
-    const std::string what = "page " + std::to_string(index++);
+    ++index;
+    const std::string what = "page " + std::to_string(index);
     RunPage<CConfigPage>(make, &station, [&](DWORD, HWND sheet, CConfigPage&) {
       RunOnUiThread(sheet, [] {});
       ExpectTextsFit(PageWindow(sheet), what.c_str());
+      // For a person to look at (VENTORA_PICTURE_DIR).
+      guitest::SettlePainting(sheet, 100);
+      guitest::KeepPicture(guitest::CaptureWindow(sheet), fw::FormatString(L"page-%d", index));
     });
   }
   // The question with its longest text, and the wait with the longest

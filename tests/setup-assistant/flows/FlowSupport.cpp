@@ -1,5 +1,6 @@
 #include "FlowSupport.h"
 
+#include <commctrl.h>
 #include <prsht.h>
 
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include "mdns/core/Platform.h"
 #include "mdns/core/ServiceLayer.h"
 #include "resources/setup-assistant/resource.h"
-#include "setup-assistant/app/PageFactory.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardDialogs.h"
 #include "setup-assistant/app/WizardMessages.h"
@@ -22,41 +22,6 @@ const wchar_t kProductKey[] = L"SOFTWARE\\Orbel Computer, Inc.\\Ventora";
 // Fast enough that each flow takes seconds, slow enough for discovery's
 // real-time answers to arrive inside the sped-up detection waits.
 const uint32_t kSpeedup = 20;
-
-std::map<std::wstring, StandIn>& StandIns() {
-  static std::map<std::wstring, StandIn> standIns;
-  return standIns;
-}
-
-class StandInPage : public CConfigPage {
- public:
-  StandInPage(const std::wstring& node, IStationManager* manager, const StandIn& standIn)
-      : CConfigPage(IDD_NAVIGATION_ERROR, node, IDS_STEP_NETWORK_SETUP, 0), m_manager(manager), m_standIn(standIn) {}
-  BOOL OnSetActive() override {
-    BOOL result = CConfigPage::OnSetActive();
-    SetDlgItemText(IDC_NAVIGATION_NODE, L"stand-in for " + GetNodeName());
-    EnableWizardNext(this, TRUE);
-    return result;
-  }
-  BOOL UpdateBaseStationFromPage() override {
-    if (m_standIn.store && m_pBase != nullptr) m_standIn.store(*m_pBase);
-    return TRUE;
-  }
-  BOOL GetChoice() const override { return m_standIn.choice; }
-  CBaseStation* GetSelectedStation() const override {
-    return m_standIn.select && m_manager != nullptr ? m_standIn.select(*m_manager) : nullptr;
-  }
-
- private:
-  IStationManager* m_manager;
-  StandIn m_standIn;
-};
-
-CConfigPage* MakeStandIn(const std::wstring& node, CConfigSheet& sheet) {
-  auto it = StandIns().find(node);
-  if (it == StandIns().end()) return nullptr;
-  return new StandInPage(node, sheet.GetStationManager(), it->second);
-}
 
 std::wstring ReadWideFile(const wchar_t* path) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -78,8 +43,6 @@ void FlowTest::SetUp() {
   // The prompts and questions are scripted; the wait dialog is the real one.
   managertest::User::Get().Install();
   SetWizardClockSpeedup(kSpeedup);
-  StandIns().clear();
-  SetPageFactoryOverride(&MakeStandIn);
   newStation.Reset();
   if (withHomeStation) homeStation.Reset();
   // Snapshots go to a folder of this test's own.
@@ -101,8 +64,6 @@ void FlowTest::SetUp() {
 void FlowTest::TearDown() {
   m_sheet.reset();
   m_app.reset();
-  SetPageFactoryOverride(nullptr);
-  StandIns().clear();
   SetWaitDialogRunner(nullptr);
   managertest::User::Uninstall();
   SetWizardClockSpeedup(1);
@@ -113,8 +74,6 @@ void FlowTest::TearDown() {
   RemoveDirectoryW(m_folder.c_str());
   if (m_comInitialized) CoUninitialize();
 }
-
-void FlowTest::StandInFor(const std::wstring& node, StandIn standIn) { StandIns()[node] = std::move(standIn); }
 
 void FlowTest::RunWizard(const std::function<void()>& drive) {
   m_sheet.reset(new CConfigSheet(IDS_SHEET_CAPTION));
@@ -152,6 +111,38 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
     }
     Sleep(20);
   }
+}
+
+void FlowTest::Click(UINT id) { SendMessageW(GetDlgItem(Page(), id), BM_CLICK, 0, 0); }
+
+void FlowTest::Type(UINT id, const std::wstring& text) { SetDlgItemTextW(Page(), id, text.c_str()); }
+
+void FlowTest::Choose(UINT comboId, int index) {
+  HWND page = Page();
+  HWND combo = GetDlgItem(page, comboId);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void FlowTest::Address(UINT id, uint32_t address) {
+  HWND page = Page();
+  HWND field = GetDlgItem(page, id);
+  SendMessageW(field, IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(field));
+}
+
+bool FlowTest::SelectRow(UINT listId, const std::wstring& mac) {
+  HWND list = GetDlgItem(Page(), listId);
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    ListView_GetItemText(list, i, 1, text, 64);
+    if (mac == text) {
+      ListView_SetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      return true;
+    }
+  }
+  return false;
 }
 
 HWND FlowTest::Page() { return reinterpret_cast<HWND>(SendMessageW(m_sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)); }

@@ -3,11 +3,6 @@
 // test's own with the log on, and a driver thread that works the pages as
 // a user would. The user's answers to questions and prompts are scripted
 // (managertest::User).
-//
-// Nodes whose pages belong to other parts of the wizard and are not yet in
-// the page factory are played by stand-in pages: each does to the station
-// what the user's answers on that page would do, and answers the rules'
-// questions (its choice, its selected station).
 #pragma once
 
 #include <windows.h>
@@ -24,21 +19,10 @@
 
 namespace flowtest {
 
-struct StandIn {
-  // What the page stores into the current station on Next.
-  std::function<void(CBaseStation& station)> store;
-  // The station the page has selected (list pages).
-  std::function<CBaseStation*(IStationManager& manager)> select;
-  bool choice = false;
-};
-
 class FlowTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // The page of `node` is played by a stand-in.
-  void StandInFor(const std::wstring& node, StandIn standIn);
 
   // Runs the wizard; `drive` works it from the driver thread and must end
   // it (Finish, or Close()).
@@ -56,6 +40,15 @@ class FlowTest : public testing::Test {
   void Close();
   HWND Page();
   uint32_t Ticket();
+  // What a user does on the shown page: each control tells the page, as
+  // its own input would.
+  void Click(UINT id);
+  void Type(UINT id, const std::wstring& text);
+  void Choose(UINT comboId, int index);
+  void Address(UINT id, uint32_t address);
+  // Selects the row of a station list whose second column (the MAC
+  // address) is `mac`; false when there is none.
+  bool SelectRow(UINT listId, const std::wstring& mac);
   HWND Sheet() const { return m_sheetWindow; }
   void OnUi(const std::function<void()>& f);
   CConfigSheet& SheetObject() { return *m_sheet; }

@@ -156,6 +156,53 @@ TEST(StationRecord, ValuesTheRecordRefusedAreNotWrittenBack) {
   EXPECT_EQ(StationControl::Store()["raKT"], (std::vector<uint8_t>{0, 0, 0x04, 0xB0}));
 }
 
+// The capability word and list that the model fills in after a read, and the
+// link codes a model may set, are the library's view of the station: a write
+// hands back what the station reported, whatever the record holds by then.
+TEST(StationRecord, ModelDerivedCodesGoBackAsRead) {
+  StationControl::Reset("refuse_after_restart=0");
+  StationControl::Set("feat", {'O', 'M', 'A', 'C', 'W', 'P', 'A', '-'});
+  StationControl::Set("LLnk", {0, 0, 0, 0});
+  StationControl::Set("WLnk", {0, 0, 0, 2});
+  const std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(Read(record), 0);
+  const uint32_t readWord = record.fe01;
+  ASSERT_EQ(record.ApplyModelCapabilities(1), 0);
+  // The model widened the word and the list, and took "OMAC" away.
+  ASSERT_NE(record.fe01, readWord);
+  ASSERT_FALSE(record.HasCapability(FourCC("OMAC")));
+  record.LLnk = 1;
+  record.WLnk = 4;
+  record.syNm = "Porch Station";
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+  }
+  std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
+  for (const char* code : {"fe01", "feat", "hw01", "LLnk", "WLnk"})
+    EXPECT_EQ(StationControl::Hex(after[code]), StationControl::Hex(before.at(code))) << code;
+  // The rest of the record went out as it stands.
+  EXPECT_EQ(after["syNm"], std::vector<uint8_t>(record.syNm.begin(), record.syNm.end()));
+  // The record itself keeps what the model gave it.
+  EXPECT_TRUE(record.HasCapability(FourCC("WDS-")));
+
+  // A record that was never read has nothing to hand back: it sends its own.
+  BaseStation fresh;
+  Address(fresh);
+  fresh.syAP = 102;
+  ASSERT_EQ(fresh.ApplyModelCapabilities(1), 0);
+  StationControl::Reset("refuse_after_restart=0");
+  {
+    Session session;
+    ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &fresh), 0);
+  }
+  std::vector<uint8_t> feat;
+  fresh.GetPropertyBytes(FourCC("feat"), feat);
+  EXPECT_EQ(StationControl::Hex(StationControl::Store()["feat"]), StationControl::Hex(feat));
+}
+
 TEST(StationRecord, Identify) {
   StationControl::Reset();
   BaseStation record;
