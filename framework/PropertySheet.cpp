@@ -323,11 +323,11 @@ BOOL CPropertySheet::Activate(int index, bool askActive) {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
-  if (SwitchPageByKey(msg)) return TRUE;
+  if (m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && HandlePageKey(msg)) return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
 
-bool CPropertySheet::SwitchPageByKey(const MSG* msg) {
+bool CPropertySheet::HandlePageKey(const MSG* msg) {
   if (m_wizard || m_hWnd == nullptr || msg->message != WM_KEYDOWN) return false;
   if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
   int step = 0;
@@ -340,9 +340,10 @@ bool CPropertySheet::SwitchPageByKey(const MSG* msg) {
   // Tabs hidden: the page is chosen some other way (a list on the page
   // around the sheet), and the keys move that page's own sheet instead.
   if (m_tab.m_hWnd == nullptr || !::IsWindowVisible(m_tab.m_hWnd)) return false;
-  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return false;
-  // A control that takes every key (a multi-line edit) keeps these too.
-  if (::SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE)
+  // A control that takes every key (a multi-line edit, an open drop-down
+  // list) keeps these too.
+  if (msg->hwnd != nullptr &&
+      (::SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE))
     return false;
   const int count = GetPageCount();
   if (count < 2 || m_activeIndex < 0) return true;
