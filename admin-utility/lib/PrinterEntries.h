@@ -19,3 +19,24 @@ inline std::string PrinterName(const PrinterEntry& entry) {
   while (n < kPrinterNameRoom - 1 && entry.body[n] != 0) ++n;
   return std::string(reinterpret_cast<const char*>(entry.body), n);
 }
+
+// Beside the name, an entry names the printer's kind in two texts, each
+// NUL-terminated in 64 bytes: its maker at body[64] and its model at
+// body[128].
+constexpr size_t kPrinterMakerOffset = 64;
+constexpr size_t kPrinterModelOffset = 128;
+
+inline std::string PrinterText(const PrinterEntry& entry, size_t offset) {
+  size_t n = 0;
+  while (n < kPrinterNameRoom - 1 && entry.body[offset + n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(entry.body + offset), n);
+}
+// The maker and the model joined by one blank.
+inline std::string PrinterKind(const PrinterEntry& entry) {
+  return PrinterText(entry, kPrinterMakerOffset) + " " + PrinterText(entry, kPrinterModelOffset);
+}
+// Writes a name of at most 63 bytes (the caller cuts it) and clears the rest
+// of the name's room.
+inline void SetPrinterName(PrinterEntry& entry, const std::string& name) {
+  for (size_t i = 0; i < kPrinterNameRoom; ++i) entry.body[i] = i < name.size() && i < kPrinterNameRoom - 1 ? uint8_t(name[i]) : 0;
+}

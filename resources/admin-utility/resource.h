@@ -399,3 +399,10 @@
 
 // The connection tabs (Internet, authentication, dial-in, WDS, music).
 #include "ConnectionPages.h"
+
+// The network tabs (Network, Port Mapping, Access Control) and the service
+// browser.
+#include "NetworkPages.h"
+// The security, reset-options and SNMP-entry dialogs, the base-station
+// options dialog and the SNMP and event-log pages.
+#include "OptionsDialogs.h"

@@ -8,8 +8,8 @@ Nothing is read from anywhere; the pictures are computed.
 
 Usage: make-artwork.py OUTPUT_DIR
 Writes header-neutral.bmp, header-compact.bmp, header-large.bmp,
-progress-00.bmp ... progress-11.bmp, welcome.bmp, assistant.ico and
-assistant-small.ico. Files whose bytes would not change are left alone, so
+progress-00.bmp ... progress-11.bmp, welcome.bmp, congrats-music.bmp,
+congrats-printers.bmp, assistant.ico and assistant-small.ico. Files whose bytes would not change are left alone, so
 that the resources are not rebuilt on every configure.
 """
 import hashlib
@@ -178,6 +178,40 @@ def welcome():
     return c
 
 
+def keep_magenta_pure(c):
+    # Magenta is the transparent colour: edge pixels are either magenta or
+    # the picture, never a mix.
+    for p in c.px:
+        if p[0] > 200 and p[2] > 200 and p[1] < 140:
+            p[:] = list(MAGENTA)
+
+
+def congrats_music():
+    """A disc with a note on it: the congratulations page's music picture."""
+    c = Canvas(64, 64, MAGENTA)
+    c.circle(32, 32, 30, SEA)
+    c.circle(32, 32, 26, FOAM)
+    c.circle(27, 42, 6, TEAL)
+    c.rounded(31, 16, 34, 42, 1, TEAL)
+    c.rounded(31, 16, 44, 20, 1.5, TEAL)
+    c.circle(44, 22, 2, ACCENT)
+    keep_magenta_pure(c)
+    return c
+
+
+def congrats_printers():
+    """A printer with a sheet coming out: the congratulations page's printer picture."""
+    c = Canvas(64, 64, MAGENTA)
+    c.circle(32, 32, 30, SEA)
+    c.circle(32, 32, 26, FOAM)
+    c.rounded(22, 14, 42, 28, 1, WHITE)
+    c.rounded(14, 24, 50, 42, 4, TEAL)
+    c.rounded(22, 36, 42, 50, 1, WHITE)
+    c.circle(45, 29, 1.8, ACCENT)
+    keep_magenta_pure(c)
+    return c
+
+
 def icon_image(size):
     """32-bit BGRA with alpha, bottom-up, plus the AND mask, as in an .ico."""
     scale = size / 32.0
@@ -234,7 +268,7 @@ def write(path, data):
 
 OUTPUTS = (["header-%s.bmp" % n for n in ("neutral", "compact", "large")] +
            ["progress-%02d.bmp" % i for i in range(12)] +
-           ["welcome.bmp", "assistant.ico", "assistant-small.ico"])
+           ["welcome.bmp", "congrats-music.bmp", "congrats-printers.bmp", "assistant.ico", "assistant-small.ico"])
 
 
 def main():
@@ -256,6 +290,8 @@ def main():
     for i in range(12):
         write(os.path.join(out, "progress-%02d.bmp" % i), progress_frame(i).bmp24())
     write(os.path.join(out, "welcome.bmp"), welcome().bmp24())
+    write(os.path.join(out, "congrats-music.bmp"), congrats_music().bmp24())
+    write(os.path.join(out, "congrats-printers.bmp"), congrats_printers().bmp24())
     write(os.path.join(out, "assistant.ico"), ico([32, 16]))
     write(os.path.join(out, "assistant-small.ico"), ico([16]))
     write(stamp_path, stamp.encode())

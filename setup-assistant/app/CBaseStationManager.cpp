@@ -196,6 +196,12 @@ DWORD CBaseStationManager::RetryingWireless(int retries, uint32_t pauseMs, const
 
 bool CBaseStationManager::IsWirelessAvailable() { return m_wireless.IsWirelessAvailable(); }
 
+bool CBaseStationManager::IsWirelessServiceDisabled() {
+  // Without the service's DLL there is nothing to enable: the PC is simply
+  // wired.
+  return m_wireless.IsLoaded() && m_wireless.GetInterfaceGUID() == kWzcErrNoInterface;
+}
+
 void CBaseStationManager::RefreshNetworkList(bool doIt) {
   if (doIt) RetryingWireless(10, 500, [&] { return m_wireless.RefreshNetworkList(); });
 }

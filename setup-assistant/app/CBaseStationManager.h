@@ -41,6 +41,7 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
 
   // --- IWizardStations
   bool IsWirelessAvailable() override;
+  bool IsWirelessServiceDisabled() override;
   uint32_t GetUnconfiguredCount() override { return m_list.GetUnconfiguredCount(); }
   void GetBaseStations(bool unconfiguredOnly, std::vector<CBaseStation*>* out) override {
     m_list.GetBaseStations(unconfiguredOnly, out);
@@ -91,6 +92,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t GetCurrentSSID(std::u16string* network) override;
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) override {
     return m_join.GetNetworkSecurityLevel(station, level);
+  }
+  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) override {
+    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed);
   }
   uint32_t GetWirelessLayoutKind() override { return m_wireless.GetLayoutKind(); }
   bool IsWPA2Supported() override { return m_wireless.IsWPA2Supported() != FALSE; }

@@ -84,10 +84,14 @@ class CConfigPage : public CPropertyPage {
   // The current station, as of the last activation (not owned).
   CBaseStation* m_pBase;
 
+ protected:
+  // The colours of the page's controls over the sheet's artwork; a page
+  // that colours some controls itself hands the others here.
+  LRESULT OnControlColor(UINT message, HDC dc, HWND control);
+
  private:
   LRESULT OnEraseBackground(HDC dc);
   LRESULT OnPaint();
-  LRESULT OnControlColor(UINT message, HDC dc, HWND control);
   void OnSize(int width, int height);
 
   HBITMAP m_headerBitmap;  // a page may keep its own picture here

@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 
+#include "basestation/core/LibraryLog.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
@@ -83,6 +84,12 @@ std::wstring CutLine(const std::wstring& line) {
   size_t keep = kMaxLineCharacters;
   if (line[keep - 1] >= 0xD800 && line[keep - 1] <= 0xDBFF) --keep;
   return line.substr(0, keep);
+}
+
+// The library's own lines (a station's refusals, say) go to the wizard's
+// log; they may come from an operation's worker thread.
+void LogLibraryLine(void*, const char* line) {
+  if (line != nullptr) WizardLog(L"%s", fw::Utf8ToWide(line).c_str());
 }
 
 BOOL StillPending(void* event) { return WaitForSingleObject(static_cast<HANDLE>(event), 0) == WAIT_TIMEOUT; }
@@ -169,6 +176,7 @@ BOOL CConfigSheet::Init() {
   m_debugWindow.SetStationManager(m_manager.get());
   m_debugWindow.EnableLogging(m_logFlag);
   m_passwordStore.Load();
+  SetLibraryLogSink(&LogLibraryLine, nullptr);
   Log(L"App start");
   if (m_debugWindowFlag && m_debugWindow.Create(IDD_DEBUG_WINDOW, this)) {
     m_debugWindow.ShowWindow(SW_SHOWNA);
@@ -191,7 +199,10 @@ CConfigSheet::~CConfigSheet() {
   if (m_backgroundBrush != nullptr) DeleteObject(m_backgroundBrush);
   if (m_largeIcon != nullptr) DestroyIcon(m_largeIcon);
   if (m_smallIcon != nullptr) DestroyIcon(m_smallIcon);
-  if (gSheet == this) gSheet = nullptr;
+  if (gSheet == this) {
+    SetLibraryLogSink(nullptr, nullptr);
+    gSheet = nullptr;
+  }
 }
 
 CConfigSheet* CConfigSheet::GetGlobal() { return gSheet; }

@@ -60,10 +60,20 @@ class IStationManager : public IStepStations {
   // The network the PC is associated with; a Windows error number.
   virtual int32_t GetCurrentSSID(std::u16string* network) = 0;
   virtual int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) = 0;
+  // The same, telling whether the level came from the PC's saved profile
+  // of the network (the user agreed to use it); managers without saved
+  // profiles never use one.
+  virtual int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) {
+    if (savedProfileUsed != nullptr) *savedProfileUsed = false;
+    return GetNetworkSecurityLevel(station, level);
+  }
   // The wireless service's record layout (0 without it, else 1 to 3) and
   // whether the interface takes WPA2.
   virtual uint32_t GetWirelessLayoutKind() = 0;
   virtual bool IsWPA2Supported() = 0;
+  // The PC has a wireless interface but the wireless service does not
+  // manage it (the welcome page tells the user once).
+  virtual bool IsWirelessServiceDisabled() { return false; }
 
   // --- station operations beyond the steps'
   // Makes the station's status light blink until the user dismisses the

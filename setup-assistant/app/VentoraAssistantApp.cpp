@@ -12,6 +12,7 @@
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/FirewallManager.h"
+#include "setup-assistant/app/WizardDialogs.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/WizardClock.h"
 
@@ -124,6 +125,7 @@ BOOL CVentoraAssistantApp::InitInstance() {
   if (const wchar_t* speedup = _wgetenv(L"VENTORA_WIZARD_CLOCK_SPEEDUP"))
     SetWizardClockSpeedup(static_cast<uint32_t>(_wtoi(speedup)));
   SetOperationHost(&gOperationHost);
+  InstallWizardDialogs();
 
   std::unique_ptr<CConfigSheet> sheet(new CConfigSheet(IDS_SHEET_CAPTION, nullptr));
   sheet->SetWizardMode();

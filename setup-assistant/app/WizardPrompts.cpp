@@ -1,12 +1,13 @@
 #include "setup-assistant/app/WizardPrompts.h"
 
+#include "setup-assistant/app/NetworkDialogs.h"
 #include "setup-assistant/app/WizardLog.h"
 #include "setup-assistant/app/WizardMessages.h"
 
 namespace {
 
 BaseStationPasswordDialogRunner gBaseStationPassword = nullptr;
-NetworkPasswordDialogRunner gNetworkPassword = nullptr;
+NetworkPasswordDialogRunner gNetworkPassword = &CNetworkPasswordDlg::Run;
 ConfirmDialogRunner gConfirm = nullptr;
 
 }  // namespace

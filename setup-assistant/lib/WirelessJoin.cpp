@@ -145,12 +145,19 @@ int32_t WirelessJoin::PrepareWirelessProfile(CBaseStation* station) {
 }
 
 int32_t WirelessJoin::GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) {
+  bool savedProfileUsed = false;
+  return GetNetworkSecurityLevel(station, level, &savedProfileUsed);
+}
+
+int32_t WirelessJoin::GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) {
+  if (savedProfileUsed != nullptr) *savedProfileUsed = false;
   if (station == nullptr || level == nullptr) return 87;
   const std::u16string name = NetworkToJoin(*station);
   std::unique_ptr<WLAN_PROFILE> saved;
   const int32_t status = Retrying(5, 100, [&] { return m_wireless.GetNetworkProfile(name, &saved); });
   if (status == 0 && saved && UseSavedProfile(name)) {
     *level = SecurityLevelOfProfile(*saved);
+    if (savedProfileUsed != nullptr) *savedProfileUsed = true;
     return 0;
   }
   const CBaseStation* listed = m_list.FindBaseStationByMAC(station->m_macAddress);

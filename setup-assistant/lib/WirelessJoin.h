@@ -76,6 +76,9 @@ class WirelessJoin {
   int32_t PrepareWirelessProfile(CBaseStation* station);
   // The level of the station's network as the join would use it.
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level);
+  // The same, telling whether the level is the saved profile's (the user
+  // said to use it), so that no password needs to be typed.
+  int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level, bool* savedProfileUsed);
   int32_t SetStationNetworkProfile(CBaseStation* station);
   // The same for the name the station will have after its write.
   int32_t SetProfileForNewNetworkName(CBaseStation* station);

@@ -159,6 +159,8 @@ std::wstring WizardActionSteps::ReadSelectedBaseStation(const std::wstring& node
   if (node == AskWhichVentoraBaseStationWhenJoin) next = SelectNetworkToJoin;
   if (node == AskWhichVentoraBaseStationWhenExtend) next = SelectNetworkToExtend;
   CBaseStation* selected = m_host.SelectedStation(node);
+  // Nothing selected: the list page again, not a failed read.
+  if (selected == nullptr) return Chosen(node);
   m_engine.SetCurrentStation(nullptr);
   return ReadAndProceed(selected, node, next);
 }
@@ -288,6 +290,7 @@ std::wstring WizardActionSteps::ConnectToNetworkToExtend(CBaseStation* station) 
 
 std::wstring WizardActionSteps::ExtendFromMainBaseStation(const std::wstring& calling, CBaseStation* main,
                                                           CBaseStation* remote) {
+  if (main == nullptr && calling == ExtendSelectMainBaseStation) return Chosen(calling);
   const std::wstring r = ReadAndProceed(main, calling, L"");
   m_engine.PushHistory(L"");
   m_engine.SetCurrentStation(remote);

@@ -166,6 +166,7 @@ DEFAULTS = {
     "stop_reading": {},         # command (decimal text) -> body bytes taken in before reading stops
     "reject_firmware": False,   # answer command 3 with -29
     "refuse_after_restart": 2.0,  # seconds without a listener after "acRB"
+    "vanish_after_restart": False,  # after "acRB": a goodbye, and no listener until the next reset
     "element_status": {},       # code hex -> status in the write reply; a refused element takes no effect
     "announce_size": {},        # code hex -> size announced in a read reply
     "read_terminator_status": 0,
@@ -236,6 +237,9 @@ class Station:
             self.store = store
             self.events = []
             self.refuse_until = 0.0
+        if getattr(self, "withdrawn", False):
+            self.withdrawn = False
+            self.zeroconf.register_service(self.service)
         if self.listener is None and self.port:
             self._ensure_listener()
         if self.log_path:
@@ -402,6 +406,12 @@ class Station:
                 except OSError:
                     pass
 
+    def _withdraw(self):
+        zc, service = getattr(self, "zeroconf", None), getattr(self, "service", None)
+        if zc is not None and service is not None and not getattr(self, "withdrawn", False):
+            self.withdrawn = True
+            zc.unregister_service(service)
+
     def _refuse_for(self, seconds):
         with self.lock:
             self.refuse_until = time.monotonic() + seconds
@@ -460,6 +470,11 @@ class Station:
                 # reopening the listener would still leave a short window in
                 # which a prompt reconnect is refused.
                 pause = float(self.cfg("refuse_after_restart"))
+                if self.cfg("vanish_after_restart"):
+                    # A station that never comes back: it says goodbye and
+                    # answers nobody until the next reset.
+                    pause = 1e9
+                    self._withdraw()
                 if pause > 0:
                     self._refuse_for(pause)
                 self.event("restart")

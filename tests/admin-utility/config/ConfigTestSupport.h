@@ -68,6 +68,7 @@ inline BaseStation StationRecord() {
   r.raPo = 90;
   r.waIP = 0x11000002;  // 17.0.0.2: a public address asks nothing as the window opens
   r.hw01 = 7;
+  r.ctim = 1700000000;  // configured once: a station just reset to factory settings has 0
   r.m_accessPassword = "sesame";
   AddIPv4(r, "127.0.0.1", 5009);
   SetMac(r.m_wanMac, 0x10);

@@ -157,6 +157,20 @@ TEST(ReadSelectedBaseStation, NextNodeByTheListNode) {
   }
 }
 
+// A list page that hands over no station sends the user back to it; a read
+// of nothing is no failure to report.
+TEST(ReadSelectedBaseStation, NoSelectedStationReturnsToTheListPage) {
+  for (const wchar_t* node : {n::AskWhichVentoraBaseStation, n::AskWhichVentoraBaseStationWhenJoin}) {
+    World w;
+    w.stations.Add(1, u"Den");
+    EXPECT_EQ(w.steps.ReadSelectedBaseStation(node), node);
+  }
+  World w;
+  CBaseStation* remote = w.stations.Add(2, u"Den");
+  EXPECT_EQ(w.steps.ExtendFromMainBaseStation(n::ExtendSelectMainBaseStation, nullptr, remote),
+            n::ExtendSelectMainBaseStation);
+}
+
 // ------------------------------------------------------------ joining
 
 TEST(ConnectAndDetect, WhichJoinsGoOverTheWirelessInterface) {

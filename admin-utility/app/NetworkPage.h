@@ -1,0 +1,62 @@
+#pragma once
+// NetworkPage: the "Network" tab. Whether the base station hands out
+// addresses by DHCP, sharing one address by NAT (over one of three private
+// networks or a custom one) or handing out a range; the lease, the DHCP
+// message and LDAP server; and the default host that receives what NAT
+// cannot map elsewhere.
+//
+// Port mappings only mean something while the station distributes addresses,
+// so this tab sets the Port Mapping tab's sync flag whenever its distribution
+// box changes.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/ui/FilteredEditText.h"
+
+class NetworkPage : public ConfigPage {
+ public:
+  NetworkPage();
+
+  BOOL OnInitDialog() override;
+  BOOL ValidatePage() override;
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+  // The explanation below the fields, for the way addresses are shared.
+  virtual void UpdateExplanation();
+
+  // ---- Handlers (public so that tests can drive them as clicks do) ----
+  void OnDistributeClick();
+  void OnShareClick();
+  void OnLeaseUnitChange();
+  void OnRangeChange();
+
+  uint32_t RangeBase() const { return m_rangeBase; }
+  uint32_t RangeCount() const { return m_rangeCount; }
+
+  static constexpr int kTextLimit = 253;
+
+ private:
+  bool Distributing() const;
+  bool RangeMode() const;
+  // Enabling by the distribution and sharing choices; `portMapping`: also
+  // tell the Port Mapping tab.
+  void RefreshEnabling(bool portMapping);
+  // The lease in seconds as the page shows it; false when the text is no
+  // whole number.
+  bool LeaseSeconds(uint32_t* seconds) const;
+
+  uint32_t m_rangeBase;
+  uint32_t m_rangeCount;
+  int m_rangeRow;
+  int m_leaseUnit;
+  // The lease as loaded: a stored lease that is no whole number of the unit
+  // it shows in is kept while the user leaves the lease alone.
+  uint32_t m_loadedLease;
+  std::wstring m_loadedLeaseText;
+  int m_loadedLeaseUnit;
+  bool m_filling;
+  FilteredEditText m_message;
+  FilteredEditText m_ldap;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The pages of the "Base Station Options" dialog. Each works directly on the
+// configuration window's edited record, as every configuration page does;
+// the dialog saves them only on OK.
+#include <windows.h>
+
+#include "admin-utility/app/ConfigPage.h"
+
+// "WAN Ethernet Port": the port itself and what computers may reach through
+// it.
+class GeneralPage : public ConfigPage {
+ public:
+  GeneralPage();
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+  void UpdateEnabling();
+};
+
+// "Logging/NTP": where the station sends its log, how much, and the time
+// server it sets its clock from.
+class LoggingNTPPage : public ConfigPage {
+ public:
+  LoggingNTPPage();
+  BOOL ValidatePage() override;
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+  void UpdateEnabling();
+};
+
+// "Status Light": always on, or flashing with traffic.
+class StatusLEDPage : public ConfigPage {
+ public:
+  StatusLEDPage();
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+};
+
+// "MAC Address Override": addresses the station uses in place of its own on
+// the wireless side and on the WAN port.
+class MACAddressPage : public ConfigPage {
+ public:
+  MACAddressPage();
+  BOOL ValidatePage() override;
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+  void UpdateEnabling();
+};
+
+// A valid override: six bytes, the first even (no group address), neither
+// all 0x00 nor all 0xFF.
+bool IsValidOverrideMac(const std::string& text, uint8_t mac[6]);
+
+// "USB Printers": the printers the station shares, renamed in place.
+class USBPrinterPage : public ConfigPage {
+ public:
+  USBPrinterPage();
+  BOOL OnInitDialog() override;
+  BOOL ValidatePage() override;
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+
+ private:
+  std::wstring RowName(int row) const;
+};

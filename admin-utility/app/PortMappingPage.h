@@ -1,0 +1,49 @@
+#pragma once
+// PortMappingPage: the "Port Mapping" tab. Public ports of the base station
+// mapped to a port of a computer on its network, at most twenty, keyed by
+// the public port; imported from and exported to tab-delimited text files.
+//
+// The list is editable only while the Network tab distributes addresses: it
+// sets this page's sync flag.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "admin-utility/app/ConfigPage.h"
+#include "basestation/core/BaseStation.h"
+
+class PortMappingPage : public ConfigPage {
+ public:
+  PortMappingPage();
+
+  BOOL OnInitDialog() override;
+  BOOL UpdateBaseStationFromPage() override;
+  void UpdatePageFromBaseStation() override;
+  void SetSyncEnabled(BOOL enabled) override;
+  BOOL OnSetActive() override;
+
+  // ---- Handlers (public so that tests can drive them as clicks do) ----
+  void OnAdd();
+  void OnEdit();
+  void OnRemove();
+  void OnImport();
+  void OnExport();
+  void OnRevert();
+  // The file work behind Import and Export, without the file dialogs. Each
+  // shows its own message when it fails.
+  void ImportFrom(const std::wstring& path);
+  void ExportTo(const std::wstring& path);
+
+  const std::vector<PortMappingEntry>& Entries() const { return m_entries; }
+  int ChangeCount() const { return m_changes; }
+
+ private:
+  bool Editable() const { return IsSyncEnabled(); }
+  void AddOrReplace(const PortMappingEntry& key, const PortMappingEntry& entry);
+  void WriteRow(int row, const PortMappingEntry& entry, bool insert);
+  void RefreshButtons();
+
+  std::vector<PortMappingEntry> m_entries;
+  int m_changes;
+};

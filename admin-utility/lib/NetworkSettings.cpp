@@ -1,0 +1,41 @@
+#include "admin-utility/lib/NetworkSettings.h"
+
+namespace {
+constexpr uint32_t kFactors[] = {1, 60, 3600, 86400};
+}
+
+uint32_t LeaseUnitFactor(int unit) { return unit >= 0 && unit <= kLeaseDays ? kFactors[unit] : kFactors[0]; }
+
+int LeaseUnitFor(uint32_t seconds) {
+  for (int unit = kLeaseDays; unit > kLeaseSeconds; --unit)
+    if (seconds >= 2 * kFactors[unit]) return unit;
+  return kLeaseSeconds;
+}
+
+uint32_t ConvertLease(uint32_t value, int from, int to) {
+  const uint64_t seconds = static_cast<uint64_t>(value) * LeaseUnitFactor(from);
+  const uint64_t converted = seconds / LeaseUnitFactor(to);
+  if (converted == 0) return 1;
+  return converted > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(converted);
+}
+
+uint32_t RangeBaseOfRow(int row) {
+  switch (row) {
+    case kRange172: return 0xAC100100;  // 172.16.1.0
+    case kRange192: return 0xC0A80100;  // 192.168.1.0
+    default: return kDefaultRangeBase;
+  }
+}
+
+int RangeRowFor(uint32_t base, uint32_t count) {
+  if (count != kDefaultRangeCount) return kRangeCustom;
+  if (base == 0 || base == RangeBaseOfRow(kRange10)) return kRange10;
+  if (base == RangeBaseOfRow(kRange172)) return kRange172;
+  if (base == RangeBaseOfRow(kRange192)) return kRange192;
+  return kRangeCustom;
+}
+
+uint32_t RangeCountFor(uint32_t dhBg, uint32_t dhEn) {
+  const int64_t count = static_cast<int64_t>(dhEn) - static_cast<int64_t>(dhBg & 0xFFFFFF00u);
+  return count < 3 || count > 254 ? kDefaultRangeCount : static_cast<uint32_t>(count);
+}

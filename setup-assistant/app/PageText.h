@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers the wizard's pages share: the model's name and header
+// picture, texts set at run time that keep an access key, MAC address text,
+// the pages' error box, and a bounded edit's refusal.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class CBaseStation;
+class CConfigPage;
+class CAEdit;
+
+// "Ventora Corvane" for product id 102, else "Ventora Dravone"; the larger
+// model's name without a station.
+std::wstring ModelNameOf(const CBaseStation* station);
+// Points the sheet's header at the station's model picture (the larger
+// model's without a station).
+void ShowModelHeader(CConfigPage* page, const CBaseStation* station);
+void ShowNeutralHeader(CConfigPage* page);
+
+// The text with "&" before the first occurrence of `key` (its first
+// character when `key` is null or missing), any "&" of its own doubled, so
+// that a control whose text comes from the string table keeps its access
+// key.
+std::wstring WithAccessKey(const std::wstring& text, const wchar_t* key = nullptr);
+void SetTextWithAccessKey(HWND parent, UINT id, const std::wstring& text, const wchar_t* key = nullptr);
+
+// "%02X:%02X:%02X:%02X:%02X:%02X".
+std::wstring MacAddressText(const uint8_t mac[6]);
+
+// An error box (stop icon) with the string; "Error In Page" when the
+// string is missing, and a fixed text when that is missing too.
+void ShowPageError(UINT stringId);
+
+// When the edit's text is longer than the station can store (a text the
+// program put there, since typing is bounded), tells the user, selects it
+// and answers false.
+bool CheckEditFits(CAEdit& edit);
+
+// Selects the whole text of an edit, scrolls to the caret and focuses it.
+void SelectAllAndFocus(HWND edit);

@@ -1,0 +1,691 @@
+// The Network, Port Mapping and Access Control tabs against crafted records,
+// with no station: what their controls store, what they refuse (with the
+// record untouched), that filling and saving them untouched changes nothing,
+// and their list files read from files written by hand and written to places
+// that cannot take them. A driver thread plays the user in the modal dialogs
+// while the test's thread pumps.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConfigTestSupport.h"
+#include "admin-utility/app/AccessControlPage.h"
+#include "admin-utility/app/GatherwellPortMappingDialog.h"
+#include "admin-utility/app/NetworkPage.h"
+#include "admin-utility/app/PortMappingPage.h"
+#include "admin-utility/lib/ListFiles.h"
+#include "tests/support/TextFit.h"
+
+using namespace configtest;
+
+namespace {
+
+class NetworkPages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareProcess(); }
+};
+
+constexpr uint32_t Address(unsigned a, unsigned b, unsigned c, unsigned d) { return a << 24 | b << 16 | c << 8 | d; }
+
+// The simulated station's kind of record, sharing 10.0.1.x by NAT.
+BaseStation Record() {
+  BaseStation r = StationRecord();
+  r.raDS = 1;
+  r.raNA = 1;
+  r.raWB = 0;
+  r.laIP = Address(10, 0, 1, 1);
+  r.laSM = Address(255, 255, 255, 0);
+  r.dhBg = Address(10, 0, 1, 2);
+  r.dhEn = Address(10, 0, 1, 200);
+  r.dhLe = 14400;
+  r.dhMg = "Welcome";
+  return r;
+}
+
+MacListEntry Access(uint8_t last, const char* text) {
+  MacListEntry e{};
+  const uint8_t mac[6] = {0x00, 0x0A, 0x95, 0x01, 0x02, last};
+  std::memcpy(e.mac, mac, 6);
+  std::strncpy(e.text, text, sizeof e.text - 1);
+  return e;
+}
+
+NetworkPage* Network(ConfigWindow& w) { return dynamic_cast<NetworkPage*>(w.Page(kConfigPageNetwork)); }
+PortMappingPage* Ports(ConfigWindow& w) { return dynamic_cast<PortMappingPage*>(w.Page(kConfigPagePortMapping)); }
+AccessControlPage* Acl(ConfigWindow& w) { return dynamic_cast<AccessControlPage*>(w.Page(kConfigPageAccessControl)); }
+
+bool IsEnabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+void SetAddress(HWND page, int id, uint32_t address) {
+  SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
+}
+void SelectRow(HWND page, int listId, int row) {
+  CListCtrl(GetDlgItem(page, listId)).SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  PumpPending();
+}
+
+void ClearSelection(HWND page, int listId) {
+  CListCtrl(GetDlgItem(page, listId)).SetItemState(-1, 0, LVIS_SELECTED);
+  PumpPending();
+}
+
+// Saves every page; the codes whose values differ from the record the
+// window was opened with.
+std::vector<std::string> SavedChanges(ConfigWindow& w) {
+  EXPECT_TRUE(w->SavePages());
+  std::vector<PropertyCode> codes;
+  w->Edited().CompareSettings(w->Unedited(), &codes);
+  std::vector<std::string> texts;
+  for (PropertyCode code : codes) {
+    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// A refusal: one message, the page active, the focus on `focus`, the record
+// as it was.
+void ExpectRefusal(ConfigWindow& w, ConfigPageSlot tab, const std::wstring& message, int focus) {
+  const BaseStation before = w->Edited();
+  BOOL valid = TRUE;
+  EXPECT_EQ(MessagesOf([&] { valid = w.Page(tab)->ValidatePage(); }, IDOK), (std::vector<std::wstring>{message}));
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(tab));
+  EXPECT_EQ(GetFocus(), w.Item(tab, focus));
+  EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+}
+
+// ---- Files ----
+std::wstring TempFolder() {
+  wchar_t path[MAX_PATH];
+  GetTempPathW(MAX_PATH, path);
+  return path;
+}
+std::wstring WriteTemp(const wchar_t* name, const std::string& bytes) {
+  const std::wstring path = TempFolder() + name;
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out << bytes;
+  return path;
+}
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+// A folder the test's script prepared (a full or a read-only file system),
+// in Windows form; empty when the test runs without it.
+std::wstring PreparedFolder(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != 0 ? fw::Utf8ToWide(value) : std::wstring();
+}
+
+// ===========================================================================
+// The Network page
+
+struct NetworkCase {
+  const char* name;
+  std::function<void(BaseStation&)> setup;
+  std::function<void(HWND page, ConfigWindow& w)> act;
+  std::function<void(const BaseStation&)> check;
+};
+
+TEST_F(NetworkPages, NetworkPageStoresItsControls) {
+  const NetworkCase cases[] = {
+      {"sharing a range", nullptr,
+       [](HWND page, ConfigWindow&) {
+         ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
+         ClickCheck(page, IDC_NET_SHARE_RANGE, true);
+         SetAddress(page, IDC_NET_RANGE_BEGIN, Address(10, 0, 1, 50));
+         SetAddress(page, IDC_NET_RANGE_END, Address(10, 0, 1, 90));
+       },
+       [](const BaseStation& r) {
+         EXPECT_EQ(r.raDS, 1);
+         EXPECT_EQ(r.raNA, 0);
+         EXPECT_EQ(r.dhBg, Address(10, 0, 1, 50));
+         EXPECT_EQ(r.dhEn, Address(10, 0, 1, 90));
+         EXPECT_EQ(r.laIP, Address(10, 0, 1, 1));
+         EXPECT_EQ(r.nDMZ, 0u);
+       }},
+      {"not distributing stores the fixed addressing",
+       [](BaseStation& r) {
+         r.dhBg = Address(192, 168, 1, 2);
+         r.dhEn = Address(192, 168, 1, 200);
+         r.nDMZ = Address(192, 168, 1, 220);
+       },
+       [](HWND page, ConfigWindow&) { ClickCheck(page, IDC_NET_DISTRIBUTE, false); },
+       [](const BaseStation& r) {
+         EXPECT_EQ(r.raDS, 0);
+         EXPECT_EQ(r.raWB, 1);
+         EXPECT_EQ(r.raNA, 0);
+         EXPECT_EQ(r.laIP, Address(10, 0, 1, 1));
+         EXPECT_EQ(r.laSM, Address(255, 255, 255, 0));
+         EXPECT_EQ(r.dhBg, Address(10, 0, 1, 2));
+         EXPECT_EQ(r.dhEn, Address(10, 0, 1, 200));
+         EXPECT_EQ(r.nDMZ, 0u);
+       }},
+      {"the 172.16 range", nullptr,
+       [](HWND page, ConfigWindow&) { ChooseRow(page, IDC_NET_RANGE_LIST, 1); },
+       [](const BaseStation& r) {
+         EXPECT_EQ(r.laIP, Address(172, 16, 1, 1));
+         EXPECT_EQ(r.dhBg, Address(172, 16, 1, 2));
+         EXPECT_EQ(r.dhEn, Address(172, 16, 1, 200));
+       }},
+      {"a lease of 3 days", nullptr,
+       [](HWND page, ConfigWindow&) {
+         ChooseRow(page, IDC_NET_LEASE_UNIT, 3);
+         TypeText(page, IDC_NET_LEASE, L"3");
+       },
+       [](const BaseStation& r) { EXPECT_EQ(r.dhLe, 3u * 86400); }},
+      {"a default host", nullptr,
+       [](HWND page, ConfigWindow&) {
+         ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+         TypeText(page, IDC_NET_HOST_BYTE, L"220");
+       },
+       [](const BaseStation& r) { EXPECT_EQ(r.nDMZ, Address(10, 0, 1, 220)); }},
+      {"DHCP message and LDAP server", [](BaseStation& r) { r.AddCapability(FourCC("dh95")); },
+       [](HWND page, ConfigWindow&) {
+         EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_NET_LDAP)));
+         TypeText(page, IDC_NET_MESSAGE, L"Gr\u00fc\u00dfe");
+         TypeText(page, IDC_NET_LDAP, L"ldap.example.net");
+       },
+       [](const BaseStation& r) {
+         EXPECT_EQ(r.dhMg, "Gr\xC3\xBC\xC3\x9F" "e");
+         EXPECT_EQ(r.dh95, "ldap.example.net");
+       }},
+  };
+  for (const NetworkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = Record();
+    if (c.setup) c.setup(record);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    PumpPending();
+    c.act(w.PageWindow(kConfigPageNetwork), w);
+    EXPECT_TRUE(w->ValidatePages());
+    c.check(w->Edited());
+  }
+}
+
+TEST_F(NetworkPages, NetworkPageShowsLeasesAndRangesInTheirUnitsAndRows) {
+  struct Case {
+    uint32_t lease;
+    std::wstring number;
+    int unit;
+    int switchTo;
+    std::wstring switched;
+  } cases[] = {
+      {172800, L"2", 3, 1, L"2880"},  // 2 days in minutes
+      {30, L"30", 0, 3, L"1"},        // 30 seconds is less than a day: 1
+      {119, L"119", 0, 0, L"119"},
+      {120, L"2", 1, 2, L"1"},
+      {100000, L"27", 2, 2, L"27"},   // not whole hours: shown cut, kept when untouched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lease);
+    BaseStation record = Record();
+    record.dhLe = c.lease;
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_LEASE), c.number);
+    EXPECT_EQ(w.Selection(kConfigPageNetwork, IDC_NET_LEASE_UNIT), c.unit);
+    EXPECT_TRUE(SavedChanges(w).empty());
+    ChooseRow(page, IDC_NET_LEASE_UNIT, c.switchTo);
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_LEASE), c.switched);
+  }
+
+  // A range that is no fixed network opens as "Custom...".
+  BaseStation record = Record();
+  record.dhBg = Address(172, 16, 1, 2);
+  record.dhEn = Address(172, 16, 1, 150);
+  record.laIP = Address(172, 16, 1, 1);
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST), 3);
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), L"172.16.1.");
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_BYTE), L"253");
+  EXPECT_TRUE(SavedChanges(w).empty());
+}
+
+TEST_F(NetworkPages, NetworkPageRefusesShortLeasesLettersAndADefaultHostInTheRange) {
+  struct Case {
+    const char* name;
+    int unit;
+    std::wstring lease;
+    std::wstring host;  // empty: no default host
+    std::wstring message;
+    int focus;
+  } cases[] = {
+      {"9 minutes", 1, L"9", L"", Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+      {"a letter", 2, L"4h", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
+      {"empty", 2, L"", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
+      {"default host inside the range", 2, L"4", L"200",
+       L"The Default Host address must be in the range of 10.0.1.201 to 10.0.1.254. Check your configuration and "
+       L"try again.",
+       IDC_NET_HOST_BYTE},
+      {"default host 255", 2, L"4", L"255",
+       L"The Default Host address must be in the range of 10.0.1.201 to 10.0.1.254. Check your configuration and "
+       L"try again.",
+       IDC_NET_HOST_BYTE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = Record();
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
+    ChooseRow(page, IDC_NET_LEASE_UNIT, c.unit);
+    TypeText(page, IDC_NET_LEASE, c.lease);
+    if (!c.host.empty()) {
+      ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+      TypeText(page, IDC_NET_HOST_BYTE, c.host);
+    }
+    ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
+  }
+  // 10 minutes, and default hosts 201 and 254, pass.
+  for (const wchar_t* host : {L"201", L"254"}) {
+    BaseStation record = Record();
+    ConfigWindow w(&record);
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    ChooseRow(page, IDC_NET_LEASE_UNIT, 1);
+    TypeText(page, IDC_NET_LEASE, L"10");
+    ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+    TypeText(page, IDC_NET_HOST_BYTE, host);
+    EXPECT_TRUE(w.Page(kConfigPageNetwork)->ValidatePage()) << fw::WideToUtf8(host);
+  }
+}
+
+TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(10, 0, 1, 9), 80, 8080}};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  HWND network = w.PageWindow(kConfigPageNetwork);
+  HWND ports = w.PageWindow(kConfigPagePortMapping);
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), Res(IDS_NET_EXPLAIN_NAT));
+  EXPECT_TRUE(IsEnabled(ports, IDC_PMP_ADD));
+  EXPECT_TRUE(IsEnabled(ports, IDC_PMP_EXPORT));
+
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), Res(IDS_NET_EXPLAIN_RANGE));
+  EXPECT_TRUE(IsEnabled(network, IDC_NET_RANGE_BEGIN));
+  EXPECT_FALSE(IsEnabled(network, IDC_NET_RANGE_LIST));
+  EXPECT_FALSE(IsEnabled(network, IDC_NET_DEFAULT_HOST));
+
+  // Unchecking "Distribute IP addresses" disables every port-mapping button.
+  ClickCheck(network, IDC_NET_DISTRIBUTE, false);
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), Res(IDS_NET_EXPLAIN_BRIDGE));
+  EXPECT_FALSE(IsEnabled(network, IDC_NET_LEASE));
+  SelectRow(ports, IDC_PMP_LIST, 0);
+  for (int id : {IDC_PMP_ADD, IDC_PMP_EDIT, IDC_PMP_REMOVE, IDC_PMP_IMPORT, IDC_PMP_EXPORT, IDC_PMP_REVERT})
+    EXPECT_FALSE(IsEnabled(ports, id)) << id;
+  ClickCheck(network, IDC_NET_DISTRIBUTE, true);
+  EXPECT_TRUE(IsEnabled(ports, IDC_PMP_EDIT));
+
+  // A wireless client distributes nothing and explains nothing.
+  BaseStation client = Record();
+  client.raSt = 1;
+  ConfigWindow c(&client);
+  ASSERT_TRUE(c.Alive());
+  EXPECT_FALSE(c.Checked(kConfigPageNetwork, IDC_NET_DISTRIBUTE));
+  EXPECT_FALSE(c.Enabled(kConfigPageNetwork, IDC_NET_DISTRIBUTE));
+  EXPECT_EQ(c.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), L"");
+}
+
+TEST_F(NetworkPages, CustomRangeRunsThePrivateAddressingDialogAndCancelKeepsTheRow) {
+  BaseStation record = Record();
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  HWND page = w.PageWindow(kConfigPageNetwork);
+  auto custom = [&](bool ok) {
+    Acting([&] { ChooseRow(page, IDC_NET_RANGE_LIST, 3); },
+           [&](DWORD thread) {
+             HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_PA_THIRD_BYTE));
+             ASSERT_NE(dialog, nullptr);
+             TypeText(dialog, IDC_PA_THIRD_BYTE, L"7");
+             TypeText(dialog, IDC_PA_COUNT, L"99");
+             Press(dialog, ok ? IDOK : IDCANCEL);
+           });
+  };
+  custom(false);
+  EXPECT_EQ(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST), 0);
+  EXPECT_EQ(w->Edited().dhBg, Address(10, 0, 1, 2));
+  custom(true);
+  EXPECT_EQ(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST), 3);
+  EXPECT_EQ(w->Edited().dhBg, Address(10, 0, 7, 2));
+  EXPECT_EQ(w->Edited().dhEn, Address(10, 0, 7, 100));
+  EXPECT_EQ(w->Edited().laIP, Address(10, 0, 7, 1));
+  EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), L"10.0.7.");
+}
+
+// ===========================================================================
+// The Port Mapping page
+
+// The edit dialog of a list button, answered with the texts given.
+void EditMapping(ConfigWindow& w, int button, const std::wstring& publicPort, const std::wstring& host,
+                 const std::wstring& privatePort) {
+  Command(w.PageWindow(kConfigPagePortMapping), button, [&](DWORD thread) {
+    HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_PM_LAST_BYTE));
+    ASSERT_NE(dialog, nullptr);
+    TypeText(dialog, IDC_PM_PUBLIC_PORT, publicPort);
+    TypeText(dialog, IDC_PM_LAST_BYTE, host);
+    TypeText(dialog, IDC_PM_PRIVATE_PORT, privatePort);
+    Press(dialog, IDOK);
+  });
+}
+
+TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
+  BaseStation record = Record();
+  // Stored in another network: shown in the current one.
+  record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+  PumpPending();
+  HWND page = w.PageWindow(kConfigPagePortMapping);
+  CListCtrl list(GetDlgItem(page, IDC_PMP_LIST));
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.GetItemText(0, 0), L"80");
+  EXPECT_EQ(list.GetItemText(0, 1), L"10.0.1.9");
+  EXPECT_EQ(list.GetItemText(0, 2), L"8080");
+  EXPECT_FALSE(IsEnabled(page, IDC_PMP_REVERT));
+
+  EditMapping(w, IDC_PMP_ADD, L"22", L"5", L"2222");
+  ASSERT_EQ(Ports(w)->Entries().size(), 2u);
+  EXPECT_EQ(list.GetItemText(1, 1), L"10.0.1.5");
+  EXPECT_TRUE(IsEnabled(page, IDC_PMP_REVERT));
+
+  SelectRow(page, IDC_PMP_LIST, 0);
+  EditMapping(w, IDC_PMP_EDIT, L"8000", L"10", L"80");  // a new public port for the same row
+  ASSERT_EQ(Ports(w)->Entries().size(), 2u);
+  EXPECT_EQ(list.GetItemText(0, 0), L"8000");
+  EXPECT_EQ(Ports(w)->Entries()[0].address, Address(10, 0, 1, 10));
+
+  for (int port = 100; Ports(w)->Entries().size() < kMaxPortMappings; ++port)
+    EditMapping(w, IDC_PMP_ADD, std::to_wstring(port), L"3", L"1");
+  EXPECT_EQ(list.GetItemCount(), 20);
+  EXPECT_FALSE(IsEnabled(page, IDC_PMP_ADD));
+  EXPECT_FALSE(IsEnabled(page, IDC_PMP_IMPORT));
+
+  ClearSelection(page, IDC_PMP_LIST);
+  SelectRow(page, IDC_PMP_LIST, 1);
+  SelectRow(page, IDC_PMP_LIST, 2);
+  Command(page, IDC_PMP_REMOVE, [](DWORD) {});
+  EXPECT_EQ(Ports(w)->Entries().size(), 18u);
+  EXPECT_TRUE(IsEnabled(page, IDC_PMP_ADD));
+  ASSERT_TRUE(w->SavePages());
+  EXPECT_EQ(w->Edited().pmTa.size(), 18u);
+  EXPECT_EQ(w->Edited().pmTa[0].publicPort, 8000);
+  EXPECT_EQ(w->Edited().pmTa[1].publicPort, 101);
+
+  // Revert goes back to the list the record holds (saved above).
+  ClearSelection(page, IDC_PMP_LIST);
+  SelectRow(page, IDC_PMP_LIST, 0);
+  Command(page, IDC_PMP_REMOVE, [](DWORD) {});
+  EXPECT_EQ(Ports(w)->Entries().size(), 17u);
+  Command(page, IDC_PMP_REVERT, [](DWORD) {});
+  ASSERT_EQ(Ports(w)->Entries().size(), 18u);
+  EXPECT_EQ(Ports(w)->Entries()[0].publicPort, 8000);
+  EXPECT_EQ(Ports(w)->ChangeCount(), 0);
+  EXPECT_FALSE(IsEnabled(page, IDC_PMP_REVERT));
+}
+
+TEST_F(NetworkPages, PortMappingImportTakesHandWrittenFilesUnderTheDialogsRules) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(10, 0, 1, 9), 80, 8080}};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  PortMappingPage* ports = Ports(w);
+  const std::string file = std::string("\xEF\xBB\xBF") +
+                           "80\t192.168.7.20\t8081\r\n"   // a known public port: replaced
+                           "21\t10.0.1.3\t21\n"
+                           "65616\t10.0.1.4\t80\n"        // no wrapping to 80
+                           "23\t10.0.1.0\t23\n"           // host 0
+                           "24\t10.0.1.255\t24\r\n"       // broadcast host
+                           "0\t10.0.1.4\t25\n"            // port 0
+                           + std::string(300, '7') + "\t10.0.1.6\t7\n"  // over-long: never a piece of it
+                           "no numbers here\n"
+                           "443\t10.0.1.7\t443";
+  const std::wstring path = WriteTemp(L"ports-hand.txt", file);
+  EXPECT_TRUE(MessagesOf([&] { ports->ImportFrom(path); }, IDOK).empty());
+  ASSERT_EQ(ports->Entries().size(), 3u);
+  EXPECT_EQ(ports->Entries()[0].address, Address(10, 0, 1, 20));
+  EXPECT_EQ(ports->Entries()[0].privatePort, 8081);
+  EXPECT_EQ(ports->Entries()[1].publicPort, 21);
+  EXPECT_EQ(ports->Entries()[2].publicPort, 443);
+
+  // More than the list can take: asked first; Cancel imports nothing, OK the
+  // first ones that fit.
+  std::string many;
+  for (int port = 1000; port < 1030; ++port) many += std::to_string(port) + "\t10.0.1.8\t" + std::to_string(port) + "\n";
+  many += "21\t10.0.1.99\t2121\n";
+  const std::wstring manyPath = WriteTemp(L"ports-many.txt", many);
+  const std::wstring question = fw::FormatResString(IDS_PM_IMPORT_CAP, 17);
+  EXPECT_EQ(MessagesOf([&] { ports->ImportFrom(manyPath); }, IDCANCEL), (std::vector<std::wstring>{question}));
+  EXPECT_EQ(ports->Entries().size(), 3u);
+  EXPECT_EQ(MessagesOf([&] { ports->ImportFrom(manyPath); }, IDOK), (std::vector<std::wstring>{question}));
+  ASSERT_EQ(ports->Entries().size(), kMaxPortMappings);
+  EXPECT_EQ(ports->Entries()[19].publicPort, 1016);
+  // A full list still takes the entries it knows, without a question.
+  EXPECT_TRUE(MessagesOf([&] { ports->ImportFrom(manyPath); }, IDOK).empty());
+  EXPECT_EQ(ports->Entries()[1].address, Address(10, 0, 1, 99));
+
+  EXPECT_EQ(MessagesOf([&] { ports->ImportFrom(TempFolder() + L"no such list.txt"); }, IDOK),
+            (std::vector<std::wstring>{Res(IDS_PM_READ_FAILED)}));
+}
+
+TEST_F(NetworkPages, PortMappingExportWritesTheListOrSaysWhyNot) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(10, 0, 1, 9), 80, 8080}, PortMappingEntry{Address(10, 0, 1, 3), 21, 21}};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  const std::wstring path = TempFolder() + L"ports-out.txt";
+  EXPECT_TRUE(MessagesOf([&] { Ports(w)->ExportTo(path); }, IDOK).empty());
+  EXPECT_EQ(ReadFile(path), "80\t10.0.1.9\t8080\r\n21\t10.0.1.3\t21\r\n");
+
+  const std::vector<std::wstring> failed = {Res(IDS_PM_WRITE_FAILED)};
+  EXPECT_EQ(MessagesOf([&] { Ports(w)->ExportTo(TempFolder() + L"no such folder\\list.txt"); }, IDOK), failed);
+  const std::wstring full = PreparedFolder("VENTORA_FULL_DIR");
+  const std::wstring readOnly = PreparedFolder("VENTORA_READONLY_DIR");
+  if (full.empty() || readOnly.empty()) GTEST_SKIP() << "no full or read-only folder prepared";
+  // The list that was there before stays whole.
+  const std::string before = ReadFile(full + L"\\kept.txt");
+  EXPECT_EQ(MessagesOf([&] { Ports(w)->ExportTo(full + L"\\kept.txt"); }, IDOK), failed);
+  EXPECT_EQ(ReadFile(full + L"\\kept.txt"), before);
+  EXPECT_EQ(MessagesOf([&] { Ports(w)->ExportTo(readOnly + L"\\list.txt"); }, IDOK), failed);
+}
+
+// ===========================================================================
+// The Access Control page
+
+TEST_F(NetworkPages, AccessListIsEditedImportedAndExported) {
+  BaseStation record = Record();
+  record.maAl = 4;
+  record.acTa = {Access(1, "Ada's laptop")};
+  record.naAF = 0x10;
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  w->Sheet().SetActivePage(w.Page(kConfigPageAccessControl));
+  PumpPending();
+  HWND page = w.PageWindow(kConfigPageAccessControl);
+  AccessControlPage* acl = Acl(w);
+  EXPECT_FALSE(IsEnabled(page, IDC_ACL_EDIT));
+
+  Command(page, IDC_ACL_ADD, [&](DWORD thread) {
+    HWND dialog = FindDialog(thread, w.hwnd, WithControl(IDC_AC_MAC));
+    ASSERT_NE(dialog, nullptr);
+    TypeText(dialog, IDC_AC_MAC, L"00:0A:95:01:02:02");
+    TypeText(dialog, IDC_AC_DESCRIPTION, L"den");
+    Press(dialog, IDOK);
+  });
+  ASSERT_EQ(acl->Entries().size(), 2u);
+
+  // Hand-written: a byte-order mark, LF and CRLF, a line without an address,
+  // an over-long line, a description past 33 bytes cut at a character.
+  std::string file = "\xEF\xBB\xBF" "00:0A:95:01:02:01\tAda's new laptop\r\n"
+                     "not an address\n" "00-0a-95-01-02-03\tporch\n" "00:0A:95:01:02:04\t" +
+                     std::string(300, 'x') + "\n" "00:0A:95:01:02:05\t";
+  for (int i = 0; i < 20; ++i) file += "\xC3\xA9";
+  file += "\n00:0A:95:01:02:06\tone too many\n";
+  const std::wstring path = WriteTemp(L"acl-hand.txt", file);
+  // 2 in the list, 3 new in the file, room for 2.
+  const std::wstring question = fw::FormatResString(IDS_AC_IMPORT_CAP, 2);
+  EXPECT_EQ(MessagesOf([&] { acl->ImportFrom(path); }, IDOK), (std::vector<std::wstring>{question}));
+  ASSERT_EQ(acl->Entries().size(), 4u);
+  EXPECT_STREQ(acl->Entries()[0].text, "Ada's new laptop");
+  EXPECT_EQ(acl->Entries()[2].mac[5], 3);
+  EXPECT_EQ(acl->Entries()[3].mac[5], 5);
+  EXPECT_EQ(std::strlen(acl->Entries()[3].text), 32u);  // 16 two-byte characters
+  EXPECT_FALSE(IsEnabled(page, IDC_ACL_ADD));
+
+  const std::wstring out = TempFolder() + L"acl-out.txt";
+  EXPECT_TRUE(MessagesOf([&] { acl->ExportTo(out); }, IDOK).empty());
+  const std::string written = ReadFile(out);
+  EXPECT_EQ(written.compare(0, 35, "00:0A:95:01:02:01\tAda's new laptop\r"), 0) << written;
+  EXPECT_EQ(ReadAccessControlList(written).size(), 4u);
+
+  ClearSelection(page, IDC_ACL_LIST);
+  SelectRow(page, IDC_ACL_LIST, 1);
+  Command(page, IDC_ACL_REMOVE, [](DWORD) {});
+  ClickCheck(page, IDC_ACL_PARENTAL, true);
+  ASSERT_TRUE(w->SavePages());
+  ASSERT_EQ(w->Edited().acTa.size(), 3u);
+  EXPECT_EQ(w->Edited().acTa[1].mac[5], 3);
+  EXPECT_EQ(w->Edited().naAF, 0x11u);
+
+  EXPECT_EQ(MessagesOf([&] { acl->ImportFrom(TempFolder() + L"no such list.txt"); }, IDOK),
+            (std::vector<std::wstring>{Res(IDS_AC_READ_FAILED)}));
+  const std::vector<std::wstring> failed = {Res(IDS_AC_WRITE_FAILED)};
+  EXPECT_EQ(MessagesOf([&] { acl->ExportTo(TempFolder() + L"no such folder\\acl.txt"); }, IDOK), failed);
+  const std::wstring full = PreparedFolder("VENTORA_FULL_DIR");
+  const std::wstring readOnly = PreparedFolder("VENTORA_READONLY_DIR");
+  if (full.empty() || readOnly.empty()) GTEST_SKIP() << "no full or read-only folder prepared";
+  EXPECT_EQ(MessagesOf([&] { acl->ExportTo(full + L"\\acl.txt"); }, IDOK), failed);
+  EXPECT_EQ(MessagesOf([&] { acl->ExportTo(readOnly + L"\\acl.txt"); }, IDOK), failed);
+}
+
+TEST_F(NetworkPages, AccessListOverTheMaximumIsRefusedAndAClientHasNone) {
+  BaseStation record = Record();
+  record.maAl = 2;
+  record.acTa = {Access(1, "a"), Access(2, "b"), Access(3, "c"), Access(4, "d")};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
+  ExpectRefusal(w, kConfigPageAccessControl, fw::FormatResString(IDS_AC_TOO_MANY, 2, 2), IDC_ACL_LIST);
+
+  BaseStation client = Record();
+  client.raSt = 1;
+  client.naAF = 1;
+  client.acTa = {Access(1, "a")};
+  ConfigWindow c(&client);
+  ASSERT_TRUE(c.Alive());
+  for (int id : {IDC_ACL_LIST, IDC_ACL_PARENTAL, IDC_ACL_ADD, IDC_ACL_IMPORT, IDC_ACL_EXPORT, IDC_ACL_REVERT})
+    EXPECT_FALSE(c.Enabled(kConfigPageAccessControl, id)) << id;
+  EXPECT_FALSE(c.Checked(kConfigPageAccessControl, IDC_ACL_PARENTAL));
+  // The filter bit and the list are the station's, not the disabled box's.
+  ASSERT_TRUE(c->SavePages());
+  EXPECT_EQ(c->Edited().naAF, 1u);
+  EXPECT_EQ(c->Edited().acTa.size(), 1u);
+}
+
+// ===========================================================================
+// All three
+
+TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
+  const std::function<void(BaseStation&)> records[] = {
+      [](BaseStation&) {},
+      [](BaseStation& r) {
+        r.dhLe = 100000;
+        r.nDMZ = Address(10, 0, 1, 230);
+        r.AddCapability(FourCC("dh95"));
+        r.dh95 = "ldap.example.net";
+        r.pmTa = {PortMappingEntry{Address(10, 0, 1, 9), 80, 8080}, PortMappingEntry{Address(10, 0, 1, 3), 21, 21}};
+        r.acTa = {Access(1, "Ada's laptop"), Access(2, "")};
+        r.naAF = 3;
+      },
+      [](BaseStation& r) {
+        r.raNA = 0;
+        r.dhBg = Address(10, 0, 1, 40);
+        r.dhEn = Address(10, 0, 1, 80);
+      },
+      [](BaseStation& r) {
+        r.dhBg = Address(192, 168, 9, 2);
+        r.dhEn = Address(192, 168, 9, 120);
+        r.laIP = Address(192, 168, 9, 1);
+      },
+  };
+  for (const auto& setup : records) {
+    BaseStation record = Record();
+    setup(record);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+    w->ReloadPages();
+    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+  }
+}
+
+// Every control of the three tabs lies inside its page and shows its whole
+// text, at the DPI the test runs at; pictures of each for a look.
+TEST_F(NetworkPages, EveryControlFitsItsPage) {
+  BaseStation record = Record();
+  record.AddCapability(FourCC("dh95"));
+  record.pmTa = {PortMappingEntry{Address(10, 0, 1, 9), 80, 8080}};
+  record.acTa = {Access(1, "Ada's laptop")};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  if (const char* dpi = std::getenv("VENTORA_DPI")) {
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(dpi));
+    ReleaseDC(nullptr, screen);
+  }
+  const std::pair<ConfigPageSlot, const wchar_t*> tabs[] = {{kConfigPageNetwork, L"network"},
+                                                            {kConfigPagePortMapping, L"port-mapping"},
+                                                            {kConfigPageAccessControl, L"access-control"}};
+  for (const auto& tab : tabs) {
+    HWND page = w.PageWindow(tab.first);
+    RECT client;
+    GetClientRect(page, &client);
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r = CWnd(child).GetRectInParent();
+      EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                  r.bottom <= client.bottom)
+          << fw::WideToUtf8(tab.second) << " control " << GetDlgCtrlID(child);
+      const guitest::TextFit fit = guitest::MeasureTextFit(child);
+      EXPECT_TRUE(fit.fits) << fw::WideToUtf8(tab.second) << " control " << GetDlgCtrlID(child) << " \""
+                            << fw::WideToUtf8(Text(child)) << "\" " << guitest::Describe(fit);
+    }
+    w->Sheet().SetActivePage(w.Page(tab.first));
+    PumpPending();
+    SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
+  }
+
+  // The service browser, shown on its own (no DNS-SD here: it stays empty).
+  GatherwellPortMappingDialog browser(nullptr, 5);
+  ASSERT_TRUE(browser.Create(IDD_SERVICE_BROWSER));
+  browser.ShowWindow(SW_SHOW);
+  PumpPending();
+  for (HWND child = GetWindow(browser.m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const guitest::TextFit fit = guitest::MeasureTextFit(child);
+    EXPECT_TRUE(fit.fits) << "browser control " << GetDlgCtrlID(child) << " \"" << fw::WideToUtf8(Text(child))
+                          << "\" " << guitest::Describe(fit);
+  }
+  SaveWindowPicture(browser.m_hWnd, L"service-browser");
+  browser.DestroyWindow();
+  PumpPending();
+}
+
+}  // namespace

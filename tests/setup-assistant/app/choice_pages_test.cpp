@@ -1,0 +1,681 @@
+// The network-choice, network-name, security and password pages inside the
+// real sheet: what each fills from the station, what Next stores and what it
+// refuses (with the message the user sees), the wizard buttons they set, and
+// that their texts fit at the display's DPI.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SheetTestSupport.h"
+#include "framework/Strings.h"
+#include "setup-assistant/app/BasePasswordPage.h"
+#include "setup-assistant/app/JoinNetworkSelectPage.h"
+#include "setup-assistant/app/NetworkNamePage.h"
+#include "setup-assistant/app/NoNetworksPage.h"
+#include "setup-assistant/app/StationListPages.h"
+#include "setup-assistant/app/TwoChoicePages.h"
+#include "setup-assistant/app/WirelessSecurityPage.h"
+#include "setup-assistant/app/WizardMessages.h"
+#include "setup-assistant/app/WizardPrompts.h"
+#include "setup-assistant/lib/UiNodes.h"
+#include "tests/support/TextFit.h"
+#include "tests/support/WindowCapture.h"
+
+using namespace sheettest;
+namespace n = uinode;
+
+namespace {
+
+// The manager of these tests: a list of stations the pages read, and the
+// PC's wireless card as a test says.
+class ChoiceManager : public FakeManager {
+ public:
+  uint32_t layoutKind = 0;
+  bool wpa2Card = true;
+  std::vector<CBaseStation*> onNetwork;
+  void GetNetworkBaseStations(std::vector<CBaseStation*>* out, bool, bool) override {
+    out->clear();
+    for (auto& s : stations.list) out->push_back(s.get());
+  }
+  void GetBaseStationsOnNetwork(const std::u16string&, std::vector<CBaseStation*>* out, bool) override {
+    *out = onNetwork;
+  }
+  uint32_t GetWirelessLayoutKind() override { return layoutKind; }
+  bool IsWPA2Supported() override { return wpa2Card; }
+};
+
+ChoiceManager*& Manager() {
+  static ChoiceManager* manager = nullptr;
+  return manager;
+}
+std::unique_ptr<IStationManager> MakeChoiceManager() {
+  auto manager = std::make_unique<ChoiceManager>();
+  manager->stations.wireless = true;
+  Manager() = manager.get();
+  CurrentManager() = manager.get();
+  return manager;
+}
+
+// The page under test is the sheet's first page.
+std::function<CConfigPage*(CConfigSheet&)>& PageMaker() {
+  static std::function<CConfigPage*(CConfigSheet&)> maker;
+  return maker;
+}
+CConfigPage* MakeFirstPage(const std::wstring& node, CConfigSheet& sheet) {
+  return node == n::WelcomeScreen ? PageMaker()(sheet) : nullptr;
+}
+
+// Messages the pages show: their texts, answered with `answer`.
+std::vector<std::wstring>& Messages() {
+  static std::vector<std::wstring> messages;
+  return messages;
+}
+int& MessageAnswer() {
+  static int answer = IDYES;
+  return answer;
+}
+int RecordMessage(const std::wstring& text, UINT) {
+  // Closing the sheet at the end of a test asks this; it is not the page's.
+  if (text == L"Are you sure you want to cancel?") return IDYES;
+  Messages().push_back(text);
+  return MessageAnswer();
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 3000) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+std::wstring Text(HWND page, int id) { return guitest::WindowText(GetDlgItem(page, id)); }
+bool Checked(HWND page, int id) { return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
+
+// Texts of visible labels and buttons that do not fit their control.
+BOOL CALLBACK CollectClipped(HWND c, LPARAM out) {
+  wchar_t cls[16] = {};
+  GetClassNameW(c, cls, 16);
+  if (!IsWindowVisible(c) || (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0)) return TRUE;
+  const guitest::TextFit fit = guitest::MeasureTextFit(c);
+  if (!fit.fits)
+    reinterpret_cast<std::vector<std::wstring>*>(out)->push_back(guitest::WindowText(c) + L" " +
+                                                                 fw::Utf8ToWide(guitest::Describe(fit)));
+  return TRUE;
+}
+std::vector<std::wstring> ClippedTexts(HWND window) {
+  std::vector<std::wstring> found;
+  EnumChildWindows(window, &CollectClipped, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+class ChoicePages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetStationManagerFactory(&MakeChoiceManager);
+    SetPageFactoryOverride(&MakeFirstPage);
+    SetWizardMessageHook(&RecordMessage);
+    Messages().clear();
+    MessageAnswer() = IDYES;
+  }
+  void TearDown() override {
+    SetStationManagerFactory(nullptr);
+    SetPageFactoryOverride(nullptr);
+    SetWizardMessageHook(nullptr);
+    SetConfirmDialogRunner(nullptr);
+    CurrentManager() = nullptr;
+    Manager() = nullptr;
+  }
+
+  // Shows the page that `make` makes with `station` current, runs `body` on
+  // a driver thread, then closes the sheet.
+  template <class Page>
+  void Run(CBaseStation* station, std::function<Page*(CConfigSheet&)> make,
+           std::function<void(HWND sheet, HWND page, Page& p, CConfigSheet& s)> body,
+           std::function<void(ChoiceManager&)> prepare = nullptr) {
+    TestApp app(L"choice-pages");
+    Page* made = nullptr;
+    PageMaker() = [&](CConfigSheet& sheet) -> CConfigPage* {
+      made = make(sheet);
+      return made;
+    };
+    auto sheet = std::make_unique<CConfigSheet>(IDS_SHEET_CAPTION);
+    sheet->SetWizardMode();
+    sheet->SetTitle(L"Ventora Setup Assistant");
+    BindRunner(*sheet);
+    if (prepare) prepare(*Manager());
+    sheet->SetCurrentStation(station);
+    ASSERT_NE(made, nullptr);
+    Driver driver([&](DWORD, HWND hwnd) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(hwnd, PSM_GETCURRENTPAGEHWND, 0, 0));
+      // Activation fills the page from the station.
+      RunOnUiThread(hwnd, [&] { made->OnSetActive(); });
+      body(hwnd, page, *made, *sheet);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      guitest::WaitUntilGone(hwnd);
+    });
+    sheet->DoModal();
+  }
+};
+
+bool NextEnabled(HWND sheet) { return IsWindowEnabled(GetDlgItem(sheet, ID_WIZNEXT)) != FALSE; }
+bool WaitNext(HWND sheet, bool enabled) { return WaitFor([&] { return NextEnabled(sheet) == enabled; }); }
+
+BOOL Store(HWND sheet, CConfigPage& page) {
+  BOOL stored = FALSE;
+  RunOnUiThread(sheet, [&] { stored = page.UpdateBaseStationFromPage(); });
+  return stored;
+}
+void Type(HWND page, int id, const std::wstring& text) { SetDlgItemTextW(page, id, text.c_str()); }
+void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+
+CBaseStation Station(uint32_t productId, uint32_t level) {
+  CBaseStation s;
+  s.m_productId = productId;
+  s.m_securityLevel = level;
+  s.m_networkKey = u"abcdefghijklm";
+  s.m_wpaAvailable = 1;
+  s.m_aesAvailable = 1;
+  return s;
+}
+
+// ---------------------------------------------------------------- security
+
+TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
+  struct Case {
+    const char* name;
+    uint32_t level;
+    bool wpa;
+    int checked;  // 0: none of the radios
+    bool filled;
+    bool next;
+  } cases[] = {
+      {"WPA2 station at level 4", kSecLevelWPA2, true, IDC_SEC_WPA, true, true},
+      {"WEP 128", kSecLevelWEP128, true, IDC_SEC_WEP, true, true},
+      {"none", kSecLevelNone, true, IDC_SEC_NONE, false, true},
+      {"40-bit WEP chooses nothing", kSecLevelWEP40, true, 0, false, false},
+      {"WPA on a station without it chooses nothing", kSecLevelWPA, false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBaseStation station = Station(3, c.level);
+    station.m_networkKey = u"0123456789abc";
+    station.m_wpaAvailable = c.wpa;
+    station.m_aesAvailable = c.wpa;
+    Run<CWirelessSecurityPage>(
+        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+          for (int id : {IDC_SEC_WPA, IDC_SEC_WEP, IDC_SEC_NONE}) EXPECT_EQ(Checked(page, id), id == c.checked) << id;
+          EXPECT_EQ(Text(page, IDC_SEC_PASSWORD), c.filled ? L"0123456789abc" : L"");
+          EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, IDC_SEC_WPA)) != FALSE, c.wpa);
+          EXPECT_EQ(Text(page, IDC_SEC_VERIFY), Text(page, IDC_SEC_PASSWORD)) << c.name;
+          EXPECT_TRUE(WaitNext(sheet, c.next)) << c.name;
+          if (!c.next) {
+            EXPECT_FALSE(Store(sheet, p));
+            EXPECT_EQ(station.m_securityLevel, c.level) << "the level stays as it was";
+          }
+        });
+  }
+}
+
+TEST_F(ChoicePages, SecurityStoresValidPasswordsAndRefusesOthersWithTheirMessage) {
+  const std::wstring hex64(64, L'B');
+  struct Case {
+    const char* name;
+    int radio;
+    std::wstring password, verify;
+    bool stored;
+    const wchar_t* message;  // null: none
+    uint32_t level;
+  } cases[] = {
+      {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, kSecLevelWPA2},
+      {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, kSecLevelWPA2},
+      {"WPA 7", IDC_SEC_WPA, L"1234567", L"1234567", false,
+       L"A WPA password needs to be between 8 and 63 charaters or a 64 hexadecimal PSK.", 0},
+      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered are different.", 0},
+      {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password could not be blank", 0},
+      {"WEP 10, no message", IDC_SEC_WEP, L"0123456789", L"0123456789", false, nullptr, 0},
+      {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, kSecLevelWEP128},
+      {"none", IDC_SEC_NONE, L"", L"", true, nullptr, kSecLevelNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Messages().clear();
+    CBaseStation station = Station(102, kSecLevelWEP40);
+    station.m_networkKey = u"old key";
+    Run<CWirelessSecurityPage>(
+        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+          Click(page, c.radio);
+          Type(page, IDC_SEC_PASSWORD, c.password);
+          Type(page, IDC_SEC_VERIFY, c.verify);
+          EXPECT_TRUE(WaitNext(sheet, c.stored));
+          EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
+        });
+    EXPECT_EQ(Messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
+    EXPECT_EQ(station.m_securityLevel, c.stored ? c.level : kSecLevelWEP40);
+    if (c.stored && c.radio != IDC_SEC_NONE) EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password);
+    if (!c.stored || c.radio == IDC_SEC_NONE) EXPECT_EQ(station.m_networkKey, u"old key");
+  }
+}
+
+TEST_F(ChoicePages, SecuritySwitchingKindsEmptiesThePasswords) {
+  CBaseStation station = Station(3, kSecLevelWEP128);
+  Run<CWirelessSecurityPage>(
+      &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+      [&](HWND, HWND page, CWirelessSecurityPage&, CConfigSheet&) {
+        EXPECT_EQ(Text(page, IDC_SEC_PASSWORD), L"abcdefghijklm");
+        Click(page, IDC_SEC_WPA);
+        EXPECT_EQ(Text(page, IDC_SEC_PASSWORD), L"");
+        Type(page, IDC_SEC_PASSWORD, L"long enough");
+        Click(page, IDC_SEC_NONE);
+        EXPECT_FALSE(Shown(page, IDC_SEC_PASSWORD));
+        Click(page, IDC_SEC_WPA);
+        EXPECT_TRUE(Shown(page, IDC_SEC_PASSWORD));
+        EXPECT_EQ(Text(page, IDC_SEC_VERIFY), L"");
+      });
+}
+
+int& ConfirmCalls() {
+  static int calls = 0;
+  return calls;
+}
+INT_PTR CancelConfirm(HWND, const std::wstring& text, const std::wstring&, const std::wstring&) {
+  ++ConfirmCalls();
+  EXPECT_NE(text.find(L"does not support WPA2"), std::wstring::npos);
+  return IDCANCEL;
+}
+
+TEST_F(ChoicePages, SecurityWarnsOnceAboutACardWithoutWpa2AndCancelKeepsThePreviousChoice) {
+  ConfirmCalls() = 0;
+  SetConfirmDialogRunner(&CancelConfirm);
+  CBaseStation station = Station(102, kSecLevelWEP128);
+  Run<CWirelessSecurityPage>(
+      &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+      [&](HWND, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+        Click(page, IDC_SEC_WPA);
+        EXPECT_TRUE(WaitFor([] { return ConfirmCalls() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WEP); }));
+        EXPECT_EQ(p.GetSecurityChoice(), kSecurityWEP);
+        // Once per page: the second click chooses WPA at once.
+        Click(page, IDC_SEC_WPA);
+        EXPECT_EQ(p.GetSecurityChoice(), kSecurityWPA);
+        Sleep(300);
+        EXPECT_EQ(ConfirmCalls(), 1);
+      },
+      [](ChoiceManager& m) {
+        m.layoutKind = 3;
+        m.wpa2Card = false;
+      });
+}
+
+// ---------------------------------------------------------------- base-station password
+
+TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
+  struct Case {
+    const wchar_t* password;
+    bool stored;
+  } cases[] = {{L"tinsel", false}, {L"Tinsel", true}, {L"n\u00e9w one", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fw::WideToUtf8(c.password));
+    Messages().clear();
+    CBaseStation station = Station(3, 0);
+    Run<CBasePasswordPage>(
+        &station, [](CConfigSheet&) { return new CBasePasswordPage(); },
+        [&](HWND sheet, HWND page, CBasePasswordPage& p, CConfigSheet&) {
+          EXPECT_EQ(Text(page, IDC_BPW_PASSWORD), L"") << "the factory password is never shown";
+          EXPECT_TRUE(Checked(page, IDC_BPW_REMEMBER));
+          EXPECT_EQ(Text(page, IDC_BPW_PASSWORD_LABEL), L"Ventora Dravone &Password:");
+          Type(page, IDC_BPW_PASSWORD, c.password);
+          EXPECT_TRUE(WaitNext(sheet, false)) << "the verify field differs";
+          Type(page, IDC_BPW_VERIFY, c.password);
+          EXPECT_TRUE(WaitNext(sheet, true));
+          Click(page, IDC_BPW_REMEMBER);
+          EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
+        });
+    EXPECT_EQ(station.m_newPassword, c.stored ? fw::ToU16(c.password) : std::u16string(kDefaultStationPassword));
+    EXPECT_EQ(station.m_rememberPassword, c.stored ? 0u : 1u);
+    EXPECT_EQ(Messages().size(), c.stored ? 0u : 1u);
+  }
+}
+
+// ---------------------------------------------------------------- network name
+
+TEST_F(ChoicePages, NetworkNameStartsEmptyForANewStationAndAsksAboutNonAscii) {
+  CBaseStation station = Station(102, 0);
+  station.m_configured = 0;
+  station.m_name = u"Factory name";
+  station.m_networkName = u"Orbel Network 0a0b0c";
+  MessageAnswer() = IDNO;
+  Run<CNetworkNamePage>(
+      &station, [](CConfigSheet&) { return new CNetworkNamePage(); },
+      [&](HWND sheet, HWND page, CNetworkNamePage& p, CConfigSheet&) {
+        EXPECT_EQ(Text(page, IDC_NN_NETWORK_NAME), L"Orbel Network 0a0b0c");
+        EXPECT_EQ(Text(page, IDC_NN_BASE_NAME), L"");
+        EXPECT_TRUE(WaitNext(sheet, false));
+        Type(page, IDC_NN_BASE_NAME, L"Den");
+        EXPECT_TRUE(WaitNext(sheet, true));
+        Type(page, IDC_NN_NETWORK_NAME, L"Caf\u00e9");
+        EXPECT_FALSE(Store(sheet, p));
+        DWORD start = 0, end = 0;
+        SendDlgItemMessageW(page, IDC_NN_NETWORK_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(end - start, 4u) << "the whole name is selected";
+        EXPECT_EQ(station.m_networkName, u"Orbel Network 0a0b0c");
+        MessageAnswer() = IDYES;
+        EXPECT_TRUE(Store(sheet, p));
+        // Coming back shows what was stored, not the factory name.
+        RunOnUiThread(sheet, [&] { p.UpdatePageFromBaseStation(); });
+        EXPECT_EQ(Text(page, IDC_NN_BASE_NAME), L"Den");
+      });
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_NE(Messages()[0].find(L"contains non-ASCII characters"), std::wstring::npos);
+  EXPECT_NE(Messages()[0].find(L"\n\nContinue using these non-ASCII characters?"), std::wstring::npos);
+  EXPECT_EQ(station.m_networkName, u"Caf\u00e9");
+  EXPECT_EQ(station.m_newName, u"Den");
+}
+
+TEST_F(ChoicePages, NamesTypedAreBoundedInUtf8BytesAndProgramTextsThatDoNotFitAreRefused) {
+  CBaseStation station = Station(3, 0);
+  // A name the station reported that is longer than it can be written back.
+  station.m_name = std::u16string(30, u'\u00e9');
+  station.m_networkName = u"Net";
+  Run<CNetworkNamePage>(
+      &station, [](CConfigSheet&) { return new CNetworkNamePage(); },
+      [&](HWND sheet, HWND page, CNetworkNamePage& p, CConfigSheet&) {
+        HWND network = GetDlgItem(page, IDC_NN_NETWORK_NAME);
+        SetWindowTextW(network, L"");
+        for (int i = 0; i < 20; ++i) SendMessageW(network, WM_CHAR, 0x00E9, 0);  // two bytes each
+        EXPECT_EQ(guitest::WindowText(network).size(), 16u) << "32 bytes, never half a character";
+        SendMessageW(network, WM_CHAR, L'%', 0);
+        EXPECT_EQ(guitest::WindowText(network).size(), 16u);
+        EXPECT_EQ(Text(page, IDC_NN_BASE_NAME).size(), 30u);
+        EXPECT_FALSE(Store(sheet, p));
+        EXPECT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
+        EXPECT_TRUE(station.m_newName.empty());
+      });
+}
+
+// ---------------------------------------------------------------- create or join, join or extend, two radios
+
+TEST_F(ChoicePages, CreateOrJoinStoresTheChoiceAndCreatingAgainResetsTheNetworkName) {
+  CBaseStation station = Station(102, 0);
+  station.m_canJoin = 1;
+  station.m_clientMode = 1;
+  station.m_networkName = u"Borrowed";
+  const uint8_t mac[6] = {0, 1, 2, 0xAB, 0xCD, 0xEF};
+  std::copy(mac, mac + 6, station.m_macAddress);
+  Run<CCreateJoinNetworkPage>(
+      &station, [](CConfigSheet&) { return new CCreateJoinNetworkPage(n::CreateOrJoinNetwork); },
+      [&](HWND sheet, HWND page, CCreateJoinNetworkPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_CJ_FIRST));
+        EXPECT_EQ(Text(page, IDC_CJ_FIRST), L"Connect to &my current wireless network.");
+        EXPECT_NE(Text(page, IDC_CJ_INTRO).find(L"Lyrecast"), std::wstring::npos);
+        EXPECT_TRUE(p.GetChoice());
+        Click(page, IDC_CJ_CREATE);
+        EXPECT_FALSE(p.GetChoice());
+        EXPECT_TRUE(WaitNext(sheet, true));
+        EXPECT_TRUE(Store(sheet, p));
+      });
+  EXPECT_EQ(station.m_clientMode, 0u);
+  EXPECT_EQ(station.m_resetNetworkName, 1u);
+  EXPECT_EQ(station.m_networkName, u"Orbel Network abcdef");
+}
+
+TEST_F(ChoicePages, AnExtenderReadsTheExtendOptionWithItsModelName) {
+  CBaseStation station = Station(3, 0);
+  station.m_canExtend = 1;
+  Run<CCreateJoinNetworkPage>(
+      &station, [](CConfigSheet&) { return new CCreateJoinNetworkPage(n::CreateOrJoinNetwork); },
+      [&](HWND sheet, HWND page, CCreateJoinNetworkPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_CJ_CREATE));
+        EXPECT_NE(Text(page, IDC_CJ_FIRST_TEXT).find(L"want Ventora Dravone to extend"), std::wstring::npos);
+        Click(page, IDC_CJ_FIRST);
+        EXPECT_TRUE(Store(sheet, p));
+      });
+  EXPECT_EQ(station.m_wdsRemote, 1u);
+  EXPECT_EQ(station.m_resetNetworkName, 0u);
+}
+
+TEST_F(ChoicePages, JoinOrExtendAndTheBridgeQuestionAnswerTheirChoice) {
+  CBaseStation station = Station(102, 0);
+  Run<CJoinExtendNetworkPage>(
+      &station, [](CConfigSheet&) { return new CJoinExtendNetworkPage(n::JoinOrExtendNetwork); },
+      [&](HWND sheet, HWND page, CJoinExtendNetworkPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_JE_JOIN));
+        Click(page, IDC_JE_EXTEND);
+        EXPECT_TRUE(p.GetChoice());
+        EXPECT_TRUE(Store(sheet, p));
+      });
+  EXPECT_EQ(station.m_wdsRemote, 1u);
+  Run<CGenericTwoRadioPage>(
+      &station, [](CConfigSheet&) { return new CGenericTwoRadioPage(n::BridgeModeOnOff); },
+      [&](HWND sheet, HWND page, CGenericTwoRadioPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_TWO_FIRST));
+        EXPECT_EQ(Text(page, IDC_TWO_FIRST), L"My Ventora Corvane is plugged into a &home router");
+        EXPECT_TRUE(WaitNext(sheet, true));
+        Click(page, IDC_TWO_SECOND);
+        EXPECT_FALSE(p.GetChoice());
+      });
+}
+
+// ---------------------------------------------------------------- the network to join
+
+TEST_F(ChoicePages, JoinSelectListsNetworksAndNeedsMatchingPasswordsOnlyWhenJoining) {
+  for (const wchar_t* node : {n::SelectNetworkToJoin, n::SelectNetworkToExtend}) {
+    const bool join = std::wstring(node) == n::SelectNetworkToJoin;
+    SCOPED_TRACE(fw::WideToUtf8(node));
+    CBaseStation station = Station(102, 0);
+    station.m_networkName = u"Mine";
+    station.m_name = u"Kitchen";
+    Run<CJoinNetworkSelectPage>(
+        &station, [node](CConfigSheet& s) { return new CJoinNetworkSelectPage(node, s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
+          HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+          std::vector<std::wstring> entries;
+          for (int i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+            wchar_t text[64] = {};
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            entries.push_back(text);
+          }
+          const std::vector<std::wstring> expected =
+              join ? std::vector<std::wstring>{L"Attic", L"Other..."} : std::vector<std::wstring>{L"Attic"};
+          EXPECT_EQ(entries, expected);
+          EXPECT_EQ(Text(page, IDC_JS_NAME), L"Kitchen");
+          EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), join);
+          EXPECT_TRUE(WaitNext(sheet, false)) << "no network chosen";
+          SendMessageW(combo, CB_SETCURSEL, 0, 0);
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+          EXPECT_EQ(p.GetSecurityLevel(), kSecLevelWPA2) << "the level of the listed network";
+          EXPECT_TRUE(WaitNext(sheet, !join));
+          if (join) {
+            Type(page, IDC_JS_PASSWORD, L"secret key");
+            EXPECT_FALSE(Store(sheet, p));
+            Type(page, IDC_JS_VERIFY, L"secret key");
+            EXPECT_TRUE(WaitNext(sheet, true));
+          }
+          EXPECT_TRUE(Store(sheet, p));
+        },
+        [](ChoiceManager& m) {
+          m.stations.Add(1, u" Attic ")->m_securityLevel = kSecLevelWPA2;
+          m.stations.Add(2, u"Mine");
+          m.stations.Add(3, u"  ");
+        });
+    EXPECT_EQ(station.m_networkToJoin, u"Attic");
+    EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2);
+    EXPECT_EQ(station.m_clientMode, 1u);
+    EXPECT_EQ(station.m_newName, u"Kitchen");
+    if (join) EXPECT_EQ(station.m_networkKey, u"secret key");
+  }
+}
+
+// Closing the sheet while "Other..." is open: the dialog goes with it and
+// nothing touches the page's gone windows.
+TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) {
+  CBaseStation station = Station(102, 0);
+  station.m_name = u"Kitchen";
+  Run<CJoinNetworkSelectPage>(
+      &station,
+      [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+      [&](HWND sheet, HWND page, CJoinNetworkSelectPage&, CConfigSheet&) {
+        HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);  // "Other...", the only entry
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+          dialog = FindWindowW(nullptr, L"Other Network");
+          return dialog != nullptr && IsWindowVisible(dialog);
+        }));
+        EXPECT_EQ(guitest::WindowText(GetDlgItem(dialog, IDC_ON_PROMPT)),
+                  L"Enter the name and choose the wireless security for the network Ventora Corvane will join.");
+        wchar_t first[32] = {};
+        SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+        EXPECT_STREQ(first, L"WPA2 Personal");
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no name yet";
+        // The sheet is told to close (its question is answered Yes) while
+        // the dialog is up; the dialog's Cancel then lets everything end.
+        PostMessageW(sheet, WM_CLOSE, 0, 0);
+        Sleep(200);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(guitest::WaitUntilGone(sheet));
+      });
+}
+
+// ---------------------------------------------------------------- list pages
+
+TEST_F(ChoicePages, StationListEnablesNextOnlyWithASelectedStation) {
+  CBaseStation a = Station(3, 0), b = Station(102, 0);
+  a.m_name = u"Study";
+  a.m_canIdentify = 1;
+  a.m_macAddress[5] = 0x1A;
+  Run<CSelectBaseStationPage>(
+      nullptr,
+      [](CConfigSheet& s) {
+        return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
+      },
+      [&](HWND sheet, HWND page, CSelectBaseStationPage& p, CConfigSheet&) {
+        HWND list = GetDlgItem(page, IDC_SB_LIST);
+        ASSERT_EQ(ListView_GetItemCount(list), 2);
+        wchar_t text[64] = {};
+        ListView_GetItemText(list, 1, 0, text, 64);
+        EXPECT_STREQ(text, L"<Name not available>");
+        ListView_GetItemText(list, 0, 1, text, 64);
+        EXPECT_STREQ(text, L"00:00:00:00:00:1A");
+        EXPECT_NE(Text(page, IDC_SB_INTRO).find(L"you want to set up"), std::wstring::npos);
+        EXPECT_TRUE(WaitNext(sheet, false)) << "rows but no selection";
+        EXPECT_EQ(p.GetSelectedStation(), nullptr);
+        EXPECT_FALSE(Store(sheet, p));
+        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_TRUE(WaitNext(sheet, true));
+        EXPECT_EQ(p.GetSelectedStation(), &a);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SB_IDENTIFY)));
+        ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(page, IDC_SB_IDENTIFY)); }));
+      },
+      [&](ChoiceManager& m) { m.onNetwork = {&a, &b}; });
+}
+
+TEST_F(ChoicePages, NetworkListSelectsTheFirstNetworkAndSaysSoWhenThereIsNone) {
+  Run<CSelectNetworkPage>(
+      nullptr, [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichNetwork, s.GetStationManager(), false); },
+      [&](HWND sheet, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
+        HWND list = GetDlgItem(page, IDC_SN_LIST);
+        ASSERT_EQ(ListView_GetItemCount(list), 2);
+        ASSERT_NE(p.GetSelectedStation(), nullptr);
+        EXPECT_EQ(p.GetSelectedStation()->m_networkName, u"Attic");
+        EXPECT_TRUE(WaitNext(sheet, true));
+      },
+      [](ChoiceManager& m) {
+        m.stations.Add(1, u"Attic");
+        m.stations.Add(2, u"Cellar");
+      });
+  Run<CSelectNetworkPage>(
+      nullptr,
+      [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichUnonfNetwork, s.GetStationManager(), true); },
+      [&](HWND, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
+        EXPECT_EQ(p.GetSelectedStation(), nullptr);
+        EXPECT_EQ(Text(page, IDC_SN_INTRO), fw::LoadResString(IDS_NO_STATIONS_FOUND));
+      });
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotReadFromVentora, -16),
+            L"Cannot read from base station.\n\nBad Password Error (-16)\n\nClick the 'Back' Button to try again.");
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotWriteToVentora, -12345).find(L"Unknown Error (-12345)"), 31u);
+  EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
+            L"Unspecified error.\n\nlick the 'Back' Button to try again.");
+  for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {
+    const bool afterWrite = std::wstring(node) == n::CannotConnectToNetworkAfterWrite;
+    Run<CNoNetworksPage>(
+        nullptr, [node](CConfigSheet&) { return new CNoNetworksPage(node, 0); },
+        [&](HWND sheet, HWND page, CNoNetworksPage&, CConfigSheet&) {
+          EXPECT_EQ(Text(page, IDC_NO_NETWORKS_TEXT), CNoNetworksPage::MessageFor(node, 0));
+          EXPECT_TRUE(WaitFor([&] {
+            return (IsWindowVisible(GetDlgItem(sheet, ID_WIZFINISH)) != FALSE) == afterWrite &&
+                   (IsWindowVisible(GetDlgItem(sheet, ID_WIZBACK)) != FALSE) == !afterWrite &&
+                   (IsWindowVisible(GetDlgItem(sheet, IDCANCEL)) != FALSE) == !afterWrite;
+          }));
+          if (!afterWrite) EXPECT_TRUE(WaitNext(sheet, false));
+        });
+  }
+}
+
+// ---------------------------------------------------------------- how they look
+
+TEST_F(ChoicePages, EveryPageShowsItsLongestTextsWhole) {
+  struct Look {
+    const wchar_t* name;
+    std::function<CConfigPage*(CConfigSheet&)> make;
+  };
+  CBaseStation station = Station(102, kSecLevelWPA2);
+  station.m_canExtend = 1;
+  station.m_name = u"Kitchen";
+  station.m_networkToJoin = u"Attic";
+  const std::vector<Look> looks = {
+      {L"create-join", [](CConfigSheet&) { return new CCreateJoinNetworkPage(n::CreateOrJoinNetwork); }},
+      {L"join-extend", [](CConfigSheet&) { return new CJoinExtendNetworkPage(n::JoinOrExtendNetwork); }},
+      {L"join-password",
+       [](CConfigSheet& s) { return new CJoinNetworkPasswordPage(n::JoinNetworkPassword, s.GetStationManager()); }},
+      {L"join-select",
+       [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); }},
+      {L"extend-select",
+       [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToExtend, s.GetStationManager()); }},
+      {L"station-list",
+       [](CConfigSheet& s) {
+         return new CSelectBaseStationPage(n::ExtendSelectMainBaseStation, true, s.GetStationManager(), u"", true);
+       }},
+      {L"network-list",
+       [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichUnonfNetwork, s.GetStationManager(), true); }},
+      {L"failure-after-write",
+       [](CConfigSheet&) { return new CNoNetworksPage(n::CannotConnectToNetworkAfterWrite, 0); }},
+      {L"failure-wpa", [](CConfigSheet&) { return new CNoNetworksPage(n::ExtendNotAllowedOnWPAT38Main, 0); }},
+      {L"network-name", [](CConfigSheet&) { return new CNetworkNamePage(); }},
+      {L"security", [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); }},
+      {L"base-password", [](CConfigSheet&) { return new CBasePasswordPage(); }},
+      {L"bridge", [](CConfigSheet&) { return new CGenericTwoRadioPage(n::BridgeModeOnOff); }},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(fw::WideToUtf8(look.name));
+    Run<CConfigPage>(
+        &station, look.make,
+        [&](HWND sheet, HWND page, CConfigPage&, CConfigSheet&) {
+          EXPECT_EQ(ClippedTexts(page), std::vector<std::wstring>{});
+          guitest::SettlePainting(sheet, 100);
+          guitest::KeepPicture(guitest::CaptureWindow(sheet), std::wstring(L"page-") + look.name);
+        },
+        [](ChoiceManager& m) { m.stations.Add(1, u"Attic")->m_securityLevel = kSecLevelWPA2; });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "FlowSupport.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstdlib>
+
+#include "framework/Strings.h"
+#include "mdns/core/Platform.h"
+#include "mdns/core/ServiceLayer.h"
+#include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/WaitDialog.h"
+#include "setup-assistant/app/WizardDialogs.h"
+#include "setup-assistant/app/WizardMessages.h"
+#include "setup-assistant/lib/WizardClock.h"
+
+namespace flowtest {
+
+namespace {
+
+const wchar_t kProductKey[] = L"SOFTWARE\\Orbel Computer, Inc.\\Ventora";
+// Fast enough that each flow takes seconds, slow enough for discovery's
+// real-time answers to arrive inside the sped-up detection waits.
+const uint32_t kSpeedup = 20;
+
+std::wstring ReadWideFile(const wchar_t* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"";
+  std::wstring text;
+  wchar_t buffer[2048];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got / sizeof(wchar_t));
+  CloseHandle(file);
+  return text;
+}
+
+}  // namespace
+
+void FlowTest::SetUp() {
+  if (!std::getenv("VENTORA_TWO_HOSTS")) GTEST_SKIP() << "needs tests/net/two-hosts.sh and stations.sh";
+  m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  InstallWizardDialogs();
+  // The prompts and questions are scripted; the wait dialog is the real one.
+  managertest::User::Get().Install();
+  SetWizardClockSpeedup(kSpeedup);
+  newStation.Reset();
+  if (withHomeStation) homeStation.Reset();
+  // Snapshots go to a folder of this test's own.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  m_folder = std::wstring(temp) + L"ventora-flow-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(m_folder.c_str(), nullptr);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExW(key, L"ConfigurationPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_folder.c_str()),
+                   static_cast<DWORD>((m_folder.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+  m_app.reset(new sheettest::TestApp(L"flow"));
+  m_app->SetInt(L"EnableLog", 1);
+}
+
+void FlowTest::TearDown() {
+  m_sheet.reset();
+  m_app.reset();
+  SetWaitDialogRunner(nullptr);
+  managertest::User::Uninstall();
+  SetWizardClockSpeedup(1);
+  // Each flow starts discovery from nothing, as a new run of the wizard.
+  ServiceLayer_Finalize();
+  PlatformInstall(nullptr);
+  for (const std::wstring& name : Snapshots()) DeleteFileW((m_folder + L"\\" + name).c_str());
+  RemoveDirectoryW(m_folder.c_str());
+  if (m_comInitialized) CoUninitialize();
+}
+
+void FlowTest::RunWizard(const std::function<void()>& drive) {
+  m_sheet.reset(new CConfigSheet(IDS_SHEET_CAPTION));
+  m_sheet->SetWizardMode();
+  m_sheet->SetTitle(L"Ventora Setup Assistant");
+  sheettest::BindRunner(*m_sheet);
+  guitest::DialogDriver driver(&sheettest::IsSheet,
+                               [&](DWORD, HWND sheet) {
+                                 m_sheetWindow = sheet;
+                                 drive();
+                                 // Whatever the flow left open ends here.
+                                 if (IsWindow(sheet) && IsWindowVisible(sheet)) Close();
+                               },
+                               30000);
+  m_sheet->DoModal();
+}
+
+void FlowTest::OnUi(const std::function<void()>& f) { sheettest::RunOnUiThread(m_sheetWindow, f); }
+
+bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    bool shown = false;
+    OnUi([&] {
+      CConfigPage* page = m_sheet->GetActiveConfigPage();
+      shown = !m_sheet->Engine().InTransition() && m_sheet->GetCurrentNode() == node && page != nullptr &&
+              page->GetNodeName() == node;
+    });
+    if (shown) return true;
+    if (GetTickCount() - start > timeoutMs) {
+      std::wstring at;
+      OnUi([&] { at = m_sheet->GetCurrentNode(); });
+      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << " (the wizard is at " << fw::WideToUtf8(at) << ")";
+      return false;
+    }
+    Sleep(20);
+  }
+}
+
+void FlowTest::Click(UINT id) { SendMessageW(GetDlgItem(Page(), id), BM_CLICK, 0, 0); }
+
+void FlowTest::Type(UINT id, const std::wstring& text) { SetDlgItemTextW(Page(), id, text.c_str()); }
+
+void FlowTest::Choose(UINT comboId, int index) {
+  HWND page = Page();
+  HWND combo = GetDlgItem(page, comboId);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void FlowTest::Address(UINT id, uint32_t address) {
+  HWND page = Page();
+  HWND field = GetDlgItem(page, id);
+  SendMessageW(field, IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(field));
+}
+
+bool FlowTest::SelectRow(UINT listId, const std::wstring& mac) {
+  HWND list = GetDlgItem(Page(), listId);
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    ListView_GetItemText(list, i, 1, text, 64);
+    if (mac == text) {
+      ListView_SetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      return true;
+    }
+  }
+  return false;
+}
+
+HWND FlowTest::Page() { return reinterpret_cast<HWND>(SendMessageW(m_sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+uint32_t FlowTest::Ticket() {
+  uint32_t ticket = 0;
+  OnUi([&] { ticket = m_sheet->Engine().ActiveTicket(); });
+  return ticket;
+}
+
+void FlowTest::Press(int button, bool leaves) {
+  HWND control = GetDlgItem(m_sheetWindow, button == PSBTN_NEXT ? ID_WIZNEXT : ID_WIZBACK);
+  DWORD start = GetTickCount();
+  while (!IsWindowEnabled(control) && GetTickCount() - start < 20000) Sleep(20);
+  EXPECT_TRUE(IsWindowEnabled(control)) << "the button stayed disabled";
+  const uint32_t before = Ticket();
+  PostMessageW(m_sheetWindow, PSM_PRESSBUTTON, button, 0);
+  if (!leaves) return;
+  // The steps behind Next may take a while; the page is left once another
+  // activation began.
+  start = GetTickCount();
+  while (Ticket() == before && GetTickCount() - start < 120000) Sleep(20);
+}
+
+void FlowTest::Next(bool leaves) { Press(PSBTN_NEXT, leaves); }
+
+void FlowTest::Back() { Press(PSBTN_BACK, true); }
+
+void FlowTest::Finish() {
+  PostMessageW(m_sheetWindow, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+  EXPECT_TRUE(guitest::WaitUntilGone(m_sheetWindow, 20000));
+}
+
+void FlowTest::Close() {
+  SetWizardMessageHook([](const std::wstring&, UINT) { return IDYES; });
+  PostMessageW(m_sheetWindow, WM_CLOSE, 0, 0);
+  guitest::WaitUntilGone(m_sheetWindow, 20000);
+}
+
+std::wstring FlowTest::Log() const { return ReadWideFile(L"C:\\VentoraAssistant.log"); }
+
+std::vector<std::wstring> FlowTest::Path() const {
+  std::vector<std::wstring> path;
+  const std::wstring log = Log();
+  const std::wstring mark = L"New UI Node: ";
+  for (size_t at = log.find(mark); at != std::wstring::npos; at = log.find(mark, at + 1)) {
+    const size_t from = at + mark.size();
+    const size_t end = log.find_first_of(L"\r\n", from);
+    path.push_back(log.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from));
+  }
+  return path;
+}
+
+std::vector<std::wstring> FlowTest::Snapshots() const {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((m_folder + L"\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
+bool FollowsPath(const std::vector<std::wstring>& path, const std::vector<std::wstring>& sub) {
+  size_t i = 0;
+  for (const std::wstring& node : path)
+    if (i < sub.size() && node == sub[i]) ++i;
+  return i == sub.size();
+}
+
+std::string Describe(const std::vector<std::wstring>& path) {
+  std::string text;
+  for (const std::wstring& node : path) text += (text.empty() ? "" : " > ") + fw::WideToUtf8(node);
+  return text;
+}
+
+}  // namespace flowtest

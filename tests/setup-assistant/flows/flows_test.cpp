@@ -1,0 +1,363 @@
+// The wizard's runs from the welcome page to the last page, each against a
+// simulated station: what the user answers, the nodes the wizard went
+// through (its log), what the station stored, the snapshot written and the
+// password remembered.
+#include <gtest/gtest.h>
+
+#include "FlowSupport.h"
+
+#include <prsht.h>
+
+#include "basestation/core/WizardConverters.h"
+#include "framework/Strings.h"
+#include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/ConfigPage.h"
+#include "setup-assistant/app/PasswordStore.h"
+#include "setup-assistant/lib/UiNodes.h"
+
+using namespace flowtest;
+using managertest::Number;
+using managertest::Text;
+namespace n = uinode;
+
+namespace {
+
+const wchar_t kNewStationMacText[] = L"00:16:CB:0A:0B:0C";
+
+std::vector<uint8_t> Bytes(uint32_t a) {
+  return {uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
+}
+
+class NewStation : public FlowTest {
+ protected:
+  // Welcome, then "set up a new base station" once discovery lists it.
+  void ThroughTheWelcome() {
+    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
+    CBaseStation* found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      OnUi([&] {
+        SheetObject().GetStationManager()->RefreshBaseStations();
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
+      });
+      if (found == nullptr) Sleep(100);
+    }
+    ASSERT_NE(found, nullptr) << "discovery never listed the new station";
+    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_CHOICE_NEW_STATION), BST_CHECKED);
+    Next();
+  }
+
+  // From the station list to the summary, answering every question as a
+  // user does: a network of its own with WPA2, a fixed WAN address, a new
+  // base-station password to remember.
+  void ThroughTheQuestions() {
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 60000));
+    Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
+    Type(IDC_NN_BASE_NAME, L"Lamp Room");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
+    Click(IDC_SEC_WPA);
+    Type(IDC_SEC_PASSWORD, L"keep the light on");
+    Type(IDC_SEC_VERIFY, L"keep the light on");
+    Next();
+    // A station whose WAN port used DHCP is asked first whether to keep it.
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Click(IDC_DHCP_DONT_USE);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConnectVia));
+    Click(IDC_VIA_LAN);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::InternetTcpIp));
+    Choose(IDC_TCPIP_CONFIGURE, 1);
+    Address(IDC_TCPIP_ADDRESS, 0xC0A80A02);
+    Address(IDC_TCPIP_MASK, 0xFFFFFF00);
+    Address(IDC_TCPIP_ROUTER, 0xC0A80A01);
+    Address(IDC_TCPIP_DNS, 0xC0A80A01);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Type(IDC_BPW_PASSWORD, L"open sesame");
+    Type(IDC_BPW_VERIFY, L"open sesame");
+    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_BPW_REMEMBER), BST_CHECKED);
+    Next();
+  }
+};
+
+class Failures : public NewStation {};
+
+}  // namespace
+
+TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    HWND page = Page();
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_NAME)), L"Lamp Room");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_NETWORK_NAME)), L"Lighthouse");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_SECURITY)), L"WPA2 Personal");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_TCPIP)), L"Using static IP");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_SUM_ADDRESS)), L"192.168.10.2");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation,
+                                 n::CheckBSFirmwareVersion, n::NetworkNameSetup, n::WirelessSecuritySetup,
+                                 n::InternetTcpIp, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats}))
+      << Describe(path);
+  const std::wstring log = Log();
+  EXPECT_NE(log.find(L"Finished writing to base station ok"), std::wstring::npos);
+
+  const managertest::Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "syNm"), "Lamp Room");
+  EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
+  EXPECT_EQ(Text(store, "syPW"), "open sesame");
+  EXPECT_EQ(Text(store, "raCr"), "keep the light on");
+  EXPECT_EQ(SecurityModeToLevel(Number(store, "raWM")), kSecLevelWPA2);
+  EXPECT_EQ(store.at("waIP"), Bytes(0xC0A80A02));
+  EXPECT_EQ(store.at("waSM"), Bytes(0xFFFFFF00));
+  EXPECT_EQ(store.at("waRA"), Bytes(0xC0A80A01));
+  EXPECT_EQ(store.at("waD1"), Bytes(0xC0A80A01));
+  EXPECT_FALSE(newStation.Log("action").empty());  // the closing restart
+
+  const std::vector<std::wstring> snapshots = Snapshots();
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(snapshots[0].find(L"Lamp Room"), 0u) << fw::WideToUtf8(snapshots[0]);
+  std::wstring remembered;
+  EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+  EXPECT_EQ(remembered, L"open sesame");
+}
+
+// ------------------------------------------------------------ firmware
+
+namespace {
+std::string Hex(const uint8_t* p, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[p[i] >> 4];
+    text += digits[p[i] & 15];
+  }
+  return text;
+}
+}  // namespace
+
+TEST_F(NewStation, OldFirmwareIsOfferedTheBuiltInImageWhichIsUploadedAndTheStationReadAgain) {
+  newStation.Set("syVs", managertest::Bytes("6.0"));
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 120000));
+  });
+  // The image built into the program for the compact model, whole.
+  HRSRC found = FindResourceW(nullptr, L"FirmwareImage", L"VentoraCorvaneFirmware");
+  ASSERT_NE(found, nullptr);
+  const uint8_t* image = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  const size_t size = SizeofResource(nullptr, found);
+  const std::vector<StationEvent> uploads = newStation.Log("upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].Field("command"), "3");
+  EXPECT_EQ(uploads[0].Field("size"), std::to_string(size));
+  EXPECT_EQ(uploads[0].Field("head"), Hex(image, 16));
+  EXPECT_EQ(uploads[0].Field("tail"), Hex(image + size - 8, 8));
+  const std::vector<std::wstring>& messages = managertest::User::Get().messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], L"A newer version (6.2) of Ventora Corvane firmware is available. Would you like to install it now?");
+  EXPECT_EQ(messages[1], L"The base station firmware was successfully updated.");
+  // Read once before the update and once after it.
+  const std::wstring log = Log();
+  const size_t first = log.find(L"Trying to read from base station with");
+  ASSERT_NE(first, std::wstring::npos);
+  EXPECT_NE(log.find(L"Trying to read from base station with", first + 1), std::wstring::npos);
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion, n::NetworkNameSetup}))
+      << Describe(path);
+}
+
+// ------------------------------------------------------------ failures
+
+TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
+  newStation.Reset("corrupt_checksum=[20]");
+  int32_t status = 0;
+  std::wstring shown;
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotReadFromVentora, 60000));
+    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+    shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+  });
+  EXPECT_NE(status, 0);
+  // The page says what went wrong, in the station's words.
+  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(144).c_str(),
+                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
+  EXPECT_TRUE(Snapshots().empty());
+}
+
+TEST_F(Failures, AWriteTheStationRefusesEndsOnTheWriteFailureAndChangesNothing) {
+  // The station refuses the new name: nothing of the write takes effect.
+  newStation.Reset("element_status={\"73794e6d\":-12}");
+  int32_t status = 0;
+  std::wstring shown;
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+    shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+  });
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(148).c_str(),
+                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  EXPECT_NE(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+  std::wstring remembered;
+  EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+}
+
+TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
+  newStation.Reset("vanish_after_restart=true");
+  RunWizard([&] {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotConnectToNetworkAfterWrite, 120000));
+    // The settings were written: only Finish is left (the page's buttons
+    // come by a posted message).
+    for (int i = 0; i < 100 && !IsWindowVisible(GetDlgItem(Sheet(), ID_WIZFINISH)); ++i) Sleep(20);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Sheet(), ID_WIZBACK)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(Sheet(), ID_WIZFINISH)));
+    Finish();
+  });
+  EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+  EXPECT_EQ(Snapshots().size(), 1u);
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::ConfirmEntireConfig, n::CannotConnectToNetworkAfterWrite})) << Describe(path);
+  EXPECT_FALSE(FollowsPath(path, {n::ConfirmEntireConfig, n::Congrats})) << Describe(path);
+}
+
+// ------------------------------------------------------------ a configured station
+
+namespace {
+
+const wchar_t kHomeStationMacText[] = L"00:16:CB:00:00:B1";
+const wchar_t kPasswordIncorrect[] = L"The password you entered was incorrect. Would you like to try again?";
+
+class Configured : public FlowTest {
+ protected:
+  Configured() { withHomeStation = true; }
+  // The password this PC remembers for the home station.
+  void RememberHomePassword(const wchar_t* password) {
+    CPasswordStore store;
+    store.Load();
+    ASSERT_TRUE(store.Remember(kHomeStationMacText, password));
+  }
+  // Welcome, then "change settings on an existing base station" once
+  // discovery lists it.
+  void ThroughTheWelcome() {
+    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
+    CBaseStation* found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      OnUi([&] {
+        SheetObject().GetStationManager()->RefreshBaseStations();
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kHomeStationMac);
+      });
+      if (found == nullptr) Sleep(100);
+    }
+    ASSERT_NE(found, nullptr) << "discovery never listed the home station";
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+  }
+};
+
+}  // namespace
+
+TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritten) {
+  RememberHomePassword(L"sesame");
+  const managertest::Store before = homeStation.GetStore();
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    HWND page = Page();
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_CS_NETWORK_NAME)), L"Home Net");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_CS_STATION_NAME)), L"Home");
+    // The one change: the station's name.
+    OnUi([&] { SetDlgItemTextW(page, IDC_CS_STATION_NAME, L"Home Office"); });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_SUM_NAME)), L"Home Office");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  EXPECT_NE(Log().find(L"Trying to read from base station with password from storage"), std::wstring::npos);
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 0);
+  const managertest::Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "syNm"), "Home Office");
+  // What the user did not touch is as it was.
+  for (const char* code : {"raNm", "raWM", "raCr", "syPW", "waCV", "waIP"})
+    EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+  std::wstring remembered;
+  EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kHomeStationMacText, &remembered));
+  EXPECT_EQ(remembered, L"sesame");
+}
+
+TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
+  RememberHomePassword(L"not it");
+  managertest::User::Get().stationPasswords = {L"nope", L"sesame"};
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+  });
+  const std::wstring log = Log();
+  size_t at = 0;
+  for (const wchar_t* line : {L"Trying to read from base station with password from storage",
+                              L"Trying to read from base station with default password",
+                              L"Trying to read from base station with new password",
+                              L"Trying to read from base station with new password"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::wstring::npos) << fw::WideToUtf8(line);
+    ++at;
+  }
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
+}
+
+TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
+  managertest::User::Get().stationPasswords = {L"nope"};
+  managertest::User::Get().confirm = false;  // no second try
+  RunWizard([&] {
+    ThroughTheWelcome();
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+    // Cancel at the prompt itself comes back too.
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+  });
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  EXPECT_NE(Log().find(L"User said they don't want to try entering a password again."), std::wstring::npos);
+  EXPECT_NE(Log().find(L"User canceled from entering base station password"), std::wstring::npos);
+  EXPECT_EQ(Text(homeStation.GetStore(), "syNm"), "Home");
+}
