@@ -202,7 +202,9 @@ bool CPropertySheet::CreatePageWindow(CPropertyPage* page) {
 
 BOOL CPropertySheet::OnInitDialog() {
   HFONT font = GetFont();
-  DWORD tabStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | (m_wizard ? 0 : WS_VISIBLE);
+  // More tabs than one row holds wrap into further rows, as the tabs of
+  // the system's own sheets do, rather than hiding behind scroll arrows.
+  DWORD tabStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | (m_wizard ? 0 : WS_VISIBLE | TCS_MULTILINE);
   HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", tabStyle, 0, 0, 100, 100, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabControlId)),
                              AfxGetInstanceHandle(), nullptr);
@@ -242,6 +244,12 @@ void CPropertySheet::LayOut() {
   if (!m_wizard) {
     RECT display = {0, 0, maxW, maxH};
     RECT outer = display;
+    m_tab.AdjustRect(TRUE, &outer);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    // The number of tab rows follows from the control's width: give it its
+    // width first, then ask again for the room the rows take.
+    m_tab.MoveWindow(outer, FALSE);
+    outer = display;
     m_tab.AdjustRect(TRUE, &outer);
     OffsetRect(&display, -outer.left, -outer.top);
     OffsetRect(&outer, -outer.left, -outer.top);
