@@ -69,9 +69,9 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
 }
 
 // Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp move between the
-// window's tabs wherever the focus is, also from inside the Internet page's
-// own sheet, whose page the connection list chooses: the keys leave the
-// connection kind alone.
+// window's tabs wherever the focus is in the window, also from inside the
+// Internet page's own sheet, whose page the connection list chooses: the
+// keys leave the connection kind alone.
 TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
   BaseStation record = StationRecord();
   ConfigWindow w(&record);
@@ -106,6 +106,12 @@ TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
     EXPECT_EQ(sheet.GetActiveIndex(), expected);
   }
   EXPECT_EQ(expected, 0);
+  // From the controls below the sheet as well.
+  for (int id : {IDOK, IDC_PROFILE}) {
+    SetFocus(GetDlgItem(w.hwnd, id));
+    PressKey(GetFocus(), VK_NEXT, {VK_CONTROL});
+    EXPECT_EQ(sheet.GetActiveIndex(), ++expected) << id;
+  }
   EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
   EXPECT_TRUE(w->IsUnchanged());
 }
