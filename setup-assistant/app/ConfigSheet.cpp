@@ -522,11 +522,18 @@ LRESULT CConfigSheet::OnPaint() {
     }
   }
   if (m_drawnHeader != nullptr) {
-    // The banner runs down the whole left side; right of it the picture
-    // ends with the pages, and the buttons sit on the plain background.
+    // The banner runs down the whole left side and the strip along the
+    // top; right of the banner the picture shows only behind the pages, so
+    // that the margin beside them and the buttons below sit on the plain
+    // background alike.
     HRGN banner = CreateRectRgn(0, 0, Scale(kBannerWidth), client.bottom);
-    HRGN top = CreateRectRgn(0, 0, client.right, m_pageArea.bottom > 0 ? m_pageArea.bottom : client.bottom);
+    HRGN top = CreateRectRgn(0, 0, client.right, m_pageArea.top > 0 ? m_pageArea.top : client.bottom);
     CombineRgn(banner, banner, top, RGN_OR);
+    if (m_pageArea.bottom > m_pageArea.top) {
+      HRGN pages = CreateRectRgnIndirect(&m_pageArea);
+      CombineRgn(banner, banner, pages, RGN_OR);
+      DeleteObject(pages);
+    }
     SelectClipRgn(dc, banner);
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, m_drawnHeader);

@@ -281,6 +281,24 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
   }
 }
 
+// A label whose text changes while its page is shown (the pages fill
+// theirs on every activation) shows the new text alone, not over the old.
+TEST_F(PageLook, ALabelEmptiedOnAShownPageShowsThePageAgain) {
+  Show(n::NavigationError, [&](HWND, HWND page) {
+    HWND label = GetDlgItem(page, IDC_NAVIGATION_NODE);
+    ASSERT_NE(label, nullptr);
+    SetWindowTextW(label, L"");
+    guitest::SettlePainting(page);
+    const guitest::Picture empty = guitest::CaptureWindow(page);
+    SetWindowTextW(label, L"WWWWWWWWWWWWWWWWWWWW");
+    guitest::SettlePainting(page);
+    SetWindowTextW(label, L"");
+    guitest::SettlePainting(page);
+    const guitest::Picture emptied = guitest::CaptureWindow(page);
+    EXPECT_EQ(ShareOfPageBackground(emptied, empty, RectInPage(page, label)), 1.0);
+  });
+}
+
 // The small dialogs a page or step opens over the wizard.
 TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
   struct Opened {
