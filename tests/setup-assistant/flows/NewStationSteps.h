@@ -36,11 +36,15 @@ class NewStationSteps : public FlowTest {
     Next();
   }
 
-  // The station picked and read, then its name and a WPA2 network.
-  void ThroughNameAndSecurity() {
-    ASSERT_TRUE(WaitForPage(uinode::AskWhichUnconfVentoraBaseStation));
+  // The new station picked from the list of stations found.
+  void PickFromTheList() {
+    ASSERT_TRUE(WaitForPage(uinode::AskWhichUnconfVentoraBaseStation, 60000));
     ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
     Next();
+  }
+
+  // The station's name and a WPA2 network.
+  void ThroughNameAndSecurity() {
     ASSERT_TRUE(WaitForPage(uinode::NetworkNameSetup, 60000));
     Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
     Type(IDC_NN_BASE_NAME, L"Lamp Room");
@@ -53,14 +57,14 @@ class NewStationSteps : public FlowTest {
   }
 
   // A new base-station password, then the summary and the write.
-  void ThroughPasswordAndWrite() {
+  void ThroughPasswordAndWrite(const std::wstring& last = uinode::Congrats) {
     ASSERT_TRUE(WaitForPage(uinode::BasePWSetup));
     Type(IDC_BPW_PASSWORD, L"open sesame");
     Type(IDC_BPW_VERIFY, L"open sesame");
     Next();
     ASSERT_TRUE(WaitForPage(uinode::ConfirmEntireConfig));
     Next();
-    ASSERT_TRUE(WaitForPage(uinode::Congrats, 120000));
+    ASSERT_TRUE(WaitForPage(last, 120000));
     Finish();
   }
 

@@ -192,6 +192,8 @@ TEST_P(InternetFlow, TheChosenConnectionIsWhatTheStationStores) {
   RunWizard([&] {
     ThroughTheWelcome();
     if (HasFatalFailure()) return;
+    PickFromTheList();
+    if (HasFatalFailure()) return;
     ThroughNameAndSecurity();
     if (HasFatalFailure()) return;
     (this->*c.answer)();

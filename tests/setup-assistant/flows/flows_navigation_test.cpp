@@ -68,6 +68,8 @@ TEST_F(Navigation, BackRestoresTheStationAsLeftAndAnEditedAnswerIsWritten) {
   RunWizard([&] {
     ThroughTheWelcome();
     if (HasFatalFailure()) return;
+    PickFromTheList();
+    if (HasFatalFailure()) return;
     ThroughNameAndSecurity();
     if (HasFatalFailure()) return;
     // Forward three pages, changing the Internet side on the way.

@@ -94,6 +94,10 @@ class WirelessFlow : public NewStationSteps {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForPage(n::UnconfEZIntro));
     Next();
+    // Every station on the test's one link answers on whichever network
+    // the PC joined: with the home station there too, the user picks the
+    // new one from the list.
+    if (withHomeStation) PickFromTheList();
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
   }
 
@@ -198,11 +202,11 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
       Type(IDC_JS_VERIFY, L"correct horse battery");
     }
     Next();
-    ThroughPasswordAndWrite();
+    ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
   const std::vector<std::wstring> path = Path();
   EXPECT_TRUE(FollowsPath(path, {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork, n::SelectNetworkToJoin,
-                                 n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats}))
+                                 n::BasePWSetup, n::ConfirmEntireConfig, n::CongratsWhenJoin}))
       << Describe(path);
   const Store store = newStation.GetStore();
   EXPECT_EQ(Number(store, "syAP"), kCompactModel);
@@ -213,6 +217,8 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
 }
 
 TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
+  // The user types the home network's password and the main station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
   managertest::User::Get().stationPasswords = {L"sesame"};
   RunWizard([&] {
     ThroughTheIntro();
@@ -265,6 +271,8 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   // The new station refuses its new network name: the main station, already
   // written, is rolled back.
   newStation.Reset("element_status={\"72614e6d\":-12}");
+  // The user types the home network's password and the main station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
   managertest::User::Get().stationPasswords = {L"sesame"};
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
