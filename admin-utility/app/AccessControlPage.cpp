@@ -26,15 +26,6 @@ constexpr int kDescriptionColumnWidth = 250;
 
 std::u16string Path16(const std::wstring& path) { return std::u16string(path.begin(), path.end()); }
 
-fw::FileDialogOptions ListFileOptions(HWND owner) {
-  fw::FileDialogOptions options;
-  options.owner = owner;
-  options.filter = fw::LoadResString(IDS_LIST_FILE_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_LIST_FILE_EXTENSION);
-  options.fileName = fw::LoadResString(IDS_AC_FILE_NAME);
-  return options;
-}
-
 }  // namespace
 
 AccessControlPage::AccessControlPage() : ConfigPage(IDD_ACCESS_CONTROL_PAGE), m_changes(0) {
@@ -184,16 +175,14 @@ void AccessControlPage::OnRevert() { UpdatePageFromBaseStation(); }
 
 void AccessControlPage::OnImport() {
   if (!Editable()) return;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
   std::wstring path;
-  if (fw::RunOpenFileDialog(options, &path)) ImportFrom(path);
+  if (ChooseListFile(m_hWnd, IDS_AC_FILE_NAME, false, &path)) ImportFrom(path);
 }
 
 void AccessControlPage::OnExport() {
   if (!Editable()) return;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
   std::wstring path;
-  if (fw::RunSaveFileDialog(options, &path)) ExportTo(path);
+  if (ChooseListFile(m_hWnd, IDS_AC_FILE_NAME, true, &path)) ExportTo(path);
 }
 
 void AccessControlPage::ImportFrom(const std::wstring& path) {

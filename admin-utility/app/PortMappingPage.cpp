@@ -22,15 +22,6 @@ constexpr int kColumnWidth = 128;  // pixels at 96 DPI
 
 std::u16string Path16(const std::wstring& path) { return std::u16string(path.begin(), path.end()); }
 
-fw::FileDialogOptions ListFileOptions(HWND owner) {
-  fw::FileDialogOptions options;
-  options.owner = owner;
-  options.filter = fw::LoadResString(IDS_LIST_FILE_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_LIST_FILE_EXTENSION);
-  options.fileName = fw::LoadResString(IDS_PM_FILE_NAME);
-  return options;
-}
-
 }  // namespace
 
 PortMappingPage::PortMappingPage() : ConfigPage(IDD_PORT_MAPPING_PAGE), m_changes(0) {
@@ -169,16 +160,14 @@ void PortMappingPage::OnRevert() { UpdatePageFromBaseStation(); }
 
 void PortMappingPage::OnImport() {
   if (!Editable()) return;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
   std::wstring path;
-  if (fw::RunOpenFileDialog(options, &path)) ImportFrom(path);
+  if (ChooseListFile(m_hWnd, IDS_PM_FILE_NAME, false, &path)) ImportFrom(path);
 }
 
 void PortMappingPage::OnExport() {
   if (!Editable()) return;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
   std::wstring path;
-  if (fw::RunSaveFileDialog(options, &path)) ExportTo(path);
+  if (ChooseListFile(m_hWnd, IDS_PM_FILE_NAME, true, &path)) ExportTo(path);
 }
 
 void PortMappingPage::ImportFrom(const std::wstring& path) {

@@ -22,16 +22,6 @@ const int kLanControls[] = {IDC_SNMP_LAN_READ_LABEL, IDC_SNMP_LAN_READ, IDC_SNMP
 
 bool Checked(HWND page, int id) { return GetDlgItemCheck(page, id) == BST_CHECKED; }
 
-fw::FileDialogOptions ListFileOptions(HWND owner) {
-  fw::FileDialogOptions options;
-  options.owner = owner;
-  options.filter = fw::LoadResString(IDS_LIST_FILE_FILTER);
-  options.defaultExtension = fw::LoadResString(IDS_LIST_FILE_EXTENSION);
-  options.fileName = fw::LoadResString(IDS_SNMP_FILE_NAME);
-  options.flags = OFN_ENABLESIZING;
-  return options;
-}
-
 }  // namespace
 
 SNMPPage::SNMPPage() : ConfigPage(IDD_SNMP_PAGE) {
@@ -184,8 +174,7 @@ void SNMPPage::OnRemove() {
 
 void SNMPPage::OnImport() {
   std::wstring path;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
-  if (!fw::RunOpenFileDialog(options, &path)) return;
+  if (!ChooseListFile(m_hWnd, IDS_SNMP_FILE_NAME, false, &path)) return;
   ImportFromFile(path);
 }
 
@@ -214,8 +203,7 @@ void SNMPPage::ImportFromFile(const std::wstring& path) {
 
 void SNMPPage::OnExport() {
   std::wstring path;
-  fw::FileDialogOptions options = ListFileOptions(m_hWnd);
-  if (!fw::RunSaveFileDialog(options, &path)) return;
+  if (!ChooseListFile(m_hWnd, IDS_SNMP_FILE_NAME, true, &path)) return;
   ExportToFile(path);
 }
 

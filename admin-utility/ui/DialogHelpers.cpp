@@ -1,6 +1,7 @@
 #include "admin-utility/ui/DialogHelpers.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <cerrno>
 #include <cmath>
@@ -11,9 +12,11 @@
 #include "admin-utility/lib/TextHelpers.h"
 #include "basestation/core/TextConversion.h"
 #include "basestation/core/TextParsers.h"
+#include "framework/FileDialog.h"
 #include "framework/PropertySheet.h"
 #include "framework/Strings.h"
 #include "framework/Wnd.h"
+#include "resources/admin-utility/resource.h"
 
 namespace {
 
@@ -250,4 +253,14 @@ int GetFirstSelectedListRow(HWND dialog, int id) {
   HWND control = Item(dialog, id);
   if (control == nullptr) return -1;
   return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+BOOL ChooseListFile(HWND owner, UINT fileNameId, bool save, std::wstring* path) {
+  fw::FileDialogOptions options;
+  options.owner = owner;
+  options.filter = fw::LoadResString(IDS_LIST_FILE_FILTER);
+  options.defaultExtension = fw::LoadResString(IDS_LIST_FILE_EXTENSION);
+  options.fileName = fw::LoadResString(fileNameId);
+  options.flags = OFN_ENABLESIZING;
+  return save ? fw::RunSaveFileDialog(options, path) : fw::RunOpenFileDialog(options, path);
 }

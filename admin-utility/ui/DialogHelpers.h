@@ -79,3 +79,7 @@ BOOL PlaceSheetInControl(CPropertySheet& sheet, CWnd* dialog, int placeholderId)
 
 // The first selected row of a list-view control, or -1.
 int GetFirstSelectedListRow(HWND dialog, int id);
+
+// Asks where to read or write one of the list tabs' tab-delimited text files,
+// offering the file name `fileNameId`. FALSE when the user cancels.
+BOOL ChooseListFile(HWND owner, UINT fileNameId, bool save, std::wstring* path);

@@ -19,6 +19,10 @@ namespace flowtest {
 namespace {
 
 const wchar_t kProductKey[] = L"SOFTWARE\\Orbel Computer, Inc.\\Ventora";
+// Posted to the sheet: it sets the event in wParam once every message posted
+// before it was handled.
+const UINT kFlush = WM_APP + 0x52;
+
 // Fast enough that each flow takes seconds, slow enough for discovery's
 // real-time answers to arrive inside the sped-up detection waits.
 const uint32_t kSpeedup = 20;
@@ -80,6 +84,10 @@ void FlowTest::RunWizard(const std::function<void()>& drive) {
   m_sheet->SetWizardMode();
   m_sheet->SetTitle(L"Ventora Setup Assistant");
   sheettest::BindRunner(*m_sheet);
+  m_sheet->BindMessage(kFlush, [](WPARAM event, LPARAM) -> LRESULT {
+    SetEvent(reinterpret_cast<HANDLE>(event));
+    return 0;
+  });
   guitest::DialogDriver driver(&sheettest::IsSheet,
                                [&](DWORD, HWND sheet) {
                                  m_sheetWindow = sheet;
@@ -102,7 +110,12 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
       shown = !m_sheet->Engine().InTransition() && m_sheet->GetCurrentNode() == node && page != nullptr &&
               page->GetNodeName() == node;
     });
-    if (shown) return true;
+    if (shown) {
+      // A page sets its buttons by posted messages: they are in place
+      // before the user's first click.
+      Settle();
+      return true;
+    }
     if (GetTickCount() - start > timeoutMs) {
       std::wstring at;
       OnUi([&] { at = m_sheet->GetCurrentNode(); });
@@ -147,6 +160,13 @@ bool FlowTest::SelectRow(UINT listId, const std::wstring& mac) {
 
 HWND FlowTest::Page() { return reinterpret_cast<HWND>(SendMessageW(m_sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
+void FlowTest::Settle() {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  PostMessageW(m_sheetWindow, kFlush, reinterpret_cast<WPARAM>(event), 0);
+  WaitForSingleObject(event, 30000);
+  CloseHandle(event);
+}
+
 uint32_t FlowTest::Ticket() {
   uint32_t ticket = 0;
   OnUi([&] { ticket = m_sheet->Engine().ActiveTicket(); });
@@ -155,6 +175,7 @@ uint32_t FlowTest::Ticket() {
 
 void FlowTest::Press(int button, bool leaves) {
   HWND control = GetDlgItem(m_sheetWindow, button == PSBTN_NEXT ? ID_WIZNEXT : ID_WIZBACK);
+  Settle();
   DWORD start = GetTickCount();
   while (!IsWindowEnabled(control) && GetTickCount() - start < 20000) Sleep(20);
   EXPECT_TRUE(IsWindowEnabled(control)) << "the button stayed disabled";

@@ -40,6 +40,8 @@ class FlowTest : public testing::Test {
   void Close();
   HWND Page();
   uint32_t Ticket();
+  // Returns once the sheet handled every message posted to it so far.
+  void Settle();
   // What a user does on the shown page: each control tells the page, as
   // its own input would.
   void Click(UINT id);
