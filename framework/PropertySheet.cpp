@@ -202,7 +202,9 @@ bool CPropertySheet::CreatePageWindow(CPropertyPage* page) {
 
 BOOL CPropertySheet::OnInitDialog() {
   HFONT font = GetFont();
-  DWORD tabStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | (m_wizard ? 0 : WS_VISIBLE);
+  // More tabs than one row holds wrap into further rows, as the tabs of
+  // the system's own sheets do, rather than hiding behind scroll arrows.
+  DWORD tabStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | (m_wizard ? 0 : WS_VISIBLE | TCS_MULTILINE);
   HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", tabStyle, 0, 0, 100, 100, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTabControlId)),
                              AfxGetInstanceHandle(), nullptr);
@@ -242,6 +244,12 @@ void CPropertySheet::LayOut() {
   if (!m_wizard) {
     RECT display = {0, 0, maxW, maxH};
     RECT outer = display;
+    m_tab.AdjustRect(TRUE, &outer);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    // The number of tab rows follows from the control's width: give it its
+    // width first, then ask again for the room the rows take.
+    m_tab.MoveWindow(outer, FALSE);
+    outer = display;
     m_tab.AdjustRect(TRUE, &outer);
     OffsetRect(&display, -outer.left, -outer.top);
     OffsetRect(&outer, -outer.left, -outer.top);
@@ -323,11 +331,11 @@ BOOL CPropertySheet::Activate(int index, bool askActive) {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
-  if (SwitchPageByKey(msg)) return TRUE;
+  if (m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && HandlePageKey(msg)) return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
 
-bool CPropertySheet::SwitchPageByKey(const MSG* msg) {
+bool CPropertySheet::HandlePageKey(const MSG* msg) {
   if (m_wizard || m_hWnd == nullptr || msg->message != WM_KEYDOWN) return false;
   if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
   int step = 0;
@@ -340,9 +348,10 @@ bool CPropertySheet::SwitchPageByKey(const MSG* msg) {
   // Tabs hidden: the page is chosen some other way (a list on the page
   // around the sheet), and the keys move that page's own sheet instead.
   if (m_tab.m_hWnd == nullptr || !::IsWindowVisible(m_tab.m_hWnd)) return false;
-  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return false;
-  // A control that takes every key (a multi-line edit) keeps these too.
-  if (::SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE)
+  // A control that takes every key (a multi-line edit, an open drop-down
+  // list) keeps these too.
+  if (msg->hwnd != nullptr &&
+      (::SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE))
     return false;
   const int count = GetPageCount();
   if (count < 2 || m_activeIndex < 0) return true;

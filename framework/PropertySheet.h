@@ -118,6 +118,10 @@ class CPropertySheet : public CDialog {
   // in the sheet; a sheet that hides its tabs leaves the keys to the sheet
   // around it.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The same keys typed anywhere else, for a dialog around an embedded
+  // sheet whose own controls (buttons below the sheet) should switch its
+  // tabs too; true when the key was taken.
+  bool HandlePageKey(const MSG* msg);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -125,7 +129,6 @@ class CPropertySheet : public CDialog {
   std::vector<BYTE> BuildTemplate(DWORD style, DWORD exStyle) const;
   bool CreatePageWindow(CPropertyPage* page);
   BOOL Activate(int index, bool askActive);
-  bool SwitchPageByKey(const MSG* msg);
   void WizardBack();
   void WizardNext();
   void WizardFinish();

@@ -502,6 +502,10 @@ void ConfigDialog::OnClose() {
 }
 
 BOOL ConfigDialog::PreTranslateMessage(MSG* msg) {
+  // Ctrl+Tab and its kin switch the tabs from the controls below the sheet
+  // as well (keys typed inside the sheet reached it before this).
+  if (m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && m_sheet.HandlePageKey(msg))
+    return TRUE;
   if (m_accelerators != nullptr && m_hWnd != nullptr && msg->message >= WM_KEYFIRST &&
       msg->message <= WM_KEYLAST && TranslateAcceleratorW(m_hWnd, m_accelerators, msg))
     return TRUE;

@@ -47,6 +47,8 @@ NetworkPage::NetworkPage()
       m_loadedLease(0),
       m_loadedLeaseUnit(-1),
       m_filling(false) {
+  m_loadedAddressing = Addressing{false, false, -1, 0, 0, 0, 0};
+  for (uint32_t& a : m_loadedAddresses) a = 0;
   BindCommand(IDC_NET_DISTRIBUTE, [this] { OnDistributeClick(); });
   BindCommand(IDC_NET_SHARE_ADDRESS, [this] { OnShareClick(); });
   BindCommand(IDC_NET_SHARE_RANGE, [this] { OnShareClick(); });
@@ -107,6 +109,12 @@ void NetworkPage::UpdatePageFromBaseStation() {
   ShowDlgItem(m_hWnd, IDC_NET_LDAP_LABEL, ldap);
   ShowDlgItem(m_hWnd, IDC_NET_LDAP, ldap);
   m_ldap.SetWindowText(fw::Utf8ToWide(r.dh95));
+  // The edits hold fewer characters than a station may store: a longer
+  // text shows cut, and is written back whole unless the user edits it.
+  m_loadedMessage = r.dhMg;
+  m_loadedMessageShown = m_message.GetWindowText();
+  m_loadedLdap = r.dh95;
+  m_loadedLdapShown = m_ldap.GetWindowText();
 
   SetDlgItemText(IDC_NET_HOST_PREFIX, fw::FormatString(L"%u.%u.%u.", r.dhBg >> 24, (r.dhBg >> 16) & 0xFF,
                                                         (r.dhBg >> 8) & 0xFF));
@@ -114,8 +122,23 @@ void NetworkPage::UpdatePageFromBaseStation() {
   SetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST,
                   r.HasCapability(FourCC("NDeH")) && hostByte != 0 ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE, hostByte != 0 ? static_cast<long>(hostByte) : kDefaultHostByte);
+  m_loadedAddressing = CurrentAddressing();
+  m_loadedAddresses[0] = r.laIP;
+  m_loadedAddresses[1] = r.laSM;
+  m_loadedAddresses[2] = r.dhBg;
+  m_loadedAddresses[3] = r.dhEn;
   RefreshEnabling(true);
   m_filling = false;
+}
+
+NetworkPage::Addressing NetworkPage::CurrentAddressing() const {
+  return Addressing{Distributing(),
+                    GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED,
+                    m_rangeRow,
+                    m_rangeBase,
+                    m_rangeCount,
+                    ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN),
+                    ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END)};
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +229,9 @@ bool NetworkPage::LeaseSeconds(uint32_t* seconds) const {
 BOOL NetworkPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
+  // A wireless client shows its distribution off and unchangeable: what the
+  // station keeps for the day it makes its own network again is left alone.
+  if (!IsDlgItemEnabled(m_hWnd, IDC_NET_DISTRIBUTE)) return TRUE;
   const bool distribute = Distributing();
   const bool nat = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED;
   r.raDS = distribute ? 1 : 0;
@@ -228,14 +254,22 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
     r.dhBg = kFixedRangeBegin;
     r.dhEn = kFixedRangeEnd;
   }
+  if (CurrentAddressing() == m_loadedAddressing) {
+    r.laIP = m_loadedAddresses[0];
+    r.laSM = m_loadedAddresses[1];
+    r.dhBg = m_loadedAddresses[2];
+    r.dhEn = m_loadedAddresses[3];
+  }
   if (distribute) {
     uint32_t lease = 0;
     if (m_leaseUnit == m_loadedLeaseUnit && GetDlgItemText(IDC_NET_LEASE) == m_loadedLeaseText)
       r.dhLe = m_loadedLease;  // 100000 s shows as 27 hours: an untouched lease is not rounded down
     else if (LeaseSeconds(&lease))
       r.dhLe = lease;
-    r.dhMg = fw::WideToUtf8(m_message.GetWindowText());
-    r.dh95 = fw::WideToUtf8(m_ldap.GetWindowText());
+    const std::wstring message = m_message.GetWindowText();
+    r.dhMg = message == m_loadedMessageShown ? m_loadedMessage : fw::WideToUtf8(message);
+    const std::wstring ldapName = m_ldap.GetWindowText();
+    r.dh95 = ldapName == m_loadedLdapShown ? m_loadedLdap : fw::WideToUtf8(ldapName);
   }
   const bool defaultHost = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED;
   r.nDMZ = defaultHost ? (r.dhBg & 0xFFFFFF00u) | (static_cast<uint32_t>(ReadDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE)) & 0xFF)

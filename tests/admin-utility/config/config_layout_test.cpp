@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <cwctype>
@@ -99,6 +100,28 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     std::wstring name = L"config-tab-" + Text(w->Sheet().GetPage(page)->m_hWnd);
     for (wchar_t& c : name) c = (c == L' ') ? L'-' : static_cast<wchar_t>(towlower(c));
     SaveWindowPicture(w.hwnd, name.c_str());
+  }
+  // Every tab shows whole, in as many rows as they take (none scrolled out
+  // of sight), and the pages begin below the rows.
+  {
+    record.hw01 = 0;  // a modem: the Dial-In tab
+    record.auPr = 1;  // the Music tab
+    ConfigWindow all(&record);
+    ASSERT_TRUE(all.Alive());
+    CTabCtrl& tabs = all->Sheet().GetTabControl();
+    const RECT client = tabs.GetClientRect();
+    int rowsBottom = 0;
+    for (int i = 0; i < tabs.GetItemCount(); ++i) {
+      const RECT item = tabs.GetItemRect(i);
+      EXPECT_GE(item.left, client.left) << i;
+      EXPECT_LE(item.right, client.right) << i;
+      rowsBottom = std::max(rowsBottom, static_cast<int>(item.bottom));
+    }
+    EXPECT_EQ(FindWindowExW(tabs.m_hWnd, nullptr, L"msctls_updown32", nullptr), nullptr) << "tabs scroll";
+    RECT page = all->Sheet().GetActivePage()->GetWindowRect();
+    MapWindowPoints(nullptr, tabs.m_hWnd, reinterpret_cast<POINT*>(&page), 2);
+    EXPECT_GE(page.top, rowsBottom);
+    SaveWindowPicture(all.hwnd, L"config-all-tabs");
   }
   // The buttons below the sheet stay inside the window.
   RECT client = w->GetClientRect();

@@ -48,7 +48,8 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
   EXPECT_EQ(Text(w.hwnd), L"Configure \"Garden Station\" Base Station");
-  EXPECT_EQ(w.Tabs(), (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
+  EXPECT_EQ(w.Tabs(), (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Network", L"Port Mapping", L"Access Control",
+                                             L"Authentication", L"WDS"}));
   // Every shown page's window exists from the start, not only the first.
   EXPECT_NE(w.PageWindow(kConfigPageVentora), nullptr);
   EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Garden Station");
@@ -68,9 +69,9 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
 }
 
 // Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp move between the
-// window's tabs wherever the focus is, also from inside the Internet page's
-// own sheet, whose page the connection list chooses: the keys leave the
-// connection kind alone.
+// window's tabs wherever the focus is in the window, also from inside the
+// Internet page's own sheet, whose page the connection list chooses: the
+// keys leave the connection kind alone.
 TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
   BaseStation record = StationRecord();
   ConfigWindow w(&record);
@@ -105,6 +106,12 @@ TEST_F(ConfigWindowTest, ControlTabMovesBetweenTheTabsFromAnywhere) {
     EXPECT_EQ(sheet.GetActiveIndex(), expected);
   }
   EXPECT_EQ(expected, 0);
+  // From the controls below the sheet as well.
+  for (int id : {IDOK, IDC_PROFILE}) {
+    SetFocus(GetDlgItem(w.hwnd, id));
+    PressKey(GetFocus(), VK_NEXT, {VK_CONTROL});
+    EXPECT_EQ(sheet.GetActiveIndex(), ++expected) << id;
+  }
   EXPECT_EQ(w.Selection(kConfigPageInternet, IDC_IN_CONNECT), kind);
   EXPECT_TRUE(w->IsUnchanged());
 }

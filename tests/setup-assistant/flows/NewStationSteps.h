@@ -1,0 +1,89 @@
+// The common start of the runs that set up the new station over the wire:
+// welcome, "a new base station", the station picked from the list and read,
+// then a network name and security of the user's own.
+#pragma once
+
+#include "FlowSupport.h"
+
+#include "resources/setup-assistant/resource.h"
+#include "setup-assistant/lib/UiNodes.h"
+
+namespace flowtest {
+
+const wchar_t kNewStationMacText[] = L"00:16:CB:0A:0B:0C";
+
+class NewStationSteps : public FlowTest {
+ protected:
+  // Welcome, then "set up a new base station" once discovery lists it.
+  void ThroughTheWelcome() {
+    ASSERT_TRUE(WaitForPage(uinode::WelcomeScreen));
+    // A press that reaches the sheet while it is still starting up can be
+    // lost under load; a user would press again, and so does this.
+    for (int attempt = 0; attempt < 3 && CurrentNode() == uinode::WelcomeScreen; ++attempt) {
+      Next(false);
+      for (int i = 0; i < 100 && CurrentNode() == uinode::WelcomeScreen; ++i) Sleep(50);
+    }
+    ASSERT_TRUE(WaitForPage(uinode::WelcomeBack));
+    CBaseStation* found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      OnUi([&] {
+        SheetObject().GetStationManager()->RefreshBaseStations();
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
+      });
+      if (found == nullptr) Sleep(100);
+    }
+    ASSERT_NE(found, nullptr) << "discovery never listed the new station";
+    Next();
+  }
+
+  // The new station picked from the list of stations found.
+  void PickFromTheList() {
+    ASSERT_TRUE(WaitForPage(uinode::AskWhichUnconfVentoraBaseStation, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    Next();
+  }
+
+  // The station's name and a WPA2 network.
+  void ThroughNameAndSecurity() {
+    ASSERT_TRUE(WaitForPage(uinode::NetworkNameSetup, 60000));
+    Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
+    Type(IDC_NN_BASE_NAME, L"Lamp Room");
+    Next();
+    ASSERT_TRUE(WaitForPage(uinode::WirelessSecuritySetup));
+    Click(IDC_SEC_WPA);
+    Type(IDC_SEC_PASSWORD, L"keep the light on");
+    Type(IDC_SEC_VERIFY, L"keep the light on");
+    Next();
+  }
+
+  // A new base-station password, then the summary and the write.
+  void ThroughPasswordAndWrite(const std::wstring& last = uinode::Congrats) {
+    ASSERT_TRUE(WaitForPage(uinode::BasePWSetup));
+    Type(IDC_BPW_PASSWORD, L"open sesame");
+    Type(IDC_BPW_VERIFY, L"open sesame");
+    Next();
+    ASSERT_TRUE(WaitForPage(uinode::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(last, 120000));
+    Finish();
+  }
+
+  std::wstring CurrentNode() {
+    std::wstring node;
+    OnUi([&] { node = SheetObject().GetCurrentNode(); });
+    return node;
+  }
+
+  // Next's state on the shown page.
+  bool NextEnabled() {
+    // Pages decide their buttons by a posted message: let it arrive.
+    Sleep(100);
+    return IsWindowEnabled(GetDlgItem(Sheet(), ID_WIZNEXT)) != FALSE;
+  }
+};
+
+inline std::vector<uint8_t> Be32(uint32_t a) {
+  return {uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
+}
+
+}  // namespace flowtest

@@ -1,0 +1,299 @@
+// The wizard on a PC with a wireless interface (the stand-in wireless
+// service over the PC's link): the new station's own network joined and the
+// station found over it, then a network of its own, joining the home
+// network, or extending it.
+#include <gtest/gtest.h>
+
+#include "NewStationSteps.h"
+
+#include <prsht.h>
+
+#include "WirelessTestSupport.h"
+#include "basestation/core/WizardConverters.h"
+#include "basestation/net/UnusedAddress.h"
+#include "framework/Strings.h"
+#include "setup-assistant/app/CBaseStationManager.h"
+
+using namespace flowtest;
+using managertest::Number;
+using managertest::Store;
+using managertest::Text;
+namespace n = uinode;
+
+namespace {
+
+const char kNewNetwork[] = "Orbel Network 0a0b0c";
+const uint32_t kCompactModel = 102;
+
+uint32_t NobodyAnswers(uint32_t) { return kArpNoReply; }
+
+class WirelessFlow : public NewStationSteps {
+ protected:
+  void SetUp() override {
+    NewStationSteps::SetUp();
+    if (IsSkipped()) return;
+    provisioning.reset(new ProvisioningServer);
+    standin.reset(new StandinDll("capabilities"));
+    ASSERT_NE(standin->control(), nullptr);
+    const std::wstring guid = AdapterGuid(managertest::kPcAddress);
+    ASSERT_FALSE(guid.empty()) << "no adapter with " << managertest::kPcAddress;
+    (*standin)->AddInterface(guid.c_str(), TRUE);
+    const DWORD wpa2[] = {kWzcAuthWpa2Psk, kWzcPrivacyAes, 6, 6};
+    (*standin)->SetCapabilities(wpa2, 2);
+    // The new station's own network, open, as it leaves the factory.
+    WzcStandinNetwork air = AirNetwork(kNewNetwork, kWzcAuthOpen, kWzcPrivacyNone, nullptr, 0, 2);
+    std::memcpy(air.bssid, managertest::kNewStationMac, 6);
+    (*standin)->AddNetwork(air);
+    SetArpProbe(&NobodyAnswers);
+  }
+  void TearDown() override {
+    FlowTest::TearDown();
+    if (standin && standin->control() != nullptr) {
+      EXPECT_EQ((*standin)->Outstanding(), 0) << "buffers the wireless service handed out were not given back";
+    }
+    standin.reset();
+    provisioning.reset();
+    SetArpProbe(nullptr);
+  }
+
+  // A WPA2 network in the air whose key is that of `passphrase`, sent by
+  // the station `bssid`.
+  void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+    CBaseStation like;
+    like.m_networkName = std::u16string(ssid, ssid + std::strlen(ssid));
+    like.m_securityLevel = kSecLevelWPA2;
+    like.m_networkKey = passphrase;
+    std::vector<uint8_t> key;
+    CBaseStationAccess access;
+    ASSERT_EQ(access.MakeWirelessProfile(&like, key), 0);
+    ASSERT_EQ(key.size(), 32u);
+    WzcStandinNetwork air = AirNetwork(ssid, kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2);
+    std::memcpy(air.bssid, bssid, 6);
+    (*standin)->AddNetwork(air);
+  }
+
+  std::string Associated() {
+    char ssid[33] = {};
+    (*standin)->GetAssociated(ssid);
+    return ssid;
+  }
+
+  // The last list of preferred networks the PC's service was given.
+  std::vector<WzcStandinGivenEntry> LastGivenList() {
+    const DWORD lists = (*standin)->ListsGiven();
+    if (lists == 0) return {};
+    std::vector<WzcStandinGivenEntry> entries(8);
+    entries.resize((*standin)->GivenList(lists - 1, entries.data(), 8, nullptr));
+    return entries;
+  }
+
+  // Welcome, "a new base station", its network joined from the intro, and
+  // the station read over it.
+  void ThroughTheIntro() {
+    ThroughTheWelcome();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::UnconfEZIntro));
+    Next();
+    // Every station on the test's one link answers on whichever network
+    // the PC joined: with the home station there too, the user picks the
+    // new one from the list.
+    if (withHomeStation) PickFromTheList();
+    ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
+  }
+
+  // Joining or extending: the network picked on the list page with the
+  // station's new name.
+  void PickNetwork(const std::wstring& node, const wchar_t* network) {
+    ASSERT_TRUE(WaitForPage(node));
+    HWND combo = GetDlgItem(Page(), IDC_JS_NETWORK);
+    int index = -1;
+    for (int i = 0; i < 100 && index < 0; ++i) {
+      index = static_cast<int>(
+          SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(network)));
+      if (index < 0) Sleep(50);
+    }
+    ASSERT_GE(index, 0) << "the list has no " << fw::WideToUtf8(network);
+    Choose(IDC_JS_NETWORK, index);
+    Type(IDC_JS_NAME, L"Porch");
+  }
+
+  CBaseStation* Listed(const uint8_t mac[6]) {
+    CBaseStation* found = nullptr;
+    OnUi([&] { found = SheetObject().GetStationManager()->FindBaseStationByMAC(mac); });
+    return found;
+  }
+
+  std::unique_ptr<ProvisioningServer> provisioning;
+  std::unique_ptr<StandinDll> standin;
+};
+
+class WirelessNewStation : public WirelessFlow {};
+
+// Join and extend find the home station's network beside the new one.
+class WirelessHome : public WirelessFlow {
+ protected:
+  WirelessHome() { withHomeStation = true; }
+  void SetUp() override {
+    WirelessFlow::SetUp();
+    if (IsSkipped()) return;
+    AddWpa2Network("Home Net", u"correct horse battery", managertest::kHomeStationMac);
+  }
+};
+
+}  // namespace
+
+TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollowsTheNewName) {
+  // A public WAN address: no bridge-mode question on the way.
+  newStation.Set("waIP", Be32(0xCB007105));
+  bool overWireless = false;
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Associated(), kNewNetwork);
+    CBaseStation* station = Listed(managertest::kNewStationMac);
+    ASSERT_NE(station, nullptr);
+    OnUi([&] { overWireless = station->m_resolvedOverWireless != 0; });
+    Click(IDC_CJ_CREATE);
+    Next();
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Click(IDC_DHCP_USE);
+    Next();
+    // The station comes back under its new name, with the new key.
+    AddWpa2Network("Lighthouse", u"keep the light on", managertest::kNewStationMac);
+    ThroughPasswordAndWrite();
+  });
+  EXPECT_TRUE(overWireless) << "the station was found on the wireless interface";
+
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
+                                 n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
+                                 n::ConfirmEntireConfig, n::Congrats}))
+      << Describe(path);
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
+
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
+  EXPECT_EQ(Text(store, "raCr"), "keep the light on");
+  EXPECT_EQ(Text(store, "syNm"), "Lamp Room");
+
+  // The PC's profile names the new network, with its key, and it is on it.
+  const std::vector<WzcStandinGivenEntry> given = LastGivenList();
+  ASSERT_FALSE(given.empty());
+  EXPECT_STREQ(given[0].ssid, "Lighthouse");
+  EXPECT_EQ(given[0].privacy, kWzcPrivacyAes);
+  EXPECT_EQ(given[0].keyLength, 32u);
+  EXPECT_EQ(Associated(), "Lighthouse");
+}
+
+TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(IDC_JE_JOIN);
+    Next();
+    PickNetwork(n::SelectNetworkToJoin, L"Home Net");
+    if (IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) {
+      Type(IDC_JS_PASSWORD, L"correct horse battery");
+      Type(IDC_JS_VERIFY, L"correct horse battery");
+    }
+    Next();
+    ThroughPasswordAndWrite(n::CongratsWhenJoin);
+  });
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork, n::SelectNetworkToJoin,
+                                 n::BasePWSetup, n::ConfirmEntireConfig, n::CongratsWhenJoin}))
+      << Describe(path);
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Number(store, "syAP"), kCompactModel);
+  EXPECT_EQ(Text(store, "raNm"), "Home Net");
+  EXPECT_EQ(Number(store, "raSt"), 1u) << "a client of the home network";
+  EXPECT_EQ(Text(store, "syNm"), "Porch");
+  EXPECT_EQ(Associated(), "Home Net");
+}
+
+TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
+  // The user types the home network's password and the main station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
+  managertest::User::Get().stationPasswords = {L"sesame"};
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(IDC_JE_EXTEND);
+    Next();
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::Congrats})) << Describe(path);
+  const Store main = homeStation.GetStore();
+  EXPECT_EQ(Number(main, "wdFl"), 1u);
+  EXPECT_EQ(Text(main, "raNm"), "Home Net");
+  const Store remote = newStation.GetStore();
+  EXPECT_EQ(Text(remote, "raNm"), "Home Net");
+  EXPECT_EQ(Number(remote, "wdFl"), 2u);
+  EXPECT_EQ(Associated(), "Home Net");
+  EXPECT_NE(Log().find(L"master is up."), std::wstring::npos);
+  EXPECT_EQ(Log().find(L"Rollback"), std::wstring::npos);
+}
+
+TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
+  // The new station cannot carry WPA over its link to the main one.
+  newStation.Set("feat", managertest::Bytes("WPA-AES-WDS-"));
+  const Store homeBefore = homeStation.GetStore();
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(IDC_JE_EXTEND);
+    Next();
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ExtendNotAllowedOnWPAT38Remote, 60000));
+  });
+  EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
+  for (const StationEvent& e : homeStation.Log("request"))
+    EXPECT_NE(e.Field("command"), "21") << "nothing is written to the main station";
+}
+
+TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
+  // The new station refuses its new network name: the main station, already
+  // written, is rolled back.
+  newStation.Reset("element_status={\"72614e6d\":-12}");
+  // The user types the home network's password and the main station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
+  managertest::User::Get().stationPasswords = {L"sesame"};
+  const Store homeBefore = homeStation.GetStore();
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(IDC_JE_EXTEND);
+    Next();
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 120000));
+  });
+  const std::wstring log = Log();
+  EXPECT_NE(log.find(L"writing to remote failed"), std::wstring::npos);
+  EXPECT_NE(log.find(L"Rollback: Finished with error code 0"), std::wstring::npos);
+  std::vector<std::string> mainWrites;
+  for (const StationEvent& e : homeStation.Log("request"))
+    if (e.Field("command") == "21") mainWrites.push_back(e.Field("status"));
+  EXPECT_EQ(mainWrites, (std::vector<std::string>{"0", "0"})) << "written, then taken back";
+  EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
+  EXPECT_NE(Text(newStation.GetStore(), "raNm"), "Home Net");
+}
