@@ -66,8 +66,12 @@ class FakeManager : public NullStationOperations<IStationManager> {
   bool filterOn = false;
   std::u16string filterName;
   uint32_t forced[5] = {};
+  uint32_t layoutKind = 0;  // the wireless service's record layout
+  bool cardWpa2 = false;    // the PC's wireless card takes WPA2
 
   void Init() override { ++initCalls; }
+  uint32_t GetWirelessLayoutKind() override { return layoutKind; }
+  bool IsWPA2Supported() override { return cardWpa2; }
   int32_t GetLastStatus() override { return lastStatus; }
   bool IsWirelessAvailable() override { return stations.IsWirelessAvailable(); }
   uint32_t GetUnconfiguredCount() override { return stations.GetUnconfiguredCount(); }

@@ -485,6 +485,47 @@ TEST_F(PagesTest, CurrentSettingsWarnsOnceForAClientStationAndCancelPutsTheChoic
       });
 }
 
+TEST_F(PagesTest, CurrentSettingsWarnsBeforeWpa2OnlyWhenThePcsCardCannotDoIt) {
+  const struct {
+    uint32_t layout;
+    bool cardWpa2;
+    int reply;
+    bool asked;
+    const wchar_t* kept;
+  } cases[] = {
+      {3, false, IDCANCEL, true, L"128 bit WEP"},
+      {3, false, IDOK, true, L"WPA2 Personal"},
+      {3, true, IDCANCEL, false, L"WPA2 Personal"},
+      {2, false, IDCANCEL, false, L"WPA2 Personal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout * 10 + c.cardWpa2);
+    CBaseStation station = MakeStation(102);
+    station.m_securityLevel = kSecLevelWEP128;
+    station.m_networkKey = u"0123456789abc";
+    Answers::Get() = Answers();
+    Answers::Get().replies = {c.reply};
+    RunPage<CCurrentSettingsPage>(
+        [&](CConfigSheet& sheet) {
+          CurrentManager()->layoutKind = c.layout;
+          CurrentManager()->cardWpa2 = c.cardWpa2;
+          return new CCurrentSettingsPage(n::WelcomeScreen, sheet.GetStationManager());
+        },
+        &station, [&](DWORD, HWND sheet, CCurrentSettingsPage&) {
+          HWND window = PageWindow(sheet);
+          HWND combo = GetDlgItem(window, IDC_CS_SECURITY);
+          RunOnUiThread(sheet, [&] {
+            SelectText(combo, L"WPA2 Personal");
+            SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CS_SECURITY, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo));
+          });
+          EXPECT_EQ(SelectedText(combo), c.kept);
+        });
+    EXPECT_EQ(Answers::Get().texts.size(), c.asked ? 1u : 0u);
+    if (c.asked) EXPECT_EQ(Answers::Get().texts[0].substr(0, 48), L"Your wireless card does not support WPA2 but you");
+  }
+}
+
 TEST_F(PagesTest, StartAgainMovesOnWithEmptyFieldsAndStoresNothing) {
   CBaseStation station = MakeStation(102);
   const CBaseStation before = station;
