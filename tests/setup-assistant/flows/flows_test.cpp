@@ -87,6 +87,9 @@ class NewStation : public FlowTest {
 };
 
 class Failures : public NewStation {};
+// An older model the wizard cannot set up (its own fixture: the model is
+// announced when the station starts).
+class OlderModel : public NewStation {};
 
 }  // namespace
 
@@ -360,4 +363,35 @@ TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
   EXPECT_NE(Log().find(L"User said they don't want to try entering a password again."), std::wstring::npos);
   EXPECT_NE(Log().find(L"User canceled from entering base station password"), std::wstring::npos);
   EXPECT_EQ(Text(homeStation.GetStore(), "syNm"), "Home");
+}
+
+TEST_F(OlderModel, IsNotReadAndEndsOnThePageThatSaysSo) {
+  // It is never offered as a new station; chosen among all stations, the
+  // wizard says it cannot set it up.
+  RunWizard([&] {
+    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
+    CBaseStation* found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      OnUi([&] {
+        SheetObject().GetStationManager()->RefreshBaseStations();
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
+      });
+      if (found == nullptr) Sleep(100);
+    }
+    ASSERT_NE(found, nullptr) << "discovery never listed the station";
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
+  });
+  // Nothing was read or written.
+  EXPECT_EQ(Log().find(L"Trying to read from base station"), std::wstring::npos);
+  EXPECT_TRUE(Snapshots().empty());
+  EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Orbel Ventora 0a0b0c");
 }
