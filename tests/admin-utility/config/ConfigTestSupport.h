@@ -152,6 +152,28 @@ inline HWND FindDescendant(HWND parent, int id) {
   return search.found;
 }
 
+// The report lists under `root` whose columns together are wider than the
+// list (which then scrolls sideways before it holds a single row), by id.
+inline BOOL CALLBACK NoteOverfullList(HWND h, LPARAM p) {
+  wchar_t cls[32] = {};
+  GetClassNameW(h, cls, 32);
+  if (lstrcmpiW(cls, L"SysListView32") != 0 || (GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
+    return TRUE;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(h, LVM_GETHEADER, 0, 0));
+  const int count = header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  int width = 0;
+  for (int i = 0; i < count; ++i) width += static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, i, 0));
+  RECT client = {};
+  GetClientRect(h, &client);
+  if (width > client.right) reinterpret_cast<std::vector<int>*>(p)->push_back(GetDlgCtrlID(h));
+  return TRUE;
+}
+inline std::vector<int> OverfullLists(HWND root) {
+  std::vector<int> ids;
+  EnumChildWindows(root, &NoteOverfullList, reinterpret_cast<LPARAM>(&ids));
+  return ids;
+}
+
 // A dialog of the program's one message box, with its text.
 inline bool IsMessage(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 inline std::wstring MessageText(HWND h) { return Text(GetDlgItem(h, IDC_ERROR_MESSAGE)); }

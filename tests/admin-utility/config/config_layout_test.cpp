@@ -96,6 +96,7 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     PumpPending();
     SCOPED_TRACE(page);
     EXPECT_EQ(ClippedTexts(w.hwnd), std::vector<std::wstring>{});
+    EXPECT_EQ(OverfullLists(w.hwnd), std::vector<int>{});
     // One picture per tab, named after it.
     std::wstring name = L"config-tab-" + Text(w->Sheet().GetPage(page)->m_hWnd);
     for (wchar_t& c : name) c = (c == L' ') ? L'-' : static_cast<wchar_t>(towlower(c));

@@ -152,6 +152,8 @@ TEST_F(OptionsLayout, OptionsDialogAndEveryPage) {
   for (int i = 0; i < 5; ++i) {
     d.Sheet().SetActivePage(i);
     Check(d.m_hWnd, names[i]);
+    // Lists hold their columns without scrolling sideways.
+    EXPECT_EQ(OverfullLists(d.m_hWnd), std::vector<int>{});
     // The sheet stays above the buttons.
     EXPECT_LE(d.Sheet().GetRectInParent().bottom, CWnd(GetDlgItem(d.m_hWnd, IDOK)).GetRectInParent().top);
   }
