@@ -47,6 +47,8 @@ NetworkPage::NetworkPage()
       m_loadedLease(0),
       m_loadedLeaseUnit(-1),
       m_filling(false) {
+  m_loadedAddressing = Addressing{false, false, -1, 0, 0, 0, 0};
+  for (uint32_t& a : m_loadedAddresses) a = 0;
   BindCommand(IDC_NET_DISTRIBUTE, [this] { OnDistributeClick(); });
   BindCommand(IDC_NET_SHARE_ADDRESS, [this] { OnShareClick(); });
   BindCommand(IDC_NET_SHARE_RANGE, [this] { OnShareClick(); });
@@ -114,8 +116,23 @@ void NetworkPage::UpdatePageFromBaseStation() {
   SetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST,
                   r.HasCapability(FourCC("NDeH")) && hostByte != 0 ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE, hostByte != 0 ? static_cast<long>(hostByte) : kDefaultHostByte);
+  m_loadedAddressing = CurrentAddressing();
+  m_loadedAddresses[0] = r.laIP;
+  m_loadedAddresses[1] = r.laSM;
+  m_loadedAddresses[2] = r.dhBg;
+  m_loadedAddresses[3] = r.dhEn;
   RefreshEnabling(true);
   m_filling = false;
+}
+
+NetworkPage::Addressing NetworkPage::CurrentAddressing() const {
+  return Addressing{Distributing(),
+                    GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED,
+                    m_rangeRow,
+                    m_rangeBase,
+                    m_rangeCount,
+                    ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN),
+                    ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END)};
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +223,9 @@ bool NetworkPage::LeaseSeconds(uint32_t* seconds) const {
 BOOL NetworkPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
+  // A wireless client shows its distribution off and unchangeable: what the
+  // station keeps for the day it makes its own network again is left alone.
+  if (!IsDlgItemEnabled(m_hWnd, IDC_NET_DISTRIBUTE)) return TRUE;
   const bool distribute = Distributing();
   const bool nat = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED;
   r.raDS = distribute ? 1 : 0;
@@ -227,6 +247,12 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
     r.laSM = kFixedMask;
     r.dhBg = kFixedRangeBegin;
     r.dhEn = kFixedRangeEnd;
+  }
+  if (CurrentAddressing() == m_loadedAddressing) {
+    r.laIP = m_loadedAddresses[0];
+    r.laSM = m_loadedAddresses[1];
+    r.dhBg = m_loadedAddresses[2];
+    r.dhEn = m_loadedAddresses[3];
   }
   if (distribute) {
     uint32_t lease = 0;

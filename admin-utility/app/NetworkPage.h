@@ -47,6 +47,22 @@ class NetworkPage : public ConfigPage {
   // whole number.
   bool LeaseSeconds(uint32_t* seconds) const;
 
+  // What decides the addresses the page stores. While it is as the page
+  // was filled, the record's own addresses are kept: a new configuration
+  // whose addresses were never set is not given some by being looked at.
+  struct Addressing {
+    bool distribute, nat;
+    int row;
+    uint32_t base, count, begin, end;
+    bool operator==(const Addressing& o) const {
+      return distribute == o.distribute && nat == o.nat && row == o.row && base == o.base && count == o.count &&
+             begin == o.begin && end == o.end;
+    }
+  };
+  Addressing CurrentAddressing() const;
+  Addressing m_loadedAddressing;
+  uint32_t m_loadedAddresses[4];  // laIP, laSM, dhBg, dhEn
+
   uint32_t m_rangeBase;
   uint32_t m_rangeCount;
   int m_rangeRow;

@@ -67,6 +67,11 @@ inline BaseStation StationRecord() {
   r.raMd = 3;
   r.raPo = 90;
   r.waIP = 0x11000002;  // 17.0.0.2: a public address asks nothing as the window opens
+  // Sharing 10.0.1.x by NAT, as the simulated station does.
+  r.laIP = 0x0A000101;
+  r.laSM = 0xFFFFFF00;
+  r.dhBg = 0x0A000102;
+  r.dhEn = 0x0A0001C8;
   r.hw01 = 7;
   r.ctim = 1700000000;  // configured once: a station just reset to factory settings has 0
   r.m_accessPassword = "sesame";

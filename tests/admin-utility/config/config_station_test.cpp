@@ -170,7 +170,8 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // has, in order.
   std::vector<std::wstring> tabs;
   for (int i = 0; i < dialog->Sheet().GetPageCount(); ++i) tabs.push_back(Text(dialog->Sheet().GetPage(i)->m_hWnd));
-  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
+  EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Network", L"Port Mapping", L"Access Control",
+                                             L"Authentication", L"WDS"}));
   EXPECT_FALSE(dialog->IsPageShown(kConfigPageDialIn));
 
   // One field of each kind the Ventora page edits: a text and the power.

@@ -48,7 +48,8 @@ TEST_F(ConfigWindowTest, OpensWithTheTabsOfTheStation) {
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
   EXPECT_EQ(Text(w.hwnd), L"Configure \"Garden Station\" Base Station");
-  EXPECT_EQ(w.Tabs(), (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Authentication", L"WDS"}));
+  EXPECT_EQ(w.Tabs(), (std::vector<std::wstring>{L"Summary", L"Ventora", L"Internet", L"Network", L"Port Mapping", L"Access Control",
+                                             L"Authentication", L"WDS"}));
   // Every shown page's window exists from the start, not only the first.
   EXPECT_NE(w.PageWindow(kConfigPageVentora), nullptr);
   EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Garden Station");
