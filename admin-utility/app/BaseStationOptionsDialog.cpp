@@ -49,6 +49,12 @@ void BaseStationOptionsDialog::OnOK() {
   CDialog::OnOK();
 }
 
+BOOL BaseStationOptionsDialog::PreTranslateMessage(MSG* msg) {
+  if (m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && m_sheet.HandlePageKey(msg))
+    return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
 BOOL BaseStationOptionsDialog::Run(CWnd* parent, BaseStation& record) {
   BaseStationOptionsDialog dialog(parent, record);
   return dialog.DoModal() == IDOK;
