@@ -109,6 +109,12 @@ void NetworkPage::UpdatePageFromBaseStation() {
   ShowDlgItem(m_hWnd, IDC_NET_LDAP_LABEL, ldap);
   ShowDlgItem(m_hWnd, IDC_NET_LDAP, ldap);
   m_ldap.SetWindowText(fw::Utf8ToWide(r.dh95));
+  // The edits hold fewer characters than a station may store: a longer
+  // text shows cut, and is written back whole unless the user edits it.
+  m_loadedMessage = r.dhMg;
+  m_loadedMessageShown = m_message.GetWindowText();
+  m_loadedLdap = r.dh95;
+  m_loadedLdapShown = m_ldap.GetWindowText();
 
   SetDlgItemText(IDC_NET_HOST_PREFIX, fw::FormatString(L"%u.%u.%u.", r.dhBg >> 24, (r.dhBg >> 16) & 0xFF,
                                                         (r.dhBg >> 8) & 0xFF));
@@ -260,8 +266,10 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
       r.dhLe = m_loadedLease;  // 100000 s shows as 27 hours: an untouched lease is not rounded down
     else if (LeaseSeconds(&lease))
       r.dhLe = lease;
-    r.dhMg = fw::WideToUtf8(m_message.GetWindowText());
-    r.dh95 = fw::WideToUtf8(m_ldap.GetWindowText());
+    const std::wstring message = m_message.GetWindowText();
+    r.dhMg = message == m_loadedMessageShown ? m_loadedMessage : fw::WideToUtf8(message);
+    const std::wstring ldapName = m_ldap.GetWindowText();
+    r.dh95 = ldapName == m_loadedLdapShown ? m_loadedLdap : fw::WideToUtf8(ldapName);
   }
   const bool defaultHost = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED;
   r.nDMZ = defaultHost ? (r.dhBg & 0xFFFFFF00u) | (static_cast<uint32_t>(ReadDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE)) & 0xFF)

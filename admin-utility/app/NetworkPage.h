@@ -75,4 +75,8 @@ class NetworkPage : public ConfigPage {
   bool m_filling;
   FilteredEditText m_message;
   FilteredEditText m_ldap;
+  std::string m_loadedMessage;
+  std::wstring m_loadedMessageShown;
+  std::string m_loadedLdap;
+  std::wstring m_loadedLdapShown;
 };

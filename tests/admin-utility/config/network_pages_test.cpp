@@ -626,6 +626,12 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
         r.dhEn = Address(192, 168, 9, 120);
         r.laIP = Address(192, 168, 9, 1);
       },
+      [](BaseStation& r) {
+        // Longer than the edits show: written back whole, not cut.
+        r.dhMg = std::string(300, 'm');
+        r.AddCapability(FourCC("dh95"));
+        r.dh95 = std::string(280, 'l');
+      },
   };
   for (const auto& setup : records) {
     BaseStation record = Record();
