@@ -32,7 +32,7 @@ BOOL BaseStationOptionsDialog::OnInitDialog() {
     m_sheet.AddPage(Page(i));
     Page(i)->SetPropertySheet(&m_sheet);
   }
-  PlaceSheetInControl(m_sheet, this, IDC_OPT_SHEET);
+  if (PlaceSheetInControl(m_sheet, this, IDC_OPT_SHEET)) MakeRoomForSheet(m_sheet, this, IDC_OPT_SHEET);
   for (int i = 0; i < kPageCount; ++i) {
     if (m_shown[i]) Page(i)->UpdatePageFromBaseStation();
   }
@@ -47,6 +47,12 @@ void BaseStationOptionsDialog::OnOK() {
     if (m_shown[i] && !Page(i)->UpdateBaseStationFromPage()) break;
   }
   CDialog::OnOK();
+}
+
+BOOL BaseStationOptionsDialog::PreTranslateMessage(MSG* msg) {
+  if (m_hWnd != nullptr && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && m_sheet.HandlePageKey(msg))
+    return TRUE;
+  return CDialog::PreTranslateMessage(msg);
 }
 
 BOOL BaseStationOptionsDialog::Run(CWnd* parent, BaseStation& record) {

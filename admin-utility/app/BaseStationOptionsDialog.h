@@ -23,6 +23,8 @@ class BaseStationOptionsDialog : public CDialog {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // Ctrl+Tab and its kin switch the tabs from OK and Cancel as well.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   CPropertySheet& Sheet() { return m_sheet; }
   ConfigPage* Page(int index);

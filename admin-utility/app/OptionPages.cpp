@@ -1,5 +1,7 @@
 #include "admin-utility/app/OptionPages.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include <stdexcept>
@@ -258,13 +260,20 @@ BOOL USBPrinterPage::OnInitDialog() {
   ConfigPage::OnInitDialog();
   HWND list = GetDlgItem(IDC_OPT_PRINTERS);
   const UINT titles[] = {IDS_PRINTER_COLUMN_NAME, IDS_PRINTER_COLUMN_KIND};
+  // The columns share the list's width, leaving room for its scroll bar, so
+  // that the list never scrolls sideways at any DPI.
+  RECT client = {};
+  ::GetClientRect(list, &client);
+  const int columnWidth =
+      std::min<int>(fw::ScaleForWindow(m_hWnd, kPrinterColumnWidth),
+                    (client.right - GetSystemMetrics(SM_CXVSCROLL)) / 2);
   for (int i = 0; i < 2; ++i) {
     std::wstring title = fw::LoadResString(titles[i]);
     if (title.empty()) throw StatusCode(kGenericErr);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
-    column.cx = fw::ScaleForWindow(m_hWnd, kPrinterColumnWidth);
+    column.cx = columnWidth;
     column.pszText = &title[0];
     ::SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }

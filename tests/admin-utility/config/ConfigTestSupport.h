@@ -157,6 +157,53 @@ inline HWND FindDescendant(HWND parent, int id) {
   return search.found;
 }
 
+// The report lists under `root` whose columns together are wider than the
+// list (which then scrolls sideways before it holds a single row), by id.
+inline BOOL CALLBACK NoteOverfullList(HWND h, LPARAM p) {
+  wchar_t cls[32] = {};
+  GetClassNameW(h, cls, 32);
+  if (lstrcmpiW(cls, L"SysListView32") != 0 || (GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
+    return TRUE;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(h, LVM_GETHEADER, 0, 0));
+  const int count = header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  int width = 0;
+  for (int i = 0; i < count; ++i) width += static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, i, 0));
+  RECT client = {};
+  GetClientRect(h, &client);
+  if (width > client.right) reinterpret_cast<std::vector<int>*>(p)->push_back(GetDlgCtrlID(h));
+  return TRUE;
+}
+inline std::vector<int> OverfullLists(HWND root) {
+  std::vector<int> ids;
+  EnumChildWindows(root, &NoteOverfullList, reinterpret_cast<LPARAM>(&ids));
+  return ids;
+}
+
+// The controls of `dialog` that Tab stops at, in the order it visits them,
+// whose place is not after the one before it in reading order (top to
+// bottom, and left to right within a row): each as "previous -> next" ids.
+// Controls that overlap vertically count as one row.
+inline std::vector<std::string> TabOrderJumps(HWND dialog) {
+  std::vector<std::pair<int, RECT>> stops;
+  for (HWND h = GetWindow(dialog, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongW(h, GWL_STYLE);
+    if (!(style & WS_TABSTOP) || !(style & WS_VISIBLE)) continue;
+    RECT r = {};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    stops.emplace_back(GetDlgCtrlID(h), r);
+  }
+  std::vector<std::string> jumps;
+  for (size_t i = 1; i < stops.size(); ++i) {
+    const RECT& a = stops[i - 1].second;
+    const RECT& b = stops[i].second;
+    const bool sameRow = b.top < a.bottom && a.top < b.bottom;
+    const bool after = sameRow ? b.left >= a.left : b.top >= a.top;
+    if (!after) jumps.push_back(std::to_string(stops[i - 1].first) + " -> " + std::to_string(stops[i].first));
+  }
+  return jumps;
+}
+
 // A dialog of the program's one message box, with its text.
 inline bool IsMessage(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 inline std::wstring MessageText(HWND h) { return Text(GetDlgItem(h, IDC_ERROR_MESSAGE)); }

@@ -68,6 +68,7 @@ void Look(CDialog& dialog, UINT templateId, const wchar_t* name) {
   dialog.ShowWindow(SW_SHOW);
   PumpPending();
   EXPECT_EQ(ClippedTexts(dialog.m_hWnd), std::vector<std::wstring>{});
+  EXPECT_EQ(TabOrderJumps(dialog.m_hWnd), std::vector<std::string>{});
   SaveWindowPicture(dialog.m_hWnd, name);
   dialog.DestroyWindow();
   PumpPending();
@@ -96,6 +97,10 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     PumpPending();
     SCOPED_TRACE(page);
     EXPECT_EQ(ClippedTexts(w.hwnd), std::vector<std::wstring>{});
+    EXPECT_EQ(OverfullLists(w.hwnd), std::vector<int>{});
+    // Tab goes through the page as it reads.
+    EXPECT_EQ(TabOrderJumps(w->Sheet().GetPage(page)->m_hWnd), std::vector<std::string>{})
+        << fw::WideToUtf8(Text(w->Sheet().GetPage(page)->m_hWnd));
     // One picture per tab, named after it.
     std::wstring name = L"config-tab-" + Text(w->Sheet().GetPage(page)->m_hWnd);
     for (wchar_t& c : name) c = (c == L' ') ? L'-' : static_cast<wchar_t>(towlower(c));

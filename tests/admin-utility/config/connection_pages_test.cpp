@@ -924,6 +924,7 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     fits(w.PageWindow(tab.first), fw::WideToUtf8(tab.second).c_str());
     w->Sheet().SetActivePage(w.Page(tab.first));
     PumpPending();
+    EXPECT_EQ(TabOrderJumps(w.PageWindow(tab.first)), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
   w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
@@ -931,6 +932,8 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     fits(SubPageWindow(w, i), ("sub-page " + std::to_string(i)).c_str());
     Internet(w)->SubSheet().SetActivePage(i);
     PumpPending();
+    // Tab goes through each kind's fields as they read.
+    EXPECT_EQ(TabOrderJumps(SubPageWindow(w, i)), std::vector<std::string>{}) << "sub-page " << i;
     SaveWindowPicture(w.hwnd, (L"config-internet-" + std::to_wstring(i)).c_str());
   }
 }

@@ -72,6 +72,7 @@ void Check(HWND dialog, const wchar_t* name) {
   PumpPending();
   EXPECT_EQ(ClippedTexts(dialog), std::vector<std::wstring>{});
   ExpectInside(dialog);
+  EXPECT_EQ(TabOrderJumps(dialog), std::vector<std::string>{});
   SaveWindowPicture(dialog, name);
 }
 
@@ -152,6 +153,9 @@ TEST_F(OptionsLayout, OptionsDialogAndEveryPage) {
   for (int i = 0; i < 5; ++i) {
     d.Sheet().SetActivePage(i);
     Check(d.m_hWnd, names[i]);
+    EXPECT_EQ(TabOrderJumps(d.Sheet().GetPage(i)->m_hWnd), std::vector<std::string>{}) << fw::WideToUtf8(names[i]);
+    // Lists hold their columns without scrolling sideways.
+    EXPECT_EQ(OverfullLists(d.m_hWnd), std::vector<int>{});
     // The sheet stays above the buttons.
     EXPECT_LE(d.Sheet().GetRectInParent().bottom, CWnd(GetDlgItem(d.m_hWnd, IDOK)).GetRectInParent().top);
   }

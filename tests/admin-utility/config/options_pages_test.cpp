@@ -227,6 +227,27 @@ TEST_F(OptionPages, WanPortShowsWhyItIsOffOrOn) {
   }
 }
 
+// Ctrl+Tab and Ctrl+PgDn switch the options' tabs from a page's control
+// and from the dialog's own buttons alike.
+TEST_F(OptionPages, ControlTabSwitchesTheTabsFromAnywhereInTheDialog) {
+  BaseStation record = OptionsStation();
+  BaseStationOptionsDialog d(nullptr, record);
+  ASSERT_TRUE(d.Create(IDD_OPTIONS));
+  d.ShowWindow(SW_SHOW);
+  PumpPending();
+  ASSERT_GE(d.Sheet().GetPageCount(), 3);
+  SetFocus(GetDlgItem(d.Page(0)->m_hWnd, IDC_OPT_WAN_PORT));
+  PressKey(GetFocus(), VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(d.Sheet().GetActiveIndex(), 1);
+  SetFocus(GetDlgItem(d.m_hWnd, IDCANCEL));
+  PressKey(GetFocus(), VK_NEXT, {VK_CONTROL});
+  EXPECT_EQ(d.Sheet().GetActiveIndex(), 2);
+  PressKey(GetFocus(), VK_TAB, {VK_CONTROL, VK_SHIFT});
+  EXPECT_EQ(d.Sheet().GetActiveIndex(), 1);
+  d.DestroyWindow();
+  PumpPending();
+}
+
 // ---- The SNMP and event-log pages, in a sheet of their own ----
 
 class PageHost {
