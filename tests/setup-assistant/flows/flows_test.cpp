@@ -28,10 +28,10 @@ std::vector<uint8_t> Bytes(uint32_t a) {
   return {uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
 }
 
-class NewStation : public FlowTest {
+class WelcomeSteps : public FlowTest {
  protected:
-  // Welcome, then "set up a new base station" once discovery lists it.
-  void ThroughTheWelcome() {
+  // Welcome, then the welcome-back page once discovery lists `mac`.
+  void ToWelcomeBackListing(const uint8_t (&mac)[6]) {
     ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
     Next();
     ASSERT_TRUE(WaitForPage(n::WelcomeBack));
@@ -39,11 +39,30 @@ class NewStation : public FlowTest {
     for (int i = 0; i < 200 && found == nullptr; ++i) {
       OnUi([&] {
         SheetObject().GetStationManager()->RefreshBaseStations();
-        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
+        found = SheetObject().GetStationManager()->FindBaseStationByMAC(mac);
       });
       if (found == nullptr) Sleep(100);
     }
-    ASSERT_NE(found, nullptr) << "discovery never listed the new station";
+    ASSERT_NE(found, nullptr) << "discovery never listed the station";
+  }
+  // "Change settings on an existing base station", then the station of
+  // `macText` chosen in the list of all stations.
+  void ChooseExistingStation(const wchar_t* macText) {
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, macText));
+  }
+};
+
+class NewStation : public WelcomeSteps {
+ protected:
+  // Welcome, then "set up a new base station" once discovery lists it.
+  void ThroughTheWelcome() {
+    ToWelcomeBackListing(managertest::kNewStationMac);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_CHOICE_NEW_STATION), BST_CHECKED);
     Next();
   }
@@ -259,7 +278,7 @@ namespace {
 const wchar_t kHomeStationMacText[] = L"00:16:CB:00:00:B1";
 const wchar_t kPasswordIncorrect[] = L"The password you entered was incorrect. Would you like to try again?";
 
-class Configured : public FlowTest {
+class Configured : public WelcomeSteps {
  protected:
   Configured() { withHomeStation = true; }
   // The password this PC remembers for the home station.
@@ -271,24 +290,9 @@ class Configured : public FlowTest {
   // Welcome, then "change settings on an existing base station" once
   // discovery lists it.
   void ThroughTheWelcome() {
-    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
-    CBaseStation* found = nullptr;
-    for (int i = 0; i < 200 && found == nullptr; ++i) {
-      OnUi([&] {
-        SheetObject().GetStationManager()->RefreshBaseStations();
-        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kHomeStationMac);
-      });
-      if (found == nullptr) Sleep(100);
-    }
-    ASSERT_NE(found, nullptr) << "discovery never listed the home station";
-    OnUi([&] {
-      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
-    });
-    Next();
-    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+    ToWelcomeBackListing(managertest::kHomeStationMac);
+    if (HasFatalFailure()) return;
+    ChooseExistingStation(kHomeStationMacText);
   }
 };
 
@@ -369,24 +373,10 @@ TEST_F(OlderModel, IsNotReadAndEndsOnThePageThatSaysSo) {
   // It is never offered as a new station; chosen among all stations, the
   // wizard says it cannot set it up.
   RunWizard([&] {
-    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
-    CBaseStation* found = nullptr;
-    for (int i = 0; i < 200 && found == nullptr; ++i) {
-      OnUi([&] {
-        SheetObject().GetStationManager()->RefreshBaseStations();
-        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
-      });
-      if (found == nullptr) Sleep(100);
-    }
-    ASSERT_NE(found, nullptr) << "discovery never listed the station";
-    OnUi([&] {
-      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
-    });
-    Next();
-    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
+    ToWelcomeBackListing(managertest::kNewStationMac);
+    if (HasFatalFailure()) return;
+    ChooseExistingStation(kNewStationMacText);
+    if (HasFatalFailure()) return;
     Next();
     ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
   });
