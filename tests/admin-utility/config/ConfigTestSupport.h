@@ -25,6 +25,7 @@
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
 #include "tests/admin-utility/chooser/ChooserTestSupport.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
 
 namespace configtest {
@@ -337,6 +338,33 @@ inline std::wstring Res(UINT id) { return fw::LoadResString(id); }
 inline void SaveWindowPicture(HWND window, const wchar_t* name) {
   guitest::SettlePainting(window);
   guitest::KeepPicture(guitest::CaptureWindow(window), name);
+}
+
+// Why a visible label's or button's text does not fit it, or empty. Values
+// drawn with an ellipsis are cut on purpose.
+inline std::wstring Clipped(HWND control) {
+  if (!IsWindowVisible(control)) return L"";
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_ELLIPSISMASK) != 0) return L"";
+  if (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0) return L"";
+  const guitest::TextFit fit = guitest::MeasureTextFit(control);
+  if (fit.fits) return L"";
+  return L"\"" + Text(control) + L"\" " + fw::Utf8ToWide(guitest::Describe(fit));
+}
+
+inline BOOL CALLBACK CollectClipped(HWND child, LPARAM found) {
+  const std::wstring why = Clipped(child);
+  if (!why.empty()) reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(why);
+  return TRUE;
+}
+
+// Every clipped text among the dialog's controls, each said why.
+inline std::vector<std::wstring> ClippedTexts(HWND dialog) {
+  std::vector<std::wstring> found;
+  EnumChildWindows(dialog, &CollectClipped, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 }  // namespace configtest

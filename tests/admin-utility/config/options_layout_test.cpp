@@ -29,30 +29,6 @@ class OptionsLayout : public ::testing::Test {
   static void SetUpTestSuite() { PrepareProcess(); }
 };
 
-std::wstring Clipped(HWND control) {
-  if (!IsWindowVisible(control)) return L"";
-  wchar_t cls[16] = {};
-  GetClassNameW(control, cls, 16);
-  const LONG style = GetWindowLongW(control, GWL_STYLE);
-  if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_ELLIPSISMASK) != 0) return L"";
-  if (lstrcmpiW(cls, L"Static") != 0 && lstrcmpiW(cls, L"Button") != 0) return L"";
-  const guitest::TextFit fit = guitest::MeasureTextFit(control);
-  if (fit.fits) return L"";
-  return L"\"" + Text(control) + L"\" " + fw::Utf8ToWide(guitest::Describe(fit));
-}
-
-BOOL CALLBACK Collect(HWND child, LPARAM found) {
-  const std::wstring why = Clipped(child);
-  if (!why.empty()) reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(why);
-  return TRUE;
-}
-
-std::vector<std::wstring> ClippedTexts(HWND dialog) {
-  std::vector<std::wstring> found;
-  EnumChildWindows(dialog, &Collect, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Every visible control lies inside the dialog's client area.
 void ExpectInside(HWND dialog) {
   RECT client;
