@@ -1,5 +1,11 @@
 # Build settings and helpers shared by every module.
 
+# A warning is a fault: it stops the build here as it stops CI.
+option(VENTORA_WERROR "Treat compiler warnings as errors" ON)
+if(VENTORA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 if(WIN32)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 UNICODE _UNICODE)
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)

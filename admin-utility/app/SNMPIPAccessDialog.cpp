@@ -27,8 +27,8 @@ void SNMPIPAccessDialog::OnOK() {
   }
   m_entry.address = GetDlgItemIPAddress(m_hWnd, IDC_SNMP_ENTRY_ADDRESS);
   m_entry.access = (m_entry.access & ~uint32_t(kSNMPAccessWAN | kSNMPAccessLAN)) |
-                   (GetDlgItemCheck(m_hWnd, IDC_SNMP_ENTRY_WAN) == BST_CHECKED ? kSNMPAccessWAN : 0) |
-                   (GetDlgItemCheck(m_hWnd, IDC_SNMP_ENTRY_LAN) == BST_CHECKED ? kSNMPAccessLAN : 0);
+                   (GetDlgItemCheck(m_hWnd, IDC_SNMP_ENTRY_WAN) == BST_CHECKED ? uint32_t(kSNMPAccessWAN) : 0u) |
+                   (GetDlgItemCheck(m_hWnd, IDC_SNMP_ENTRY_LAN) == BST_CHECKED ? uint32_t(kSNMPAccessLAN) : 0u);
   CDialog::OnOK();
 }
 

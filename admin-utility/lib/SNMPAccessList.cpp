@@ -37,7 +37,7 @@ bool ParseLine(std::string line, const std::string& yes, SNMPAccessEntry* out) {
     if (part > 255) return false;
   }
   out->address = parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3];
-  out->access = (EqualIgnoringCase(wan, yes) ? kSNMPAccessWAN : 0) | (EqualIgnoringCase(lan, yes) ? kSNMPAccessLAN : 0);
+  out->access = (EqualIgnoringCase(wan, yes) ? uint32_t(kSNMPAccessWAN) : 0u) | (EqualIgnoringCase(lan, yes) ? uint32_t(kSNMPAccessLAN) : 0u);
   return true;
 }
 

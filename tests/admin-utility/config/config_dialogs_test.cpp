@@ -158,10 +158,10 @@ TEST_F(ConfigDialogs, NetworkPasswordChecksTheKeyForItsKind) {
     EXPECT_EQ(o.messages, c.message ? Texts({c.message}) : std::vector<std::wstring>{});
     EXPECT_EQ(ok != FALSE, c.message == 0);
     EXPECT_EQ(label, Res(c.kind >= 3 ? IDS_PRESHARED_KEY_LABEL : IDS_NETWORK_PASSWORD_LABEL));
-    if (c.kind == 1) EXPECT_EQ(hint, Res(c.format ? IDS_WEP40_HEX_HINT : IDS_WEP40_TEXT_HINT));
-    if (c.kind == 2) EXPECT_EQ(hint, Res(c.format ? IDS_WEP128_HEX_HINT : IDS_WEP128_TEXT_HINT));
+    if (c.kind == 1) { EXPECT_EQ(hint, Res(c.format ? IDS_WEP40_HEX_HINT : IDS_WEP40_TEXT_HINT)); }
+    if (c.kind == 2) { EXPECT_EQ(hint, Res(c.format ? IDS_WEP128_HEX_HINT : IDS_WEP128_TEXT_HINT)); }
     if (c.message != 0) continue;
-    if (!c.bytes.empty()) EXPECT_EQ(bytes, c.bytes);
+    if (!c.bytes.empty()) { EXPECT_EQ(bytes, c.bytes); }
     EXPECT_EQ(bytes.size(), c.kind == 1 ? 5u : c.kind == 2 ? 13u : 32u);
     EXPECT_EQ(keyText, c.keyText);
     EXPECT_EQ(isWpa, c.kind >= 3 ? 1 : 0);

@@ -60,7 +60,6 @@ MacListEntry Access(uint8_t last, const char* text) {
   return e;
 }
 
-NetworkPage* Network(ConfigWindow& w) { return dynamic_cast<NetworkPage*>(w.Page(kConfigPageNetwork)); }
 PortMappingPage* Ports(ConfigWindow& w) { return dynamic_cast<PortMappingPage*>(w.Page(kConfigPagePortMapping)); }
 AccessControlPage* Acl(ConfigWindow& w) { return dynamic_cast<AccessControlPage*>(w.Page(kConfigPageAccessControl)); }
 

@@ -187,7 +187,7 @@ TEST_F(OptionsDialogs, SecurityChoicesStoreTheirSettings) {
     EXPECT_EQ(o.messages, Texts(c.messages));
     EXPECT_EQ(ok != FALSE, c.messages.empty());
     if (c.check) c.check(record);
-    if (!c.messages.empty()) EXPECT_EQ(record.CompareSettings(before, nullptr), kNoErr);
+    if (!c.messages.empty()) { EXPECT_EQ(record.CompareSettings(before, nullptr), kNoErr); }
   }
   // Cancel after changes leaves the record as it was.
   BaseStation record = WpaStation();

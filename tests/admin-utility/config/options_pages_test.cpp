@@ -164,7 +164,7 @@ TEST_F(OptionPages, EachPageStoresItsControls) {
     EXPECT_EQ(messages, c.message ? std::vector<std::wstring>{Res(c.message)} : std::vector<std::wstring>{});
     EXPECT_EQ(closed, c.message == 0);
     if (c.check) c.check(record);
-    if (c.message) EXPECT_EQ(record.CompareSettings(before, nullptr), kNoErr);
+    if (c.message) { EXPECT_EQ(record.CompareSettings(before, nullptr), kNoErr); }
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(OptionPages, WanPortShowsWhyItIsOffOrOn) {
     ASSERT_TRUE(d.Create(IDD_OPTIONS));
     HWND page = d.Page(0)->m_hWnd;
     EXPECT_EQ(GetDlgItemCheck(page, IDC_OPT_WAN_PORT) == BST_CHECKED, c.checked);
-    if (c.text) EXPECT_EQ(Text(GetDlgItem(page, IDC_OPT_WAN_TEXT)), Res(c.text));
+    if (c.text) { EXPECT_EQ(Text(GetDlgItem(page, IDC_OPT_WAN_TEXT)), Res(c.text)); }
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, IDC_OPT_SNMP)) != FALSE, c.servicesEnabled);
     d.DestroyWindow();
     PumpPending();

@@ -226,10 +226,11 @@ TEST(Operations, QuickOperationsShowNoDialog) {
     // The dialog waits out the first wait: an operation over before it
     // shows none. A loaded machine can make even these take longer; the
     // dialog may then show, but never before the first wait ran out.
-    if (took < 1900)
+    if (took < 1900) {
       EXPECT_FALSE(watch.seen) << "after " << took << " ms";
-    else if (watch.seen)
+    } else if (watch.seen) {
       EXPECT_GE(watch.seenAtMs, 1900) << "the operation took " << took << " ms";
+    }
     EXPECT_EQ(Actions(), c.actions);
   }
   // The read filled the record; the upload went out as command 3.

@@ -58,7 +58,7 @@ TEST(ParseHexByteString, AcceptedAndRefusedTexts) {
   for (const Case& c : cases) {
     std::vector<uint8_t> out = {0x55};
     EXPECT_EQ(ParseHexByteString(c.text, out), c.status) << c.text;
-    if (c.status == kNoErr) EXPECT_EQ(out, c.bytes) << c.text;
+    if (c.status == kNoErr) { EXPECT_EQ(out, c.bytes) << c.text; }
     else EXPECT_EQ(out, std::vector<uint8_t>{0x55}) << "touched the output for " << c.text;
   }
   std::vector<uint8_t> out;

@@ -288,7 +288,7 @@ TEST_F(PLXDictionaryTest, BucketsGrowWithTheEntries) {
   for (uint32_t b = 0; b < dictionary->bucketCount; ++b) {
     size_t length = 0;
     for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next, ++length)
-      if (node->next) EXPECT_GT(node->sequence, node->next->sequence);
+      if (node->next) { EXPECT_GT(node->sequence, node->next->sequence); }
     longest = std::max(longest, length);
   }
   EXPECT_LT(longest, 64u);

@@ -204,7 +204,7 @@ struct ResolveHarness {
   Resolved result;
   explicit ResolveHarness(const char* label, bool ipv6 = false) {
     EXPECT_EQ(h.AddEth0(), 0);
-    if (ipv6) EXPECT_EQ(h.AddEth0IPv6(), 0);
+    if (ipv6) { EXPECT_EQ(h.AddEth0IPv6(), 0); }
     info->name = Name(Instance(label).c_str());
     info->InterfaceID = mDNSInterface_Any;
     EXPECT_EQ(mDNS_BeginServiceResolve(h.m.get(), query.get(), info.get(), Resolved::Callback, &result), 0);

@@ -262,8 +262,8 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndRefusesOthersWithTheirMessage
         });
     EXPECT_EQ(Messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
     EXPECT_EQ(station.m_securityLevel, c.stored ? c.level : kSecLevelWEP40);
-    if (c.stored && c.radio != IDC_SEC_NONE) EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password);
-    if (!c.stored || c.radio == IDC_SEC_NONE) EXPECT_EQ(station.m_networkKey, u"old key");
+    if (c.stored && c.radio != IDC_SEC_NONE) { EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password); }
+    if (!c.stored || c.radio == IDC_SEC_NONE) { EXPECT_EQ(station.m_networkKey, u"old key"); }
   }
 }
 
@@ -513,7 +513,7 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndNeedsMatchingPasswordsOnlyWhenJoin
     EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2);
     EXPECT_EQ(station.m_clientMode, 1u);
     EXPECT_EQ(station.m_newName, u"Kitchen");
-    if (join) EXPECT_EQ(station.m_networkKey, u"secret key");
+    if (join) { EXPECT_EQ(station.m_networkKey, u"secret key"); }
   }
 }
 
@@ -626,7 +626,7 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
                    (IsWindowVisible(GetDlgItem(sheet, ID_WIZBACK)) != FALSE) == !afterWrite &&
                    (IsWindowVisible(GetDlgItem(sheet, IDCANCEL)) != FALSE) == !afterWrite;
           }));
-          if (!afterWrite) EXPECT_TRUE(WaitNext(sheet, false));
+          if (!afterWrite) { EXPECT_TRUE(WaitNext(sheet, false)); }
         });
   }
 }

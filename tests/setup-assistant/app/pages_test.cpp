@@ -260,7 +260,7 @@ TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndAnUnknownOneCancels) {
         [](DWORD, HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     const INT_PTR result = CNetworkDetectionProgressDlg::Run(request);
     EXPECT_EQ(result, kind == 2 ? IDOK : IDCANCEL);
-    if (kind == 2) EXPECT_EQ(count.polls, 60);
+    if (kind == 2) { EXPECT_EQ(count.polls, 60); }
   }
 }
 
@@ -522,7 +522,7 @@ TEST_F(PagesTest, CurrentSettingsWarnsBeforeWpa2OnlyWhenThePcsCardCannotDoIt) {
           EXPECT_EQ(SelectedText(combo), c.kept);
         });
     EXPECT_EQ(Answers::Get().texts.size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_EQ(Answers::Get().texts[0].substr(0, 48), L"Your wireless card does not support WPA2 but you");
+    if (c.asked) { EXPECT_EQ(Answers::Get().texts[0].substr(0, 48), L"Your wireless card does not support WPA2 but you"); }
   }
 }
 
@@ -586,9 +586,9 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
       const UINT rows[3] = {IDC_SUM_CONNECT_VIA, IDC_SUM_TCPIP, IDC_SUM_ADDRESS};
       for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(IsWindowVisible(GetDlgItem(window, rows[i])) != FALSE, c.rows[i] != nullptr);
-        if (c.rows[i] != nullptr) EXPECT_EQ(Text(window, rows[i]), c.rows[i]);
+        if (c.rows[i] != nullptr) { EXPECT_EQ(Text(window, rows[i]), c.rows[i]); }
       }
-      if (!c.client) EXPECT_EQ(Text(window, IDC_SUM_SECURITY), L"40 bit WEP");
+      if (!c.client) { EXPECT_EQ(Text(window, IDC_SUM_SECURITY), L"40 bit WEP"); }
     }
     EXPECT_EQ(Text(window, IDC_SUM_NAME_LABEL), L"Ventora Dravone Name:");
     EXPECT_EQ(Text(window, IDC_SUM_NAME), L"Loft");

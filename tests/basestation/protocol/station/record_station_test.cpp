@@ -36,7 +36,7 @@ PropertyCode CodeOf(const std::string& text) {
 StatusCode Read(BaseStation& record, uint32_t flags = 0) {
   Session session(flags);
   StatusCode err = ConfigSessionReadConfiguration(session.s, &record);
-  if (err == 0) EXPECT_EQ(session.s->connected, 0);
+  if (err == 0) { EXPECT_EQ(session.s->connected, 0); }
   return err;
 }
 
@@ -113,9 +113,10 @@ TEST(StationRecord, WriteLeavesTheStoreEqualToTheRecord) {
       sent.push_back(code);
       // Flags as the request list gives them: scrambled or not.
       bool scrambled = e.Field("code") != "syAP";
-      if (e.Field("code") == "syNm" || e.Field("code") == "syAP")
+      if (e.Field("code") == "syNm" || e.Field("code") == "syAP") {
         EXPECT_EQ(e.Field("flags"), scrambled ? "2" : "0") << e.Field("code");
-      if (e.Field("code") == "syLo") EXPECT_EQ(e.Field("size"), "0");
+      }
+      if (e.Field("code") == "syLo") { EXPECT_EQ(e.Field("size"), "0"); }
     } else if (e.kind == "action") {
       sent.push_back(code);
     } else if (e.kind == "write-done") {
