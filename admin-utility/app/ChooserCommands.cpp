@@ -154,7 +154,7 @@ StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t f
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StationResult>& perStation, UINT context) {
+                                    const std::vector<StationResult>& perStation, UINT context, UINT noteId) {
   std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
     const StationResult result =
@@ -171,7 +171,7 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
     }
     lines.push_back(line);
   }
-  ShowOperationReport(lines, context);
+  ShowOperationReport(lines, context, noteId);
 }
 
 std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
@@ -191,13 +191,13 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
                                          const std::vector<StationResult>& perStation, StatusCode status,
-                                         UINT context) {
+                                         UINT context, UINT noteId) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
     if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
   // A cancel before any station was contacted is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(),
                   [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
-    ShowMultiReport(stations, names, perStation, context);
+    ShowMultiReport(stations, names, perStation, context, noteId);
   else
     ErrorDialog::ShowError(context, status);
 }
@@ -271,7 +271,8 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   // Each station gets its own configuration, read with the entered
   // password, with the file's settings on top: a file that holds a few
   // settings changes only those, and a station that cannot be read is not
-  // written. Its own admin password stays unless the file carries one.
+  // written. Its own admin password stays unless the file carries one, and
+  // its name, location, description and MAC addresses stay in every case.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
@@ -287,7 +288,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
-  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
+  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {

@@ -3,16 +3,12 @@
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
-namespace {
-const int kPasswordLimit = 31;  // the protocol header's password field
-}
-
 PasswordDialog::PasswordDialog(CWnd* parent) : CDialog(IDD_PASSWORD, parent) {}
 
 BOOL PasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_passwordField.SubclassDlgItem(IDC_PASSWORD, m_hWnd);
-  m_passwordField.SetLengthLimit(kPasswordLimit);
+  m_passwordField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
   return TRUE;
 }
 

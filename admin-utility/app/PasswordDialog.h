@@ -7,6 +7,12 @@
 #include "admin-utility/ui/FilteredEditText.h"
 #include "framework/Dialog.h"
 
+// The most a base-station password may hold, in the UTF-8 bytes the session
+// header carries it in (32 bytes, the last kept for the terminator): every
+// field that sets or asks one counts bytes, since a password cut on the
+// wire would never match the one the station stored.
+constexpr int kStationPasswordLimitBytes = 31;
+
 class PasswordDialog : public CDialog {
  public:
   explicit PasswordDialog(CWnd* parent = nullptr);

@@ -67,11 +67,18 @@ StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& reco
 // Only the properties the file holds change in the record.
 StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all);
 
+// The codes that tell one station from another: its name, location and
+// description, and its hardware addresses (those it was made with and those
+// it is told to use instead).
+constexpr const char* kStationIdentityCodes[] = {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "raMO", "waMO"};
+bool IsStationIdentityProperty(PropertyCode code);
+
 // Puts a configuration file's settings on top of a station's own, as just
 // read from it (Configure Multiple Base Stations): only what the file holds
 // changes, read as a file open reads it, except the codes that describe the
-// station rather than configure it (those IsTransferableProperty refuses),
-// which keep the station's own values.
+// station rather than configure it (those IsTransferableProperty refuses)
+// and its identity (kStationIdentityCodes), which keep the station's own
+// values.
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station);
 
 // Writes the record to a file of the kind its name asks for. The XML file is
