@@ -49,12 +49,23 @@ void ChooserDialog::BindStationCommands() {
   BindCommand(ID_STATION_CONFIGURE_MULTIPLE, [this] { ConfigureMultipleBaseStations(); });
 }
 
-BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
+BaseStation* ChooserDialog::AuthenticateStation(bool askPassword, bool severalStations) {
   int row = FirstSelectedRow();
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return nullptr;
   if (askPassword) {
     std::string password;
     PasswordDialog dialog(this);
+    // The prompt names what the password opens: the station by its name, or
+    // its address when it has none, or how many stations are selected.
+    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
+    const size_t count = severalStations ? DistinctSelectedStations().size() : 1;
+    if (count > 1)
+      dialog.SetPrompt(fw::FormatResString(IDS_PASSWORD_PROMPT_SEVERAL, static_cast<int>(count)));
+    else if (!entry.syNm.empty())
+      dialog.SetPrompt(fw::FormatResString(IDS_PASSWORD_PROMPT_NAMED, fw::Utf8ToWide(entry.syNm).c_str()));
+    else
+      dialog.SetPrompt(
+          fw::FormatResString(IDS_PASSWORD_PROMPT_ADDRESS, fw::Utf8ToWide(entry.JoinedAddressText()).c_str()));
     if (!dialog.GetPassword(password)) return nullptr;
     // Discovery goes on while the dialog is up: the entry may have gone.
     row = FirstSelectedRow();
@@ -110,8 +121,11 @@ void ChooserDialog::ShowUploadError(StatusCode status) {
 void ChooserDialog::OnUploadSoftware() {
   BaseStation* station = AuthenticateStation(false);
   if (station == nullptr) return;
+  const uint32_t model = station->syAP;
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(m_hWnd, image);
+  // What is wrong with the file is told before the password is asked for.
+  if (status == kNoErr) status = CheckSoftwareFile(image, model);
   if (status == kNoErr) {
     station = AuthenticateStation(true);
     if (station == nullptr) return;
@@ -203,16 +217,20 @@ void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& statio
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
+  if (DistinctSelectedStations().empty()) return;
   if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return;
-  BaseStation* first = AuthenticateStation(true);
-  if (first == nullptr) return;
-  const std::string password = first->m_accessPassword;
+  // The file first: what is wrong with it is told before the password is
+  // asked for. The stations' models differ; each is checked on its own.
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(m_hWnd, image);
+  if (status == kNoErr) status = CheckSoftwareFile(image, 0);
   if (status != kNoErr) {
     ShowUploadError(status);  // shows nothing for a cancel
     return;
   }
+  BaseStation* first = AuthenticateStation(true, true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
@@ -250,10 +268,9 @@ StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
 }  // namespace
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
-  BaseStation* first = AuthenticateStation(true);
-  if (first == nullptr) return;
-  const std::string password = first->m_accessPassword;
-
+  if (DistinctSelectedStations().empty()) return;
+  // The file first, as for software: a file that is none is told before the
+  // password is asked for.
   std::wstring path;
   if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
@@ -267,6 +284,9 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
     return;
   }
+  BaseStation* first = AuthenticateStation(true, true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
 
   // Each station gets its own configuration, read with the entered
   // password, with the file's settings on top: a file that holds a few

@@ -106,7 +106,9 @@ class ChooserDialog : public CResizableDialog {
   void OnAbout();
   // The selected row's station after asking its password (askPassword);
   // nullptr when nothing is selected or the question was cancelled.
-  BaseStation* AuthenticateStation(bool askPassword);
+  // With `severalStations` the password asked for is that of every
+  // selected station, and the prompt counts them.
+  BaseStation* AuthenticateStation(bool askPassword, bool severalStations = false);
   StatusCode UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags);
   // Uploads the built-in software for the station's model to that station
   // (not the selected row's), marking it for the countdown on success;

@@ -7,6 +7,7 @@ PasswordDialog::PasswordDialog(CWnd* parent) : CDialog(IDD_PASSWORD, parent) {}
 
 BOOL PasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (!m_prompt.empty()) SetDlgItemText(IDC_PASSWORD_PROMPT, m_prompt);
   m_passwordField.SubclassDlgItem(IDC_PASSWORD, m_hWnd);
   m_passwordField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
   return TRUE;

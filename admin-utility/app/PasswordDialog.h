@@ -17,6 +17,10 @@ class PasswordDialog : public CDialog {
  public:
   explicit PasswordDialog(CWnd* parent = nullptr);
 
+  // The line above the field, which names the station (or stations) the
+  // password is for; empty keeps the template's.
+  void SetPrompt(const std::wstring& prompt) { m_prompt = prompt; }
+
   // TRUE on OK, with the password as UTF-8; out is untouched otherwise.
   BOOL GetPassword(std::string& out);
 
@@ -25,5 +29,6 @@ class PasswordDialog : public CDialog {
 
  private:
   FilteredEditText m_passwordField;
+  std::wstring m_prompt;
   std::string m_password;
 };

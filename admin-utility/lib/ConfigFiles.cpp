@@ -414,6 +414,21 @@ StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& ou
   return kNoErr;
 }
 
+StatusCode CheckSoftwareFile(const std::vector<uint8_t>& bytes, uint32_t stationModel) {
+  if (bytes.empty()) return kProtocolBadSignatureErr;
+  if (IsFirmwareArchive(bytes.data(), bytes.size()) || bytes.size() >= kOtherUploadThreshold) return kNoErr;
+  std::vector<uint8_t> padded;
+  const uint8_t* image = nullptr;
+  size_t imageSize = 0;
+  StatusCode status = PrepareFirmwareUpload(bytes.data(), bytes.size(), padded, &image, &imageSize);
+  // A raw image too short to hold its checksum is no image at all.
+  if (status == kProtocolBadSizeErr) return kProtocolBadSignatureErr;
+  if (status) return status;
+  const uint32_t imageModel = FirmwareImageModel(bytes.data(), bytes.size());
+  if (imageModel != 0 && stationModel != 0 && imageModel != stationModel) return kProtocolIncorrectFirmwareErr;
+  return kNoErr;
+}
+
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
   return WriteWholeFile(path, bytes.data(), bytes.size());
 }

@@ -56,6 +56,15 @@ StatusCode ReadConfigFile(const std::u16string& path, std::vector<uint8_t>& out)
 // read.
 StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& out);
 
+// What can be told of a software file before anything is sent, so that it
+// is refused before the user is asked for a password: an empty file or one
+// that is no image a station takes (kProtocolBadSignatureErr), an image
+// whose checksum is wrong (kProtocolBadChecksumErr), an image for another
+// model than `stationModel` (kProtocolIncorrectFirmwareErr; not checked
+// while the model is 0, unknown). Archives and images large enough for the
+// other upload are the station's to judge.
+StatusCode CheckSoftwareFile(const std::vector<uint8_t>& bytes, uint32_t stationModel);
+
 // Writes the bytes as the whole file (replacing it); kFileOpenErr or
 // kFileWriteErr.
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes);

@@ -537,6 +537,40 @@ TEST(FirmwareFileOnDisk, LargerThanAnyImageIsRefusedUnread) {
   }
 }
 
+// A software file is judged before anything is sent (and before the user
+// is asked for a password): what the bytes themselves say.
+TEST(SoftwareFile, IsCheckedForWhatItsBytesTell) {
+  auto headed = [](uint32_t model) {
+    std::vector<uint8_t> image(36 + 200, 0x5A);
+    std::memset(image.data(), 0, 32);
+    std::memcpy(image.data(), "ORBEL-FIRMWARE", 14);
+    WriteBE32(image.data() + 16, model);
+    WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
+    return image;
+  };
+  std::vector<uint8_t> damaged = headed(102);
+  damaged[100] ^= 1;
+  std::vector<uint8_t> archive = {'P', 'K', 3, 4, 0, 0};
+  const std::string text = "This is a letter, not software.\n";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t stationModel;
+    StatusCode expected;
+  } cases[] = {
+      {"an image for the station", headed(102), 102, kNoErr},
+      {"an image for a station of unknown model", headed(3), 0, kNoErr},
+      {"an image naming no model", headed(0), 102, kNoErr},
+      {"an image for another model", headed(3), 102, kProtocolIncorrectFirmwareErr},
+      {"a damaged image", damaged, 102, kProtocolBadChecksumErr},
+      {"an archive", archive, 102, kNoErr},
+      {"an empty file", {}, 102, kProtocolBadSignatureErr},
+      {"a few bytes", {1, 2, 3}, 102, kProtocolBadSignatureErr},
+      {"a text file", std::vector<uint8_t>(text.begin(), text.end()), 102, kProtocolBadChecksumErr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckSoftwareFile(c.bytes, c.stationModel), c.expected) << c.what;
+}
+
 #ifndef _WIN32
 // Python's plistlib reads what we write, and we read what it writes.
 TEST(ConfigFileOnDisk, ExchangesFilesWithPlistlib) {
