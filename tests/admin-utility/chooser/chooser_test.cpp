@@ -650,7 +650,7 @@ TEST_F(ChooserCommands, HelpWithoutItsFileSaysSoAndAboutShowsTheBox) {
 
 // Closing keeps the window's place for the next start; the list grows with
 // the window and the information pane keeps to its right edge.
-TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
+TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResizeAndMaximise) {
   ASSERT_EQ(PrefsOpenKey(L"Software\\Ventora Tests\\", L"Chooser"), 0);
   RECT placed{};
   {
@@ -671,6 +671,31 @@ TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
     EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).left, rescan.left);
     EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).top, rescan.top + 60);
     GetWindowRect(w.hwnd, &placed);
+
+    // Maximised, it fills the work area with its caption on the screen, and
+    // comes back to where it was.
+    ShowWindow(w.hwnd, SW_MAXIMIZE);
+    PumpPending();
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(w.hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT maximised, client;
+    GetWindowRect(w.hwnd, &maximised);
+    GetClientRect(w.hwnd, &client);
+    MapWindowPoints(w.hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int frame = GetSystemMetrics(SM_CYFRAME);
+    const int captionTop = maximised.top + frame;
+    EXPECT_GE(captionTop, monitor.rcWork.top) << "the caption starts above the screen";
+    EXPECT_LE(captionTop, monitor.rcWork.top + 1);
+    EXPECT_GE(client.top - captionTop, GetSystemMetrics(SM_CYCAPTION)) << "caption and menu above the client area";
+    EXPECT_LE(client.bottom, monitor.rcWork.bottom);
+    EXPECT_GE(client.left, monitor.rcWork.left);
+    EXPECT_LE(client.right, monitor.rcWork.right);
+    ShowWindow(w.hwnd, SW_RESTORE);
+    PumpPending();
+    RECT back;
+    GetWindowRect(w.hwnd, &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
     SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
   }
   ChooserWindow again;
