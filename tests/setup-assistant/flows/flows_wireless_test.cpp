@@ -129,6 +129,16 @@ class WirelessFlow : public NewStationSteps {
 
 class WirelessNewStation : public WirelessFlow {};
 
+// The nodes up to the question whether to create a network or use one:
+// with the home station answering on the link too, the new station's
+// network holds two stations, and the user picks the new one from the list.
+const std::vector<std::wstring> kToCreateOrJoin{
+    n::WelcomeScreen,          n::WelcomeBack,        n::UnconfEZIntro, n::AskWhichUnconfVentoraBaseStation,
+    n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork};
+// Extending, the main station is read once more before its write; that
+// read chooses no node, and its choice is logged as the empty name.
+const wchar_t kMainRead[] = L"";
+
 // Join and extend find the home station's network beside the new one.
 class WirelessHome : public WirelessFlow {
  protected:
@@ -166,11 +176,10 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
   });
   EXPECT_TRUE(overWireless) << "the station was found on the wireless interface";
 
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
-                                 n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
-                                 n::ConfirmEntireConfig, n::Congrats}))
-      << Describe(path);
+  // The only new station found is the one set up: no list to choose from.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
   EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
 
   const Store store = newStation.GetStore();
@@ -204,10 +213,8 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
     Next();
     ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork, n::SelectNetworkToJoin,
-                                 n::BasePWSetup, n::ConfirmEntireConfig, n::CongratsWhenJoin}))
-      << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
   const Store store = newStation.GetStore();
   EXPECT_EQ(Number(store, "syAP"), kCompactModel);
   EXPECT_EQ(Text(store, "raNm"), "Home Net");
@@ -233,8 +240,8 @@ TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
     Finish();
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::Congrats})) << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::Congrats}));
   const Store main = homeStation.GetStore();
   EXPECT_EQ(Number(main, "wdFl"), 1u);
   EXPECT_EQ(Text(main, "raNm"), "Home Net");
@@ -265,6 +272,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   for (const StationEvent& e : homeStation.Log("request"))
     EXPECT_NE(e.Field("command"), "21") << "nothing is written to the main station";
+  ExpectPath(Then(kToCreateOrJoin,
+                  {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendNotAllowedOnWPAT38Remote}));
 }
 
 TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
@@ -296,4 +305,6 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   EXPECT_EQ(mainWrites, (std::vector<std::string>{"0", "0"})) << "written, then taken back";
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   EXPECT_NE(Text(newStation.GetStore(), "raNm"), "Home Net");
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::CannotWriteToVentora}));
 }
