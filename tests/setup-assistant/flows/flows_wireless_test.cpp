@@ -308,3 +308,58 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
                                     kMainRead, n::CannotWriteToVentora}));
 }
+
+TEST_F(WirelessHome, StartAgainOnTheHomeStationCreatesANewNetworkAndThePcFollowsIt) {
+  // The user types the home network's password and then the station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
+  managertest::User::Get().stationPasswords = {L"sesame"};
+  const Store before = homeStation.GetStore();
+  RunWizard([&] {
+    ToWelcomeBack({managertest::kNewStationMac, managertest::kHomeStationMac});
+    if (HasFatalFailure()) return;
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    // Two networks, each with its station: the user picks the home one,
+    // then the home station among those that answer on it.
+    ASSERT_TRUE(WaitForPage(n::AskWhichNetwork, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SN_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    Click(IDC_CS_START_AGAIN);
+    ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetworkOnStartAgain, 60000));
+    Click(IDC_CJ_CREATE);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup));
+    Type(IDC_NN_NETWORK_NAME, L"Harbour");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Next();
+    // The station comes back under its new name, with the key it kept.
+    AddWpa2Network("Harbour", u"correct horse battery", managertest::kHomeStationMac);
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichNetwork, n::AskWhichVentoraBaseStation,
+              n::CheckBSFirmwareVersion, n::CurrentSettings, n::CreateOrJoinNetworkOnStartAgain, n::NetworkNameSetup,
+              n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 1);
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 1);
+  const Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "raNm"), "Harbour");
+  EXPECT_EQ(Text(after, "raCr"), "correct horse battery");
+  EXPECT_EQ(SecurityModeToLevel(Number(after, "raWM")), kSecLevelWPA2);
+  for (const char* code : {"syNm", "syPW", "raSt", "waCV"}) EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+  EXPECT_EQ(Text(newStation.GetStore(), "raNm"), "Orbel Network 0a0b0c") << "the other station is left alone";
+  EXPECT_EQ(Associated(), "Harbour");
+}
