@@ -9,7 +9,9 @@
 #include "mdns/core/Platform.h"
 #include "mdns/core/ServiceLayer.h"
 #include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/NavigationErrorPage.h"
 #include "setup-assistant/app/NetworkDetectionProgressDlg.h"
+#include "setup-assistant/app/NoNetworksPage.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardDialogs.h"
 #include "setup-assistant/app/WizardMessages.h"
@@ -121,11 +123,25 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   for (;;) {
     bool shown = false;
+    bool stopped = false;
+    std::wstring at;
     OnUi([&] {
       CConfigPage* page = m_sheet->GetActiveConfigPage();
-      shown = !m_sheet->Engine().InTransition() && m_sheet->GetCurrentNode() == node && page != nullptr &&
-              page->GetNodeName() == node;
+      at = m_sheet->GetCurrentNode();
+      if (m_sheet->Engine().InTransition() || page == nullptr || at != page->GetNodeName()) return;
+      shown = at == node;
+      // A failure page (or the page of a node without one) ends the
+      // useful path.
+      stopped = !shown && (dynamic_cast<CNoNetworksPage*>(page) != nullptr ||
+                           dynamic_cast<CNavigationErrorPage*>(page) != nullptr);
     });
+    // Waiting on would only hide what went wrong.
+    if (stopped) {
+      const std::wstring says = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << ": the wizard stopped at \"" << fw::WideToUtf8(at)
+                    << "\", which says \"" << fw::WideToUtf8(says) << "\" after " << Describe(Path());
+      return false;
+    }
     if (shown) {
       // A page sets its buttons by posted messages: they are in place
       // before the user's first click.
@@ -133,9 +149,8 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
       return true;
     }
     if (GetTickCount() - start > timeoutMs) {
-      std::wstring at;
-      OnUi([&] { at = m_sheet->GetCurrentNode(); });
-      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << " (the wizard is at " << fw::WideToUtf8(at) << ")";
+      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << " (the wizard is at " << fw::WideToUtf8(at) << ") after "
+                    << Describe(Path());
       return false;
     }
     Sleep(20);

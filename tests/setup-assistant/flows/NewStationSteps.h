@@ -49,13 +49,18 @@ class NewStationSteps : public FlowTest {
     Next();
   }
 
-  // "Change settings on an existing base station", then the station of
-  // `macText` chosen in the list of all stations.
-  void ChooseExistingStation(const wchar_t* macText) {
+  // "Change settings on an existing base station" on the welcome-back page.
+  void ChangeSettingsOnAnExistingStation() {
     OnUi([&] {
       CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
     });
     Next();
+  }
+
+  // That choice, then the station of `macText` chosen in the list of all
+  // stations.
+  void ChooseExistingStation(const wchar_t* macText) {
+    ChangeSettingsOnAnExistingStation();
     ASSERT_TRUE(WaitForPage(uinode::AskWhichVentoraBaseStation));
     ASSERT_TRUE(SelectRow(IDC_SB_LIST, macText));
   }

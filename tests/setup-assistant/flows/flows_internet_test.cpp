@@ -213,7 +213,7 @@ TEST_P(InternetFlow, TheChosenConnectionIsWhatTheStationStores) {
     ThroughPasswordAndWrite();
   });
 
-  std::vector<std::wstring> expected{n::WelcomeScreen,          n::WelcomeBack,      n::AskWhichUnconfVentoraBaseStation,
+  std::vector<std::wstring> expected{n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation,
                                      n::CheckBSFirmwareVersion, n::NetworkNameSetup, n::WirelessSecuritySetup};
   expected.insert(expected.end(), c.path.begin(), c.path.end());
   expected.insert(expected.end(), {n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});

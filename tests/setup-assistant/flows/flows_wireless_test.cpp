@@ -317,10 +317,7 @@ TEST_F(WirelessHome, StartAgainOnTheHomeStationCreatesANewNetworkAndThePcFollows
   RunWizard([&] {
     ToWelcomeBack({managertest::kNewStationMac, managertest::kHomeStationMac});
     if (HasFatalFailure()) return;
-    OnUi([&] {
-      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
-    });
-    Next();
+    ChangeSettingsOnAnExistingStation();
     // Two networks, each with its station: the user picks the home one,
     // then the home station among those that answer on it.
     ASSERT_TRUE(WaitForPage(n::AskWhichNetwork, 60000));
