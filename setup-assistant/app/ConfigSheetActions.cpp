@@ -7,6 +7,7 @@
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/WaitDialog.h"
+#include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/WizardSteps.h"
 
@@ -44,7 +45,7 @@ class SheetStepHost : public IStepHost {
     return true;
   }
   bool AskTryPasswordAgain() override {
-    return RunConfirmDialog(m_sheet.m_hWnd, fw::LoadResString(IDS_PASSWORD_INCORRECT)) == IDOK;
+    return WizardMessageBox(IDS_PASSWORD_INCORRECT, MB_YESNO | MB_ICONQUESTION) == IDYES;
   }
   bool AskInstallFirmware(const CBaseStation& station) override {
     const std::wstring model =

@@ -332,6 +332,7 @@ TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritt
 TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
   RememberHomePassword(L"not it");
   managertest::User::Get().stationPasswords = {L"nope", L"sesame"};
+  managertest::User::Get().messageAnswers = {IDYES};  // try again
   RunWizard([&] {
     ThroughTheWelcome();
     Next();
@@ -349,11 +350,13 @@ TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
   }
   EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
   EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
+  // A question: Yes or No, with the question mark.
+  EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});
 }
 
 TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
   managertest::User::Get().stationPasswords = {L"nope"};
-  managertest::User::Get().confirm = false;  // no second try
+  managertest::User::Get().messageAnswers = {IDNO};  // no second try
   RunWizard([&] {
     ThroughTheWelcome();
     Next();
