@@ -768,6 +768,11 @@ TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) 
 
 // ---------------------------------------------------------------- list pages
 
+// The list of every station found.
+CSelectBaseStationPage* AllStationsList(CConfigSheet& s) {
+  return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
+}
+
 TEST_F(ChoicePages, StationListEnablesNextOnlyWithASelectedStation) {
   CBaseStation a = Station(3, 0), b = Station(102, 0);
   a.m_name = u"Study";
@@ -775,9 +780,7 @@ TEST_F(ChoicePages, StationListEnablesNextOnlyWithASelectedStation) {
   a.m_macAddress[5] = 0x1A;
   Run<CSelectBaseStationPage>(
       nullptr,
-      [](CConfigSheet& s) {
-        return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
-      },
+      &AllStationsList,
       [&](HWND sheet, HWND page, CSelectBaseStationPage& p, CConfigSheet&) {
         HWND list = GetDlgItem(page, IDC_SB_LIST);
         ASSERT_EQ(ListView_GetItemCount(list), 2);
@@ -831,9 +834,7 @@ TEST_F(ChoicePages, BothListsKeepTheChosenRowWhenTheUserComesBack) {
   b.m_macAddress[5] = 0x1B;
   Run<CSelectBaseStationPage>(
       nullptr,
-      [](CConfigSheet& s) {
-        return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
-      },
+      &AllStationsList,
       [&](HWND sheet, HWND page, CSelectBaseStationPage& p, CConfigSheet&) {
         HWND list = GetDlgItem(page, IDC_SB_LIST);
         ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

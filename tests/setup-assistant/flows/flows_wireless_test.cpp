@@ -110,6 +110,17 @@ class WirelessFlow : public NewStationSteps {
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
   }
 
+  // Through the intro to an existing network: joining it or extending it.
+  void ThroughTheIntroTo(UINT joinOrExtend) {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(joinOrExtend);
+    Next();
+  }
+
   // Joining or extending: the network picked on the list page with the
   // station's new name.
   void PickNetwork(const std::wstring& node, const wchar_t* network) {
@@ -198,13 +209,8 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
 
 TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_JOIN);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_JOIN);
-    Next();
     ASSERT_TRUE(WaitForPage(n::SelectNetworkToJoin));
     // Nothing is chosen for the user, least of all the station's own
     // network, which it cannot join.
@@ -245,13 +251,8 @@ TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsT
   (*standin)->SetPreferredListBytes(preferred.data(), static_cast<DWORD>(preferred.size()));
   managertest::User::Get().messageAnswers = {IDYES};
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_JOIN);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_JOIN);
-    Next();
     PickNetwork(n::SelectNetworkToJoin, L"Home Net");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) << "the saved profile gives the key";
     Next();
@@ -295,13 +296,8 @@ TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
   managertest::User::Get().networkPasswords = {L"correct horse battery"};
   managertest::User::Get().stationPasswords = {L"sesame"};
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
@@ -325,13 +321,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   newStation.Set("feat", managertest::Bytes("WPA-AES-WDS-"));
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::ExtendNotAllowedOnWPAT38Remote, 60000));
@@ -350,13 +341,8 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   managertest::User::Get().stationPasswords = {L"sesame"};
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 120000));
