@@ -149,6 +149,16 @@ class WirelessFlow : public NewStationSteps {
 
 class WirelessNewStation : public WirelessFlow {};
 
+// The nodes up to the question whether to create a network or use one:
+// with the home station answering on the link too, the new station's
+// network holds two stations, and the user picks the new one from the list.
+const std::vector<std::wstring> kToCreateOrJoin{
+    n::WelcomeScreen,          n::WelcomeBack,        n::UnconfEZIntro, n::AskWhichUnconfVentoraBaseStation,
+    n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork};
+// Extending, the main station is read once more before its write; that
+// read chooses no node, and its choice is logged as the empty name.
+const wchar_t kMainRead[] = L"";
+
 // Join and extend find the home station's network beside the new one.
 class WirelessHome : public WirelessFlow {
  protected:
@@ -186,11 +196,10 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
   });
   EXPECT_TRUE(overWireless) << "the station was found on the wireless interface";
 
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
-                                 n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
-                                 n::ConfirmEntireConfig, n::Congrats}))
-      << Describe(path);
+  // The only new station found is the one set up: no list to choose from.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
   EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
 
   const Store store = newStation.GetStore();
@@ -228,10 +237,8 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
     Next();
     ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork, n::SelectNetworkToJoin,
-                                 n::BasePWSetup, n::ConfirmEntireConfig, n::CongratsWhenJoin}))
-      << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
   const Store store = newStation.GetStore();
   EXPECT_EQ(Number(store, "syAP"), kCompactModel);
   EXPECT_EQ(Text(store, "raNm"), "Home Net");
@@ -303,8 +310,8 @@ TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
     Finish();
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::Congrats})) << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::Congrats}));
   const Store main = homeStation.GetStore();
   EXPECT_EQ(Number(main, "wdFl"), 1u);
   EXPECT_EQ(Text(main, "raNm"), "Home Net");
@@ -330,6 +337,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   for (const StationEvent& e : homeStation.Log("request"))
     EXPECT_NE(e.Field("command"), "21") << "nothing is written to the main station";
+  ExpectPath(Then(kToCreateOrJoin,
+                  {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendNotAllowedOnWPAT38Remote}));
 }
 
 TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
@@ -356,4 +365,61 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   EXPECT_EQ(mainWrites, (std::vector<std::string>{"0", "0"})) << "written, then taken back";
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   EXPECT_NE(Text(newStation.GetStore(), "raNm"), "Home Net");
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::CannotWriteToVentora}));
+}
+
+TEST_F(WirelessHome, StartAgainOnTheHomeStationCreatesANewNetworkAndThePcFollowsIt) {
+  // The user types the home network's password and then the station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
+  managertest::User::Get().stationPasswords = {L"sesame"};
+  const Store before = homeStation.GetStore();
+  RunWizard([&] {
+    ToWelcomeBack({managertest::kNewStationMac, managertest::kHomeStationMac});
+    if (HasFatalFailure()) return;
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+    // Two networks, each with its station: the user picks the home one,
+    // then the home station among those that answer on it.
+    ASSERT_TRUE(WaitForPage(n::AskWhichNetwork, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SN_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    Click(IDC_CS_START_AGAIN);
+    ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetworkOnStartAgain, 60000));
+    Click(IDC_CJ_CREATE);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup));
+    Type(IDC_NN_NETWORK_NAME, L"Harbour");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Next();
+    // The station comes back under its new name, with the key it kept.
+    AddWpa2Network("Harbour", u"correct horse battery", managertest::kHomeStationMac);
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichNetwork, n::AskWhichVentoraBaseStation,
+              n::CheckBSFirmwareVersion, n::CurrentSettings, n::CreateOrJoinNetworkOnStartAgain, n::NetworkNameSetup,
+              n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 1);
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 1);
+  const Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "raNm"), "Harbour");
+  EXPECT_EQ(Text(after, "raCr"), "correct horse battery");
+  EXPECT_EQ(SecurityModeToLevel(Number(after, "raWM")), kSecLevelWPA2);
+  for (const char* code : {"syNm", "syPW", "raSt", "waCV"}) EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+  EXPECT_EQ(Text(newStation.GetStore(), "raNm"), "Orbel Network 0a0b0c") << "the other station is left alone";
+  EXPECT_EQ(Associated(), "Harbour");
 }
