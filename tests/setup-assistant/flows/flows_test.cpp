@@ -346,6 +346,7 @@ TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritt
 TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRightAndTheRightOneIsRemembered) {
   RememberHomePassword(L"not it");
   managertest::User::Get().stationPasswords = {L"nope", L"sesame"};
+  managertest::User::Get().messageAnswers = {IDYES};  // try again
   RunWizard([&] {
     ThroughTheWelcome();
     ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
@@ -364,6 +365,8 @@ TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRightAndTheRightO
   }
   EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
   EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
+  // A question: Yes or No, with the question mark.
+  EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});
   // The prompts ask again on the same page: the path has no detour.
   ExpectPath(kCurrentSettingsPath);
   EXPECT_EQ(Text(homeStation.GetStore(), "syPW"), "sesame");
@@ -375,7 +378,7 @@ TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRightAndTheRightO
 
 TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
   managertest::User::Get().stationPasswords = {L"nope"};
-  managertest::User::Get().confirm = false;  // no second try
+  managertest::User::Get().messageAnswers = {IDNO};  // no second try
   RunWizard([&] {
     ThroughTheWelcome();
     ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));

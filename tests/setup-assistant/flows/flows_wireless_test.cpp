@@ -56,16 +56,22 @@ class WirelessFlow : public NewStationSteps {
     SetArpProbe(nullptr);
   }
 
-  // A WPA2 network in the air whose key is that of `passphrase`, sent by
-  // the station `bssid`.
-  void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+  // The WPA2 key of a network's passphrase.
+  static std::vector<uint8_t> Wpa2Key(const char* ssid, const char16_t* passphrase) {
     CBaseStation like;
     like.m_networkName = std::u16string(ssid, ssid + std::strlen(ssid));
     like.m_securityLevel = kSecLevelWPA2;
     like.m_networkKey = passphrase;
     std::vector<uint8_t> key;
     CBaseStationAccess access;
-    ASSERT_EQ(access.MakeWirelessProfile(&like, key), 0);
+    EXPECT_EQ(access.MakeWirelessProfile(&like, key), 0);
+    return key;
+  }
+
+  // A WPA2 network in the air whose key is that of `passphrase`, sent by
+  // the station `bssid`.
+  void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+    const std::vector<uint8_t> key = Wpa2Key(ssid, passphrase);
     ASSERT_EQ(key.size(), 32u);
     WzcStandinNetwork air = AirNetwork(ssid, kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2);
     std::memcpy(air.bssid, bssid, 6);
@@ -82,8 +88,11 @@ class WirelessFlow : public NewStationSteps {
   std::vector<WzcStandinGivenEntry> LastGivenList() {
     const DWORD lists = (*standin)->ListsGiven();
     if (lists == 0) return {};
+    return GivenList(lists - 1);
+  }
+  std::vector<WzcStandinGivenEntry> GivenList(DWORD i) {
     std::vector<WzcStandinGivenEntry> entries(8);
-    entries.resize((*standin)->GivenList(lists - 1, entries.data(), 8, nullptr));
+    entries.resize((*standin)->GivenList(i, entries.data(), 8, nullptr));
     return entries;
   }
 
@@ -99,6 +108,17 @@ class WirelessFlow : public NewStationSteps {
     // new one from the list.
     if (withHomeStation) PickFromTheList();
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
+  }
+
+  // Through the intro to an existing network: joining it or extending it.
+  void ThroughTheIntroTo(UINT joinOrExtend) {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(joinOrExtend);
+    Next();
   }
 
   // Joining or extending: the network picked on the list page with the
@@ -198,18 +218,22 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
 
 TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_JOIN);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_JOIN);
-    Next();
+    ASSERT_TRUE(WaitForPage(n::SelectNetworkToJoin));
+    // Nothing is chosen for the user, least of all the station's own
+    // network, which it cannot join.
+    HWND combo = GetDlgItem(Page(), IDC_JS_NETWORK);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"Orbel Network 0a0b0c")),
+              CB_ERR);
+    Type(IDC_JS_NAME, L"Porch");
+    EXPECT_FALSE(NextEnabled());
     PickNetwork(n::SelectNetworkToJoin, L"Home Net");
-    if (IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) {
-      Type(IDC_JS_PASSWORD, L"correct horse battery");
-      Type(IDC_JS_VERIFY, L"correct horse battery");
-    }
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) << "no saved profile: the key is typed";
+    Type(IDC_JS_PASSWORD, L"correct horse battery");
+    Type(IDC_JS_VERIFY, L"correct horse battery");
     Next();
     ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
@@ -223,18 +247,64 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   EXPECT_EQ(Associated(), "Home Net");
 }
 
+TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsTheProfile) {
+  // This PC has joined the home network before: its saved profile holds the
+  // network's key, and the user says to use it.
+  const std::vector<uint8_t> homeKey = Wpa2Key("Home Net", u"correct horse battery");
+  ASSERT_EQ(homeKey.size(), 32u);
+  const size_t entrySize = (*standin)->LayoutKind() == 1 ? 160 : 712;
+  const std::vector<uint8_t> preferred =
+      ListOf(0, {PatternedEntry(entrySize, "Home Net", kWzcAuthWpa2Psk, kWzcPrivacyAes, homeKey.data(), 32)});
+  (*standin)->SetPreferredListBytes(preferred.data(), static_cast<DWORD>(preferred.size()));
+  managertest::User::Get().messageAnswers = {IDYES};
+  RunWizard([&] {
+    ThroughTheIntroTo(IDC_JE_JOIN);
+    if (HasFatalFailure()) return;
+    PickNetwork(n::SelectNetworkToJoin, L"Home Net");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) << "the saved profile gives the key";
+    Next();
+    ThroughPasswordAndWrite(n::CongratsWhenJoin);
+  });
+  const std::vector<std::wstring> path = Path();
+  EXPECT_TRUE(FollowsPath(path, {n::SelectNetworkToJoin, n::BasePWSetup, n::ConfirmEntireConfig,
+                                 n::CongratsWhenJoin}))
+      << Describe(path);
+  const std::vector<std::wstring>& messages = managertest::User::Get().messages;
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0].rfind(L"The Ventora Setup Assistant found a wireless network profile for the network "
+                              L"'Home Net' on your computer.", 0),
+            0u);
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
+
+  // The station joins with the profile's key: the pre-shared key itself.
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "raNm"), "Home Net");
+  EXPECT_EQ(Number(store, "raSt"), 1u);
+  std::string hex;
+  for (uint8_t b : homeKey) {
+    static const char kHex[] = "0123456789abcdef";
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  EXPECT_EQ(Text(store, "raCr"), hex);
+
+  // The PC's profile of the home network never took another key, and the PC
+  // is back on the network through it.
+  for (DWORD i = 0; i < (*standin)->ListsGiven(); ++i)
+    for (const WzcStandinGivenEntry& e : GivenList(i))
+      if (std::string(e.ssid) == "Home Net") {
+        EXPECT_EQ(std::vector<uint8_t>(e.key, e.key + e.keyLength), homeKey) << "list " << i;
+      }
+  EXPECT_EQ(Associated(), "Home Net");
+}
+
 TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
   // The user types the home network's password and the main station's.
   managertest::User::Get().networkPasswords = {L"correct horse battery"};
   managertest::User::Get().stationPasswords = {L"sesame"};
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
@@ -258,13 +328,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   newStation.Set("feat", managertest::Bytes("WPA-AES-WDS-"));
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::ExtendNotAllowedOnWPAT38Remote, 60000));
@@ -285,13 +350,8 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   managertest::User::Get().stationPasswords = {L"sesame"};
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 120000));
