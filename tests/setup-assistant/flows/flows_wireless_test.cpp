@@ -265,10 +265,8 @@ TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsT
     Next();
     ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::SelectNetworkToJoin, n::BasePWSetup, n::ConfirmEntireConfig,
-                                 n::CongratsWhenJoin}))
-      << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
   const std::vector<std::wstring>& messages = managertest::User::Get().messages;
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0].rfind(L"The Ventora Setup Assistant found a wireless network profile for the network "
