@@ -40,7 +40,33 @@ StatusCode ReserveOneMore(PLXArray* array) {
   return kNoErr;
 }
 
+// Room for at least `more` further elements; the array is unchanged on failure.
+StatusCode Reserve(PLXArray* array, int32_t more) {
+  if (more <= array->capacity - array->count) return kNoErr;
+  if (more > INT32_MAX - array->count) return kNoMemoryErr;
+  const int32_t capacity = array->count + more;
+  PLXObject** items = AllocateItems(capacity);
+  if (!items) return kNoMemoryErr;
+  if (array->count > 0) std::memcpy(items, array->items, static_cast<size_t>(array->count) * sizeof(PLXObject*));
+  PLXFree(array->items);
+  array->items = items;
+  array->capacity = capacity;
+  return kNoErr;
+}
+
 }  // namespace
+
+StatusCode PLXArrayAppendValues(PLXObject* object, PLXObject* const* values, int32_t count) {
+  PLXArray* array = AsArray(object);
+  if (!array) return kTypeErr;
+  if (count < 0 || (count > 0 && !values)) return kParamErr;
+  StatusCode status = Reserve(array, count);
+  for (int32_t i = 0; status == kNoErr && i < count; ++i) {
+    status = RetainElement(array, values[i]);
+    if (status == kNoErr) array->items[array->count++] = values[i];
+  }
+  return status;
+}
 
 StatusCode PLXArrayCreate(int32_t allocator, const PLXElementCallbacks* callbacks, PLXObject** outArray) {
   if (allocator != 0 || !outArray) return kParamErr;

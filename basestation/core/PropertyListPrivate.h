@@ -28,6 +28,12 @@ void PLXSetAllocationFailure(int32_t allocationsToSkip);
 // Test tooling: PLXAllocate calls minus PLXFree calls of non-null memory.
 int64_t PLXLiveAllocations();
 
+// Test tooling: counts the heap bytes that blocks allocated from now on hold
+// (each block's usable size and a header); stopping gives the most they held
+// at once. One thread at a time.
+void PLXStartCountingBytes();
+int64_t PLXStopCountingBytes();
+
 // Head checks: the object itself is valid (and of the given type).
 bool PLXIsObject(const PLXObject* object);
 bool PLXIsType(const PLXObject* object, uint8_t typeID);
@@ -66,6 +72,20 @@ StatusCode PLXNumberHash(PLXObject* object, uint32_t* outHash);
 StatusCode PLXStringFinalise(PLXObject* object);
 StatusCode PLXStringEqual(PLXObject* a, PLXObject* b);
 StatusCode PLXStringHash(PLXObject* object, uint32_t* outHash);
+
+// Appends count values (retained) after reserving room for exactly them, for
+// a caller that knows an array's final size.
+StatusCode PLXArrayAppendValues(PLXObject* array, PLXObject* const* values, int32_t count);
+
+// Reserves nodes for count more entries in one block, for a caller that
+// knows how many keys it will set: one allocation instead of one per entry.
+// Best effort: without memory, entries get their nodes one by one.
+void PLXDictionaryReserveNodes(PLXObject* dictionary, int32_t count);
+
+// New data decoded from base64 text (as PLXDataCreate with kind 1), with room
+// for exactly its bytes rather than the growth rule's: for data that is read
+// far more often than it grows.
+StatusCode PLXDataCreateFittedFromBase64(const char* text, int32_t length, PLXObject** outData);
 
 // Deep copies of collections (used by PLXCreateCopy).
 StatusCode PLXArrayCreateDeepCopy(PLXObject* array, PLXObject** outCopy);
