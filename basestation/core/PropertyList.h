@@ -145,8 +145,9 @@ struct PLXDictionary : PLXObject {
   // document of empty dictionaries costs memory in proportion to its text.
   PLXDictionaryNode** buckets;
   uint32_t nextSequence;
-  // Nodes reserved in one block (see PLXDictionaryReserveNodes), used before
-  // any node is allocated alone; freed with the dictionary.
+  // Nodes made with the dictionary for the keys it was made for, in the
+  // same allocation (see PropertyListDictionary.cpp); later keys get nodes
+  // of their own.
   PLXDictionaryNode* nodeBlock;
   uint32_t nodeBlockSize;
   uint32_t nodeBlockUsed;

@@ -25,6 +25,14 @@ PLXObject** AllocateItems(int32_t count) {
   return static_cast<PLXObject**>(PLXAllocate(static_cast<size_t>(count) * sizeof(PLXObject*)));
 }
 
+// An array made at its final size keeps its items in the same allocation,
+// just after the object (see PLXArrayCreateWithValues).
+PLXObject** InlineItems(PLXArray* array) { return reinterpret_cast<PLXObject**>(array + 1); }
+
+void FreeItems(PLXArray* array, PLXObject** items) {
+  if (items != InlineItems(array)) PLXFree(items);
+}
+
 // Room for at least one more element; the array is unchanged on failure.
 StatusCode ReserveOneMore(PLXArray* array) {
   if (array->count < array->capacity) return kNoErr;
@@ -34,21 +42,7 @@ StatusCode ReserveOneMore(PLXArray* array) {
   PLXObject** items = AllocateItems(capacity);
   if (!items) return kNoMemoryErr;
   if (array->count > 0) std::memcpy(items, array->items, static_cast<size_t>(array->count) * sizeof(PLXObject*));
-  PLXFree(array->items);
-  array->items = items;
-  array->capacity = capacity;
-  return kNoErr;
-}
-
-// Room for at least `more` further elements; the array is unchanged on failure.
-StatusCode Reserve(PLXArray* array, int32_t more) {
-  if (more <= array->capacity - array->count) return kNoErr;
-  if (more > INT32_MAX - array->count) return kNoMemoryErr;
-  const int32_t capacity = array->count + more;
-  PLXObject** items = AllocateItems(capacity);
-  if (!items) return kNoMemoryErr;
-  if (array->count > 0) std::memcpy(items, array->items, static_cast<size_t>(array->count) * sizeof(PLXObject*));
-  PLXFree(array->items);
+  FreeItems(array, array->items);
   array->items = items;
   array->capacity = capacity;
   return kNoErr;
@@ -56,16 +50,25 @@ StatusCode Reserve(PLXArray* array, int32_t more) {
 
 }  // namespace
 
-StatusCode PLXArrayAppendValues(PLXObject* object, PLXObject* const* values, int32_t count) {
-  PLXArray* array = AsArray(object);
-  if (!array) return kTypeErr;
-  if (count < 0 || (count > 0 && !values)) return kParamErr;
-  StatusCode status = Reserve(array, count);
-  for (int32_t i = 0; status == kNoErr && i < count; ++i) {
-    status = RetainElement(array, values[i]);
-    if (status == kNoErr) array->items[array->count++] = values[i];
+StatusCode PLXArrayCreateWithValues(PLXObject* const* values, int32_t count, PLXObject** outArray) {
+  if (!outArray || count < 0 || (count > 0 && !values)) return kParamErr;
+  if (static_cast<uint64_t>(count) * sizeof(PLXObject*) > SIZE_MAX) return kNoMemoryErr;
+  PLXArray* array = PLXNewObject<PLXArray>(kPLXTypeArray, static_cast<size_t>(count) * sizeof(PLXObject*));
+  if (!array) return kNoMemoryErr;
+  array->callbacks = kPLXStandardElementCallbacks;
+  array->items = count > 0 ? InlineItems(array) : nullptr;
+  array->capacity = count;
+  array->count = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const StatusCode status = PLXRetain(values[i]);
+    if (status != kNoErr) {
+      PLXRelease(array);
+      return status;
+    }
+    array->items[array->count++] = values[i];
   }
-  return status;
+  *outArray = array;
+  return kNoErr;
 }
 
 StatusCode PLXArrayCreate(int32_t allocator, const PLXElementCallbacks* callbacks, PLXObject** outArray) {
@@ -155,7 +158,7 @@ StatusCode PLXArrayRemoveAllValues(PLXObject* object) {
   array->count = 0;
   array->capacity = 0;
   for (int32_t i = 0; i < count; ++i) ReleaseElement(array, items[i]);
-  PLXFree(items);
+  FreeItems(array, items);
   return kNoErr;
 }
 

@@ -168,10 +168,22 @@ void ReleaseWith(void* context, PLXReleaseCallback release, PLXObject* object) {
   if (release) release(context, object);
 }
 
+// A dictionary made for a known number of keys holds, in its own allocation,
+// their nodes and then its first bucket vector.
+PLXDictionaryNode* InlineNodes(PLXDictionary* dictionary) { return reinterpret_cast<PLXDictionaryNode*>(dictionary + 1); }
+
+PLXDictionaryNode** InlineBuckets(PLXDictionary* dictionary) {
+  return reinterpret_cast<PLXDictionaryNode**>(InlineNodes(dictionary) + dictionary->nodeBlockSize);
+}
+
 bool InNodeBlock(const PLXDictionary* dictionary, const PLXDictionaryNode* node) {
   const uintptr_t first = reinterpret_cast<uintptr_t>(dictionary->nodeBlock);
   const uintptr_t at = reinterpret_cast<uintptr_t>(node);
   return at >= first && at < first + dictionary->nodeBlockSize * sizeof(PLXDictionaryNode);
+}
+
+void FreeBuckets(PLXDictionary* dictionary, PLXDictionaryNode** buckets) {
+  if (!dictionary->nodeBlock || buckets != InlineBuckets(dictionary)) PLXFree(buckets);
 }
 
 // Entries per bucket beyond which the vector grows. Station settings (a few
@@ -212,7 +224,7 @@ void Grow(PLXDictionary* dictionary) {
     node->next = *head;
     *head = node;
   }
-  PLXFree(dictionary->buckets);
+  FreeBuckets(dictionary, dictionary->buckets);
   dictionary->buckets = buckets;
   dictionary->bucketCount = newCount;
 }
@@ -332,14 +344,29 @@ StatusCode PLXDictionarySetValue(PLXObject* object, PLXObject* key, PLXObject* v
   return kNoErr;
 }
 
-void PLXDictionaryReserveNodes(PLXObject* object, int32_t count) {
-  PLXDictionary* dictionary = AsDictionary(object);
-  // One block per dictionary: a second would need a list of them.
-  if (!dictionary || dictionary->nodeBlock || count <= 0) return;
-  if (static_cast<uint64_t>(count) * sizeof(PLXDictionaryNode) > SIZE_MAX) return;
-  dictionary->nodeBlock =
-      static_cast<PLXDictionaryNode*>(PLXAllocate(static_cast<size_t>(count) * sizeof(PLXDictionaryNode)));
-  if (dictionary->nodeBlock) dictionary->nodeBlockSize = static_cast<uint32_t>(count);
+StatusCode PLXDictionaryCreateForEntries(int32_t entries, PLXObject** outDictionary) {
+  if (!outDictionary || entries < 0) return kParamErr;
+  if (entries == 0) {
+    return PLXDictionaryCreate(0, 0, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, outDictionary);
+  }
+  const uint32_t bucketCount = PLXDictionaryBucketCountFor(entries);
+  const uint64_t room = static_cast<uint64_t>(entries) * sizeof(PLXDictionaryNode) +
+                        static_cast<uint64_t>(bucketCount) * sizeof(PLXDictionaryNode*);
+  if (room > SIZE_MAX) return kNoMemoryErr;
+  PLXDictionary* dictionary = PLXNewObject<PLXDictionary>(kPLXTypeDictionary, static_cast<size_t>(room));
+  if (!dictionary) return kNoMemoryErr;
+  dictionary->keyCallbacks = kPLXStandardKeyCallbacks;
+  dictionary->valueCallbacks = kPLXStandardElementCallbacks;
+  dictionary->count = 0;
+  dictionary->bucketCount = bucketCount;
+  dictionary->nextSequence = 0;
+  dictionary->nodeBlock = InlineNodes(dictionary);
+  dictionary->nodeBlockSize = static_cast<uint32_t>(entries);
+  dictionary->nodeBlockUsed = 0;
+  dictionary->buckets = InlineBuckets(dictionary);
+  std::memset(dictionary->buckets, 0, bucketCount * sizeof(PLXDictionaryNode*));
+  *outDictionary = dictionary;
+  return kNoErr;
 }
 
 StatusCode PLXDictionaryGetKeysAndValues(PLXObject* object, PLXObject*** outKeys, PLXObject*** outValues,
@@ -406,9 +433,8 @@ StatusCode PLXDictionaryFinalise(PLXObject* object) {
       node = next;
     }
   }
-  PLXFree(dictionary->buckets);
+  FreeBuckets(dictionary, dictionary->buckets);
   dictionary->buckets = nullptr;
-  PLXFree(dictionary->nodeBlock);
   dictionary->nodeBlock = nullptr;
   dictionary->nodeBlockSize = dictionary->nodeBlockUsed = 0;
   dictionary->count = 0;

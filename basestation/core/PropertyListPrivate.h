@@ -40,10 +40,12 @@ bool PLXIsType(const PLXObject* object, uint8_t typeID);
 
 inline bool PLXIsStatic(const PLXObject* object) { return object->retainCount == kPLXStaticRetainCount; }
 
-// Allocates an object of the given type with the head set (count 1).
+// Allocates an object of the given type with the head set (count 1), and
+// `room` bytes after it for contents kept in the same allocation.
 template <typename T>
-T* PLXNewObject(uint8_t typeID) {
-  void* memory = PLXAllocate(sizeof(T));
+T* PLXNewObject(uint8_t typeID, size_t room = 0) {
+  if (room > SIZE_MAX - sizeof(T)) return nullptr;
+  void* memory = PLXAllocate(sizeof(T) + room);
   if (!memory) return nullptr;
   T* object = new (memory) T();
   object->marker = kPLXMarkerAlive;
@@ -73,14 +75,13 @@ StatusCode PLXStringFinalise(PLXObject* object);
 StatusCode PLXStringEqual(PLXObject* a, PLXObject* b);
 StatusCode PLXStringHash(PLXObject* object, uint32_t* outHash);
 
-// Appends count values (retained) after reserving room for exactly them, for
-// a caller that knows an array's final size.
-StatusCode PLXArrayAppendValues(PLXObject* array, PLXObject* const* values, int32_t count);
-
-// Reserves nodes for count more entries in one block, for a caller that
-// knows how many keys it will set: one allocation instead of one per entry.
-// Best effort: without memory, entries get their nodes one by one.
-void PLXDictionaryReserveNodes(PLXObject* dictionary, int32_t count);
+// Containers made at their final size by a caller that has all their
+// contents at hand, with the standard callbacks: one allocation holds the
+// object with its item vector, or its buckets and the nodes of `entries`
+// keys, where otherwise each would be allocated apart. The array retains the
+// values; the dictionary is empty, ready for its keys.
+StatusCode PLXArrayCreateWithValues(PLXObject* const* values, int32_t count, PLXObject** outArray);
+StatusCode PLXDictionaryCreateForEntries(int32_t entries, PLXObject** outDictionary);
 
 // New data decoded from base64 text (as PLXDataCreate with kind 1), with room
 // for exactly its bytes rather than the growth rule's: for data that is read

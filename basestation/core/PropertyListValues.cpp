@@ -1,6 +1,5 @@
 // Scalar objects: dates, numbers and strings.
 #include <cstring>
-#include <new>
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListPrivate.h"
@@ -141,13 +140,9 @@ StatusCode PLXStringCreate(int32_t allocator, const char* text, int32_t length, 
   if (allocator != 0 || !outString) return kParamErr;
   if (length < -1 || (!text && length != 0)) return kParamErr;
   const size_t n = length == -1 ? std::strlen(text) : static_cast<size_t>(length);
-  if (n >= UINT32_MAX || n >= SIZE_MAX - sizeof(PLXString)) return kNoMemoryErr;
-  void* memory = PLXAllocate(sizeof(PLXString) + n + 1);
-  if (!memory) return kNoMemoryErr;
-  PLXString* string = new (memory) PLXString();
-  string->marker = kPLXMarkerAlive;
-  string->typeID = kPLXTypeString;
-  string->retainCount = 1;
+  if (n >= UINT32_MAX) return kNoMemoryErr;
+  PLXString* string = PLXNewObject<PLXString>(kPLXTypeString, n + 1);
+  if (!string) return kNoMemoryErr;
   string->text = InlineText(string);
   if (n) std::memcpy(string->text, text, n);
   string->text[n] = 0;

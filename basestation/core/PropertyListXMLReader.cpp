@@ -91,8 +91,20 @@ struct Reader {
   Frame frames[kPLXMaxNestingDepth + 1];
   Buffer<PLXObject*> values;  // each holds one reference
   Buffer<char> text;  // the open leaf's characters
+  // Keys repeat: every profile of a settings list has the same codes. A key
+  // read lately is handed out again rather than made anew; keys are never
+  // changed once set, so dictionaries can share them. Each slot holds one
+  // reference. A key that no slot remembers is simply made, so text chosen
+  // to miss costs no more than it would without the slots.
+  PLXObject* recentKeys[64] = {};
 
-  ~Reader() { ReleaseValues(0); }
+  ~Reader() {
+    ReleaseValues(0);
+    for (PLXObject* key : recentKeys)
+      if (key) PLXRelease(key);
+  }
+
+  StatusCode MakeKey(const char* characters, uint32_t length, PLXObject** outKey);
 
   void ReleaseValues(size_t from) {
     for (size_t i = from; i < values.count; ++i) PLXRelease(values.items[i]);
@@ -218,6 +230,7 @@ StatusCode Reader::MakeLeaf(const Frame& frame, PLXObject** outValue) {
   const int32_t length = static_cast<int32_t>(text.count);
   switch (frame.element) {
     case Element::kKey:
+      return MakeKey(characters, static_cast<uint32_t>(length), outValue);
     case Element::kString:
       return PLXStringCreate(0, characters, length, outValue);
     case Element::kInteger:
@@ -238,6 +251,28 @@ StatusCode Reader::MakeLeaf(const Frame& frame, PLXObject** outValue) {
   }
 }
 
+StatusCode Reader::MakeKey(const char* characters, uint32_t length, PLXObject** outKey) {
+  PLXObject*& slot = recentKeys[PLXHashFNV1(characters, length) % 64];
+  if (slot) {
+    const PLXString* known = static_cast<const PLXString*>(slot);
+    // Shared up to a point: a count that reached its ceiling would stick.
+    if (known->length == length && std::memcmp(known->text, characters, length) == 0 &&
+        known->retainCount < kPLXSaturatedRetainCount / 2) {
+      PLXRetain(slot);
+      *outKey = slot;
+      return kNoErr;
+    }
+  }
+  PLXObject* key = nullptr;
+  StatusCode err = PLXStringCreate(0, characters, static_cast<int32_t>(length), &key);
+  if (err) return err;
+  if (slot) PLXRelease(slot);
+  PLXRetain(key);
+  slot = key;
+  *outKey = key;
+  return kNoErr;
+}
+
 // The container's values are the top of the stack; it takes them at its
 // final size, so it never grows and holds no spare room.
 StatusCode Reader::MakeContainer(const Frame& frame, PLXObject** outValue) {
@@ -247,14 +282,11 @@ StatusCode Reader::MakeContainer(const Frame& frame, PLXObject** outValue) {
   PLXObject* container = nullptr;
   StatusCode err = kNoErr;
   if (frame.element == Element::kArray) {
-    err = PLXArrayCreate(0, &kPLXStandardElementCallbacks, &container);
-    if (!err) err = PLXArrayAppendValues(container, items, static_cast<int32_t>(count));
+    err = PLXArrayCreateWithValues(items, static_cast<int32_t>(count), &container);
   } else {
     // A key without its value.
     if (frame.keyPending) return kMalformedErr;
-    err = PLXDictionaryCreate(0, static_cast<int32_t>(count / 2), &kPLXStandardKeyCallbacks,
-                              &kPLXStandardElementCallbacks, &container);
-    if (!err) PLXDictionaryReserveNodes(container, static_cast<int32_t>(count / 2));
+    err = PLXDictionaryCreateForEntries(static_cast<int32_t>(count / 2), &container);
     for (size_t i = 0; !err && i < count; i += 2) err = PLXDictionarySetValue(container, items[i], items[i + 1]);
   }
   if (err) {
