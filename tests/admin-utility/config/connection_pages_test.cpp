@@ -192,11 +192,11 @@ TEST_F(ConnectionPages, EachKindOpensFromTheRecordAndSavesItUnchanged) {
        {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"Ethernet",
        kSubPageEthernet},
       // A station with its radio off takes no part in a WDS: the WDS tab
-      // shows it off and saves it so.
+      // shows it off, and the station keeps its WDS for the day the radio
+      // is on again.
       {"radio off", [](BaseStation& r) { r.raSt = 3; r.aWan = 1; r.wdFl = 2; r.wdLs = {Peer(1, "main")}; },
        {L"Ethernet", L"Modem V.90", L"Modem V.34", L"PPP over Ethernet (PPPoE)", L"America Online (AOLnet, V.90)",
-        L"America Online (AOLnet, V.34)", L"America Online (DSL)"}, L"Ethernet", kSubPageEthernet,
-       {"wdFl", "wdLs"}},
+        L"America Online (AOLnet, V.34)", L"America Online (DSL)"}, L"Ethernet", kSubPageEthernet},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -630,8 +630,14 @@ TEST_F(ConnectionPages, WDSPageKeepsARelaysOrderAndARemotesMainStation) {
     record.wdLs = {Peer(1, "main"), Peer(2, "stray")};
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    // Left alone, the list goes back as the station has it.
+    EXPECT_TRUE(SavedChanges(w).empty());
+    // A remote knows its main station alone: once the user names it, the
+    // list is that one entry, with its description if it is the same one.
+    HWND wds = w.PageWindow(kConfigPageWDS);
+    SetDlgItemTextW(wds, IDC_WDS_MAIN, L"00:16:cb:00:00:01");
     ASSERT_TRUE(w->SavePages());
-    ASSERT_EQ(w->Edited().wdLs.size(), 1u);  // a remote knows its main station alone
+    ASSERT_EQ(w->Edited().wdLs.size(), 1u);
     EXPECT_EQ(w->Edited().wdLs[0].mac[5], 1);
     EXPECT_STREQ(w->Edited().wdLs[0].text, "main");
   }
