@@ -631,16 +631,61 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
         r.AddCapability(FourCC("dh95"));
         r.dh95 = std::string(280, 'l');
       },
+      [](BaseStation& r) {
+        // Hosts outside the DHCP network (shown inside it), a default host
+        // in another network, a bridge flag beside distribution, two
+        // mappings of one public port.
+        r.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(10, 0, 1, 3), 21, 21},
+                  PortMappingEntry{Address(10, 0, 1, 4), 21, 2121}};
+        r.nDMZ = Address(172, 16, 1, 230);
+        r.raWB = 1;
+      },
+      [](BaseStation& r) {
+        // Not distributing, with NAT, a default host and no bridge flag.
+        r.raDS = 0;
+        r.raNA = 1;
+        r.raWB = 0;
+        r.nDMZ = Address(10, 0, 1, 230);
+      },
   };
   for (const auto& setup : records) {
     BaseStation record = Record();
     setup(record);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    for (ConfigPageSlot slot : {kConfigPageNetwork, kConfigPagePortMapping, kConfigPageAccessControl}) {
+      w->Sheet().SetActivePage(w.Page(slot));
+      PumpPending();
+    }
     EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
     w->ReloadPages();
     EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
   }
+}
+
+// A mapping's host stays where the station has it until the user changes
+// the network it follows: another range takes every host into it, and an
+// edited mapping is written as the list shows it.
+TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPagePortMapping);
+    w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+    SelectRow(page, IDC_PMP_LIST, 1);
+    EditMapping(w, IDC_PMP_EDIT, L"21", L"4", L"21");
+    ASSERT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().pmTa[0].address, Address(192, 168, 7, 9));
+    EXPECT_EQ(w->Edited().pmTa[1].address, Address(10, 0, 1, 4));
+  }
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
+  ASSERT_TRUE(w->SavePages());
+  EXPECT_EQ(w->Edited().pmTa[0].address, Address(172, 16, 1, 9));
+  EXPECT_EQ(w->Edited().pmTa[1].address, Address(172, 16, 1, 3));
 }
 
 // Every control of the three tabs lies inside its page and shows its whole
