@@ -38,7 +38,7 @@ void AudioPage::OnEnableClick() {
 }
 
 void AudioPage::OnPassword() {
-  ChangePasswordDialog dialog(this, kNoPasswordLimit);
+  ChangePasswordDialog dialog(this, kNoPasswordLimit, IDS_TITLE_SPEAKER_PASSWORD);
   std::string password;
   if (dialog.Run(TRUE, password)) m_speakerPassword = password;
 }

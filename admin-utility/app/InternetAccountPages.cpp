@@ -76,9 +76,10 @@ void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
   list.Build(page.m_hWnd, id, record != nullptr ? record->m_modemKind : 0);
 }
 
-// Asks for a new account password; `password` changes only on "Change".
-void AskPassword(CWnd* page, std::string& password) {
-  ChangePasswordDialog dialog(page, kNoPasswordLimit);
+// Asks for a new account password under `titleId`; `password` changes only
+// on "Change".
+void AskPassword(CWnd* page, UINT titleId, std::string& password) {
+  ChangePasswordDialog dialog(page, kNoPasswordLimit, titleId);
   std::string entered;
   if (dialog.Run(FALSE, entered)) password = entered;
 }
@@ -192,7 +193,7 @@ BOOL ModemPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
-void ModemPage::OnChangePassword() { AskPassword(this, m_password); }
+void ModemPage::OnChangePassword() { AskPassword(this, IDS_TITLE_MODEM_PASSWORD, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online through the modem
@@ -304,7 +305,7 @@ BOOL PPPoEPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
-void PPPoEPage::OnChangePassword() { AskPassword(this, m_password); }
+void PPPoEPage::OnChangePassword() { AskPassword(this, IDS_TITLE_PPPOE_PASSWORD, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online over DSL

@@ -260,8 +260,12 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   } else if (distribute) {
     if (const uint32_t begin = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN)) r.dhBg = begin;
     if (const uint32_t end = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END)) r.dhEn = end;
-    r.laIP = kFixedAddress;
-    r.laSM = kFixedMask;
+    // The range is served on the network the station already has: moving
+    // the station to 10.0.1.1 would put it off its own range.
+    if (r.laIP == 0 || r.laSM == 0) {
+      r.laIP = kFixedAddress;
+      r.laSM = kFixedMask;
+    }
   } else {
     r.laIP = kFixedAddress;
     r.laSM = kFixedMask;
@@ -293,6 +297,33 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
+bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
+  const RangeProblem problem = CheckSharedRange(stored.laIP, stored.laSM, stored.dhBg, stored.dhEn);
+  const std::string station = AddressText(stored.laIP);
+  const std::string first = AddressText(FirstHostOf(stored.laIP, stored.laSM));
+  const std::string last = AddressText(LastHostOf(stored.laIP, stored.laSM));
+  switch (problem) {
+    case RangeProblem::kNone:
+      return true;
+    case RangeProblem::kBeginOutside:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_BEGIN_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+      FocusControl(IDC_NET_RANGE_BEGIN);
+      return false;
+    case RangeProblem::kEndOutside:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_END_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+      FocusControl(IDC_NET_RANGE_END);
+      return false;
+    case RangeProblem::kReversed:
+      RefuseWith(IDS_RANGE_REVERSED, IDC_NET_RANGE_BEGIN);
+      return false;
+    case RangeProblem::kIncludesStation:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_INCLUDES_STATION, 0, FALSE, station.c_str());
+      FocusControl(IDC_NET_RANGE_BEGIN);
+      return false;
+  }
+  return true;
+}
+
 BOOL NetworkPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   // The checks look at the page as it would be stored, without storing it:
@@ -303,6 +334,7 @@ BOOL NetworkPage::ValidatePage() {
   UpdateBaseStationFromPage();
   m_record = record;
 
+  if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
   if (Distributing()) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);

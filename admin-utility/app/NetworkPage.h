@@ -50,6 +50,9 @@ class NetworkPage : public ConfigPage {
   // The lease in seconds as the page shows it; false when the text is no
   // whole number.
   bool LeaseSeconds(uint32_t* seconds) const;
+  // The range as it would be stored, checked against the station's own
+  // network; a fault is said and the keyboard put on its field.
+  bool RangeAcceptable(const BaseStation& stored);
 
   // What decides the addresses the page stores. While it is as the page
   // was filled, the record's own addresses are kept: a new configuration

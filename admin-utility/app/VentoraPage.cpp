@@ -8,6 +8,7 @@
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/ConfigPages.h"
+#include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStation.h"
@@ -25,7 +26,6 @@ const VentoraPage::RateRow k80211gRates[] = {
     {8, IDS_RATE_24, 0x24}, {-1, 0, 0}};
 
 constexpr uint32_t kDefaultRateCode = 2;  // 2 Mb/s, "Select Default"
-constexpr int kPasswordLimit = 31;        // the session header's password room
 constexpr size_t kMaxNetworkNameBytes = 32;
 constexpr uint32_t kRadioOff = 3;
 constexpr uint32_t kWideChannelMask = 2048;  // a channel list that reaches 12 and above
@@ -326,7 +326,7 @@ BOOL VentoraPage::ValidatePage() {
 // Handlers
 
 void VentoraPage::OnChangePassword() {
-  ChangePasswordDialog dialog(this, kPasswordLimit);
+  ChangePasswordDialog dialog(this, kStationPasswordLimitBytes, IDS_TITLE_STATION_PASSWORD, TRUE);
   std::string password;
   if (dialog.Run(FALSE, password)) m_newPassword = password;
 }

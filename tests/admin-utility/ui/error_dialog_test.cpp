@@ -335,6 +335,21 @@ TEST(OperationReport, PutsFailuresFirstAndTellsWhatToDoOnce) {
   EXPECT_EQ(done, fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic);
 }
 
+// Configure Multiple says what each station kept of its own, once some
+// station was written.
+TEST(OperationReport, TellsWhatTheStationsThatWereDoneGot) {
+  const std::wstring kept = fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT);
+  const std::wstring attic = fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, L"Attic", L"10.0.0.1");
+  EXPECT_EQ(FormatOperationReport({{L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr}}, IDS_ACCESS_FAILED,
+                                  IDS_MULTI_REPORT_IDENTITY_KEPT),
+            fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic + L"\r\n\r\n" + kept);
+  EXPECT_EQ(FormatOperationReport({{L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16}}, IDS_ACCESS_FAILED,
+                                  IDS_MULTI_REPORT_IDENTITY_KEPT)
+                .find(kept),
+            std::wstring::npos)
+      << "nothing was written";
+}
+
 TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
   std::vector<OperationReportLine> lines;
   for (int i = 0; i < 20; ++i)
