@@ -103,20 +103,6 @@ void ExpectRefusal(ConfigWindow& w, const std::function<BOOL()>& validate, UINT 
   EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
 }
 
-// Saves every page; the codes whose values differ from the record the
-// window was opened with.
-std::vector<std::string> SavedChanges(ConfigWindow& w) {
-  EXPECT_TRUE(w->SavePages());
-  std::vector<PropertyCode> codes;
-  w->Edited().CompareSettings(w->Unedited(), &codes);
-  std::vector<std::string> texts;
-  for (PropertyCode code : codes) {
-    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-    texts.push_back(text);
-  }
-  return texts;
-}
-
 // ===========================================================================
 // The Internet page
 
@@ -945,15 +931,8 @@ TEST_F(ConnectionPages, TabsFilledAndSavedUntouchedChangeNothing) {
     record.setup(r);
     ConfigWindow w(&r);
     ASSERT_TRUE(w.Alive());
-    for (ConfigPageSlot slot : {kConfigPageInternet, kConfigPageAuthentication, kConfigPageDialIn, kConfigPageWDS,
-                                kConfigPageAudio}) {
-      ASSERT_TRUE(w->IsPageShown(slot)) << slot;
-      w->Sheet().SetActivePage(w.Page(slot));
-      PumpPending();
-    }
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
-    w->ReloadPages();
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+    ExpectNoChangeAfterLooking(w, {kConfigPageInternet, kConfigPageAuthentication, kConfigPageDialIn, kConfigPageWDS,
+                                   kConfigPageAudio});
   }
 }
 

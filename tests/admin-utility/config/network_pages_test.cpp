@@ -77,20 +77,6 @@ void ClearSelection(HWND page, int listId) {
   PumpPending();
 }
 
-// Saves every page; the codes whose values differ from the record the
-// window was opened with.
-std::vector<std::string> SavedChanges(ConfigWindow& w) {
-  EXPECT_TRUE(w->SavePages());
-  std::vector<PropertyCode> codes;
-  w->Edited().CompareSettings(w->Unedited(), &codes);
-  std::vector<std::string> texts;
-  for (PropertyCode code : codes) {
-    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-    texts.push_back(text);
-  }
-  return texts;
-}
-
 // A refusal: one message, the page active, the focus on `focus` (or in it:
 // an address control passes it to its first part), the record as it was.
 void ExpectRefusal(ConfigWindow& w, ConfigPageSlot tab, const std::wstring& message, int focus) {
@@ -714,13 +700,7 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
     setup(record);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    for (ConfigPageSlot slot : {kConfigPageNetwork, kConfigPagePortMapping, kConfigPageAccessControl}) {
-      w->Sheet().SetActivePage(w.Page(slot));
-      PumpPending();
-    }
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
-    w->ReloadPages();
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+    ExpectNoChangeAfterLooking(w, {kConfigPageNetwork, kConfigPagePortMapping, kConfigPageAccessControl});
   }
 }
 
