@@ -240,9 +240,11 @@ void SecuritySettingsDialog::OnOK() {
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS1_ADDRESS);
     return;
   }
-  const std::wstring timeoutText = GetDlgItemText(IDC_SEC_GROUP_TIMEOUT);
+  // The timeout goes with a WPA choice, also one that keeps a mode of no
+  // choice.
+  const bool timeoutStored = (wpaChoice || IsWpaMode(mode)) && !m_timeout.Untouched(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT));
   long minutes = 0;
-  if (IsWpaMode(mode) && !m_timeout.Untouched(timeoutText)) {
+  if (timeoutStored) {
     const bool read = ReadDlgItemWholeNumber(m_hWnd, IDC_SEC_GROUP_TIMEOUT, &minutes) != FALSE;
     const long long seconds = static_cast<long long>(minutes) * 60;
     if (!read || seconds < kMinGroupKeyTimeout || seconds > kMaxGroupKeyTimeout) {
@@ -280,7 +282,7 @@ void SecuritySettingsDialog::OnOK() {
       r.raCr = m_password;
     }
   }
-  if (IsWpaMode(mode) && !m_timeout.Untouched(timeoutText)) r.raKT = static_cast<uint32_t>(minutes * 60);
+  if (timeoutStored) r.raKT = static_cast<uint32_t>(minutes * 60);
   r.raI1 = primary;
   r.raAu = primaryPort;
   const std::wstring primarySecret = GetDlgItemText(IDC_SEC_RADIUS1_SECRET);
