@@ -6,7 +6,6 @@
 #define IDI_MAINFRAME                   128
 #define IDR_CHOOSER_MENU                136
 #define IDR_CHOOSER_ACCEL               146
-#define IDI_NOTE                        154   // the icon of ErrorDialog::Ask
 
 // Dialog templates (RT_DIALOG)
 #define IDD_CHOOSER                     143
@@ -430,4 +429,6 @@
 #define IDS_PASSWORD_PROMPT_NAMED       9615
 #define IDS_PASSWORD_PROMPT_ADDRESS     9616
 #define IDS_PASSWORD_PROMPT_SEVERAL     9617
+#define IDS_BUTTON_YES                  9618
+#define IDS_BUTTON_NO                   9619
 #define IDC_PASSWORD_PROMPT             1800
