@@ -11,8 +11,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/ConnectionSettings.h"
 #include "admin-utility/ui/FilteredEditText.h"
 
 class NetworkPage : public ConfigPage {
@@ -82,4 +86,12 @@ class NetworkPage : public ConfigPage {
   std::wstring m_loadedMessageShown;
   std::string m_loadedLdap;
   std::wstring m_loadedLdapShown;
+  // Values that follow from the distribution choices and the default host
+  // row, kept while those are as filled: "raWB" (the bridge that goes with
+  // no distribution), "raNA" of a station that does not distribute, and
+  // "nDMZ" (a host outside the network, or one the station cannot show).
+  KeptChoice<uint8_t, std::pair<int, int>> m_bridge, m_nat;
+  using HostShown = std::tuple<int, int, std::wstring, uint32_t>;  // distribute, default host, byte, network
+  HostShown DefaultHostShown() const;
+  KeptChoice<uint32_t, HostShown> m_defaultHost;
 };

@@ -77,20 +77,6 @@ void ClearSelection(HWND page, int listId) {
   PumpPending();
 }
 
-// Saves every page; the codes whose values differ from the record the
-// window was opened with.
-std::vector<std::string> SavedChanges(ConfigWindow& w) {
-  EXPECT_TRUE(w->SavePages());
-  std::vector<PropertyCode> codes;
-  w->Edited().CompareSettings(w->Unedited(), &codes);
-  std::vector<std::string> texts;
-  for (PropertyCode code : codes) {
-    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-    texts.push_back(text);
-  }
-  return texts;
-}
-
 // A refusal: one message, the page active, the focus on `focus` (or in it:
 // an address control passes it to its first part), the record as it was.
 void ExpectRefusal(ConfigWindow& w, ConfigPageSlot tab, const std::wstring& message, int focus) {
@@ -692,16 +678,55 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
         r.AddCapability(FourCC("dh95"));
         r.dh95 = std::string(280, 'l');
       },
+      [](BaseStation& r) {
+        // Hosts outside the DHCP network (shown inside it), a default host
+        // in another network, a bridge flag beside distribution, two
+        // mappings of one public port.
+        r.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(10, 0, 1, 3), 21, 21},
+                  PortMappingEntry{Address(10, 0, 1, 4), 21, 2121}};
+        r.nDMZ = Address(172, 16, 1, 230);
+        r.raWB = 1;
+      },
+      [](BaseStation& r) {
+        // Not distributing, with NAT, a default host and no bridge flag.
+        r.raDS = 0;
+        r.raNA = 1;
+        r.raWB = 0;
+        r.nDMZ = Address(10, 0, 1, 230);
+      },
   };
   for (const auto& setup : records) {
     BaseStation record = Record();
     setup(record);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
-    w->ReloadPages();
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+    ExpectNoChangeAfterLooking(w, {kConfigPageNetwork, kConfigPagePortMapping, kConfigPageAccessControl});
   }
+}
+
+// A mapping's host stays where the station has it until the user changes
+// the network it follows: another range takes every host into it, and an
+// edited mapping is written as the list shows it.
+TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPagePortMapping);
+    w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+    SelectRow(page, IDC_PMP_LIST, 1);
+    EditMapping(w, IDC_PMP_EDIT, L"21", L"4", L"21");
+    ASSERT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().pmTa[0].address, Address(192, 168, 7, 9));
+    EXPECT_EQ(w->Edited().pmTa[1].address, Address(10, 0, 1, 4));
+  }
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
+  ASSERT_TRUE(w->SavePages());
+  EXPECT_EQ(w->Edited().pmTa[0].address, Address(172, 16, 1, 9));
+  EXPECT_EQ(w->Edited().pmTa[1].address, Address(172, 16, 1, 3));
 }
 
 // Every control of the three tabs lies inside its page and shows its whole
