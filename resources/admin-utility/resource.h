@@ -431,4 +431,8 @@
 #define IDS_PASSWORD_PROMPT_SEVERAL     9617
 #define IDS_BUTTON_YES                  9618
 #define IDS_BUTTON_NO                   9619
+#define IDS_AC_MAC_MISSING              9620
+#define IDS_AC_MAC_INVALID              9621
+#define IDS_WDS_ID_MISSING              9622
+#define IDS_VALUE_NONE                  9623
 #define IDC_PASSWORD_PROMPT             1800

@@ -183,7 +183,7 @@ TEST_F(ChooserOnTwoHosts, ListsProbedAndAdvertisedStationsOnceAndFollowsThem) {
   EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Upstairs, left");
   EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.77.0.2:5009");
   EXPECT_EQ(w.Pane(IDC_INFO_WAN_MAC), L"00:0A:95:00:00:01");
-  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"n/a");
+  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"Not available");
   EXPECT_EQ(w.Pane(IDC_INFO_WIRELESS_MAC), L"00:0A:95:00:00:03");
   EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED_LABEL));
   w.Select({2});
