@@ -435,4 +435,5 @@
 #define IDS_AC_MAC_INVALID              9621
 #define IDS_WDS_ID_MISSING              9622
 #define IDS_VALUE_NONE                  9623
+#define IDS_ASK_UPLOAD_SEVERAL          9624
 #define IDC_PASSWORD_PROMPT             1800
