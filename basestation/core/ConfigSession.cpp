@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -53,6 +54,14 @@ int32_t BoundedSendTimeout(int32_t timeoutMs) {
   return (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigSendTimeout : timeoutMs;
 }
 
+std::atomic<uint32_t> gFlashClockSpeedup{1};
+
+int32_t FlashWriteWait() {
+  uint32_t factor = gFlashClockSpeedup.load();
+  int32_t wait = kConfigFlashWriteTimeout / int32_t(factor == 0 ? 1 : factor);
+  return wait > 0 ? wait : 1;
+}
+
 // Sends bytes as they are, or collects them until ConfigSessionFlush.
 StatusCode EmitBytes(ConfigSession* session, uint32_t options, int32_t timeoutMs, const uint8_t* bytes,
                      size_t size) {
@@ -89,6 +98,8 @@ SocketObject* DetachSocket(ConfigSession* session) {
 }
 
 }  // namespace
+
+void ConfigSessionSetFlashClockSpeedup(uint32_t factor) { gFlashClockSpeedup.store(factor == 0 ? 1 : factor); }
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
   if ((kind != kConfigSessionDatagram && kind != kConfigSessionStream) || outSession == nullptr)
@@ -503,19 +514,16 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
     return kProtocolBadParamErr;
   StatusCode err = ConfigSessionConnect(session, host, 0);
   if (err != kNoErr) return err;
-  // The station takes the body in and answers once it has checked all of it;
-  // a station that stops reading or never answers must not hold the caller
-  // for ever, so both are bounded by the caller's limit, or a generous one of
-  // our own when the caller gives none.
-  int32_t limit = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
-  err = SendRequestTimed(session, 0, limit, password, command, bodySize, body);
+  // A station that stops taking the body in must not hold the caller for
+  // ever; one that has taken it all answers only once its flash is written.
+  err = SendRequestTimed(session, 0, BoundedSendTimeout(timeoutMs), password, command, bodySize, body);
   // A station that stopped taking the body in has nothing more to say:
   // closing need not wait for it.
   if (err != kNoErr) {
     std::lock_guard<std::mutex> hold(session->guard->lock);  // an abort may be shutting it down too
     if (session->socket != nullptr) SocketShutdown(session->socket);
   }
-  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, limit, nullptr);
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, FlashWriteWait(), nullptr);
   CloseUnlessKept(session, options);
   return err;
 }
