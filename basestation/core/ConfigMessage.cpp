@@ -66,13 +66,24 @@ void ScramblePassword(const void* input, size_t length, void* output) {
 
 void ScrambleBytesInPlace(size_t length, void* bytes) { ScramblePassword(bytes, length, bytes); }
 
-void ComputeHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodySize, const void* body) {
-  uint32_t bodySum = Adler32Blocked(1, kAdler32DefaultBlock, body,
-                                    bodySize == kConfigStreamedBody || body == nullptr ? 0 : bodySize);
-  WriteBE32(header + kConfigHeaderBodyChecksumOffset, bodySum);
+namespace {
+
+uint32_t BodyChecksum(uint32_t bodySize, const void* body) {
+  return Adler32Blocked(1, kAdler32DefaultBlock, body,
+                        bodySize == kConfigStreamedBody || body == nullptr ? 0 : bodySize);
+}
+
+void SetHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodyChecksum) {
+  WriteBE32(header + kConfigHeaderBodyChecksumOffset, bodyChecksum);
   WriteBE32(header + kConfigHeaderChecksumOffset, 0);
   WriteBE32(header + kConfigHeaderChecksumOffset,
             Adler32Blocked(1, kAdler32DefaultBlock, header, kConfigHeaderSize));
+}
+
+}  // namespace
+
+void ComputeHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodySize, const void* body) {
+  SetHeaderChecksums(header, BodyChecksum(bodySize, body));
 }
 
 bool VerifyHeaderChecksum(uint8_t header[kConfigHeaderSize]) {
@@ -84,8 +95,8 @@ bool VerifyHeaderChecksum(uint8_t header[kConfigHeaderSize]) {
   return sum == ReadBE32(saved);
 }
 
-void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
-                        const void* body, const char* password, uint8_t out[kConfigHeaderSize]) {
+void BuildMessageHeaderForChecksum(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
+                                   uint32_t bodyChecksum, const char* password, uint8_t out[kConfigHeaderSize]) {
   std::memset(out, 0, kConfigHeaderSize);
   std::memcpy(out + kConfigHeaderMagicOffset, "vcpp", 4);
   WriteBE32(out + kConfigHeaderVersionOffset, kConfigHeaderVersion);
@@ -97,5 +108,11 @@ void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t comman
   uint8_t* field = out + kConfigHeaderPasswordOffset;
   for (size_t i = 0; i < kConfigPasswordFieldSize && text[i] != '\0'; ++i) field[i] = uint8_t(text[i]);
   ScrambleBytesInPlace(kConfigPasswordFieldSize, field);
-  ComputeHeaderChecksums(out, bodySize, body);
+  SetHeaderChecksums(out, bodyChecksum);
+}
+
+void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
+                        const void* body, const char* password, uint8_t out[kConfigHeaderSize]) {
+  BuildMessageHeaderForChecksum(headerFlags, reserved, command, bodySize, BodyChecksum(bodySize, body), password,
+                                out);
 }

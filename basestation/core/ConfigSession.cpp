@@ -388,8 +388,11 @@ namespace {
 
 // The request's header, then its whole body when it has one; each write
 // waits at most timeoutMs for the station to take more in.
+// A body's checksum may be given (an upload's, found while its image was
+// checked) or is computed here (bodyChecksum null).
 StatusCode SendRequestTimed(ConfigSession* session, uint32_t options, int32_t timeoutMs, const char* password,
-                            uint32_t command, uint32_t bodySize, const void* body) {
+                            uint32_t command, uint32_t bodySize, const void* body,
+                            const uint32_t* bodyChecksum = nullptr) {
   if (session == nullptr || password == nullptr) return kParamErr;
   bool wholeBody = bodySize != 0 && bodySize != kConfigStreamedBody;
   if (wholeBody && body == nullptr) return kSizeErr;
@@ -397,7 +400,10 @@ StatusCode SendRequestTimed(ConfigSession* session, uint32_t options, int32_t ti
   if (options & kConfigOptionKeepOpen) headerFlags |= kConfigHeaderFlagKeyExchange;
   if (options & kConfigOptionHeaderFlag32) headerFlags |= kConfigHeaderFlag32;
   uint8_t header[kConfigHeaderSize];
-  BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
+  if (bodyChecksum != nullptr)
+    BuildMessageHeaderForChecksum(headerFlags, 0, command, bodySize, *bodyChecksum, password, header);
+  else
+    BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
   uint32_t writeOptions = options & kConfigOptionBuffered;
   StatusCode err = ConfigSessionWrite(session, writeOptions, timeoutMs, sizeof header, header);
   if (err == kNoErr && wholeBody) err = ConfigSessionWrite(session, writeOptions, timeoutMs, bodySize, body);
@@ -506,9 +512,11 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
   return err;
 }
 
-StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
-                                    const char* host, const char* password, uint32_t command,
-                                    uint32_t bodySize, const void* body) {
+namespace {
+
+StatusCode SendCommandSummed(ConfigSession* session, uint32_t options, int32_t timeoutMs, const char* host,
+                             const char* password, uint32_t command, uint32_t bodySize, const void* body,
+                             const uint32_t* bodyChecksum) {
   if (host == nullptr || password == nullptr ||
       (bodySize != 0 && bodySize != kConfigStreamedBody && body == nullptr))
     return kProtocolBadParamErr;
@@ -516,7 +524,8 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
   if (err != kNoErr) return err;
   // A station that stops taking the body in must not hold the caller for
   // ever; one that has taken it all answers only once its flash is written.
-  err = SendRequestTimed(session, 0, BoundedSendTimeout(timeoutMs), password, command, bodySize, body);
+  err = SendRequestTimed(session, 0, BoundedSendTimeout(timeoutMs), password, command, bodySize, body,
+                         bodyChecksum);
   // A station that stopped taking the body in has nothing more to say:
   // closing need not wait for it.
   if (err != kNoErr) {
@@ -528,6 +537,14 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
   return err;
 }
 
+}  // namespace
+
+StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t command,
+                                    uint32_t bodySize, const void* body) {
+  return SendCommandSummed(session, options, timeoutMs, host, password, command, bodySize, body, nullptr);
+}
+
 StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password) {
   if (host == nullptr || password == nullptr) return kProtocolBadParamErr;
@@ -535,17 +552,35 @@ StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, in
   return ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
 }
 
+StatusCode ConfigSessionUploadPrepared(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t command,
+                                       const FirmwareUploadBody& body) {
+  if (session == nullptr || body.bytes == nullptr || body.count == 0 || body.count > 0xFFFFFFFFu ||
+      (command != kConfigCommandFirmwareUpload && command != kConfigCommandOtherUpload))
+    return kProtocolBadParamErr;
+  StatusCode err = SendCommandSummed(session, 0, timeoutMs, host, password, command, uint32_t(body.count),
+                                     body.bytes, &body.checksum);
+  if (err != kNoErr) return err;
+  ConfigElementHeader after[2];
+  uint32_t count = 0;
+  if (command == kConfigCommandFirmwareUpload && (options & kConfigOptionAfterUploadRN))
+    after[count++] = {FourCC("acRN"), 0, 0};
+  if (options & kConfigOptionRestart) after[count++] = {FourCC("acRB"), 0, 0};
+  if (count == 0) return kNoErr;
+  // After command 4 the restart keeps the caller's options, after command 3
+  // it takes none.
+  uint32_t restartOptions = command == kConfigCommandOtherUpload ? options : 0;
+  return ConfigSessionWriteProperties(session, restartOptions, timeoutMs, host, password, count, after);
+}
+
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t size,
                                     const void* bytes) {
   if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
-  StatusCode err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandOtherUpload,
-                                            size, bytes);
-  if (err == kNoErr && (options & kConfigOptionRestart)) {
-    ConfigElementHeader restart = {FourCC("acRB"), 0, 0};
-    err = ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
-  }
-  return err;
+  FirmwareUploadBody body;
+  StatusCode err = PrepareOtherUpload(bytes, size, &body);
+  if (err != kNoErr) return err;
+  return ConfigSessionUploadPrepared(session, options, timeoutMs, host, password, kConfigCommandOtherUpload, body);
 }
 
 StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options, int32_t timeoutMs,
@@ -553,17 +588,9 @@ StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options,
                                        const void* bytes) {
   if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
   std::vector<uint8_t> padded;
-  const uint8_t* image = nullptr;
-  size_t imageSize = 0;
-  StatusCode err = PrepareFirmwareUpload(bytes, size, padded, &image, &imageSize);
+  FirmwareUploadBody body;
+  StatusCode err = PrepareFirmwareUpload(bytes, size, padded, &body);
   if (err != kNoErr) return err;
-  err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandFirmwareUpload,
-                                 uint32_t(imageSize), image);
-  if (err != kNoErr) return err;
-  ConfigElementHeader after[2];
-  uint32_t count = 0;
-  if (options & kConfigOptionAfterUploadRN) after[count++] = {FourCC("acRN"), 0, 0};
-  if (options & kConfigOptionRestart) after[count++] = {FourCC("acRB"), 0, 0};
-  if (count == 0) return kNoErr;
-  return ConfigSessionWriteProperties(session, 0, timeoutMs, host, password, count, after);
+  return ConfigSessionUploadPrepared(session, options, timeoutMs, host, password, kConfigCommandFirmwareUpload,
+                                     body);
 }

@@ -15,6 +15,7 @@
 
 struct SocketObject;
 struct DynBuffer;
+struct FirmwareUploadBody;
 struct dh_st;
 struct ConfigSessionGuard;
 
@@ -162,6 +163,12 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
 // kProtocolBadParamErr without host or password.
 StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password);
+// Command 3 or 4 with a body made ready by PrepareFirmwareUpload or
+// PrepareOtherUpload, whose checksum goes into the header as it was found,
+// then "acRN" (option 1, command 3 only) and "acRB" (option 2).
+StatusCode ConfigSessionUploadPrepared(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t command,
+                                       const FirmwareUploadBody& body);
 // Command 4 with the bytes as they are, then "acRB" when option 2 is given.
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t size,
