@@ -213,6 +213,12 @@ StatusCode ConfigSessionMakeDHKey(dh_st** outKey, uint8_t outPublic[kDiffieHellm
     DH_free(dh);
     return kParamErr;
   }
+  // Private exponents of 256 bits rather than of the prime's full length: the
+  // best attack on a short exponent costs 2^128, beyond the group's own
+  // strength (about 80 bits for 1024-bit safe primes), while every key
+  // generation and agreement costs a quarter. Four of them make up most of a
+  // session's set-up in the 32-bit build.
+  DH_set_length(dh, 256);
   const BIGNUM* pub = nullptr;
   if (!DH_generate_key(dh) || (DH_get0_key(dh, &pub, nullptr), pub == nullptr) ||
       BN_num_bits(pub) > int(kDiffieHellmanSize * 8)) {
