@@ -195,6 +195,7 @@
 #define IDS_FIRMWARE_TYPE_CORVANE       260
 // A station whose address discovery never resolved (status 11001).
 #define IDS_ADDRESS_NOT_FOUND_ERROR     9001
+#define IDS_NO_BUILT_IN_FIRMWARE        9800
 // The debug window's own texts
 #define IDS_DBG_NO_STATION              4000
 #define IDS_DBG_DUMP_TITLE              4001
@@ -489,3 +490,12 @@
 #define IDS_SECURITY_WPA2               2109
 #define IDS_UPDATE_BUTTON               6850
 #define IDS_SECURITY_NOT_SUPPORTED      6851
+
+// Why Next refuses a password (9700-9799).
+#define IDS_WEP_PASSWORD_LENGTH         9700
+#define IDS_PPPOE_PASSWORDS_DIFFER      9701
+#define IDS_DHCP_NOT_USED_TEXT          9702
+// The DHCP page's rows of addresses provided automatically.
+#define IDC_DHCP_ADDRESS_LABEL          1850
+#define IDC_DHCP_MASK_LABEL             1851
+#define IDC_DHCP_ROUTER_LABEL           1852

@@ -69,6 +69,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t RollbackMasterConfiguration(CBaseStation* master, const BaseStation* masterInfo) override;
   void FreeMasterInfo(BaseStation* masterInfo) override;
   int32_t UploadDefaultFirmware(CBaseStation* station) override;
+  // True when this copy of the program carries the built-in firmware for the
+  // product id: a build given no images carries none.
+  static bool HasDefaultFirmware(uint32_t productId);
   int32_t SetStationNetworkProfile(CBaseStation* station) override { return m_join.SetStationNetworkProfile(station); }
   int32_t SetProfileForNewNetworkName(CBaseStation* station) override {
     return m_join.SetProfileForNewNetworkName(station);
@@ -93,8 +96,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) override {
     return m_join.GetNetworkSecurityLevel(station, level);
   }
-  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) override {
-    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed);
+  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed,
+                                            std::u16string* savedKey) override {
+    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed, savedKey);
   }
   uint32_t GetWirelessLayoutKind() override { return m_wireless.GetLayoutKind(); }
   bool IsWPA2Supported() override { return m_wireless.IsWPA2Supported() != FALSE; }
