@@ -64,6 +64,17 @@ class Session {
   ConfigSession* s = nullptr;
 };
 
+// An upload with command 3 (the firmware checks first) or command 4 (the
+// bytes as they are), the station restarted after it.
+StatusCode Upload(ConfigSession* session, uint32_t command, int32_t timeoutMs, const std::vector<uint8_t>& image) {
+  const std::string host = StationControl::Host();
+  if (command == 3)
+    return ConfigSessionUploadFirmware(session, kConfigOptionRestart, timeoutMs, host.c_str(), kPassword,
+                                       uint32_t(image.size()), image.data());
+  return ConfigSessionUploadImage(session, kConfigOptionRestart, timeoutMs, host.c_str(), kPassword,
+                                  uint32_t(image.size()), image.data());
+}
+
 std::vector<std::string> ActionCodes() {
   std::vector<std::string> codes;
   for (const StationEvent& e : StationControl::Log("action")) codes.push_back(e.Field("code"));
@@ -193,14 +204,7 @@ TEST(StationUpload, StationRefusalsAndSilence) {
     StationControl::Reset(std::string("stop_reading={\"") + command + "\":1048576} stall_seconds=30");
     Session session;
     auto start = std::chrono::steady_clock::now();
-    StatusCode err = command[0] == '3'
-                         ? ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000,
-                                                       StationControl::Host().c_str(), kPassword,
-                                                       uint32_t(big.size()), big.data())
-                         : ConfigSessionUploadImage(session.s, kConfigOptionRestart, 1000,
-                                                    StationControl::Host().c_str(), kPassword,
-                                                    uint32_t(big.size()), big.data());
-    EXPECT_EQ(err, kSocketWaitErr);
+    EXPECT_EQ(Upload(session.s, command[0] == '3' ? 3 : 4, 1000, big), kSocketWaitErr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(StationControl::Log("stop-reading").size(), 1u);
     EXPECT_TRUE(ActionCodes().empty());
@@ -219,16 +223,8 @@ TEST(StationUpload, AStationSlowToWriteItsFlashStillGetsItsRestart) {
     SCOPED_TRACE(command);
     StationControl::Reset("refuse_after_restart=0 reply_delay={\"" + std::to_string(command) + "\":1.5}");
     Session session;
-    const std::vector<uint8_t>& image = command == 3 ? headed : big;
     auto start = std::chrono::steady_clock::now();
-    StatusCode err = command == 3
-                         ? ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 300,
-                                                       StationControl::Host().c_str(), kPassword,
-                                                       uint32_t(image.size()), image.data())
-                         : ConfigSessionUploadImage(session.s, kConfigOptionRestart, 300,
-                                                    StationControl::Host().c_str(), kPassword,
-                                                    uint32_t(image.size()), image.data());
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(Upload(session.s, command, 300, command == 3 ? headed : big), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     std::vector<StationEvent> uploads = StationControl::Log("upload");
     ASSERT_EQ(uploads.size(), 1u);
