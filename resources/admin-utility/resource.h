@@ -6,7 +6,6 @@
 #define IDI_MAINFRAME                   128
 #define IDR_CHOOSER_MENU                136
 #define IDR_CHOOSER_ACCEL               146
-#define IDI_NOTE                        154   // the icon of ErrorDialog::Ask
 
 // Dialog templates (RT_DIALOG)
 #define IDD_CHOOSER                     143
@@ -408,3 +407,28 @@
 // The security, reset-options and SNMP-entry dialogs, the base-station
 // options dialog and the SNMP and event-log pages.
 #include "OptionsDialogs.h"
+
+// Checks that say what is wrong before anything is written, messages by
+// kind, words for what a station does not report (9600-9699; controls
+// 1800-1849).
+#define IDS_MULTI_REPORT_IDENTITY_KEPT  9600
+#define IDS_TITLE_STATION_PASSWORD      9601
+#define IDS_TITLE_MODEM_PASSWORD        9602
+#define IDS_TITLE_PPPOE_PASSWORD        9603
+#define IDS_TITLE_SPEAKER_PASSWORD      9604
+#define IDS_ADDRESS_INVALID             9605
+#define IDS_ADDRESS_NOT_FOUND           9606
+#define IDS_PASSWORD_MISSING            9607
+#define IDS_PM_PUBLIC_PORT_INVALID      9608
+#define IDS_PM_HOST_INVALID             9609
+#define IDS_PM_PRIVATE_PORT_INVALID     9610
+#define IDS_RANGE_BEGIN_OUTSIDE         9611
+#define IDS_RANGE_END_OUTSIDE           9612
+#define IDS_RANGE_REVERSED              9613
+#define IDS_RANGE_INCLUDES_STATION      9614
+#define IDS_PASSWORD_PROMPT_NAMED       9615
+#define IDS_PASSWORD_PROMPT_ADDRESS     9616
+#define IDS_PASSWORD_PROMPT_SEVERAL     9617
+#define IDS_BUTTON_YES                  9618
+#define IDS_BUTTON_NO                   9619
+#define IDC_PASSWORD_PROMPT             1800

@@ -128,7 +128,7 @@ TEST_F(ConfigLayout, TheDialogsShowEveryText) {
   record.dhBg = 0xC0A80102;
   std::vector<PortMappingEntry> list;
   {
-    ChangePasswordDialog d(nullptr, 31);
+    ChangePasswordDialog d(nullptr, 31, IDS_TITLE_STATION_PASSWORD, TRUE);
     Look(d, IDD_CHANGE_PASSWORD, L"config-change-password");
   }
   for (uint32_t kind : {1u, 2u, 4u}) {
