@@ -489,3 +489,6 @@
 #define IDS_SECURITY_WPA2               2109
 #define IDS_UPDATE_BUTTON               6850
 #define IDS_SECURITY_NOT_SUPPORTED      6851
+
+// Failure texts both programs show, chosen by status.
+#include "../shared/FailureTexts.h"

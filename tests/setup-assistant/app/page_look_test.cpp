@@ -27,6 +27,7 @@
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/UiNodes.h"
 #include "setup-assistant/lib/WizardClock.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/WindowCapture.h"
 
 using namespace sheettest;
@@ -275,6 +276,10 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
         EXPECT_TRUE(ReadsBefore(RectInPage(page, stops[i - 1]), RectInPage(page, stops[i])))
             << what << ": Tab goes from " << GetDlgCtrlID(stops[i - 1]) << " back up to " << GetDlgCtrlID(stops[i]);
 
+      // The sheet's buttons and the page's controls share the keys; Enter
+      // in each field presses Next (or Finish).
+      EXPECT_EQ(guitest::KeyboardFaults(sheet), std::vector<std::string>{}) << what;
+
       ExpectTextsOnPageBackground(page, true, what);
       ExpectTextsOnPageBackground(page, false, what);
     });
@@ -334,6 +339,7 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
         GetWindowRect(dialog, &dialogRect);
         guitest::SettlePainting(dialog, 100);
         guitest::KeepPicture(guitest::CaptureWindow(dialog), L"look-dialog-" + fw::Utf8ToWide(opened.name));
+        EXPECT_EQ(guitest::KeyboardFaults(dialog), std::vector<std::string>{}) << opened.name;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       });
       RunOnUiThread(sheet, [&] { opened.run(sheet, page); });
