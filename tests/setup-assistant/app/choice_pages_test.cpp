@@ -685,6 +685,9 @@ TEST_F(ChoicePages, EveryPageShowsItsLongestTextsWhole) {
       {L"failure-after-write",
        [](CConfigSheet&) { return new CNoNetworksPage(n::CannotConnectToNetworkAfterWrite, 0); }},
       {L"failure-wpa", [](CConfigSheet&) { return new CNoNetworksPage(n::ExtendNotAllowedOnWPAT38Main, 0); }},
+      // The write and read failures with their longest causes.
+      {L"failure-write", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotWriteToVentora, -6753); }},
+      {L"failure-read", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotReadFromVentora, -4); }},
       {L"network-name", [](CConfigSheet&) { return new CNetworkNamePage(); }},
       {L"security", [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); }},
       {L"base-password", [](CConfigSheet&) { return new CBasePasswordPage(); }},
