@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/DialogTemplate.h"
+#include "tests/support/KeyboardConventions.h"
 
 namespace {
 
@@ -71,18 +72,7 @@ class Program {
   HMODULE module_;
 };
 
-// The character after a single "&", upper-cased; 0 when there is none.
-wchar_t AccessKey(const std::wstring& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != L'&') continue;
-    if (text[i + 1] == L'&') {
-      ++i;
-      continue;
-    }
-    return static_cast<wchar_t>(towupper(text[i + 1]));
-  }
-  return 0;
-}
+using guitest::AccessKeyOf;
 
 bool IsButtonWithText(const guitest::TemplateItem& item) {
   if (item.className != L"Button" || item.text.empty()) return false;
@@ -141,7 +131,7 @@ std::vector<std::string> ConventionFaults(const guitest::DialogTemplate& t) {
     const guitest::TemplateItem& item = t.items[i];
     const bool button = IsButtonWithText(item) && !NeedsNoKey(item);
     const bool label = IsLabelText(item) && i + 1 < t.items.size() && IsField(t.items[i + 1]);
-    const wchar_t key = AccessKey(item.text);
+    const wchar_t key = AccessKeyOf(item.text);
     if ((button || label) && key == 0) faults.push_back("\"" + Narrow(item.text) + "\" has no access key");
     if (key != 0 && button) {
       auto known = keys.find(key);

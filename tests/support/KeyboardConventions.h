@@ -2,9 +2,10 @@
 // checked on the window as it is shown (texts set at run time included):
 // no two controls reached by one access key, every button and every label
 // of a field with a key, and Enter in a field pressing the button drawn as
-// default. Each program's keyboard test walks its pages and dialogs in the
-// states that change their texts and hands each to KeyboardFaults; the
-// walk's coverage is checked against the program's dialog templates.
+// default. Every dialog template of both programs is checked as its
+// template has it (the look tests' walk of every template), and the walks
+// of each program's windows that show pages and dialogs in the states that
+// change their texts hand each to KeyboardFaults.
 #pragma once
 
 #include <windows.h>

@@ -86,10 +86,12 @@ class PageLook : public ::testing::Test {
 
   // Shows the page of `node` in a sheet of its own; `body` looks at it from
   // the driver thread once the page is shown and settled.
-  void Show(const std::wstring& node, std::function<void(HWND sheet, HWND page)> body) {
+  void Show(const std::wstring& node, std::function<void(HWND sheet, HWND page)> body,
+            const std::function<void(CBaseStation&)>& adjust = nullptr) {
     ShownPageNode() = node;
     TestApp app(L"page-look");
     CBaseStation station = LookStation();
+    if (adjust) adjust(station);
     CConfigSheet sheet(IDS_SHEET_CAPTION);
     sheet.SetWizardMode();
     sheet.SetTitle(L"Ventora Setup Assistant");
@@ -283,6 +285,27 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
       ExpectTextsOnPageBackground(page, true, what);
       ExpectTextsOnPageBackground(page, false, what);
     });
+  }
+}
+
+// Labels named after the model, and the security choices, change with the
+// station: the larger model without WPA2 keeps one control per key too, on
+// the pages whose texts change with it.
+TEST_F(PageLook, ThePagesOfTheLargerModelWithoutWpa2KeepOneControlPerAccessKey) {
+  const wchar_t* const pages[] = {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork,  n::SelectNetworkToJoin,
+                                  n::SelectNetworkToExtend, n::NetworkNameSetup,   n::WirelessSecuritySetup,
+                                  n::BasePWSetup,           n::BridgeModeOnOff,    n::CurrentSettings,
+                                  n::ConfirmEntireConfig};
+  for (const wchar_t* node : pages) {
+    const std::string what = fw::WideToUtf8(node);
+    Show(
+        node,
+        [&](HWND sheet, HWND) { EXPECT_EQ(guitest::KeyboardFaults(sheet), std::vector<std::string>{}) << what; },
+        [](CBaseStation& s) {
+          s.m_productId = 3;
+          s.m_aesAvailable = 0;
+          s.m_securityLevel = kSecLevelWEP128;
+        });
   }
 }
 
