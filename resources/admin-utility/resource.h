@@ -154,6 +154,8 @@
 // our own additions (9100-9199): a station cut short by a cancel (the
 // texts of firmware files that must not go out are shared, below)
 #define IDS_MULTI_REPORT_LINE_CANCELLED 9102
+#define IDS_NO_BUILT_IN_SOFTWARE        9800
+#define IDS_NO_BUILT_IN_SOFTWARE_OLDER  9801
 
 // ---------------------------------------------------------------------------
 // The configuration window, its summary and wireless pages, and the small
