@@ -232,6 +232,8 @@ void CConfigSheet::LogLine(const std::wstring& line) {
   // short one; a secret cut in half is masked to the cut.
   std::wstring text = logredact::RedactSecrets(CutLine(line));
   text = CutLine(text);
+  // Many lines carry a line break of their own: one line end each.
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   text += L"\r\n";
   m_debugWindow.WriteLog(text);
 }

@@ -60,6 +60,11 @@ void ShowPageError(UINT stringId) {
   WizardMessageBoxText(text, MB_OK | MB_ICONSTOP);
 }
 
+void WarnAboutField(HWND field, const std::wstring& text) {
+  WizardMessageBoxText(text, MB_OK | MB_ICONWARNING);
+  SelectAllAndFocus(field);
+}
+
 void SelectAllAndFocus(HWND edit) {
   if (edit == nullptr) return;
   SendMessageW(edit, EM_SETSEL, 0, -1);

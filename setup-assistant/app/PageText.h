@@ -38,6 +38,10 @@ std::wstring FailureCauseText(int32_t status);
 // string is missing, and a fixed text when that is missing too.
 void ShowPageError(UINT stringId);
 
+// A field the user must mend: a warning with the text, then the field's
+// whole text selected and the keyboard in it.
+void WarnAboutField(HWND field, const std::wstring& text);
+
 // When the edit's text is longer than the station can store (a text the
 // program put there, since typing is bounded), tells the user, selects it
 // and answers false.

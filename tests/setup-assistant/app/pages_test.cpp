@@ -384,8 +384,8 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
               L"computers. Click Yes to continue or No to enter in a different password."}},
             {"128-bit short refused", 0, 0, L"128 bit WEP", L"Harbour", L"short", L"short", L"open", L"open", {IDNO},
              false, 0,
-             {L"The password you entered should be 13 characters in length  for compatibility with non-Kestrelon "
-              L"computers.  Click Yes to continue or No to enter in a different password."}},
+             {L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon "
+              L"computers. Click Yes to continue or No to enter in a different password."}},
             {"wpa short", 1, 1, L"WPA2 Personal", L"Harbour", L"short", L"short", L"open", L"open", {}, false, 0,
              {L"The password you entered must be either between 8 and 63 characters or 64 hexadecimal characters "
               L"for a Pre-Shared Key."}},

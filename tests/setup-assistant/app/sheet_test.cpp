@@ -363,7 +363,10 @@ TEST_F(SheetTest, TheLogHoldsTheNodePathWithoutSecrets) {
                     L"<wp:ssid>Home</wp:ssid><wp:networkKey>s3cret-key</wp:networkKey>");
   CConfigSheet::Log(L"%s", std::wstring(1500, L'x').c_str());
   const std::wstring log = ReadLog();
-  EXPECT_EQ(log.find(L"App start\r\nNext from node: AppLaunch\n\r\nNew UI Node: WelcomeScreen\n\r\n"), 0u) << log.substr(0, 200);
+  // One line end a line, after the byte-order mark.
+  EXPECT_EQ(log.find(L"\xFEFF" L"App start\r\nNext from node: AppLaunch\r\nNew UI Node: WelcomeScreen\r\n"), 0u)
+      << fw::WideToUtf8(log.substr(0, 200));
+  EXPECT_EQ(log.find(L"\n\r\n"), std::wstring::npos);
   EXPECT_NE(log.find(L"<wp:networkKey>********</wp:networkKey>\r\n"), std::wstring::npos);
   EXPECT_EQ(log.find(L"s3cret"), std::wstring::npos);
   EXPECT_NE(log.find(std::wstring(1021, L'x') + L"\r\n"), std::wstring::npos);
