@@ -102,7 +102,11 @@ class ChooserDialog : public CResizableDialog {
   void UploadSoftwareMultiple();
   void ConfigureMultipleBaseStations();
   void OpenSelectedBaseStation();
-  void OnHelp();
+  void OnHelp() { ShowHelp(); }
+  // Opens the help file beside the program (or found by the shell); when
+  // neither opens, says that help is not available. The configuration
+  // windows use it too, with or without a chooser.
+  static void ShowHelp();
   void OnAbout();
   // The selected row's station after asking its password (askPassword);
   // nullptr when nothing is selected or the question was cancelled.

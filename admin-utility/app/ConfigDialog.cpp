@@ -184,8 +184,10 @@ void ConfigDialog::BindCommands() {
   BindCommand(ID_STATION_UPLOAD_SOFTWARE, [this] { OnUploadSoftware(); });
   BindCommand(ID_STATION_UPLOAD_DEFAULT, [this] { OnUploadDefaultSoftware(); });
   BindCommand(ID_STATION_NETWORK_PASSWORD, [this] { ShowEquivalentNetworkPassword(); });
-  BindCommand(ID_HELP_VENTORA, [] {
-    if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->OnHelp();
+  BindCommand(ID_HELP_VENTORA, [] { ChooserDialog::ShowHelp(); });
+  BindMessage(WM_HELP, [](WPARAM, LPARAM) -> LRESULT {
+    ChooserDialog::ShowHelp();
+    return TRUE;
   });
   BindCommand(ID_APP_ABOUT, [this] {
     AboutDialog about(this);

@@ -418,13 +418,12 @@ StatusCode CheckSoftwareFile(const std::vector<uint8_t>& bytes, uint32_t station
   if (bytes.empty()) return kProtocolBadSignatureErr;
   if (IsFirmwareArchive(bytes.data(), bytes.size()) || bytes.size() >= kOtherUploadThreshold) return kNoErr;
   std::vector<uint8_t> padded;
-  const uint8_t* image = nullptr;
-  size_t imageSize = 0;
-  StatusCode status = PrepareFirmwareUpload(bytes.data(), bytes.size(), padded, &image, &imageSize);
+  FirmwareUploadBody body{};
+  StatusCode status = PrepareFirmwareUpload(bytes.data(), bytes.size(), padded, &body);
   // A raw image too short to hold its checksum is no image at all.
   if (status == kProtocolBadSizeErr) return kProtocolBadSignatureErr;
   if (status) return status;
-  const uint32_t imageModel = FirmwareImageModel(bytes.data(), bytes.size());
+  const uint32_t imageModel = body.model;
   if (imageModel != 0 && stationModel != 0 && imageModel != stationModel) return kProtocolIncorrectFirmwareErr;
   return kNoErr;
 }

@@ -499,3 +499,6 @@
 #define IDC_DHCP_ADDRESS_LABEL          1850
 #define IDC_DHCP_MASK_LABEL             1851
 #define IDC_DHCP_ROUTER_LABEL           1852
+
+// Failure texts both programs show, chosen by status.
+#include "../shared/FailureTexts.h"

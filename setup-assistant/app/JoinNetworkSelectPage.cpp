@@ -59,8 +59,9 @@ BOOL CJoinNetworkSelectPage::UpdatePageFromBaseStation() {
   const bool compact = m_pBase != nullptr && m_pBase->m_productId == 102;
   const bool join = IsJoin();
   SetDlgItemText(IDC_JS_INTRO, fw::LoadResString(compact ? IDS_NAME_COMPACT_INTRO : IDS_NAME_LARGE_INTRO));
+  // "N&ame": the network's label has N.
   SetTextWithAccessKey(m_hWnd, IDC_JS_NAME_LABEL,
-                       fw::FormatResString(IDS_MODEL_NAME_LABEL, ModelNameOf(m_pBase).c_str()), L"Name");
+                       fw::FormatResString(IDS_MODEL_NAME_LABEL, ModelNameOf(m_pBase).c_str()), L"ame");
   SetTextWithAccessKey(m_hWnd, IDC_JS_NETWORK_LABEL,
                        fw::LoadResString(join ? IDS_WIRELESS_NETWORK_NAME_LABEL : IDS_VENTORA_NETWORK_LABEL),
                        L"Network");

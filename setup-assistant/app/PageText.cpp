@@ -9,10 +9,15 @@
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/ui/AEdit.h"
+#include "shared-ui/FailureTexts.h"
 
 std::wstring ModelNameOf(const CBaseStation* station) {
   const bool compact = station != nullptr && station->m_productId == 102;
   return fw::LoadResString(compact ? IDS_MODEL_NAME_COMPACT : IDS_MODEL_NAME_LARGE);
+}
+
+std::wstring FailureCauseText(int32_t status) {
+  return fw::LoadResString(FailureTextOrOtherId(FailureContext::kStation, status));
 }
 
 void ShowModelHeader(CConfigPage* page, const CBaseStation* station) {

@@ -29,6 +29,11 @@ void SetTextWithAccessKey(HWND parent, UINT id, const std::wstring& text, const 
 // "%02X:%02X:%02X:%02X:%02X:%02X".
 std::wstring MacAddressText(const uint8_t mac[6]);
 
+// What a failed operation on a station means, in words, and what to try
+// (the failure texts both programs share); the caller puts the status
+// after it.
+std::wstring FailureCauseText(int32_t status);
+
 // An error box (stop icon) with the string; "Error In Page" when the
 // string is missing, and a fixed text when that is missing too.
 void ShowPageError(UINT stringId);

@@ -17,8 +17,10 @@
 #include "admin-utility/app/ChooseOtherDialog.h"
 #include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/app/SoftResetDialog.h"
+#include "admin-utility/ui/ErrorDialog.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
+#include "tests/support/KeyboardConventions.h"
 
 namespace {
 
@@ -161,6 +163,57 @@ TEST(ChooseOtherDialog, SaysAnAddressIsNotValidAndKeepsIt) {
     EXPECT_TRUE(focused);
     EXPECT_EQ(address, "untouched");
   }
+}
+
+// The chooser's own dialogs and the message dialog as shown: one control
+// per access key, and Enter in each field presses the button drawn as
+// default. (The configuration window's dialogs are walked by its layout
+// tests.)
+TEST(ChooserDialogs, KeepOneControlPerAccessKeyAndEnterOnTheDefaultButton) {
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } dialogs[] = {
+      {"about", [] { AboutDialog().DoModal(); }},
+      {"password",
+       [] {
+         std::string password;
+         PasswordDialog().GetPassword(password);
+       }},
+      {"choose other",
+       [] {
+         std::string address, password;
+         ChooseOtherDialog().Run(address, password);
+       }},
+      {"soft reset",
+       [] {
+         std::string password;
+         std::vector<uint8_t> key;
+         uint32_t mode = 0;
+         BOOL radius = FALSE, access = FALSE;
+         SoftResetDialog().Run(password, key, mode, radius, access);
+       }},
+      {"error", [] { ErrorDialog::ShowError(IDS_ACCESS_FAILED, kTimeoutErr); }},
+      {"question", [] { ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }},
+  };
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    std::vector<std::string> faults{"not shown"};
+    Driver driver([&](DWORD, HWND d) {
+      faults = guitest::KeyboardFaults(d);
+      PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.run();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+  }
+  // Enter in the password field is OK, with what was typed.
+  Driver driver([&](DWORD, HWND d) {
+    SetItem(d, IDC_PASSWORD, L"sesame");
+    PostMessageW(GetDlgItem(d, IDC_PASSWORD), WM_KEYDOWN, VK_RETURN, 0x1C0001);
+  });
+  std::string password;
+  EXPECT_TRUE(PasswordDialog().GetPassword(password));
+  EXPECT_EQ(password, "sesame");
 }
 
 struct SoftResetCase {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/TextFit.h"
 #include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/WDSPage.h"
@@ -1060,6 +1061,7 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     w->Sheet().SetActivePage(w.Page(tab.first));
     PumpPending();
     EXPECT_EQ(TabOrderJumps(w.PageWindow(tab.first)), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
   w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
@@ -1069,6 +1071,7 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     PumpPending();
     // Tab goes through each kind's fields as they read.
     EXPECT_EQ(TabOrderJumps(SubPageWindow(w, i)), std::vector<std::string>{}) << "sub-page " << i;
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << "sub-page " << i;
     SaveWindowPicture(w.hwnd, (L"config-internet-" + std::to_wstring(i)).c_str());
   }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "admin-utility/app/AccessControlPage.h"
 #include "admin-utility/app/GatherwellPortMappingDialog.h"
 #include "admin-utility/app/NetworkPage.h"
@@ -761,6 +762,7 @@ TEST_F(NetworkPages, EveryControlFitsItsPage) {
     }
     w->Sheet().SetActivePage(w.Page(tab.first));
     PumpPending();
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
 
@@ -774,6 +776,7 @@ TEST_F(NetworkPages, EveryControlFitsItsPage) {
     EXPECT_TRUE(fit.fits) << "browser control " << GetDlgCtrlID(child) << " \"" << fw::WideToUtf8(Text(child))
                           << "\" " << guitest::Describe(fit);
   }
+  EXPECT_EQ(guitest::KeyboardFaults(browser.m_hWnd), std::vector<std::string>{});
   SaveWindowPicture(browser.m_hWnd, L"service-browser");
   browser.DestroyWindow();
   PumpPending();

@@ -101,7 +101,7 @@ class MessageLook : public ::testing::Test {
 TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
   const Kind kinds[] = {
       {L"error", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, kTimeoutErr); }, IDI_ERROR, true, false},
-      {L"message", [] { return ErrorDialog::ShowMessage(IDS_HELP_NOT_FOUND); }, IDI_WARNING, false, false},
+      {L"message", [] { return ErrorDialog::ShowMessage(IDS_USER_INFO_MISSING); }, IDI_WARNING, false, false},
       {L"question", [] { return ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }, IDI_QUESTION, false, true},
       {L"confirmation", [] { return ErrorDialog::ShowMessage(IDS_ASK_USE_ROUTER, 0, TRUE); }, IDI_QUESTION, false,
        true},

@@ -587,7 +587,7 @@ TEST_F(ChoicePages, JoinOrExtendAndTheBridgeQuestionAnswerTheirChoice) {
       &station, [](CConfigSheet&) { return new CGenericTwoRadioPage(n::BridgeModeOnOff); },
       [&](HWND sheet, HWND page, CGenericTwoRadioPage& p, CConfigSheet&) {
         EXPECT_TRUE(Checked(page, IDC_TWO_FIRST));
-        EXPECT_EQ(Text(page, IDC_TWO_FIRST), L"My Ventora Corvane is plugged into a &home router");
+        EXPECT_EQ(Text(page, IDC_TWO_FIRST), L"My Ventora Corvane is plugged into a home &router");
         EXPECT_TRUE(WaitNext(sheet, true));
         Click(page, IDC_TWO_SECOND);
         EXPECT_FALSE(p.GetChoice());
@@ -865,9 +865,34 @@ TEST_F(ChoicePages, BothListsKeepTheChosenRowWhenTheUserComesBack) {
 // ---------------------------------------------------------------- failures
 
 TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
-  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotReadFromVentora, -16),
-            L"Cannot read from base station.\n\nBad Password Error (-16)\n\nClick the 'Back' Button to try again.");
-  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotWriteToVentora, -12345).find(L"Unknown Error (-12345)"), 31u);
+  // What happened, in words, and what to try, with the code after it: a
+  // station that is gone, one that stopped answering, a refused password,
+  // a refused setting, and a status without a cause of its own.
+  const struct {
+    const wchar_t* node;
+    int32_t status;
+    const wchar_t* text;
+  } failures[] = {
+      {n::CannotWriteToVentora, -6753,
+       L"Cannot write to base station.\n\nThe base station could not be reached. Make sure it is turned on and "
+       L"connected to the network, and that your computer is on the same network, then try again.\n\nError code: "
+       L"-6753\n\nClick the 'Back' Button to try again."},
+      {n::CannotWriteToVentora, -4,
+       L"Cannot write to base station.\n\nThe base station stopped answering or refused a request before the "
+       L"operation was finished. Make sure the base station is turned on and connected to the network, then try "
+       L"again.\n\nError code: -4\n\nClick the 'Back' Button to try again."},
+      {n::CannotReadFromVentora, -16,
+       L"Cannot read from base station.\n\nThe password entered does not match that of the base station. Make sure "
+       L"the password is correct and try again.\n\nError code: -16\n\nClick the 'Back' Button to try again."},
+      {n::CannotWriteToVentora, -12,
+       L"Cannot write to base station.\n\nThe base station refused one of the settings. Check the settings you "
+       L"changed and try again.\n\nError code: -12\n\nClick the 'Back' Button to try again."},
+      {n::CannotReadFromVentora, -12345,
+       L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
+       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick the 'Back' "
+       L"Button to try again."},
+  };
+  for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
             L"Unspecified error.\n\nClick the 'Back' Button to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {
@@ -915,6 +940,9 @@ TEST_F(ChoicePages, EveryPageShowsItsLongestTextsWhole) {
       {L"failure-after-write",
        [](CConfigSheet&) { return new CNoNetworksPage(n::CannotConnectToNetworkAfterWrite, 0); }},
       {L"failure-wpa", [](CConfigSheet&) { return new CNoNetworksPage(n::ExtendNotAllowedOnWPAT38Main, 0); }},
+      // The write and read failures with their longest causes.
+      {L"failure-write", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotWriteToVentora, -6753); }},
+      {L"failure-read", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotReadFromVentora, -4); }},
       {L"network-name", [](CConfigSheet&) { return new CNetworkNamePage(); }},
       {L"security", [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); }},
       {L"base-password", [](CConfigSheet&) { return new CBasePasswordPage(); }},

@@ -245,7 +245,9 @@ TEST_F(PagesTest, WaitDialogEndsAtItsKindsLimitOrWhenThePollSaysSoAndAHandleWait
   }
 }
 
-TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndAnUnknownOneCancels) {
+// Escape, and Enter (no button is drawn as default), leave a wait of a
+// known kind running to its end; an unknown kind's Cancel ends it.
+TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndEnterAndAnUnknownOneCancels) {
   TestApp app(L"pages-wait-cancel");
   for (int kind : {2, 0}) {
     SCOPED_TRACE(kind);
@@ -257,7 +259,13 @@ TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndAnUnknownOneCancels) {
     request.maxTicks = 60;
     guitest::DialogDriver driver(
         [](HWND h) { return GetDlgItem(h, IDC_WAIT_PROGRESS) != nullptr; },
-        [](DWORD, HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+        [kind](DWORD, HWND dialog) {
+          if (kind == 2) {
+            PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageW(dialog, WM_KEYUP, VK_RETURN, 0xC0000001);
+          }
+          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
     const INT_PTR result = CNetworkDetectionProgressDlg::Run(request);
     EXPECT_EQ(result, kind == 2 ? IDOK : IDCANCEL);
     if (kind == 2) { EXPECT_EQ(count.polls, 60); }

@@ -182,36 +182,56 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
     OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
     shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
   });
-  EXPECT_NE(status, 0);
-  // The page says what went wrong, in the station's words.
-  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(144).c_str(),
-                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  // A damaged reply has no cause to name: the page says what to try, with
+  // the code after it.
+  EXPECT_EQ(status, -6);
+  EXPECT_EQ(shown,
+            L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait "
+            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick the 'Back' "
+            L"Button to try again.");
   EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
   EXPECT_TRUE(Snapshots().empty());
   ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CannotReadFromVentora});
 }
 
-TEST_F(Failures, AWriteTheStationRefusesEndsOnTheWriteFailureAndChangesNothing) {
+// A write the station refuses, or one it stops answering in the middle of,
+// ends on the write failure, which says what happened in words and what to
+// try, with the code after it; nothing is remembered.
+class WriteFailures : public Failures {
+ protected:
+  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause) {
+    newStation.Reset(fault);
+    int32_t status = 0;
+    std::wstring shown;
+    RunWizard([&] {
+      ThroughTheWelcome();
+      ThroughTheQuestions();
+      ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+      Next();
+      ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+      OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+      shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+    });
+    EXPECT_EQ(status, expected);
+    EXPECT_EQ(shown, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
+                         std::to_wstring(expected) + L"\n\nClick the 'Back' Button to try again.");
+    std::wstring remembered;
+    EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+    ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
+  }
+};
+
+TEST_F(WriteFailures, ARefusedSettingIsSaidSoAndChangesNothing) {
   // The station refuses the new name: nothing of the write takes effect.
-  newStation.Reset("element_status={\"73794e6d\":-12}");
-  int32_t status = 0;
-  std::wstring shown;
-  RunWizard([&] {
-    ThroughTheWelcome();
-    ThroughTheQuestions();
-    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
-    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
-    shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
-  });
-  EXPECT_NE(status, 0);
-  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(148).c_str(),
-                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  ExpectWriteFailure("element_status={\"73794e6d\":-12}", -12,
+                     L"The base station refused one of the settings. Check the settings you changed and try again.");
   EXPECT_NE(Text(newStation.GetStore(), "syNm"), "Lamp Room");
-  std::wstring remembered;
-  EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
-  ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
+}
+
+TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
+  ExpectWriteFailure("close_mid_write=3", -11,
+                     L"The base station stopped answering or refused a request before the operation was finished. "
+                     L"Make sure the base station is turned on and connected to the network, then try again.");
 }
 
 TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
