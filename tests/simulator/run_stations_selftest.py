@@ -12,17 +12,15 @@ Multicasts and broadcasts: run only through tests/net/two-hosts.sh.
 
 import os
 import socket
-import struct
 import sys
-import threading
-import time
 import unittest
 
-from zeroconf import ServiceBrowser, ServiceListener, Zeroconf
+from zeroconf import ServiceBrowser, Zeroconf
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ventora_station as vs  # noqa: E402
+from advertise_stations_selftest import Watch, wait_for  # noqa: E402
 from selftest import Client  # noqa: E402
 
 SERVICE = "_ventora._tcp.local."
@@ -30,34 +28,10 @@ PROBE_TARGET = "10.77.0.255"
 PASSWORD = b"sesame"
 
 
-class Watch(ServiceListener):
-    def __init__(self):
-        self.lock = threading.Lock()
-        self.present = set()
-
-    def add_service(self, zc, type_, name):
-        with self.lock:
-            self.present.add(name)
-
-    def remove_service(self, zc, type_, name):
-        with self.lock:
-            self.present.discard(name)
-
-    def update_service(self, zc, type_, name):
-        pass
-
-    def names(self):
-        with self.lock:
-            return {n[: -len(SERVICE) - 1] for n in self.present}
-
-
-def wait_for(predicate, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return predicate()
+def names(watch):
+    """The instance names a browser sees, without the service type."""
+    with watch.lock:
+        return {n[: -len(SERVICE) - 1] for n in watch.present}
 
 
 def text_pairs(info):
@@ -117,7 +91,7 @@ class RunStationsTest(unittest.TestCase):
         return info
 
     def test_found_stations_are_the_stations_they_were_found_as(self):
-        self.assertTrue(wait_for(lambda: {"Living Room", "Workshop"} <= self.watch.names()), self.watch.names())
+        self.assertTrue(wait_for(lambda: {"Living Room", "Workshop"} <= names(self.watch), 20), names(self.watch))
         found = {}
         for name in ("Living Room", "Workshop"):
             info = self.resolve(name)
@@ -144,7 +118,7 @@ class RunStationsTest(unittest.TestCase):
         self.assertEqual(read_station(found["Workshop"][0], 5009, [b"syVs"])[b"syVs"], b"5.6")
 
     def test_renamed_and_restarted_station_comes_back_under_its_new_name(self):
-        self.assertTrue(wait_for(lambda: "Workshop" in self.watch.names()), self.watch.names())
+        self.assertTrue(wait_for(lambda: "Workshop" in names(self.watch), 20), names(self.watch))
         info = self.resolve("Workshop")
         client = Client(info.port, host=socket.inet_ntoa(info.addresses[0]))
         try:
@@ -153,8 +127,8 @@ class RunStationsTest(unittest.TestCase):
             self.assertTrue(all(st == 0 for _, st in statuses), statuses)
         finally:
             client.close()
-        self.assertTrue(wait_for(lambda: "Potting Shed" in self.watch.names() and "Workshop" not in self.watch.names()),
-                        self.watch.names())
+        self.assertTrue(wait_for(lambda: "Potting Shed" in names(self.watch) and "Workshop" not in names(self.watch), 20),
+                        names(self.watch))
         pairs = text_pairs(self.resolve("Potting Shed"))
         self.assertEqual(pairs["waMA"], "02:00:5E:20:00:01")
 

@@ -27,20 +27,6 @@ namespace {
 
 const char kLivingRoomControl[] = "10.77.0.2:5391";
 
-BOOL CALLBACK FindConfigWindow(HWND hwnd, LPARAM found) {
-  if (auto* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(hwnd))) {
-    *reinterpret_cast<ConfigDialog**>(found) = dialog;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-ConfigDialog* OpenWindow() {
-  ConfigDialog* found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), &FindConfigWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 bool IsMessage(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 
 // The messages the UI thread shows until none comes for a while, each
