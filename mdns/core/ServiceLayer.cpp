@@ -413,6 +413,7 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   d.hostName = hostText;
   d.hostAddresses = hostAddresses;
   d.hostAddressCount = static_cast<uint32_t>(addressCount);
+  d.answering = query->Answering;
 
   bool releaseAfter = (resolver->flags & kServiceResolverFlag_ReleaseAfterResult) != 0;
   const bool firstResult = !resolver->resolved;

@@ -87,6 +87,11 @@ struct ResolverResolvedEventData {
   // that no longer lists it.
   const ServiceAddress* hostAddresses;
   uint32_t hostAddressCount;
+  // 1 when the host was heard again after its first word (it answered our
+  // question or repeated itself), 0 while all we have is one packet: what
+  // tells a running station from a one-shot advertisement. A station first
+  // reported with 0 is reported again with 1 once it answers.
+  uint32_t answering;
 };
 
 struct ServiceEvent {

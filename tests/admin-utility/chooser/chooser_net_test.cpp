@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChooserTestSupport.h"
+#include "../../support/CoreLockWatch.h"
 #include "StationControl.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "basestation/core/FirmwareImage.h"
@@ -71,6 +72,7 @@ bool Has(const std::vector<std::wstring>& names, const wchar_t* name) {
 
 class ChooserOnTwoHosts : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   void SetUp() override {
     if (std::getenv("VENTORA_CHOOSER_NET") == nullptr) GTEST_SKIP() << "needs tests/net/two-hosts.sh and stations.sh";
     WSADATA wsa;
