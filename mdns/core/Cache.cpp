@@ -306,6 +306,11 @@ int32_t RRExpireTime(const CacheRecord* rr) {
 
 bool RecordExpired(const mDNS* m, const CacheRecord* rr) { return !TimeBefore(m->timenow, RRExpireTime(rr)); }
 
+void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender) {
+  if (sender->type == kCoreAddrType_IPv4) rr->Sender4 = *sender;
+  if (sender->type == kCoreAddrType_IPv6) rr->Sender6 = *sender;
+}
+
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr) {
   const int32_t T = static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl));
   rr->NextRequiredQuery = TimeAdd(rr->TimeRcvd, T);

@@ -47,8 +47,10 @@ struct CacheRecord {
   // Received again after it was cached: its holder answers (a one-shot
   // announcement never is).
   bool HeardAgain;
-  // The address the record last came from: which host said it.
-  CoreAddress Sender;
+  // The addresses the record last came from over each family: which host
+  // said it.
+  CoreAddress Sender4;
+  CoreAddress Sender6;
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
 
@@ -328,6 +330,7 @@ void ReleaseCacheGroup(mDNS* m, CacheGroup** cp);
 int32_t RRExpireTime(const CacheRecord* rr);
 // Its lifetime has run out, whether or not the cache check has removed it yet.
 bool RecordExpired(const mDNS* m, const CacheRecord* rr);
+void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);

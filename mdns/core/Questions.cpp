@@ -1,5 +1,7 @@
 // Running questions: start and stop with duplicate handling, first answers
 // from the cache, browsing for a service type and the four-question resolve.
+#include <initializer_list>
+
 #include "mdns/core/Core.h"
 
 namespace {
@@ -92,11 +94,17 @@ bool SameAddressBytes(const CoreAddress* a, const CoreAddress* b) {
   return PlatformBytesEqual(a->ip, b->ip, a->type == kCoreAddrType_IPv4 ? 4 : 16);
 }
 
-// Whether an address stands for the host that a service record names: the
-// address the record came from, or one of that host's cached addresses, or
-// an address those came from (a host that answers over both families).
-bool IsHostOf(mDNS* m, const CacheRecord* srv, const CoreAddress* sender) {
-  if (SameAddressBytes(&srv->Sender, sender)) return true;
+bool SameSender(const CacheRecord* rr, const CoreAddress* address) {
+  return SameAddressBytes(&rr->Sender4, address) || SameAddressBytes(&rr->Sender6, address);
+}
+
+// Whether a record came from the host that a service record names: from an
+// address the service record came from, or one of that host's cached
+// addresses, or an address those came from (a host that answers over both
+// families).
+bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) {
+  for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
+    if (SameSender(srv, sender)) return true;
   const DomainName* target = &srv->resrec.rdata->u.srv.target;
   const uint32_t hash = NameHash(target);
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, target);
@@ -113,7 +121,8 @@ bool IsHostOf(mDNS* m, const CacheRecord* srv, const CoreAddress* sender) {
     } else {
       continue;
     }
-    if (SameAddressBytes(&a, sender) || SameAddressBytes(&rr->Sender, sender)) return true;
+    for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
+      if (SameAddressBytes(&a, sender) || SameSender(rr, sender)) return true;
   }
   return false;
 }
@@ -140,7 +149,7 @@ bool TakeCurrentHostsText(mDNS* m, ServiceInfoQuery* query) {
         rr->resrec.rdlength > sizeof(query->info->TXTinfo))
       continue;
     anyText = true;
-    if (IsHostOf(m, srv, &rr->Sender) && (!text || TimeBefore(text->TimeRcvd, rr->TimeRcvd))) text = rr;
+    if (CameFromHostOf(m, srv, rr) && (!text || TimeBefore(text->TimeRcvd, rr->TimeRcvd))) text = rr;
   }
   if (!text) return !anyText;  // no cached text at all: the one delivered uncached
   PlatformCopyBytes(query->info->TXTinfo, text->resrec.rdata->u.data, text->resrec.rdlength);

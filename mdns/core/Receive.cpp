@@ -291,7 +291,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
             cr->UnansweredQueries = 0;
             cr->MPUnansweredQ = 0;
             cr->MPUnansweredKA = 0;
-            cr->Sender = *srcaddr;
+            NoteRecordSender(cr, srcaddr);
             SetNextCacheCheckTime(m, cr);
             // Heard again, and not just the same packet over the other
             // address family: its holder is there and answers.
@@ -330,7 +330,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         *cg->rrcache_tail = cr;
         cg->rrcache_tail = &cr->next;
         cr->TimeRcvd = m->timenow;
-        cr->Sender = *srcaddr;
+        NoteRecordSender(cr, srcaddr);
         if (unique) {
           // Delivered once this packet's cache flush has been applied.
           cr->DelayDelivery = TimeAdd(m->timenow, PlatformTicksPerSecond);

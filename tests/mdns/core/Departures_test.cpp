@@ -392,6 +392,9 @@ TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
   auto srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
   auto txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
   auto aB = ARecord("twin-b.local.", hostB);
+  // A's new text, sent over IPv6 (A also speaks from its link-local address).
+  auto txtA2 = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A\x03x=2", 11));
+  const CoreAddress hostA6 = IPv6LinkLocal(2);
   struct Lone {
     TestRecord* record;
     CoreAddress from;
@@ -402,17 +405,21 @@ TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
     CoreAddress firstFrom;
     std::vector<Lone> then;          // each alone, 1.5 s apart
     const char* last;                // the addresses of the last result
+    size_t results;                  // how many results in all
   };
   const Case cases[] = {
       {"a service record alone from A while B's text is cached",
        {srvB.get(), txtB.get(), aB.get()}, hostB,
-       {{srvA.get(), hostA}, {aA.get(), hostA}, {txtA.get(), hostA}}, "10.77.0.2"},
+       {{srvA.get(), hostA}, {aA.get(), hostA}, {txtA.get(), hostA}}, "10.77.0.2", 2},
       {"a text alone from B while A is resolved",
        {srvA.get(), txtA.get(), aA.get()}, hostA,
-       {{txtB.get(), hostB}, {txtA.get(), hostA}}, "10.77.0.2"},
+       {{txtB.get(), hostB}, {txtA.get(), hostA}}, "10.77.0.2", 2},
       {"B's text alone, then its service record",
        {srvA.get(), txtA.get(), aA.get()}, hostA,
-       {{txtB.get(), hostB}, {srvB.get(), hostB}, {aB.get(), hostB}}, "10.77.0.3"},
+       {{txtB.get(), hostB}, {srvB.get(), hostB}, {aB.get(), hostB}}, "10.77.0.3", 2},
+      {"A's service record and then a new text over IPv6",
+       {srvA.get(), txtA.get(), aA.get()}, hostA,
+       {{srvA.get(), hostA6}, {txtA2.get(), hostA6}}, "10.77.0.2", 3},  // heard again, new text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -432,6 +439,7 @@ TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
       EXPECT_EQ(result.second, result.first == "10.77.0.2" ? "syAP=A" : "syAP=B");
     }
     EXPECT_EQ(r.result.results.back().first, c.last);
+    EXPECT_EQ(r.result.results.size(), c.results);
   }
 }
 
