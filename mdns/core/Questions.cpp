@@ -76,17 +76,22 @@ bool OnQuestionInterface(const MulticastQuestion* q, const CacheRecord* rr) {
   return !q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID;
 }
 
-// The newest live cached record of the question's name and the given type on
-// its interface.
-const CacheRecord* NewestCached(mDNS* m, const MulticastQuestion* q, uint16_t type) {
+// The live cached service record that names the host the address questions
+// ask about (the newest, should the host have said it twice over); `any`
+// tells whether any live service record is cached at all.
+const CacheRecord* CurrentHostsService(mDNS* m, const ServiceInfoQuery* query, bool* any) {
+  const MulticastQuestion* q = &query->qSRV;
+  *any = false;
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
-  if (!cg) return nullptr;
-  const CacheRecord* newest = nullptr;
-  for (const CacheRecord* rr = cg->members; rr; rr = rr->next)
-    if (rr->resrec.rrtype == type && LiveRecord(m, rr) && OnQuestionInterface(q, rr) &&
-        (!newest || TimeBefore(newest->TimeRcvd, rr->TimeRcvd)))
-      newest = rr;
-  return newest;
+  const CacheRecord* found = nullptr;
+  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next) {
+    if (rr->resrec.rrtype != kDNSType_SRV || !LiveRecord(m, rr) || !OnQuestionInterface(q, rr)) continue;
+    *any = true;
+    if (NamesEqual(&rr->resrec.rdata->u.srv.target, &query->qAv4.qname) &&
+        (!found || TimeBefore(found->TimeRcvd, rr->TimeRcvd)))
+      found = rr;
+  }
+  return found;
 }
 
 bool SameAddressBytes(const CoreAddress* a, const CoreAddress* b) {
@@ -128,18 +133,19 @@ bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) 
 }
 
 // Two hosts may answer for one instance name on one link; their records take
-// turns in the cache. A result is reported only for the host that the newest
-// service record names, and only with that host's own text: a text sent by
-// the other host (alone, or ahead of its service record in a packet) must
-// never be reported with this host's address, or one station would show the
-// other's description and MAC. Returns false when there is nothing to report
-// yet; the other host's records restart the address questions on their own
-// delivery, and this host's text reports when it arrives.
+// turns in the cache. A result is reported only for the host that the
+// address questions ask about while its service record lives, and only with
+// that host's own text: a text sent by the other host (alone, or ahead of its
+// service record in a packet) must never be reported with this host's
+// address, or one station would show the other's description and MAC.
+// Returns false when there is nothing to report yet; the other host's
+// service record restarts the address questions on its own delivery, and
+// this host's text reports when it arrives.
 bool TakeCurrentHostsText(mDNS* m, ServiceInfoQuery* query) {
   query->Answering = 0;
-  const CacheRecord* srv = NewestCached(m, &query->qSRV, kDNSType_SRV);
-  if (!srv) return true;  // delivered without a place in the cache: as heard
-  if (!NamesEqual(&srv->resrec.rdata->u.srv.target, &query->qAv4.qname)) return false;
+  bool anyService = false;
+  const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
+  if (!srv) return !anyService;  // none cached at all: delivered without a place, as heard
   const MulticastQuestion* q = &query->qTXT;
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
   const CacheRecord* text = nullptr;

@@ -139,6 +139,33 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
     EXPECT_FALSE(e.code == BrowserEvent_InstanceResolved && e.name != "Real") << e.name;
 }
 
+// A station that starts just after a flood, while the flood's names still
+// hold every pending resolve, is asked about at once: it comes after a
+// pause, as no name of a flood does.
+TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
+  AutoBrowse t;
+  for (int packet = 0; packet < 3; packet++) {
+    TestPacket p(true);
+    std::vector<std::unique_ptr<TestRecord>> records;
+    for (int i = 0; i < 30; i++) {
+      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(packet * 30 + i)).c_str()));
+      p.Answer(*records.back());
+    }
+    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+  }
+  ASSERT_EQ(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+  t.h.Advance(300);
+  const size_t from = t.h.platform.sent.size();
+  t.h.Inject(PTRPacket(Instance("Late"), 4500));
+  t.h.Advance(200);
+  bool asked = false;
+  for (size_t i = from; i < t.h.platform.sent.size(); i++)
+    for (const ParsedQuestion& q : Parse(t.h.m, t.h.platform.sent[i].bytes).questions)
+      asked = asked || (q.name == Instance("Late") && q.qtype == kDNSType_SRV);
+  EXPECT_TRUE(asked);
+  EXPECT_LE(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+}
+
 // A station listed before a flood of made-up names stays listed throughout
 // and after: our own queries list its records as known answers (so it stays
 // silent), and the cache that the flood fills makes room with the made-up
