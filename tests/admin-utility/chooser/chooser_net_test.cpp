@@ -288,6 +288,13 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   }
   ChooserWindow w;
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer", L"Porch"}));
+  // Until Kitchen has answered discovery's question (and been listed again
+  // as a station that answers): its leaving below must come after that.
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& s : w->Stations())
+      if (s->syNm == "Kitchen" && s->m_answering) return true;
+    return false;
+  }, 10000));
 
   SelectNames(w, {L"Kitchen"});
   Run(w, ID_STATION_UPLOAD_SOFTWARE, [&](DWORD thread) {
