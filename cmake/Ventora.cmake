@@ -103,17 +103,51 @@ function(ventora_gui_program target)
   target_link_options(${target} PRIVATE -municode)
 endfunction()
 
-# ventora_firmware_images(out_dir_var): the built-in base-station software
-# both programs carry: small stand-in images made when the build is
-# configured (the real images are not ours), in a folder the .rc files find
-# on their include path. Sets out_dir_var to that folder.
-function(ventora_firmware_images out_dir_var)
+# The base-station software both programs carry: the real images are an
+# input of the build, never part of the sources. A build without them carries
+# none, and the programs say so where they would offer an update.
+#   -DVENTORA_FIRMWARE_DIR=folder   images firmware-zolt.bin,
+#                                   firmware-dravone.bin, firmware-corvane.bin
+#   -DVENTORA_STAND_IN_FIRMWARE=ON  small stand-ins with valid headers, for
+#                                   builds that only ever speak to simulated
+#                                   stations (the tests and the run script)
+set(VENTORA_FIRMWARE_DIR "" CACHE PATH "Folder of the base-station software images to build in")
+option(VENTORA_STAND_IN_FIRMWARE "Build in stand-in images for simulated stations" OFF)
+
+# ventora_firmware_images(out_dir_var out_files_var): gathers the images into
+# a folder the .rc files find on their include path, with FirmwareImages.rc
+# naming them. Sets out_dir_var to that folder and out_files_var to the
+# images it holds.
+function(ventora_firmware_images out_dir_var out_files_var)
   set(_dir ${CMAKE_BINARY_DIR}/generated/firmware)
-  set(_script ${CMAKE_SOURCE_DIR}/resources/admin-utility/make-firmware-images.py)
-  execute_process(COMMAND /usr/bin/python3 ${_script} ${_dir} RESULT_VARIABLE _made)
+  set(_script ${CMAKE_SOURCE_DIR}/resources/shared/firmware-images.py)
+  if(VENTORA_STAND_IN_FIRMWARE AND VENTORA_FIRMWARE_DIR)
+    message(FATAL_ERROR "Name either VENTORA_FIRMWARE_DIR or VENTORA_STAND_IN_FIRMWARE, not both")
+  elseif(VENTORA_STAND_IN_FIRMWARE)
+    set(_args stand-ins ${_dir})
+    set(_said "stand-in images for simulated stations only")
+  elseif(VENTORA_FIRMWARE_DIR)
+    set(_args folder ${VENTORA_FIRMWARE_DIR} ${_dir})
+    set(_said "the images in ${VENTORA_FIRMWARE_DIR}")
+  else()
+    set(_args none ${_dir})
+    set(_said "none")
+  endif()
+  execute_process(COMMAND /usr/bin/python3 ${_script} ${_args} RESULT_VARIABLE _made
+                  OUTPUT_VARIABLE _files OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT _made EQUAL 0)
-    message(FATAL_ERROR "The stand-in firmware images could not be made")
+    message(FATAL_ERROR "The built-in firmware images could not be gathered")
+  endif()
+  get_property(_told GLOBAL PROPERTY VENTORA_FIRMWARE_TOLD)
+  if(NOT _told)
+    message(STATUS "Built-in base-station software: ${_said}")
+    set_property(GLOBAL PROPERTY VENTORA_FIRMWARE_TOLD TRUE)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_script})
+  if(VENTORA_FIRMWARE_DIR)
+    file(GLOB _sources CONFIGURE_DEPENDS ${VENTORA_FIRMWARE_DIR}/firmware-*.bin)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sources})
+  endif()
   set(${out_dir_var} ${_dir} PARENT_SCOPE)
+  set(${out_files_var} ${_files} ${_dir}/FirmwareImages.rc PARENT_SCOPE)
 endfunction()

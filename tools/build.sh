@@ -14,10 +14,16 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-if [ ! -f "$root/build/win/build.ninja" ]; then
+# This tree serves the tests and the run script, which speak only to
+# simulated stations: its programs carry stand-in base-station software, which
+# must never reach a real station. A build for real stations names a folder of
+# real images instead (-DVENTORA_FIRMWARE_DIR=...) or carries none.
+if [ ! -f "$root/build/win/build.ninja" ] ||
+   ! grep -q '^VENTORA_STAND_IN_FIRMWARE:BOOL=ON$' "$root/build/win/CMakeCache.txt"; then
   cmake -S "$root" -B "$root/build/win" -G Ninja "${launcher[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DVENTORA_STAND_IN_FIRMWARE=ON >/dev/null
 fi
+echo "build: the programs in build/win carry stand-in base-station software, for simulated stations only"
 if [ ! -f "$root/build/host/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/host" -G Ninja "${launcher[@]}" >/dev/null
 fi

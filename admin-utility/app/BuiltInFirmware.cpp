@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "admin-utility/ui/ErrorDialog.h"
+#include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
@@ -21,4 +23,18 @@ StatusCode LoadBuiltInFirmware(uint32_t modelCode, fw::ResourceBytes* image) {
   if (bytes.empty()) return kSizeErr;
   *image = bytes;
   return kNoErr;
+}
+
+uint32_t BuiltInFirmwareModel(const BaseStation& station) { return station.syAP == 0 ? 1 : station.syAP; }
+
+bool FindBuiltInFirmwareFor(const BaseStation& station, uint32_t model, UINT messageId, fw::ResourceBytes* image) {
+  const StatusCode status = LoadBuiltInFirmware(model, image);
+  if (status == kNoErr) return true;
+  if (status == kThreadErr) {
+    const std::wstring name = fw::Utf8ToWide(station.syNm.empty() ? station.JoinedAddressText() : station.syNm);
+    ErrorDialog::ShowMessageFormatted(IDS_NO_BUILT_IN_SOFTWARE, 0, FALSE, name.c_str());
+  } else {
+    ErrorDialog::ShowError(messageId, status);
+  }
+  return false;
 }

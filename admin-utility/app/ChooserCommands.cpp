@@ -125,6 +125,12 @@ void ChooserDialog::OnUploadSoftware() {
 void ChooserDialog::OnUploadDefaultSoftware() { UploadDefaultSoftware(nullptr, true, 0); }
 
 StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags) {
+  const int row = FirstSelectedRow();
+  if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return kCanceledErr;
+  fw::ResourceBytes image;
+  const BaseStation& selected = *m_stations[static_cast<size_t>(row)];
+  if (!FindBuiltInFirmwareFor(selected, BuiltInFirmwareModel(selected), UploadFailureContext(flags), &image))
+    return kCanceledErr;
   if (ask && AskAboutSelectedStation(IDS_ASK_UPLOAD, IDS_ASK_UPLOAD_NAMED) != IDOK) return kCanceledErr;
   BaseStation* entry = AuthenticateStation(password == nullptr);
   if (entry == nullptr) return kCanceledErr;
@@ -133,23 +139,23 @@ StatusCode ChooserDialog::UploadDefaultSoftware(const std::string* password, boo
   return UploadBuiltInSoftware(target, flags);
 }
 
-StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t flags) {
-  // Only the older model answers the probe, which tells no model code: a
-  // station known only that way (the only kind that reports a reset state)
-  // is of the older model, as a configuration read takes model 0 to be.
-  const uint32_t model = station.syAP == 0 ? 1 : station.syAP;
-  fw::ResourceBytes image;
-  StatusCode status = LoadBuiltInFirmware(model, &image);
-  if (status == kNoErr)
-    status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
-                                                   static_cast<const uint8_t*>(image.data), flags);
+UINT ChooserDialog::UploadFailureContext(uint32_t flags) {
   // The built-in image was not chosen by the user: its failures are told
   // as an access to the station, and out of the reset state the session
   // used the factory-default password, which the user never typed.
+  return (flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED;
+}
+
+StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t flags) {
+  fw::ResourceBytes image;
+  if (!FindBuiltInFirmwareFor(station, BuiltInFirmwareModel(station), UploadFailureContext(flags), &image))
+    return kCanceledErr;
+  const StatusCode status = BaseStationUploadFirmwareWithProgress(Manager(), &station, image.size,
+                                                                  static_cast<const uint8_t*>(image.data), flags);
   if (status == kNoErr)
     RefreshStation(station);
   else
-    ErrorDialog::ShowError((flags & kUploadFlagFromReset) ? IDS_RESET_ACCESS_FAILED : IDS_ACCESS_FAILED, status);
+    ErrorDialog::ShowError(UploadFailureContext(flags), status);
   return status;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "admin-utility/app/BuiltInFirmware.h"
 #include "admin-utility/app/ChooseOtherDialog.h"
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/ConfigDialog.h"
@@ -67,9 +68,16 @@ StatusCode ChooserDialog::ReadConfigurationAndCheckFirmware(BaseStation* station
     return status;
   }
   uint8_t older = 0;
-  if (!station->syNm.empty() && CheckMinimumFirmwareVersion(*station, &older) == kNoErr && older &&
-      ErrorDialog::Ask(IDS_UPDATE_FIRMWARE_TITLE, IDS_UPDATE_FIRMWARE_MESSAGE, TRUE) == IDOK)
-    return UploadBuiltInSoftware(*station, 0);
+  if (!station->syNm.empty() && CheckMinimumFirmwareVersion(*station, &older) == kNoErr && older) {
+    fw::ResourceBytes image;
+    if (LoadBuiltInFirmware(BuiltInFirmwareModel(*station), &image) != kNoErr) {
+      // Nothing to offer: the user learns why the station stays as it is.
+      const std::wstring name = fw::Utf8ToWide(station->syNm);
+      ErrorDialog::ShowMessageFormatted(IDS_NO_BUILT_IN_SOFTWARE_OLDER, 0, FALSE, name.c_str());
+    } else if (ErrorDialog::Ask(IDS_UPDATE_FIRMWARE_TITLE, IDS_UPDATE_FIRMWARE_MESSAGE, TRUE) == IDOK) {
+      return UploadBuiltInSoftware(*station, 0);
+    }
+  }
   status = OpenConfigDialog(station);
   if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
   return status;

@@ -112,6 +112,8 @@ class ChooserDialog : public CResizableDialog {
   // (not the selected row's), marking it for the countdown on success;
   // failures are shown.
   StatusCode UploadBuiltInSoftware(BaseStation& station, uint32_t flags);
+  // The message a failed upload of the built-in image is told under.
+  static UINT UploadFailureContext(uint32_t flags);
 
   // ---- Configuration windows ----
   // A window over a copy of `record` (nullptr: a new configuration);

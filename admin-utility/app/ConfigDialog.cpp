@@ -632,14 +632,10 @@ void ConfigDialog::OnUploadSoftware() {
 }
 
 void ConfigDialog::OnUploadDefaultSoftware() {
+  fw::ResourceBytes image;
+  if (!FindBuiltInFirmwareFor(m_edited, m_edited.syAP, IDS_ACCESS_FAILED, &image)) return;
   if (ErrorDialog::ShowMessage(IDS_ASK_UPLOAD, 0, TRUE) != IDOK) return;
   if (!IsUnchanged() && ErrorDialog::Ask(IDS_DISCARD_CHANGES, IDS_ASK_UPLOAD_DISCARDS_EDITS, TRUE) != IDOK) return;
-  fw::ResourceBytes image;
-  StatusCode status = LoadBuiltInFirmware(m_edited.syAP, &image);
-  if (status != kNoErr) {
-    ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
-    return;
-  }
   UploadImageAndClose(image.size, static_cast<const uint8_t*>(image.data), IDS_ACCESS_FAILED);
 }
 

@@ -178,6 +178,8 @@
 #define IDS_FIRMWARE_WRONG_MODEL        9100
 #define IDS_FIRMWARE_FILE_TOO_LARGE     9101
 #define IDS_MULTI_REPORT_LINE_CANCELLED 9102
+#define IDS_NO_BUILT_IN_SOFTWARE        9800
+#define IDS_NO_BUILT_IN_SOFTWARE_OLDER  9801
 
 // ---------------------------------------------------------------------------
 // The configuration window, its summary and wireless pages, and the small

@@ -195,6 +195,7 @@
 #define IDS_FIRMWARE_TYPE_CORVANE       260
 // A station whose address discovery never resolved (status 11001).
 #define IDS_ADDRESS_NOT_FOUND_ERROR     9001
+#define IDS_NO_BUILT_IN_FIRMWARE        9800
 // The debug window's own texts
 #define IDS_DBG_NO_STATION              4000
 #define IDS_DBG_DUMP_TITLE              4001

@@ -579,21 +579,38 @@ int32_t CBaseStationManager::UploadDefaultFirmware(CBaseStation* station) {
   return status;
 }
 
-int32_t CBaseStationManager::StartDefaultFWUpload(CBaseStation* station) {
-  if (station == nullptr) return kWinInvalidParameter;
-  UINT typeId = 0;
-  switch (station->m_productId) {
-    case 1: typeId = IDS_FIRMWARE_TYPE_ZOLT; break;
-    case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
-    case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
-    default:
-      WizardLog(L"StartDefaultFWUpload: unsupported product (id=%ld)\n", long(station->m_productId));
-      return kUnsupported;
+namespace {
+// The resource type of the product's built-in image; 0 for a product without one.
+UINT DefaultFirmwareType(uint32_t productId) {
+  switch (productId) {
+    case 1: return IDS_FIRMWARE_TYPE_ZOLT;
+    case 3: return IDS_FIRMWARE_TYPE_DRAVONE;
+    case 102: return IDS_FIRMWARE_TYPE_CORVANE;
+    default: return 0;
   }
+}
+
+HRSRC FindDefaultFirmware(UINT typeId) {
   const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
   const std::wstring type = fw::LoadResString(typeId);
+  return FindResourceW(AfxGetInstanceHandle(), name.c_str(), type.c_str());
+}
+}  // namespace
+
+bool CBaseStationManager::HasDefaultFirmware(uint32_t productId) {
+  const UINT typeId = DefaultFirmwareType(productId);
+  return typeId != 0 && FindDefaultFirmware(typeId) != nullptr;
+}
+
+int32_t CBaseStationManager::StartDefaultFWUpload(CBaseStation* station) {
+  if (station == nullptr) return kWinInvalidParameter;
+  const UINT typeId = DefaultFirmwareType(station->m_productId);
+  if (typeId == 0) {
+    WizardLog(L"StartDefaultFWUpload: unsupported product (id=%ld)\n", long(station->m_productId));
+    return kUnsupported;
+  }
   HMODULE module = AfxGetInstanceHandle();
-  HRSRC resource = FindResourceW(module, name.c_str(), type.c_str());
+  HRSRC resource = FindDefaultFirmware(typeId);
   if (resource == nullptr) {
     WizardLog(L"StartDefaultFWUpload: firmwareImageResource is NULL\n");
     return kThreadErr;

@@ -69,6 +69,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t RollbackMasterConfiguration(CBaseStation* master, const BaseStation* masterInfo) override;
   void FreeMasterInfo(BaseStation* masterInfo) override;
   int32_t UploadDefaultFirmware(CBaseStation* station) override;
+  // True when this copy of the program carries the built-in firmware for the
+  // product id: a build given no images carries none.
+  static bool HasDefaultFirmware(uint32_t productId);
   int32_t SetStationNetworkProfile(CBaseStation* station) override { return m_join.SetStationNetworkProfile(station); }
   int32_t SetProfileForNewNetworkName(CBaseStation* station) override {
     return m_join.SetProfileForNewNetworkName(station);

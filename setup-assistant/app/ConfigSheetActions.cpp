@@ -5,8 +5,10 @@
 // work is the station manager's, and the sheet answers for the user.
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/CBaseStationManager.h"
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/WaitDialog.h"
+#include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/WizardSteps.h"
 
@@ -49,6 +51,14 @@ class SheetStepHost : public IStepHost {
   bool AskInstallFirmware(const CBaseStation& station) override {
     const std::wstring model =
         fw::LoadResString(station.m_productId == 102 ? IDS_MODEL_NAME_COMPACT : IDS_MODEL_NAME_LARGE);
+    if (!CBaseStationManager::HasDefaultFirmware(station.m_productId)) {
+      // Nothing to offer: the user learns why the firmware stays as it is.
+      m_sheet.LogLine(L"CheckBaseStationFWCurrent: no built-in firmware for this product");
+      WizardMessageBoxText(fw::FormatString(fw::LoadResString(IDS_NO_BUILT_IN_FIRMWARE).c_str(),
+                                            Wide(station.m_minimumFirmware).c_str(), model.c_str()),
+                           MB_OK | MB_ICONINFORMATION);
+      return false;
+    }
     const std::wstring text = fw::FormatString(fw::LoadResString(IDS_FIRMWARE_NEWER).c_str(),
                                                Wide(station.m_minimumFirmware).c_str(), model.c_str());
     return RunConfirmDialog(m_sheet.m_hWnd, text, fw::LoadResString(IDS_CONFIRM_CANCEL),

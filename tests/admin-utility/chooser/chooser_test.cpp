@@ -566,29 +566,25 @@ class ChooserCommands : public ChooserList {
   }
 };
 
-TEST_F(ChooserCommands, UploadDefaultSoftwareRefusesAModelWithoutAnImage) {
+// Nobody answers a question or types a password for an update that cannot
+// happen: the model is checked first.
+TEST_F(ChooserCommands, UploadDefaultSoftwareRefusesAModelWithoutAnImageBeforeAskingAnything) {
   ChooserWindow w;
   w.Found(Resolved("Odd", 1, "127.0.0.1", 0x10, 5));
   w.Select({0});
   std::wstring code;
-  bool askedPassword = false;
+  std::wstring texts;
   Run(w, ID_STATION_UPLOAD_DEFAULT, [&](DWORD thread) {
-    HWND note = FindDialog(thread, w.hwnd, AnyDialog);
-    ASSERT_NE(note, nullptr);
-    EXPECT_NE(DialogTexts(note).find(fw::LoadResString(IDS_ASK_UPLOAD)), std::wstring::npos);
-    Press(note, IDOK);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    askedPassword = true;
-    EnterPassword(password, L"secret");
-    HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_CODE));
+    HWND error = FindDialog(thread, w.hwnd, AnyDialog);
     ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+    texts = DialogTexts(error);
+    HWND codeLine = GetDlgItem(error, IDC_ERROR_CODE);
+    if (codeLine != nullptr) code = Text(codeLine);
     Press(error, IDOK);
   });
-  EXPECT_TRUE(askedPassword);
   EXPECT_EQ(code, L"-22");
-  EXPECT_EQ(w->Stations()[0]->m_accessPassword, "secret");
+  EXPECT_EQ(texts.find(fw::LoadResString(IDS_ASK_UPLOAD)), std::wstring::npos);
+  EXPECT_EQ(w->Stations()[0]->m_accessPassword, "");
 }
 
 TEST_F(ChooserCommands, AResetStationIsAskedAboutThenGivenTheDefaultPassword) {
@@ -620,7 +616,8 @@ TEST_F(ChooserCommands, AResetStationIsAskedAboutThenGivenTheDefaultPassword) {
     });
     if (c.code != nullptr) {
       EXPECT_EQ(code, c.code);
-      EXPECT_EQ(w->Stations()[0]->m_accessPassword, "tinsel");
+      // Refused before the station was reached: the entry keeps no password.
+      EXPECT_EQ(w->Stations()[0]->m_accessPassword, "");
     }
     EXPECT_EQ(FindDialog(GetCurrentThreadId(), w.hwnd, AnyDialog, 300), nullptr);
   }
