@@ -88,15 +88,19 @@ class DetectorOnLayer : public ::testing::Test {
     mDNS_Execute(m);
   }
 
-  void Inject(TestPacket& packet, const NetworkInterfaceInfo& on, uint8_t peerLast = 2) {
+  // Hands a packet from `peer` to the core without letting time pass.
+  void Receive(TestPacket& packet, const NetworkInterfaceInfo& on, const CoreAddress& peer) {
     static const CoreAddress group = IPv4(224, 0, 0, 251);
-    const CoreAddress peer = IPv4(10, 77, on.ip.ip[2], peerLast);
     std::vector<uint8_t> wire = packet.Wire();
     auto msg = std::make_unique<DNSMessage>();
     std::memset(msg.get(), 0, sizeof(DNSMessage));
     std::memcpy(msg.get(), wire.data(), wire.size());
     const uint8_t* end = reinterpret_cast<const uint8_t*>(msg.get()) + wire.size();
     mDNSCoreReceive(m, msg.get(), end, &peer, 5353, &group, 5353, on.InterfaceID);
+  }
+
+  void Inject(TestPacket& packet, const NetworkInterfaceInfo& on, uint8_t peerLast = 2) {
+    Receive(packet, on, IPv4(10, 77, on.ip.ip[2], peerLast));
     Advance(500);
   }
 
@@ -246,13 +250,7 @@ TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
     auto a = ARecord(host.c_str(), IPv4(10, 77, 1, static_cast<uint8_t>(2 + i % 250)));
     TestPacket p(true);
     p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-    std::vector<uint8_t> wire = p.Wire();
-    auto msg = std::make_unique<DNSMessage>();
-    std::memcpy(msg.get(), wire.data(), wire.size());
-    static const CoreAddress group = IPv4(224, 0, 0, 251);
-    const CoreAddress peer = IPv4(10, 77, 1, 2);
-    mDNSCoreReceive(m, msg.get(), reinterpret_cast<const uint8_t*>(msg.get()) + wire.size(), &peer, 5353, &group,
-                    5353, eth0.InterfaceID);
+    Receive(p, eth0, IPv4(10, 77, 1, 2));
     Advance(5);
   }
   Advance(2000);
@@ -289,13 +287,7 @@ TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) 
     auto a = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
     TestPacket p(true);
     p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-    std::vector<uint8_t> wire = p.Wire();
-    auto msg = std::make_unique<DNSMessage>();
-    std::memcpy(msg.get(), wire.data(), wire.size());
-    static const CoreAddress group = IPv4(224, 0, 0, 251);
-    const CoreAddress fakes = IPv4(10, 77, 1, 66);
-    mDNSCoreReceive(m, msg.get(), reinterpret_cast<const uint8_t*>(msg.get()) + wire.size(), &fakes, 5353, &group,
-                    5353, eth0.InterfaceID);
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
     Advance(5);
   }
   Advance(2000);

@@ -352,24 +352,32 @@ TEST(Departure, WithdrawnAddressesAreReportedGone) {
   EXPECT_EQ(r.query->GotADD, 0);
 }
 
+// Two hosts, A at 10.77.0.2 and B at 10.77.0.3, both answering for "Twin",
+// each with its own host name, text and address.
+struct Twins {
+  const CoreAddress hostA = IPv4(10, 77, 0, 2), hostB = IPv4(10, 77, 0, 3);
+  std::unique_ptr<TestRecord> srvA = SRVRecord(Instance("Twin").c_str(), "twin-a.local.", 5009);
+  std::unique_ptr<TestRecord> txtA = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A", 7));
+  std::unique_ptr<TestRecord> aA = ARecord("twin-a.local.", hostA);
+  std::unique_ptr<TestRecord> srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
+  std::unique_ptr<TestRecord> txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
+  std::unique_ptr<TestRecord> aB = ARecord("twin-b.local.", hostB);
+};
+
 // Two hosts answer for one name, each flushing the other's records. A text
 // that arrives ahead of its host's service record is never reported with
 // the other host's address.
 TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
   ResolveHarness r("Twin");
   CoreHarness& h = r.h;
-  const CoreAddress hostA = IPv4(10, 77, 0, 2), hostB = IPv4(10, 77, 0, 3);
-  auto srvA = SRVRecord(Instance("Twin").c_str(), "twin-a.local.", 5009);
-  auto txtA = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A", 7));
-  auto aA = ARecord("twin-a.local.", hostA);
-  auto srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
-  auto txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
-  auto aB = ARecord("twin-b.local.", hostB);
-  h.Inject(TestPacket(true).Answer(*srvA).Answer(*txtA).Answer(*aA).Wire(), hostA);
+  Twins t;
+  const CoreAddress &hostA = t.hostA, &hostB = t.hostB;
+  TestRecord &srvA = *t.srvA, &txtA = *t.txtA, &aA = *t.aA, &srvB = *t.srvB, &txtB = *t.txtB, &aB = *t.aB;
+  h.Inject(TestPacket(true).Answer(srvA).Answer(txtA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
-  h.Inject(TestPacket(true).Answer(*txtB).Answer(*srvB).Answer(*aB).Wire(), hostB);
+  h.Inject(TestPacket(true).Answer(txtB).Answer(srvB).Answer(aB).Wire(), hostB);
   h.Advance(1500);
-  h.Inject(TestPacket(true).Answer(*txtA).Answer(*srvA).Answer(*aA).Wire(), hostA);
+  h.Inject(TestPacket(true).Answer(txtA).Answer(srvA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
   ASSERT_GE(r.result.results.size(), 3u);
   for (const auto& result : r.result.results) {
@@ -385,13 +393,9 @@ TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
 // carries, and the host whose text is missing is reported once its own
 // arrives.
 TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
-  const CoreAddress hostA = IPv4(10, 77, 0, 2), hostB = IPv4(10, 77, 0, 3);
-  auto srvA = SRVRecord(Instance("Twin").c_str(), "twin-a.local.", 5009);
-  auto txtA = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A", 7));
-  auto aA = ARecord("twin-a.local.", hostA);
-  auto srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
-  auto txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
-  auto aB = ARecord("twin-b.local.", hostB);
+  Twins t;
+  const CoreAddress &hostA = t.hostA, &hostB = t.hostB;
+  auto &srvA = t.srvA, &txtA = t.txtA, &aA = t.aA, &srvB = t.srvB, &txtB = t.txtB, &aB = t.aB;
   // A's new text, sent over IPv6 (A also speaks from its link-local address).
   auto txtA2 = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A\x03x=2", 11));
   const CoreAddress hostA6 = IPv6LinkLocal(2);
