@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -115,10 +116,15 @@ ProcessFigures Figures() {
 // caller polls; its reply once it is done.
 class Background {
  public:
-  explicit Background(const std::string& line) : thread_([this, line] { reply_ = Command(line); }) {}
+  explicit Background(const std::string& line)
+      : thread_([this, line] {
+          reply_ = Command(line);
+          done_ = true;
+        }) {}
   ~Background() {
     if (thread_.joinable()) thread_.join();
   }
+  bool Done() const { return done_; }
   std::string Reply() {
     if (thread_.joinable()) thread_.join();
     return reply_;
@@ -126,6 +132,7 @@ class Background {
 
  private:
   std::string reply_;
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
@@ -267,20 +274,22 @@ TEST_F(DetectorOnWin32, FloodOfOneShotFakesLeavesRoomForStationsThatAnswer) {
   ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Before") != nullptr; }));
   const DWORD usual = GetTickCount() - start;
 
-  Background fakesCommand("fakes 3000 1500");
-  size_t most = 0, missing = 0;
-  const DWORD flooding = GetTickCount();
-  while (GetTickCount() - flooding < 3000) {
+  // Rounds of fakes until they fill the list: a busy machine drops some of
+  // the packets.
+  size_t missing = 0;
+  for (int round = 0; round < 6 && list.size() < kMaxDetectedEntries; ++round) {
+    Background fakesCommand("fakes 600 600");
+    while (!fakesCommand.Done()) {
+      ASSERT_EQ(detector->CopyList(list), 0);
+      if (!Find(list, "Before")) missing++;
+      Sleep(100);
+    }
+    const std::string fakes = fakesCommand.Reply();
+    ASSERT_TRUE(Ok(fakes)) << fakes;
+    Sleep(1000);
     ASSERT_EQ(detector->CopyList(list), 0);
-    most = std::max(most, list.size());
-    if (!Find(list, "Before")) missing++;
-    Sleep(100);
   }
-  const std::string fakes = fakesCommand.Reply();
-  ASSERT_TRUE(Ok(fakes)) << fakes;
-  Sleep(1000);
-  ASSERT_EQ(detector->CopyList(list), 0);
-  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  ASSERT_EQ(list.size(), kMaxDetectedEntries);
   EXPECT_EQ(missing, 0u);
 
   ASSERT_TRUE(Ok(Command("add After;syAP=3")));
