@@ -22,6 +22,8 @@ void AudioPage::UpdatePageFromBaseStation() {
   m_enabled.Load(GetDlgItemCheck(m_hWnd, IDC_AUDIO_ENABLE), r.auRR);
   // With the radio off music can only come over Ethernet.
   SetDlgItemCheck(m_hWnd, IDC_AUDIO_ETHERNET, r.raSt == kRadioOff || r.aWan != 0 ? BST_CHECKED : BST_UNCHECKED);
+  m_overEthernet.Load(GetDlgItemCheck(m_hWnd, IDC_AUDIO_ETHERNET), r.aWan);
+  m_loadedRadio = r.raSt;
   SetDlgItemTextUtf8(m_hWnd, IDC_AUDIO_NAME, r.auNN);
   m_speakerPassword = r.auNP;
   OnEnableClick();
@@ -36,7 +38,7 @@ void AudioPage::OnEnableClick() {
 }
 
 void AudioPage::OnPassword() {
-  ChangePasswordDialog dialog(this, kNoPasswordLimit);
+  ChangePasswordDialog dialog(this, kNoPasswordLimit, IDS_TITLE_SPEAKER_PASSWORD);
   std::string password;
   if (dialog.Run(TRUE, password)) m_speakerPassword = password;
 }
@@ -46,7 +48,14 @@ BOOL AudioPage::UpdateBaseStationFromPage() {
   BaseStation& r = *m_record;
   const int enabled = GetDlgItemCheck(m_hWnd, IDC_AUDIO_ENABLE);
   r.auRR = m_enabled.Save(enabled, enabled == BST_CHECKED ? 1 : 0);
-  r.aWan = GetDlgItemCheck(m_hWnd, IDC_AUDIO_ETHERNET) == BST_CHECKED ? 1 : 0;
+  const int overEthernet = GetDlgItemCheck(m_hWnd, IDC_AUDIO_ETHERNET);
+  if (r.raSt == kRadioOff && r.raSt != m_loadedRadio) {
+    r.aWan = 1;  // the user has just turned the radio off: music comes over Ethernet
+  } else if (m_loadedRadio != kRadioOff) {
+    r.aWan = m_overEthernet.Save(overEthernet, overEthernet == BST_CHECKED ? 1 : 0);
+  }
+  // With the radio off as filled, the box showed that, not a choice: the
+  // setting stays for the day the radio is on again.
   r.auNN = GetDlgItemTextUtf8(m_hWnd, IDC_AUDIO_NAME);
   r.auNP = m_speakerPassword;
   return TRUE;

@@ -24,4 +24,6 @@ class AudioPage : public ConfigPage {
  private:
   std::string m_speakerPassword;  // UTF-8
   KeptChoice<uint16_t> m_enabled;  // auRR
+  KeptChoice<uint8_t> m_overEthernet;  // aWan
+  uint32_t m_loadedRadio = 0;  // raSt as filled
 };

@@ -67,6 +67,7 @@ void AuthenticationPage::UpdatePageFromBaseStation() {
   m_loadedFl = r.raFl;
   m_loadedF2 = r.raF2;
   m_loadedCi = r.raCi;
+  m_loadedRadio = r.raSt;
   OnMethodChange();
 }
 
@@ -93,7 +94,14 @@ BOOL AuthenticationPage::UpdateBaseStationFromPage() {
   // WPA Enterprise's servers belong to the wireless security dialog.
   if (r.raEA != 0) return TRUE;
   const int method = GetComboSelection(m_hWnd, IDC_AUTH_METHOD);
-  if (method == m_method.shown) {
+  if (!IsMethodEditable() && r.raSt != m_loadedRadio) {
+    // The user has just made the station join another network or turned
+    // its radio off: no more authentication of its own clients.
+    ApplyRadiusMethod(r, 0);
+  } else if (!IsDlgItemEnabled(m_hWnd, IDC_AUTH_METHOD) || method == m_method.shown) {
+    // "Not used" on a disabled list is the page's word for a station that
+    // does not make its own network, not the user's choice: the methods
+    // stay for the day it does again.
     r.raFl = m_loadedFl;
     r.raF2 = m_loadedF2;
     r.raCi = m_loadedCi;

@@ -39,4 +39,5 @@ class AuthenticationPage : public ConfigPage {
   KeptChoice<int> m_method;
   uint32_t m_loadedFl = 0, m_loadedF2 = 0;
   uint8_t m_loadedCi = 0;
+  uint32_t m_loadedRadio = 0;  // raSt as filled
 };

@@ -4,15 +4,20 @@
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
-ChangePasswordDialog::ChangePasswordDialog(CWnd* parent, int limit)
-    : CDialog(IDD_CHANGE_PASSWORD, parent), m_limit(limit), m_emptyAllowed(FALSE) {}
+ChangePasswordDialog::ChangePasswordDialog(CWnd* parent, int limit, UINT titleId, BOOL limitInBytes)
+    : CDialog(IDD_CHANGE_PASSWORD, parent),
+      m_limit(limit),
+      m_limitInBytes(limitInBytes),
+      m_titleId(titleId),
+      m_emptyAllowed(FALSE) {}
 
 BOOL ChangePasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (m_titleId != 0) SetWindowText(fw::LoadResString(m_titleId));
   m_password.SubclassDlgItem(IDC_NEW_PASSWORD, m_hWnd);
-  m_password.SetLengthLimit(m_limit);
+  m_password.SetLengthLimit(m_limit, m_limitInBytes);
   m_confirmation.SubclassDlgItem(IDC_CONFIRM_PASSWORD, m_hWnd);
-  m_confirmation.SetLengthLimit(m_limit);
+  m_confirmation.SetLengthLimit(m_limit, m_limitInBytes);
   return TRUE;
 }
 

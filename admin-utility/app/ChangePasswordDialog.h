@@ -9,8 +9,10 @@
 
 class ChangePasswordDialog : public CDialog {
  public:
-  // `limit`: the most characters either field takes (-1: no limit).
-  ChangePasswordDialog(CWnd* parent, int limit);
+  // `limit`: the most either field takes (-1: no limit), in characters or,
+  // with `limitInBytes`, in UTF-8 bytes; `titleId`: the title, which names
+  // the password being set.
+  ChangePasswordDialog(CWnd* parent, int limit, UINT titleId, BOOL limitInBytes = FALSE);
 
   // TRUE on "Change", with the new password as UTF-8; `out` is untouched
   // otherwise. `emptyAllowed`: an empty password may be set.
@@ -21,6 +23,8 @@ class ChangePasswordDialog : public CDialog {
 
  private:
   int m_limit;
+  BOOL m_limitInBytes;
+  UINT m_titleId;
   BOOL m_emptyAllowed;
   FilteredEditText m_password;
   FilteredEditText m_confirmation;

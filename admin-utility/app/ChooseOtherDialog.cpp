@@ -1,12 +1,13 @@
 #include "admin-utility/app/ChooseOtherDialog.h"
 
+#include "admin-utility/app/PasswordDialog.h"
+#include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "basestation/net/SocketDatagram.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
 namespace {
-
-const int kPasswordLimit = 31;
 
 // The host-name characters, and ":" before a port: the chooser takes the
 // address as "host[:port]", which the host-name filter alone would never let
@@ -37,20 +38,46 @@ BOOL ChooseOtherDialog::OnInitDialog() {
   m_addressField.SubclassDlgItem(IDC_OTHER_ADDRESS, m_hWnd);
   m_addressField.SetFilter(&HostAndPortFilter);
   m_passwordField.SubclassDlgItem(IDC_OTHER_PASSWORD, m_hWnd);
-  m_passwordField.SetLengthLimit(kPasswordLimit);
+  m_passwordField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
   return TRUE;
 }
 
+void ChooseOtherDialog::RefuseAddress(UINT messageId, const std::wstring& typed) {
+  ErrorDialog::ShowMessageFormatted(messageId, 0, FALSE, typed.c_str());
+  ::SetFocus(m_addressField.m_hWnd);
+  ::SendMessageW(m_addressField.m_hWnd, EM_SETSEL, 0, -1);
+}
+
 void ChooseOtherDialog::OnOK() {
-  std::string address = fw::WideToUtf8(m_addressField.GetWindowText());
+  const std::wstring typed = m_addressField.GetWindowText();
+  std::string address = fw::WideToUtf8(typed);
   std::string password = fw::WideToUtf8(m_passwordField.GetWindowText());
+  // What was typed stays in the dialog until it names a station that can
+  // be asked: an address no station can have would only come back as a
+  // station that "did not answer".
   if (address.empty()) {
     ErrorDialog::ShowMessage(IDS_NO_ADDRESS);
     ::SetFocus(m_addressField.m_hWnd);
     return;
   }
+  const StationAddressKind kind = ClassifyStationAddress(address);
+  if (kind == StationAddressKind::kInvalid) {
+    RefuseAddress(IDS_ADDRESS_INVALID, typed);
+    return;
+  }
+  if (kind == StationAddressKind::kName) {
+    uint32_t found = 0;
+    uint16_t port = 0;
+    HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    const StatusCode looked = ResolveIPv4HostPort(address.c_str(), &found, &port);
+    ::SetCursor(previous);
+    if (looked != kNoErr) {
+      RefuseAddress(IDS_ADDRESS_NOT_FOUND, typed);
+      return;
+    }
+  }
   if (password.empty()) {
-    ErrorDialog::ShowMessage(IDS_USER_INFO_MISSING);
+    ErrorDialog::ShowMessage(IDS_PASSWORD_MISSING);
     ::SetFocus(m_passwordField.m_hWnd);
     return;
   }

@@ -19,6 +19,10 @@ class ChooseOtherDialog : public CDialog {
   void OnOK() override;
 
  private:
+  // Says what is wrong with the typed address and puts the keyboard there,
+  // the text selected for correction.
+  void RefuseAddress(UINT messageId, const std::wstring& typed);
+
   FilteredEditText m_addressField;
   FilteredEditText m_passwordField;
   std::string m_address;

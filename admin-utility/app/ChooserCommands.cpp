@@ -49,12 +49,23 @@ void ChooserDialog::BindStationCommands() {
   BindCommand(ID_STATION_CONFIGURE_MULTIPLE, [this] { ConfigureMultipleBaseStations(); });
 }
 
-BaseStation* ChooserDialog::AuthenticateStation(bool askPassword) {
+BaseStation* ChooserDialog::AuthenticateStation(bool askPassword, bool severalStations) {
   int row = FirstSelectedRow();
   if (row < 0 || static_cast<size_t>(row) >= m_stations.size()) return nullptr;
   if (askPassword) {
     std::string password;
     PasswordDialog dialog(this);
+    // The prompt names what the password opens: the station by its name, or
+    // its address when it has none, or how many stations are selected.
+    const BaseStation& entry = *m_stations[static_cast<size_t>(row)];
+    const size_t count = severalStations ? DistinctSelectedStations().size() : 1;
+    if (count > 1)
+      dialog.SetPrompt(fw::FormatResString(IDS_PASSWORD_PROMPT_SEVERAL, static_cast<int>(count)));
+    else if (!entry.syNm.empty())
+      dialog.SetPrompt(fw::FormatResString(IDS_PASSWORD_PROMPT_NAMED, fw::Utf8ToWide(entry.syNm).c_str()));
+    else
+      dialog.SetPrompt(
+          fw::FormatResString(IDS_PASSWORD_PROMPT_ADDRESS, fw::Utf8ToWide(entry.JoinedAddressText()).c_str()));
     if (!dialog.GetPassword(password)) return nullptr;
     // Discovery goes on while the dialog is up: the entry may have gone.
     row = FirstSelectedRow();
@@ -110,8 +121,11 @@ void ChooserDialog::ShowUploadError(StatusCode status) {
 void ChooserDialog::OnUploadSoftware() {
   BaseStation* station = AuthenticateStation(false);
   if (station == nullptr) return;
+  const uint32_t model = station->syAP;
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(m_hWnd, image);
+  // What is wrong with the file is told before the password is asked for.
+  if (status == kNoErr) status = CheckSoftwareFile(image, model);
   if (status == kNoErr) {
     station = AuthenticateStation(true);
     if (station == nullptr) return;
@@ -160,7 +174,7 @@ StatusCode ChooserDialog::UploadBuiltInSoftware(BaseStation& station, uint32_t f
 }
 
 void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                                    const std::vector<StationResult>& perStation, UINT context) {
+                                    const std::vector<StationResult>& perStation, UINT context, UINT noteId) {
   std::vector<OperationReportLine> lines;
   for (size_t i = 0; i < stations.size(); ++i) {
     const StationResult result =
@@ -177,7 +191,7 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
     }
     lines.push_back(line);
   }
-  ShowOperationReport(lines, context);
+  ShowOperationReport(lines, context, noteId);
 }
 
 std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const {
@@ -197,28 +211,32 @@ std::vector<const BaseStation*> ChooserDialog::DistinctSelectedStations() const 
 void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& stations,
                                          const std::vector<std::string>& names,
                                          const std::vector<StationResult>& perStation, StatusCode status,
-                                         UINT context) {
+                                         UINT context, UINT noteId) {
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
     if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
   // A cancel before any station was contacted is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(),
                   [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
-    ShowMultiReport(stations, names, perStation, context);
+    ShowMultiReport(stations, names, perStation, context, noteId);
   else
     ErrorDialog::ShowError(context, status);
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
+  if (DistinctSelectedStations().empty()) return;
   if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return;
-  BaseStation* first = AuthenticateStation(true);
-  if (first == nullptr) return;
-  const std::string password = first->m_accessPassword;
+  // The file first: what is wrong with it is told before the password is
+  // asked for. The stations' models differ; each is checked on its own.
   std::vector<uint8_t> image;
   StatusCode status = ChooseFirmwareFile(m_hWnd, image);
+  if (status == kNoErr) status = CheckSoftwareFile(image, 0);
   if (status != kNoErr) {
     ShowUploadError(status);  // shows nothing for a cancel
     return;
   }
+  BaseStation* first = AuthenticateStation(true, true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
@@ -256,10 +274,9 @@ StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
 }  // namespace
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
-  BaseStation* first = AuthenticateStation(true);
-  if (first == nullptr) return;
-  const std::string password = first->m_accessPassword;
-
+  if (DistinctSelectedStations().empty()) return;
+  // The file first, as for software: a file that is none is told before the
+  // password is asked for.
   std::wstring path;
   if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
@@ -273,11 +290,15 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED);
     return;
   }
+  BaseStation* first = AuthenticateStation(true, true);
+  if (first == nullptr) return;
+  const std::string password = first->m_accessPassword;
 
   // Each station gets its own configuration, read with the entered
   // password, with the file's settings on top: a file that holds a few
   // settings changes only those, and a station that cannot be read is not
-  // written. Its own admin password stays unless the file carries one.
+  // written. Its own admin password stays unless the file carries one, and
+  // its name, location, description and MAC addresses stay in every case.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;
@@ -293,7 +314,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
-  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED);
+  FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT);
 }
 
 void ChooserDialog::SoftReset(const BaseStation& entry) {

@@ -140,6 +140,11 @@ ChooserDialog::ChooserDialog(CWnd* parent) : CResizableDialog(IDD_CHOOSER, paren
   BindStationCommands();
   BindConfigurationCommands();
   BindCommand(ID_HELP_VENTORA, [this] { OnHelp(); });
+  // F1 as well as the menu.
+  BindMessage(WM_HELP, [this](WPARAM, LPARAM) -> LRESULT {
+    OnHelp();
+    return TRUE;
+  });
   BindCommand(ID_APP_ABOUT, [this] { OnAbout(); });
   BindCommand(ID_FILE_CLOSE_WINDOW, [this] { OnClose(); });
   BindCommand(ID_APP_EXIT, [this] { OnExit(); });
@@ -500,20 +505,22 @@ void ChooserDialog::OnExit() {
   EndChooser();
 }
 
-void ChooserDialog::OnHelp() {
+void ChooserDialog::ShowHelp() {
   const std::wstring file = fw::LoadResString(IDS_HELP_FILE);
+  HWND owner = ::GetActiveWindow();
   wchar_t module[MAX_PATH] = {};
   DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
   if (length > 0 && length < MAX_PATH) {
     std::wstring path(module, length);
     size_t slash = path.find_last_of(L"\\/");
     path = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + file;
-    if (reinterpret_cast<INT_PTR>(ShellExecuteW(m_hWnd, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
       return;
   }
-  if (reinterpret_cast<INT_PTR>(ShellExecuteW(m_hWnd, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+  if (reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
     return;
-  ErrorDialog::ShowMessage(IDS_HELP_NOT_FOUND);
+  // The same note as the Setup Assistant's when its help does not open.
+  ErrorDialog::ShowText(AfxGetAppName(), fw::LoadResString(IDS_HELP_NOT_AVAILABLE), IDI_INFORMATION);
 }
 
 void ChooserDialog::OnAbout() {

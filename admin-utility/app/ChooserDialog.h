@@ -102,11 +102,17 @@ class ChooserDialog : public CResizableDialog {
   void UploadSoftwareMultiple();
   void ConfigureMultipleBaseStations();
   void OpenSelectedBaseStation();
-  void OnHelp();
+  void OnHelp() { ShowHelp(); }
+  // Opens the help file beside the program (or found by the shell); when
+  // neither opens, says that help is not available. The configuration
+  // windows use it too, with or without a chooser.
+  static void ShowHelp();
   void OnAbout();
   // The selected row's station after asking its password (askPassword);
   // nullptr when nothing is selected or the question was cancelled.
-  BaseStation* AuthenticateStation(bool askPassword);
+  // With `severalStations` the password asked for is that of every
+  // selected station, and the prompt counts them.
+  BaseStation* AuthenticateStation(bool askPassword, bool severalStations = false);
   StatusCode UploadDefaultSoftware(const std::string* password, bool ask, uint32_t flags);
   // Uploads the built-in software for the station's model to that station
   // (not the selected row's), marking it for the countdown on success;
@@ -170,14 +176,16 @@ class ChooserDialog : public CResizableDialog {
   // Saves the placement and destroys the window, which ends the program.
   void EndChooser();
   // `context`: the message failures are told in (IDS_ACCESS_FAILED,
-  // IDS_UPLOAD_FAILED; see FailureTexts.h).
+  // IDS_UPLOAD_FAILED; see FailureTexts.h); `noteId`: what the stations that
+  // were done got, or 0.
   void ShowMultiReport(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                       const std::vector<StationResult>& perStation, UINT context);
+                       const std::vector<StationResult>& perStation, UINT context, UINT noteId);
   // The stations of the selected rows, each once (see StationKey).
   std::vector<const BaseStation*> DistinctSelectedStations() const;
   // Marks the stations done, then the per-station report.
   void FinishMultiOperation(const std::vector<BaseStation*>& stations, const std::vector<std::string>& names,
-                            const std::vector<StationResult>& perStation, StatusCode status, UINT context);
+                            const std::vector<StationResult>& perStation, StatusCode status, UINT context,
+                            UINT noteId = 0);
   // Asks `textId`, or `namedTextId` with the station's name when several
   // rows are selected and the command acts on the first of them only.
   INT_PTR AskAboutSelectedStation(UINT textId, UINT namedTextId);

@@ -184,8 +184,10 @@ void ConfigDialog::BindCommands() {
   BindCommand(ID_STATION_UPLOAD_SOFTWARE, [this] { OnUploadSoftware(); });
   BindCommand(ID_STATION_UPLOAD_DEFAULT, [this] { OnUploadDefaultSoftware(); });
   BindCommand(ID_STATION_NETWORK_PASSWORD, [this] { ShowEquivalentNetworkPassword(); });
-  BindCommand(ID_HELP_VENTORA, [] {
-    if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->OnHelp();
+  BindCommand(ID_HELP_VENTORA, [] { ChooserDialog::ShowHelp(); });
+  BindMessage(WM_HELP, [](WPARAM, LPARAM) -> LRESULT {
+    ChooserDialog::ShowHelp();
+    return TRUE;
   });
   BindCommand(ID_APP_ABOUT, [this] {
     AboutDialog about(this);
@@ -315,11 +317,25 @@ void ConfigDialog::AskToUseRouter() {
 // Pages
 
 BOOL ConfigDialog::SavePages() {
+  m_refusingSlot = -1;
   for (int slot = 0; slot < kConfigPageCount; ++slot) {
     if (!m_shown[slot]) continue;
-    if (!m_pages[slot]->UpdateBaseStationFromPage()) return FALSE;
+    if (!m_pages[slot]->UpdateBaseStationFromPage()) {
+      m_refusingSlot = slot;
+      return FALSE;
+    }
   }
   return TRUE;
+}
+
+void ConfigDialog::ShowSaveRefusal() {
+  ConfigPage* page = IsPageShown(static_cast<ConfigPageSlot>(m_refusingSlot))
+                         ? GetPage(static_cast<ConfigPageSlot>(m_refusingSlot))
+                         : nullptr;
+  if (page == nullptr) return;
+  // A page refuses to save only what its own check refuses, so the check
+  // has the words and knows the field.
+  if (page->ValidatePage()) page->ActivatePage();
 }
 
 void ConfigDialog::ReloadPages() {
@@ -546,6 +562,11 @@ void ConfigDialog::OnInitMenuPopup(HMENU menu, UINT index) {
 // Files
 
 void ConfigDialog::SaveConfigurationAs() {
+  // A page that cannot be saved is said before a file name is asked for.
+  if (!SavePages()) {
+    ShowSaveRefusal();
+    return;
+  }
   fw::FileDialogOptions options;
   options.owner = m_hWnd;
   options.filter = fw::LoadResString(IDS_CONFIG_FILTER);
@@ -559,7 +580,10 @@ void ConfigDialog::SaveConfigurationAs() {
 }
 
 StatusCode ConfigDialog::SaveConfigurationTo(const std::wstring& path) {
-  if (!SavePages()) return kCanceledErr;
+  if (!SavePages()) {
+    ShowSaveRefusal();
+    return kParamErr;
+  }
   // Exporting stamps the record it writes; the window's own record stays as
   // the user left it.
   BaseStation copy(m_edited);

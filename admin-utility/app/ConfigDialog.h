@@ -58,6 +58,10 @@ class ConfigDialog : public CDialog {
   // Stores every shown page into the edited record, in tab order; the first
   // page that refuses stops it (FALSE).
   virtual BOOL SavePages();
+  // After SavePages refused: the page that refused says why and takes the
+  // keyboard to the field at fault, as its check does on "Update". Every
+  // command that saves the pages does this rather than stop without a word.
+  void ShowSaveRefusal();
   // Fills every shown page from the edited record again (after a profile
   // switch, an import, a revert, a page's NotifyConfigurationChanged).
   virtual void ReloadPages();
@@ -125,5 +129,6 @@ class ConfigDialog : public CDialog {
   BaseStation m_unedited;
   BaseStation m_edited;
   int m_currentProfileRow;
+  int m_refusingSlot = -1;  // the page that refused the last SavePages
   bool m_counted = false;  // reported to the chooser's count of windows
 };

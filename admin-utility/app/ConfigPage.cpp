@@ -43,10 +43,17 @@ BOOL ConfigPage::UpdateBaseStationFromPage() { return TRUE; }
 
 void ConfigPage::UpdatePageFromBaseStation() {}
 
-void ConfigPage::NotifyConfigurationChanged() {
+void ConfigPage::NotifyConfigurationChanged() { SaveAndReloadWindow(); }
+
+BOOL ConfigPage::SaveAndReloadWindow() {
   ConfigDialog* window = FindConfigDialog();
-  if (window == nullptr) return;
-  if (window->SavePages()) window->ReloadPages();
+  if (window == nullptr) return TRUE;
+  if (!window->SavePages()) {
+    window->ShowSaveRefusal();
+    return FALSE;
+  }
+  window->ReloadPages();
+  return TRUE;
 }
 
 void ConfigPage::SetBaseStation(BaseStation* record) { m_record = record; }

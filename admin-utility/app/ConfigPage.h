@@ -44,7 +44,7 @@ class ConfigPage : public CPropertyPage {
   // Saves every page of the enclosing configuration window into the edited
   // record and, when that succeeded, fills every page again from it. A save
   // that stops at a page's refusal reloads nothing, so later pages keep
-  // what the user typed.
+  // what the user typed; the refusing page says why.
   virtual void NotifyConfigurationChanged();
   virtual void SetBaseStation(BaseStation* record);
   virtual void SetPropertySheet(CPropertySheet* sheet);
@@ -65,6 +65,10 @@ class ConfigPage : public CPropertyPage {
   // dialog is owned by a window of the configuration window); nullptr when
   // there is none (a page shown on its own).
   ConfigDialog* FindConfigDialog() const;
+
+  // What NotifyConfigurationChanged does; FALSE when a page refused to save
+  // (and said why). TRUE outside a configuration window.
+  BOOL SaveAndReloadWindow();
 
   // A validation refusal: the message (ErrorDialog::ShowMessage), the page
   // made active, the control focused. Always FALSE.

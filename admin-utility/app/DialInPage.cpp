@@ -31,6 +31,7 @@ void DialInPage::UpdatePageFromBaseStation() {
   const bool client = r.raSt == kRadioClient;
   SetDlgItemCheck(m_hWnd, IDC_DIALIN_ENABLE, (r.pdFl & kDialInOn) != 0 && !client ? BST_CHECKED : BST_UNCHECKED);
   EnableDlgItem(m_hWnd, IDC_DIALIN_ENABLE, !client);
+  m_loadedRadio = r.raSt;
   SetDlgItemTextUtf8(m_hWnd, IDC_DIALIN_USER, r.pdUN);
   SetDlgItemTextUtf8(m_hWnd, IDC_DIALIN_PASSWORD, r.pdPW);
   SetComboSelection(m_hWnd, IDC_DIALIN_RINGS, DialInRingsIndex(r.pdAR));
@@ -58,10 +59,17 @@ BOOL DialInPage::ValidatePage() {
 BOOL DialInPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  if (GetDlgItemCheck(m_hWnd, IDC_DIALIN_ENABLE) == BST_CHECKED)
-    r.pdFl |= kDialInOn;
-  else
+  if (r.raSt == kRadioClient && r.raSt != m_loadedRadio) {
+    // The user has just made the station a wireless client, which takes no calls.
     r.pdFl &= ~kDialInOn;
+  } else if (IsDlgItemEnabled(m_hWnd, IDC_DIALIN_ENABLE)) {
+    if (GetDlgItemCheck(m_hWnd, IDC_DIALIN_ENABLE) == BST_CHECKED)
+      r.pdFl |= kDialInOn;
+    else
+      r.pdFl &= ~kDialInOn;
+  }
+  // A client's box is off and disabled: it says nothing of the setting the
+  // station keeps for the day it makes its own network again.
   r.pdUN = GetDlgItemTextUtf8(m_hWnd, IDC_DIALIN_USER);
   r.pdPW = GetDlgItemTextUtf8(m_hWnd, IDC_DIALIN_PASSWORD);
   const int rings = GetComboSelection(m_hWnd, IDC_DIALIN_RINGS);

@@ -26,4 +26,5 @@ class DialInPage : public ConfigPage {
   KeptChoice<uint32_t> m_rings;
   KeptChoice<uint32_t> m_idle;
   KeptChoice<uint32_t> m_maxTime;
+  uint32_t m_loadedRadio = 0;  // raSt as filled
 };

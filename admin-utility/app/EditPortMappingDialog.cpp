@@ -86,19 +86,22 @@ bool EditPortMappingDialog::ReadPort(int id, uint16_t* port) const {
   return true;
 }
 
+void EditPortMappingDialog::Refuse(UINT messageId, int id) {
+  ErrorDialog::ShowMessage(messageId);
+  FocusDlgItem(m_hWnd, id);
+}
+
 void EditPortMappingDialog::OnOK() {
+  // In the order the fields stand, each refusal naming its field.
   long last = 0;
   uint16_t publicPort = 0, privatePort = 0;
-  const bool hostValid = ReadDlgItemWholeNumber(m_hWnd, IDC_PM_LAST_BYTE, &last) && last >= 1 && last <= 254;
-  if (!hostValid || !ReadPort(IDC_PM_PUBLIC_PORT, &publicPort) || !ReadPort(IDC_PM_PRIVATE_PORT, &privatePort)) {
-    ErrorDialog::ShowMessage(IDS_FIELDS_INVALID);
-    return;
-  }
+  if (!ReadPort(IDC_PM_PUBLIC_PORT, &publicPort)) return Refuse(IDS_PM_PUBLIC_PORT_INVALID, IDC_PM_PUBLIC_PORT);
+  if (!ReadDlgItemWholeNumber(m_hWnd, IDC_PM_LAST_BYTE, &last) || last < 1 || last > 254)
+    return Refuse(IDS_PM_HOST_INVALID, IDC_PM_LAST_BYTE);
+  if (!ReadPort(IDC_PM_PRIVATE_PORT, &privatePort)) return Refuse(IDS_PM_PRIVATE_PORT_INVALID, IDC_PM_PRIVATE_PORT);
   for (size_t i = 0; i < m_list.size(); ++i) {
     if (static_cast<int>(i) != m_index && m_list[i].publicPort == publicPort) {
-      ErrorDialog::ShowMessage(IDS_PUBLIC_PORT_TAKEN);
-      FocusDlgItem(m_hWnd, IDC_PM_PUBLIC_PORT);
-      return;
+      return Refuse(IDS_PUBLIC_PORT_TAKEN, IDC_PM_PUBLIC_PORT);
     }
   }
   const uint32_t base = m_record.dhBg;

@@ -30,6 +30,8 @@ class EditPortMappingDialog : public CDialog {
   const PortMappingEntry& Entry() const { return m_entry; }
 
  private:
+  // Says what is wrong with a field and puts the keyboard there.
+  void Refuse(UINT messageId, int id);
   void ShowPort(int id, uint16_t port);
   bool ReadPort(int id, uint16_t* port) const;
 

@@ -2,10 +2,12 @@
 // through the modem, PPP over Ethernet and America Online over DSL.
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/ConfigDialog.h"
+#include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/InternetSubPages.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Dpi.h"
+#include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
 const char AOLviaPPPoEPage::kAccountName[] = "bghwdd/wnb.dzhy.bes.vnotg.6.Pxdjtds";
@@ -58,14 +60,14 @@ uint32_t StoredIdle(HWND page, int id, const KeptChoice<uint32_t>& kept) {
 
 // What the provider's server supplied while this kind is in use; blank
 // otherwise, as the DNS fields that go with it.
-void LoadSupplied(HWND page, bool current, const BaseStation& r, const int (&texts)[3], int dns1, int dns2,
-                  int domain) {
+void LoadSupplied(HWND page, bool current, const BaseStation& r, const int (&texts)[3], KeptNameServers& dns) {
   ShowRecordAddressText(page, texts[0], current ? r.waIP : 0);
   ShowRecordAddressText(page, texts[1], current ? r.waSM : 0);
   ShowRecordAddressText(page, texts[2], current ? r.waRA : 0);
-  ShowRecordAddress(page, dns1, current ? r.waD1 : 0);
-  ShowRecordAddress(page, dns2, current ? r.waD2 : 0);
-  SetDlgItemTextUtf8(page, domain, current ? r.waDN : std::string());
+  ShowRecordAddress(page, dns.dns1, current ? r.waD1 : 0);
+  ShowRecordAddress(page, dns.dns2, current ? r.waD2 : 0);
+  SetDlgItemTextUtf8(page, dns.domain, current ? r.waDN : std::string());
+  dns.Load(page, r);
 }
 
 void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
@@ -74,9 +76,10 @@ void BuildCountries(ConfigPage& page, int id, ModemCountryList& list) {
   list.Build(page.m_hWnd, id, record != nullptr ? record->m_modemKind : 0);
 }
 
-// Asks for a new account password; `password` changes only on "Change".
-void AskPassword(CWnd* page, std::string& password) {
-  ChangePasswordDialog dialog(page, kNoPasswordLimit);
+// Asks for a new account password under `titleId`; `password` changes only
+// on "Change".
+void AskPassword(CWnd* page, UINT titleId, std::string& password) {
+  ChangePasswordDialog dialog(page, kNoPasswordLimit, titleId);
   std::string entered;
   if (dialog.Run(FALSE, entered)) password = entered;
 }
@@ -93,10 +96,47 @@ void ShowAlwaysConnected(HWND page, int always, int automatic, int idleLabel, in
 
 }  // namespace
 
+bool KeepsConnectionKind(ConfigPage& subPage) {
+  InternetPage* owner = dynamic_cast<InternetPage*>(subPage.GetOwnerPage());
+  return owner != nullptr && owner->IsKindAsFilled();
+}
+
+void KeptNameServers::Load(HWND page, const BaseStation& r) {
+  first.Load(ReadRecordAddress(page, dns1), r.waD1);
+  second.Load(ReadRecordAddress(page, dns2), r.waD2);
+  domainName.Load(CWnd(::GetDlgItem(page, domain)).GetWindowText(), r.waDN);
+}
+
+void KeptNameServers::Store(HWND page, bool keepKind, BaseStation& r) const {
+  const uint32_t shown1 = ReadRecordAddress(page, dns1), shown2 = ReadRecordAddress(page, dns2);
+  const std::wstring shownDomain = CWnd(::GetDlgItem(page, domain)).GetWindowText();
+  r.waD1 = keepKind ? first.Save(shown1, shown1) : shown1;
+  r.waD2 = keepKind ? second.Save(shown2, shown2) : shown2;
+  r.waDN = keepKind ? domainName.Save(shownDomain, fw::WideToUtf8(shownDomain)) : fw::WideToUtf8(shownDomain);
+}
+
+void PPPTimes::Load(HWND page, const BaseStation& r) {
+  const int shownAlways = Checked(page, always);
+  alwaysConnected.Load(shownAlways, r.peSC);
+  connect.Load({shownAlways, Checked(page, automatic)}, r.peAC);
+  idleTime.Load({shownAlways, GetComboSelection(page, idle)}, r.peID);
+}
+
+void PPPTimes::Store(HWND page, BaseStation& r) const {
+  const int shownAlways = Checked(page, always), shownAutomatic = Checked(page, automatic);
+  const int row = GetComboSelection(page, idle);
+  r.peSC = alwaysConnected.Save(shownAlways, static_cast<uint8_t>(shownAlways));
+  r.peAC = connect.Save({shownAlways, shownAutomatic}, static_cast<uint8_t>(shownAlways | shownAutomatic));
+  r.peID = idleTime.Save({shownAlways, row}, shownAlways ? 0 : IdleTimeSeconds(row));
+}
+
 // ---------------------------------------------------------------------------
 // Modem
 
 ModemPage::ModemPage() : ConfigPage(IDD_MODEM_PAGE) {
+  m_nameServers.dns1 = IDC_MODEM_DNS1;
+  m_nameServers.dns2 = IDC_MODEM_DNS2;
+  m_nameServers.domain = IDC_MODEM_DOMAIN;
   BindCommand(IDC_MODEM_PASSWORD, [this] { OnChangePassword(); });
 }
 
@@ -120,7 +160,7 @@ void ModemPage::UpdatePageFromBaseStation() {
   SetChecked(m_hWnd, IDC_MODEM_AUTO_DIAL, r.moAD != 0);
   const bool current = (r.waCV & 0x800) != 0 && r.waIn == kWanInterfaceModem && (r.moMF & kModemAOLFlag) == 0;
   LoadSupplied(m_hWnd, current, r, {IDC_MODEM_SUPPLIED_ADDRESS, IDC_MODEM_SUPPLIED_MASK, IDC_MODEM_SUPPLIED_ROUTER},
-               IDC_MODEM_DNS1, IDC_MODEM_DNS2, IDC_MODEM_DOMAIN);
+               m_nameServers);
 }
 
 BOOL ModemPage::ValidatePage() {
@@ -134,9 +174,12 @@ BOOL ModemPage::ValidatePage() {
 BOOL ModemPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  SetPPPConfig(r);
-  r.waIn = kWanInterfaceModem;
-  r.moMF &= ~kModemAOLFlag;
+  const bool keepKind = KeepsConnectionKind(*this);
+  if (!keepKind) {
+    SetPPPConfig(r);
+    r.waIn = kWanInterfaceModem;
+    r.moMF &= ~kModemAOLFlag;
+  }
   r.moPN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_NUMBER);
   r.moAP = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_ALT_NUMBER);
   r.moUN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_USER);
@@ -146,13 +189,11 @@ BOOL ModemPage::UpdateBaseStationFromPage() {
   r.moDT = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_NO_DIAL_TONE));
   r.moPD = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_PULSE));
   r.moAD = static_cast<uint8_t>(Checked(m_hWnd, IDC_MODEM_AUTO_DIAL));
-  r.waD1 = ReadRecordAddress(m_hWnd, IDC_MODEM_DNS1);
-  r.waD2 = ReadRecordAddress(m_hWnd, IDC_MODEM_DNS2);
-  r.waDN = GetDlgItemTextUtf8(m_hWnd, IDC_MODEM_DOMAIN);
+  m_nameServers.Store(m_hWnd, keepKind, r);
   return TRUE;
 }
 
-void ModemPage::OnChangePassword() { AskPassword(this, m_password); }
+void ModemPage::OnChangePassword() { AskPassword(this, IDS_TITLE_MODEM_PASSWORD, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online through the modem
@@ -186,9 +227,11 @@ BOOL AOLPage::ValidatePage() {
 BOOL AOLPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  SetPPPConfig(r);
-  r.waIn = kWanInterfaceModem;
-  r.moMF |= kModemAOLFlag;
+  if (!KeepsConnectionKind(*this)) {
+    SetPPPConfig(r);
+    r.waIn = kWanInterfaceModem;
+    r.moMF |= kModemAOLFlag;
+  }
   r.moPN = GetDlgItemTextUtf8(m_hWnd, IDC_AOL_NUMBER);
   r.moAP = GetDlgItemTextUtf8(m_hWnd, IDC_AOL_ALT_NUMBER);
   r.moID = StoredIdle(m_hWnd, IDC_AOL_IDLE, m_idle);
@@ -203,6 +246,12 @@ BOOL AOLPage::UpdateBaseStationFromPage() {
 // PPP over Ethernet
 
 PPPoEPage::PPPoEPage() : ConfigPage(IDD_PPPOE_PAGE) {
+  m_times.always = IDC_PPPOE_ALWAYS;
+  m_times.automatic = IDC_PPPOE_AUTO;
+  m_times.idle = IDC_PPPOE_IDLE;
+  m_nameServers.dns1 = IDC_PPPOE_DNS1;
+  m_nameServers.dns2 = IDC_PPPOE_DNS2;
+  m_nameServers.domain = IDC_PPPOE_DOMAIN;
   BindCommand(IDC_PPPOE_ALWAYS, [this] { OnAlwaysConnectedChange(); });
   BindCommand(IDC_PPPOE_PASSWORD, [this] { OnChangePassword(); });
 }
@@ -212,6 +261,7 @@ void PPPoEPage::UpdatePageFromBaseStation() {
   const BaseStation& r = *m_record;
   // America Online's own account name is not the user's.
   SetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_ACCOUNT, r.peAO != 0 ? std::string() : r.peUN);
+  m_account.Load(GetDlgItemText(IDC_PPPOE_ACCOUNT), r.peUN);
   m_password = r.pePW;
   SetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_SERVICE, r.peSN);
   SetChecked(m_hWnd, IDC_PPPOE_ALWAYS, r.peSC != 0);
@@ -219,9 +269,9 @@ void PPPoEPage::UpdatePageFromBaseStation() {
   SetComboSelection(m_hWnd, IDC_PPPOE_IDLE, IdleTimeIndex(r.peID));
   const bool current = (r.waCV & 0x800) != 0 && r.waIn == kWanInterfaceEthernet;
   LoadSupplied(m_hWnd, current, r, {IDC_PPPOE_SUPPLIED_ADDRESS, IDC_PPPOE_SUPPLIED_MASK, IDC_PPPOE_SUPPLIED_ROUTER},
-               IDC_PPPOE_DNS1, IDC_PPPOE_DNS2, IDC_PPPOE_DOMAIN);
+               m_nameServers);
   OnAlwaysConnectedChange();
-  m_idle.Load(GetComboSelection(m_hWnd, IDC_PPPOE_IDLE), r.peID);
+  m_times.Load(m_hWnd, r);
 }
 
 void PPPoEPage::OnAlwaysConnectedChange() {
@@ -238,28 +288,32 @@ BOOL PPPoEPage::ValidatePage() {
 BOOL PPPoEPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  SetPPPConfig(r);
-  r.waIn = kWanInterfaceEthernet;
-  r.peAO = 0;
-  r.peUN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_ACCOUNT);
+  const bool keepKind = KeepsConnectionKind(*this);
+  const std::wstring account = GetDlgItemText(IDC_PPPOE_ACCOUNT);
+  if (keepKind) {
+    r.peUN = m_account.Save(account, fw::WideToUtf8(account));
+  } else {
+    SetPPPConfig(r);
+    r.waIn = kWanInterfaceEthernet;
+    r.peAO = 0;
+    r.peUN = fw::WideToUtf8(account);
+  }
   r.pePW = m_password;
   r.peSN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_SERVICE);
-  const int always = Checked(m_hWnd, IDC_PPPOE_ALWAYS);
-  r.peSC = static_cast<uint8_t>(always);
-  r.peAC = static_cast<uint8_t>(always | Checked(m_hWnd, IDC_PPPOE_AUTO));
-  r.peID = always ? 0 : StoredIdle(m_hWnd, IDC_PPPOE_IDLE, m_idle);
-  r.waD1 = ReadRecordAddress(m_hWnd, IDC_PPPOE_DNS1);
-  r.waD2 = ReadRecordAddress(m_hWnd, IDC_PPPOE_DNS2);
-  r.waDN = GetDlgItemTextUtf8(m_hWnd, IDC_PPPOE_DOMAIN);
+  m_times.Store(m_hWnd, r);
+  m_nameServers.Store(m_hWnd, keepKind, r);
   return TRUE;
 }
 
-void PPPoEPage::OnChangePassword() { AskPassword(this, m_password); }
+void PPPoEPage::OnChangePassword() { AskPassword(this, IDS_TITLE_PPPOE_PASSWORD, m_password); }
 
 // ---------------------------------------------------------------------------
 // America Online over DSL
 
 AOLviaPPPoEPage::AOLviaPPPoEPage() : ConfigPage(IDD_AOL_DSL_PAGE) {
+  m_times.always = IDC_AOLDSL_ALWAYS;
+  m_times.automatic = IDC_AOLDSL_AUTO;
+  m_times.idle = IDC_AOLDSL_IDLE;
   BindCommand(IDC_AOLDSL_ALWAYS, [this] { OnAlwaysConnectedChange(); });
 }
 
@@ -270,7 +324,7 @@ void AOLviaPPPoEPage::UpdatePageFromBaseStation() {
   SetChecked(m_hWnd, IDC_AOLDSL_AUTO, r.peAC != 0);
   SetComboSelection(m_hWnd, IDC_AOLDSL_IDLE, IdleTimeIndex(r.peID));
   OnAlwaysConnectedChange();
-  m_idle.Load(GetComboSelection(m_hWnd, IDC_AOLDSL_IDLE), r.peID);
+  m_times.Load(m_hWnd, r);
 }
 
 void AOLviaPPPoEPage::OnAlwaysConnectedChange() {
@@ -280,18 +334,19 @@ void AOLviaPPPoEPage::OnAlwaysConnectedChange() {
 BOOL AOLviaPPPoEPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  SetPPPConfig(r);
-  r.waIn = kWanInterfaceEthernet;
-  r.peAO = 1;
-  r.peUN = kAccountName;
-  r.pePW.clear();
-  r.peSN.clear();
-  const int always = Checked(m_hWnd, IDC_AOLDSL_ALWAYS);
-  r.peSC = static_cast<uint8_t>(always);
-  r.peAC = static_cast<uint8_t>(always | Checked(m_hWnd, IDC_AOLDSL_AUTO));
-  r.peID = always ? 0 : StoredIdle(m_hWnd, IDC_AOLDSL_IDLE, m_idle);
-  r.waD1 = 0;
-  r.waD2 = 0;
-  r.waDN.clear();
+  // America Online supplies the account and the name servers: a station
+  // that already connects this way keeps what it has.
+  if (!KeepsConnectionKind(*this)) {
+    SetPPPConfig(r);
+    r.waIn = kWanInterfaceEthernet;
+    r.peAO = 1;
+    r.peUN = kAccountName;
+    r.pePW.clear();
+    r.peSN.clear();
+    r.waD1 = 0;
+    r.waD2 = 0;
+    r.waDN.clear();
+  }
+  m_times.Store(m_hWnd, r);
   return TRUE;
 }

@@ -44,6 +44,7 @@ void EthernetPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
   const BaseStation& r = *m_record;
   kEthernetAddressing.Load(m_hWnd, r);
+  m_configure.Load(GetComboSelection(m_hWnd, IDC_ETH_CONFIGURE), r.waCV);
   SetDlgItemTextUtf8(m_hWnd, IDC_ETH_DOMAIN, r.waDN);
   SetDlgItemTextUtf8(m_hWnd, IDC_ETH_CLIENT_ID, r.waDC);
   const bool speeds = r.HasCapability(FourCC("SDuW"));
@@ -63,8 +64,10 @@ void EthernetPage::OnConfigureChange() { kEthernetAddressing.ShowMode(m_hWnd); }
 BOOL EthernetPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  r.waIn = kWanInterfaceEthernet;
+  const bool keepKind = KeepsConnectionKind(*this);
+  if (!keepKind) r.waIn = kWanInterfaceEthernet;
   kEthernetAddressing.Store(m_hWnd, r);
+  if (keepKind) r.waCV = m_configure.Save(GetComboSelection(m_hWnd, IDC_ETH_CONFIGURE), r.waCV);
   if (kEthernetAddressing.UsesDHCP(m_hWnd)) r.waDC = GetDlgItemTextUtf8(m_hWnd, IDC_ETH_CLIENT_ID);
   r.waDN = GetDlgItemTextUtf8(m_hWnd, IDC_ETH_DOMAIN);
   if (!IsWanPortDisabled(r.waSD)) {
@@ -102,7 +105,9 @@ void WDSInternetPage::UpdatePageFromBaseStation() {
   SetDlgItemTextUtf8(m_hWnd, IDC_WDSI_MAC, mac);
   SetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS, (r.wdFl & kWdsFlagClients) != 0 ? BST_CHECKED : BST_UNCHECKED);
   m_syncEnabled = sync;
+  m_link.Load({GetDlgItemText(IDC_WDSI_MAC), GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS)}, 0);
   kWDSAddressing.Load(m_hWnd, r);
+  m_configure.Load(GetComboSelection(m_hWnd, IDC_WDSI_CONFIGURE), r.waCV);
   OnConfigureChange();
 }
 
@@ -119,19 +124,25 @@ BOOL WDSInternetPage::ValidatePage() {
 BOOL WDSInternetPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  // Without its main station's ID a remote cannot be stored.
-  MacListEntry main{};
-  if (!ParseMacAddressField(GetDlgItemTextUtf8(m_hWnd, IDC_WDSI_MAC), main.mac)) return FALSE;
-  const WdsPeers old = SplitWdsList(r.wdFl, r.wdLs);
-  if (old.hasMain && std::memcmp(old.main.mac, main.mac, 6) == 0) main = old.main;  // its description stays
-  // A relay stays a relay with its own peers: this page knows only the link
-  // to the main station.
-  const bool relay = WdsRoleFromFlags(r.wdFl) == kWdsRelay;
-  const bool clients = GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS) == BST_CHECKED;
-  r.wdLs = ComposeWdsList(true, relay ? kWdsRelay : kWdsRemote, main, old.peers);
-  r.wdFl = WdsFlags(true, relay ? kWdsRelay : kWdsRemote, clients);
-  r.waIn = kWanInterfaceEthernet;
+  const bool keepKind = KeepsConnectionKind(*this);
+  // A remote's link as the record has it stays while the page shows it as
+  // it was filled (a list or flags the page cannot show included).
+  if (!keepKind || !m_link.Untouched({GetDlgItemText(IDC_WDSI_MAC), GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS)})) {
+    // Without its main station's ID a remote cannot be stored.
+    MacListEntry main{};
+    if (!ParseMacAddressField(GetDlgItemTextUtf8(m_hWnd, IDC_WDSI_MAC), main.mac)) return FALSE;
+    const WdsPeers old = SplitWdsList(r.wdFl, r.wdLs);
+    if (old.hasMain && std::memcmp(old.main.mac, main.mac, 6) == 0) main = old.main;  // its description stays
+    // A relay stays a relay with its own peers: this page knows only the link
+    // to the main station.
+    const bool relay = WdsRoleFromFlags(r.wdFl) == kWdsRelay;
+    const bool clients = GetDlgItemCheck(m_hWnd, IDC_WDSI_CLIENTS) == BST_CHECKED;
+    r.wdLs = ComposeWdsList(true, relay ? kWdsRelay : kWdsRemote, main, old.peers);
+    r.wdFl = WdsFlags(true, relay ? kWdsRelay : kWdsRemote, clients);
+  }
+  if (!keepKind) r.waIn = kWanInterfaceEthernet;
   kWDSAddressing.Store(m_hWnd, r);
+  if (keepKind) r.waCV = m_configure.Save(GetComboSelection(m_hWnd, IDC_WDSI_CONFIGURE), r.waCV);
   return TRUE;
 }
 
@@ -156,6 +167,7 @@ WirelessInternetPage::WirelessInternetPage() : ConfigPage(IDD_WIRELESS_INTERNET_
 void WirelessInternetPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
   kWirelessAddressing.Load(m_hWnd, *m_record);
+  m_configure.Load(GetComboSelection(m_hWnd, IDC_WLI_CONFIGURE), m_record->waCV);
   OnConfigureChange();
 }
 
@@ -163,7 +175,9 @@ void WirelessInternetPage::OnConfigureChange() { kWirelessAddressing.ShowMode(m_
 
 BOOL WirelessInternetPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  m_record->waIn = kWanInterfaceEthernet;
+  const bool keepKind = KeepsConnectionKind(*this);
+  if (!keepKind) m_record->waIn = kWanInterfaceEthernet;
   kWirelessAddressing.Store(m_hWnd, *m_record);
+  if (keepKind) m_record->waCV = m_configure.Save(GetComboSelection(m_hWnd, IDC_WLI_CONFIGURE), m_record->waCV);
   return TRUE;
 }

@@ -116,6 +116,8 @@ int InternetPage::SavingSubPage() {
   return selected >= 0 ? selected : m_recordSubPage;
 }
 
+bool InternetPage::IsKindAsFilled() { return m_recordSubPage >= 0 && SavingSubPage() == m_recordSubPage; }
+
 BOOL InternetPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   ConfigPage* page = SubPage(SavingSubPage());

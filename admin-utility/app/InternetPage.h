@@ -43,6 +43,10 @@ class InternetPage : public ConfigPage {
   CPropertySheet& SubSheet() { return m_sheet; }
   // The build offers the America Online kinds.
   bool IsUSBuild() const { return m_us; }
+  // The kind that saves is the one the record was on when the page was
+  // filled: the sub-page hands back what marks the kind (waIn, waCV, moMF,
+  // peAO, an account of its own) as the record has it.
+  bool IsKindAsFilled();
 
  private:
   // The sub-page that saves: the selected one, else (the record names a kind

@@ -8,11 +8,29 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "admin-utility/app/ConfigPage.h"
 #include "admin-utility/app/ConnectionControls.h"
 #include "admin-utility/lib/ConnectionSettings.h"
 #include "admin-utility/ui/FilteredEditText.h"
+
+// Whether a sub-page saves the kind that its Internet page was filled with
+// (InternetPage::IsKindAsFilled); a sub-page without an owner saves a kind
+// of its own.
+bool KeepsConnectionKind(ConfigPage& subPage);
+
+// The name servers and domain of a sub-page as filled, and the record's
+// values behind them. A provider's kind shows them only while it is in use:
+// blank fields on the record's own kind are no wish to clear them, so they
+// stay while the kind and the fields stay.
+struct KeptNameServers {
+  int dns1, dns2, domain;  // control ids
+  KeptChoice<uint32_t, uint32_t> first, second;
+  KeptChoice<std::string, std::wstring> domainName;
+  void Load(HWND page, const BaseStation& r);
+  void Store(HWND page, bool keepKind, BaseStation& r) const;
+};
 
 // Ethernet: addresses by hand or by DHCP, and the WAN port's speed.
 class EthernetPage : public ConfigPage {
@@ -25,6 +43,7 @@ class EthernetPage : public ConfigPage {
 
  private:
   KeptChoice<uint32_t> m_portSpeed;  // the low bits of waSD
+  KeptChoice<uint32_t> m_configure;  // waCV
 };
 
 // A telephone modem with an Internet service provider's account (V.90 and
@@ -44,6 +63,20 @@ class ModemPage : public ConfigPage {
   ModemCountryList m_countries;
   KeptChoice<uint32_t> m_idle;
   KeptChoice<uint64_t> m_country;  // moCI and moCC
+  KeptNameServers m_nameServers;
+};
+
+// "Always stay connected", "Automatically connect" and the idle time of
+// the PPP over Ethernet kinds as filled, with the record's values behind
+// them: always connected shows the other two forced, which says nothing
+// of what the station keeps for them.
+struct PPPTimes {
+  int always, automatic, idle;  // control ids
+  KeptChoice<uint8_t> alwaysConnected;                      // peSC
+  KeptChoice<uint8_t, std::pair<int, int>> connect;         // peAC
+  KeptChoice<uint32_t, std::pair<int, int>> idleTime;       // peID
+  void Load(HWND page, const BaseStation& r);
+  void Store(HWND page, BaseStation& r) const;
 };
 
 // PPP over Ethernet with an account.
@@ -59,7 +92,9 @@ class PPPoEPage : public ConfigPage {
 
  private:
   std::string m_password;  // UTF-8
-  KeptChoice<uint32_t> m_idle;
+  KeptChoice<std::string, std::wstring> m_account;  // peUN, shown blank for America Online's own
+  PPPTimes m_times;
+  KeptNameServers m_nameServers;
 };
 
 // America Online through the modem (V.90 and V.34 share the page).
@@ -89,7 +124,7 @@ class AOLviaPPPoEPage : public ConfigPage {
   static const char kAccountName[];
 
  private:
-  KeptChoice<uint32_t> m_idle;
+  PPPTimes m_times;
 };
 
 // A remote base station of a WDS, reaching the Internet through its main
@@ -108,6 +143,8 @@ class WDSInternetPage : public ConfigPage {
   void OnClientsClick();
 
   FilteredEditText m_mac;
+  KeptChoice<int, std::pair<std::wstring, int>> m_link;  // main station and clients box as filled
+  KeptChoice<uint32_t> m_configure;                      // waCV
 };
 
 // A wireless client: the station joins another network, which it reaches
@@ -118,4 +155,7 @@ class WirelessInternetPage : public ConfigPage {
   BOOL UpdateBaseStationFromPage() override;
   void UpdatePageFromBaseStation() override;
   void OnConfigureChange();
+
+ private:
+  KeptChoice<uint32_t> m_configure;  // waCV
 };

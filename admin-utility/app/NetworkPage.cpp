@@ -122,6 +122,11 @@ void NetworkPage::UpdatePageFromBaseStation() {
   SetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST,
                   r.HasCapability(FourCC("NDeH")) && hostByte != 0 ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE, hostByte != 0 ? static_cast<long>(hostByte) : kDefaultHostByte);
+  const std::pair<int, int> sharing(GetDlgItemCheck(m_hWnd, IDC_NET_DISTRIBUTE),
+                                    GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS));
+  m_bridge.Load(sharing, r.raWB);
+  m_nat.Load(sharing, r.raNA);
+  m_defaultHost.Load(DefaultHostShown(), r.nDMZ);
   m_loadedAddressing = CurrentAddressing();
   m_loadedAddresses[0] = r.laIP;
   m_loadedAddresses[1] = r.laSM;
@@ -129,6 +134,13 @@ void NetworkPage::UpdatePageFromBaseStation() {
   m_loadedAddresses[3] = r.dhEn;
   RefreshEnabling(true);
   m_filling = false;
+}
+
+// The network is the record's, so that a new range moves the default host
+// into it.
+NetworkPage::HostShown NetworkPage::DefaultHostShown() const {
+  return HostShown(GetDlgItemCheck(m_hWnd, IDC_NET_DISTRIBUTE), GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST),
+                   GetDlgItemText(IDC_NET_HOST_BYTE), m_record->dhBg & 0xFFFFFF00u);
 }
 
 NetworkPage::Addressing NetworkPage::CurrentAddressing() const {
@@ -234,9 +246,11 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   if (!IsDlgItemEnabled(m_hWnd, IDC_NET_DISTRIBUTE)) return TRUE;
   const bool distribute = Distributing();
   const bool nat = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED;
+  const std::pair<int, int> sharing(GetDlgItemCheck(m_hWnd, IDC_NET_DISTRIBUTE),
+                                    GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS));
   r.raDS = distribute ? 1 : 0;
-  r.raWB = distribute ? 0 : 1;
-  r.raNA = nat ? 1 : 0;
+  r.raWB = m_bridge.Save(sharing, distribute ? 0 : 1);
+  r.raNA = m_nat.Save(sharing, nat ? 1 : 0);
   if (nat) {
     const uint32_t base = m_rangeRow == kRangeCustom ? m_rangeBase : RangeBaseOfRow(m_rangeRow);
     r.laIP = base + 1;
@@ -246,8 +260,12 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   } else if (distribute) {
     if (const uint32_t begin = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN)) r.dhBg = begin;
     if (const uint32_t end = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END)) r.dhEn = end;
-    r.laIP = kFixedAddress;
-    r.laSM = kFixedMask;
+    // The range is served on the network the station already has: moving
+    // the station to 10.0.1.1 would put it off its own range.
+    if (r.laIP == 0 || r.laSM == 0) {
+      r.laIP = kFixedAddress;
+      r.laSM = kFixedMask;
+    }
   } else {
     r.laIP = kFixedAddress;
     r.laSM = kFixedMask;
@@ -272,9 +290,38 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
     r.dh95 = ldapName == m_loadedLdapShown ? m_loadedLdap : fw::WideToUtf8(ldapName);
   }
   const bool defaultHost = distribute && GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED;
-  r.nDMZ = defaultHost ? (r.dhBg & 0xFFFFFF00u) | (static_cast<uint32_t>(ReadDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE)) & 0xFF)
-                       : 0;
+  const uint32_t host =
+      defaultHost ? (r.dhBg & 0xFFFFFF00u) | (static_cast<uint32_t>(ReadDlgItemNumber(m_hWnd, IDC_NET_HOST_BYTE)) & 0xFF)
+                  : 0;
+  r.nDMZ = m_defaultHost.Save(DefaultHostShown(), host);
   return TRUE;
+}
+
+bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
+  const RangeProblem problem = CheckSharedRange(stored.laIP, stored.laSM, stored.dhBg, stored.dhEn);
+  const std::string station = AddressText(stored.laIP);
+  const std::string first = AddressText(FirstHostOf(stored.laIP, stored.laSM));
+  const std::string last = AddressText(LastHostOf(stored.laIP, stored.laSM));
+  switch (problem) {
+    case RangeProblem::kNone:
+      return true;
+    case RangeProblem::kBeginOutside:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_BEGIN_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+      FocusControl(IDC_NET_RANGE_BEGIN);
+      return false;
+    case RangeProblem::kEndOutside:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_END_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+      FocusControl(IDC_NET_RANGE_END);
+      return false;
+    case RangeProblem::kReversed:
+      RefuseWith(IDS_RANGE_REVERSED, IDC_NET_RANGE_BEGIN);
+      return false;
+    case RangeProblem::kIncludesStation:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_INCLUDES_STATION, 0, FALSE, station.c_str());
+      FocusControl(IDC_NET_RANGE_BEGIN);
+      return false;
+  }
+  return true;
 }
 
 BOOL NetworkPage::ValidatePage() {
@@ -287,6 +334,7 @@ BOOL NetworkPage::ValidatePage() {
   UpdateBaseStationFromPage();
   m_record = record;
 
+  if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
   if (Distributing()) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);

@@ -11,8 +11,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/ConnectionSettings.h"
 #include "admin-utility/ui/FilteredEditText.h"
 
 class NetworkPage : public ConfigPage {
@@ -46,6 +50,9 @@ class NetworkPage : public ConfigPage {
   // The lease in seconds as the page shows it; false when the text is no
   // whole number.
   bool LeaseSeconds(uint32_t* seconds) const;
+  // The range as it would be stored, checked against the station's own
+  // network; a fault is said and the keyboard put on its field.
+  bool RangeAcceptable(const BaseStation& stored);
 
   // What decides the addresses the page stores. While it is as the page
   // was filled, the record's own addresses are kept: a new configuration
@@ -79,4 +86,12 @@ class NetworkPage : public ConfigPage {
   std::wstring m_loadedMessageShown;
   std::string m_loadedLdap;
   std::wstring m_loadedLdapShown;
+  // Values that follow from the distribution choices and the default host
+  // row, kept while those are as filled: "raWB" (the bridge that goes with
+  // no distribution), "raNA" of a station that does not distribute, and
+  // "nDMZ" (a host outside the network, or one the station cannot show).
+  KeptChoice<uint8_t, std::pair<int, int>> m_bridge, m_nat;
+  using HostShown = std::tuple<int, int, std::wstring, uint32_t>;  // distribute, default host, byte, network
+  HostShown DefaultHostShown() const;
+  KeptChoice<uint32_t, HostShown> m_defaultHost;
 };

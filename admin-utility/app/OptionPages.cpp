@@ -77,11 +77,14 @@ void GeneralPage::UpdatePageFromBaseStation() {
   }
   EnableDlgItem(m_hWnd, IDC_OPT_WAN_PORT, canDisable);
   EnableDlgItem(m_hWnd, IDC_OPT_WAN_TEXT, canDisable);
+  m_wanPort.Load(GetDlgItemCheck(m_hWnd, IDC_OPT_WAN_PORT), r.waSD & kPortSpeedMask);
   Check(m_hWnd, IDC_OPT_SNMP, (r.snAF & kSnmpWanOff) == 0);
   Check(m_hWnd, IDC_OPT_REMOTE_CONFIG, r.waNM == 0);
+  m_remoteConfig.Load(GetDlgItemCheck(m_hWnd, IDC_OPT_REMOTE_CONFIG), r.waNM);
   const bool usb = r.HasCapability(FourCC("USB-")) && !(r.HasCapability(FourCC("POE-")) && r.isAC == 0);
   ShowDlgItem(m_hWnd, IDC_OPT_REMOTE_PRINTING, usb);
   Check(m_hWnd, IDC_OPT_REMOTE_PRINTING, (r.usbF & kUsbRemotePrinting) != 0);
+  m_printing.Load(GetDlgItemCheck(m_hWnd, IDC_OPT_REMOTE_PRINTING), r.usbF);
   Check(m_hWnd, IDC_OPT_NAT_PMP, (r.naFl & kNatPmpOn) != 0);
   const bool natPmp = r.HasCapability(FourCC("NPMP"));
   ShowDlgItem(m_hWnd, IDC_OPT_NAT_PMP, natPmp);
@@ -101,14 +104,17 @@ void GeneralPage::UpdateEnabling() {
 BOOL GeneralPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
+  uint32_t speed = r.waSD & kPortSpeedMask;
   if (!Checked(m_hWnd, IDC_OPT_WAN_PORT)) {
-    r.waSD = (r.waSD & ~kPortSpeedMask) | kPortOff;
-  } else if ((r.waSD & kPortSpeedMask) == kPortOff) {
-    r.waSD &= ~kPortSpeedMask;  // on again: the speed is found automatically
+    speed = kPortOff;
+  } else if (speed == kPortOff) {
+    speed = 0;  // on again: the speed is found automatically
   }
+  r.waSD = (r.waSD & ~kPortSpeedMask) | m_wanPort.Save(GetDlgItemCheck(m_hWnd, IDC_OPT_WAN_PORT), speed);
   r.snAF = Checked(m_hWnd, IDC_OPT_SNMP) ? (r.snAF & ~kSnmpWanOff) : (r.snAF | kSnmpWanOff);
-  r.waNM = Checked(m_hWnd, IDC_OPT_REMOTE_CONFIG) ? 0 : 1;
-  r.usbF = Checked(m_hWnd, IDC_OPT_REMOTE_PRINTING) ? kUsbRemotePrinting : 0;
+  r.waNM = m_remoteConfig.Save(GetDlgItemCheck(m_hWnd, IDC_OPT_REMOTE_CONFIG), Checked(m_hWnd, IDC_OPT_REMOTE_CONFIG) ? 0 : 1);
+  r.usbF = m_printing.Save(GetDlgItemCheck(m_hWnd, IDC_OPT_REMOTE_PRINTING),
+                           Checked(m_hWnd, IDC_OPT_REMOTE_PRINTING) ? kUsbRemotePrinting : 0);
   r.naFl = Checked(m_hWnd, IDC_OPT_NAT_PMP) ? (r.naFl | kNatPmpOn) : (r.naFl & ~kNatPmpOn);
   return TRUE;
 }
@@ -161,14 +167,16 @@ StatusLEDPage::StatusLEDPage() : ConfigPage(IDD_OPTIONS_STATUS_LIGHT) {}
 void StatusLEDPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
   SetComboSelection(m_hWnd, IDC_OPT_STATUS_LIGHT, m_record->leAc == kStatusLightFlash ? 1 : 0);
+  m_light.Load(GetComboSelection(m_hWnd, IDC_OPT_STATUS_LIGHT), m_record->leAc);
 }
 
 BOOL StatusLEDPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  const int row = GetComboSelection(m_hWnd, IDC_OPT_STATUS_LIGHT);
   if (!IsDlgItemEnabled(m_hWnd, IDC_OPT_STATUS_LIGHT))
     m_record->leAc = 0;
   else
-    m_record->leAc = GetComboSelection(m_hWnd, IDC_OPT_STATUS_LIGHT) == 1 ? kStatusLightFlash : kStatusLightAlways;
+    m_record->leAc = m_light.Save(row, row == 1 ? kStatusLightFlash : kStatusLightAlways);
   return TRUE;
 }
 
@@ -195,8 +203,11 @@ void MACAddressPage::UpdatePageFromBaseStation() {
   bool any = false;
   SetDlgItemText(IDC_OPT_WIRELESS_MAC_TEXT, FormatMac(m_record->raMO, &any));
   Check(m_hWnd, IDC_OPT_WIRELESS_MAC, any);
+  m_wireless.Load({GetDlgItemCheck(m_hWnd, IDC_OPT_WIRELESS_MAC), GetDlgItemText(IDC_OPT_WIRELESS_MAC_TEXT)},
+                  m_record->raMO);
   SetDlgItemText(IDC_OPT_WAN_MAC_TEXT, FormatMac(m_record->waMO, &any));
   Check(m_hWnd, IDC_OPT_WAN_MAC, any);
+  m_wan.Load({GetDlgItemCheck(m_hWnd, IDC_OPT_WAN_MAC), GetDlgItemText(IDC_OPT_WAN_MAC_TEXT)}, m_record->waMO);
   UpdateEnabling();
 }
 
@@ -221,9 +232,14 @@ BOOL MACAddressPage::UpdateBaseStationFromPage() {
   struct Override {
     int box, field;
     std::vector<uint8_t>& value;
-  } overrides[] = {{IDC_OPT_WIRELESS_MAC, IDC_OPT_WIRELESS_MAC_TEXT, m_record->raMO},
-                   {IDC_OPT_WAN_MAC, IDC_OPT_WAN_MAC_TEXT, m_record->waMO}};
+    const KeptChoice<std::vector<uint8_t>, std::pair<int, std::wstring>>& kept;
+  } overrides[] = {{IDC_OPT_WIRELESS_MAC, IDC_OPT_WIRELESS_MAC_TEXT, m_record->raMO, m_wireless},
+                   {IDC_OPT_WAN_MAC, IDC_OPT_WAN_MAC_TEXT, m_record->waMO, m_wan}};
   for (Override& o : overrides) {
+    if (o.kept.Untouched({GetDlgItemCheck(m_hWnd, o.box), GetDlgItemText(o.field)})) {
+      o.value = o.kept.value;
+      continue;
+    }
     uint8_t mac[6] = {};
     if (Checked(m_hWnd, o.box) && IsValidOverrideMac(GetDlgItemTextUtf8(m_hWnd, o.field), mac)) {
       o.value.assign(mac, mac + 6);

@@ -4,7 +4,13 @@
 // the dialog saves them only on OK.
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/ConnectionSettings.h"
 
 // "WAN Ethernet Port": the port itself and what computers may reach through
 // it.
@@ -14,6 +20,14 @@ class GeneralPage : public ConfigPage {
   BOOL UpdateBaseStationFromPage() override;
   void UpdatePageFromBaseStation() override;
   void UpdateEnabling();
+
+ private:
+  // Boxes as filled, with the record's values behind them: the WAN port box
+  // shows what a client or a station with its radio off does, whatever the
+  // port's stored speed; "usbF" and "waNM" may hold more than a box says.
+  KeptChoice<uint32_t> m_wanPort;  // the low bits of waSD
+  KeptChoice<uint32_t> m_printing;  // usbF
+  KeptChoice<uint8_t> m_remoteConfig;  // waNM
 };
 
 // "Logging/NTP": where the station sends its log, how much, and the time
@@ -33,6 +47,9 @@ class StatusLEDPage : public ConfigPage {
   StatusLEDPage();
   BOOL UpdateBaseStationFromPage() override;
   void UpdatePageFromBaseStation() override;
+
+ private:
+  KeptChoice<uint32_t> m_light;  // leAc: a value of neither row stays until a row is chosen
 };
 
 // "MAC Address Override": addresses the station uses in place of its own on
@@ -44,6 +61,11 @@ class MACAddressPage : public ConfigPage {
   BOOL UpdateBaseStationFromPage() override;
   void UpdatePageFromBaseStation() override;
   void UpdateEnabling();
+
+ private:
+  // An override as filled (box and text) keeps the bytes the station sent,
+  // however many: the field shows six.
+  KeptChoice<std::vector<uint8_t>, std::pair<int, std::wstring>> m_wireless, m_wan;
 };
 
 // A valid override: six bytes, the first even (no group address), neither

@@ -3,16 +3,13 @@
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
-namespace {
-const int kPasswordLimit = 31;  // the protocol header's password field
-}
-
 PasswordDialog::PasswordDialog(CWnd* parent) : CDialog(IDD_PASSWORD, parent) {}
 
 BOOL PasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (!m_prompt.empty()) SetDlgItemText(IDC_PASSWORD_PROMPT, m_prompt);
   m_passwordField.SubclassDlgItem(IDC_PASSWORD, m_hWnd);
-  m_passwordField.SetLengthLimit(kPasswordLimit);
+  m_passwordField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
   return TRUE;
 }
 

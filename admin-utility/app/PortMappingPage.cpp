@@ -22,6 +22,15 @@ constexpr int kColumnWidth = 128;  // pixels at 96 DPI
 
 std::u16string Path16(const std::wstring& path) { return std::u16string(path.begin(), path.end()); }
 
+PortMappingEntry InNetwork(PortMappingEntry entry, uint32_t network) {
+  entry.address = network | (entry.address & 0xFF);
+  return entry;
+}
+
+bool SameEntry(const PortMappingEntry& a, const PortMappingEntry& b) {
+  return a.address == b.address && a.publicPort == b.publicPort && a.privatePort == b.privatePort;
+}
+
 }  // namespace
 
 PortMappingPage::PortMappingPage() : ConfigPage(IDD_PORT_MAPPING_PAGE), m_changes(0) {
@@ -108,17 +117,35 @@ void PortMappingPage::UpdatePageFromBaseStation() {
   m_entries.clear();
   // The station maps into its current DHCP network.
   const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
-  for (PortMappingEntry entry : m_record->pmTa) {
-    entry.address = network | (entry.address & 0xFF);
-    AddOrReplace(entry, entry);
+  for (const PortMappingEntry& entry : m_record->pmTa) {
+    const PortMappingEntry shown = InNetwork(entry, network);
+    AddOrReplace(shown, shown);
   }
   m_changes = 0;
+  m_loadedEntries = m_record->pmTa;
+  m_loadedNetwork = network;
   RefreshButtons();
 }
 
 BOOL PortMappingPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  m_record->pmTa = m_entries;
+  const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
+  if (m_changes == 0 && network == m_loadedNetwork) {
+    m_record->pmTa = m_loadedEntries;
+    return TRUE;
+  }
+  std::vector<PortMappingEntry> entries;
+  for (const PortMappingEntry& entry : m_entries) {
+    const PortMappingEntry* original = nullptr;
+    for (const PortMappingEntry& loaded : m_loadedEntries)
+      if (loaded.publicPort == entry.publicPort) original = &loaded;
+    const bool untouched = original != nullptr && SameEntry(entry, InNetwork(*original, m_loadedNetwork));
+    if (untouched && network == m_loadedNetwork)
+      entries.push_back(*original);
+    else
+      entries.push_back(InNetwork(entry, network));  // a new network takes every host along
+  }
+  m_record->pmTa = entries;
   return TRUE;
 }
 

@@ -46,4 +46,10 @@ class PortMappingPage : public ConfigPage {
 
   std::vector<PortMappingEntry> m_entries;
   int m_changes;
+  // The record's list as filled and the network the page showed it in:
+  // the page shows every host in the station's DHCP network, but a list or
+  // an entry the user left alone keeps the hosts the station has (one
+  // outside that network included) until the network itself changes.
+  std::vector<PortMappingEntry> m_loadedEntries;
+  uint32_t m_loadedNetwork = 0;
 };

@@ -103,12 +103,13 @@ BOOL SecuritySettingsDialog::OnInitDialog() {
   m_keyMode = r.raWE.empty() ? 0 : r.raWM;
   m_password = r.raCr;
 
+  // A mode that no choice stands for shows as the summary names it: WPA.
   int security = kSecurityOff;
   if (r.raWM == 1) {
     security = kSecurityWep40;
   } else if (r.raWM == 2) {
     security = kSecurityWep128;
-  } else if (IsWpaMode(r.raWM) && wpa) {
+  } else if (r.raWM != 0 && wpa) {
     security = r.raEA != 0 && EnterpriseOffered() ? kSecurityWpaEnterprise : kSecurityWpaPersonal;
   }
   SetComboSelection(m_hWnd, IDC_SEC_SECURITY, security);
@@ -123,17 +124,24 @@ BOOL SecuritySettingsDialog::OnInitDialog() {
   }
   SetComboSelection(m_hWnd, IDC_SEC_ENCRYPTION, encryption);
   UpdateEncryptionExplanation();
+  m_choice.Load({GetComboSelection(m_hWnd, IDC_SEC_SECURITY), GetComboSelection(m_hWnd, IDC_SEC_ENCRYPTION)}, r.raWM);
+  m_loadedEnterprise = r.raEA;
 
   const bool timeoutShown = r.raSt != kRadioClient && r.raKT >= kMinGroupKeyTimeout && r.raKT <= kMaxGroupKeyTimeout;
   SetDlgItemNumber(m_hWnd, IDC_SEC_GROUP_TIMEOUT, timeoutShown ? static_cast<long>(r.raKT / 60) : kDefaultTimeoutMinutes);
   EnableDlgItem(m_hWnd, IDC_SEC_GROUP_TIMEOUT, r.raSt != kRadioClient);
+  m_timeout.Load(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT), r.raKT);
 
   if (r.raI1 != 0) SetDlgItemIPAddress(m_hWnd, IDC_SEC_RADIUS1_ADDRESS, r.raI1);
   SetPortText(m_hWnd, IDC_SEC_RADIUS1_PORT, r.raAu);
+  m_primaryPort.Load(GetDlgItemText(IDC_SEC_RADIUS1_PORT), r.raAu);
   SetDlgItemTextUtf8(m_hWnd, IDC_SEC_RADIUS1_SECRET, r.raSe);
+  m_primarySecretText.Load(GetDlgItemText(IDC_SEC_RADIUS1_SECRET), r.raSe);
   if (r.raI2 != 0) SetDlgItemIPAddress(m_hWnd, IDC_SEC_RADIUS2_ADDRESS, r.raI2);
   SetPortText(m_hWnd, IDC_SEC_RADIUS2_PORT, r.raU2);
+  m_secondaryPort.Load(GetDlgItemText(IDC_SEC_RADIUS2_PORT), r.raU2);
   SetDlgItemTextUtf8(m_hWnd, IDC_SEC_RADIUS2_SECRET, r.raS2);
+  m_secondarySecretText.Load(GetDlgItemText(IDC_SEC_RADIUS2_SECRET), r.raS2);
 
   UpdateSecurityLayout();
   return TRUE;
@@ -201,14 +209,17 @@ void SecuritySettingsDialog::OnSetKey() {
   m_key = key;
   m_keyMode = mode;
   m_password = text;
+  m_keySet = true;
   UpdateSecurityLayout();
 }
 
 void SecuritySettingsDialog::OnOK() {
   const int security = GetComboSelection(m_hWnd, IDC_SEC_SECURITY);
+  const int encryption = GetComboSelection(m_hWnd, IDC_SEC_ENCRYPTION);
   const bool wpaChoice = security == kSecurityWpaPersonal || security == kSecurityWpaEnterprise;
   const bool enterprise = security == kSecurityWpaEnterprise;
-  const uint32_t mode = SecurityKeyModeFromControls(security, GetComboSelection(m_hWnd, IDC_SEC_ENCRYPTION));
+  const bool keptChoice = !m_keySet && m_choice.Untouched({security, encryption});
+  const uint32_t mode = keptChoice ? m_choice.value : SecurityKeyModeFromControls(security, encryption);
 
   // Every check first: a refusal leaves the record exactly as it was.
   if (wpaChoice && m_wds) {
@@ -217,7 +228,7 @@ void SecuritySettingsDialog::OnOK() {
     return;
   }
   // WPA Enterprise takes its keys from the RADIUS server: it needs none here.
-  if (mode != 0 && !enterprise && mode != m_keyMode && !(IsWpaMode(mode) && IsWpaMode(m_keyMode))) {
+  if (!keptChoice && mode != 0 && !enterprise && mode != m_keyMode && !(IsWpaMode(mode) && IsWpaMode(m_keyMode))) {
     ErrorDialog::ShowMessage(IsWpaMode(mode) ? IDS_WPA_KEY_MISSING : IDS_WEP_KEY_MISSING);
     FocusDlgItem(m_hWnd, IDC_SEC_KEY);
     return;
@@ -229,8 +240,11 @@ void SecuritySettingsDialog::OnOK() {
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS1_ADDRESS);
     return;
   }
+  // The timeout goes with a WPA choice, also one that keeps a mode of no
+  // choice.
+  const bool timeoutStored = (wpaChoice || IsWpaMode(mode)) && !m_timeout.Untouched(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT));
   long minutes = 0;
-  if (IsWpaMode(mode)) {
+  if (timeoutStored) {
     const bool read = ReadDlgItemWholeNumber(m_hWnd, IDC_SEC_GROUP_TIMEOUT, &minutes) != FALSE;
     const long long seconds = static_cast<long long>(minutes) * 60;
     if (!read || seconds < kMinGroupKeyTimeout || seconds > kMaxGroupKeyTimeout) {
@@ -239,15 +253,18 @@ void SecuritySettingsDialog::OnOK() {
       return;
     }
   }
-  uint32_t primaryPort = 0;
-  if (!ReadPort(m_hWnd, IDC_SEC_RADIUS1_PORT, &primaryPort)) {
+  const std::wstring primaryPortText = GetDlgItemText(IDC_SEC_RADIUS1_PORT);
+  uint32_t primaryPort = m_primaryPort.value;
+  if (!m_primaryPort.Untouched(primaryPortText) && !ReadPort(m_hWnd, IDC_SEC_RADIUS1_PORT, &primaryPort)) {
     ErrorDialog::ShowMessage(IDS_RADIUS_PORT_INVALID);
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS1_PORT);
     return;
   }
-  const std::string secondarySecret = GetDlgItemTextUtf8(m_hWnd, IDC_SEC_RADIUS2_SECRET);
-  uint32_t secondaryPort = 0;
-  const bool secondaryPortRead = ReadPort(m_hWnd, IDC_SEC_RADIUS2_PORT, &secondaryPort);
+  const std::wstring secondarySecret = GetDlgItemText(IDC_SEC_RADIUS2_SECRET);
+  const std::wstring secondaryPortText = GetDlgItemText(IDC_SEC_RADIUS2_PORT);
+  uint32_t secondaryPort = m_secondaryPort.value;
+  const bool secondaryPortRead = m_secondaryPort.Untouched(secondaryPortText) ||
+                                 ReadPort(m_hWnd, IDC_SEC_RADIUS2_PORT, &secondaryPort);
   if (!secondarySecret.empty() && !secondaryPortRead) {
     ErrorDialog::ShowMessage(IDS_RADIUS_PORT_INVALID);
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS2_PORT);
@@ -255,23 +272,26 @@ void SecuritySettingsDialog::OnOK() {
   }
 
   BaseStation& r = m_record;
-  r.raEA = enterprise ? 1 : 0;
-  if (mode == 0) {
-    r.SetWepKey(std::vector<uint8_t>(), 0);
-    r.raCr.clear();
-  } else {
-    r.SetWepKey(m_key, mode);
-    r.raCr = m_password;
-    if (IsWpaMode(mode)) r.raKT = static_cast<uint32_t>(minutes * 60);
+  if (!keptChoice) {
+    r.raEA = enterprise ? 1 : 0;
+    if (mode == 0) {
+      r.SetWepKey(std::vector<uint8_t>(), 0);
+      r.raCr.clear();
+    } else {
+      r.SetWepKey(m_key, mode);
+      r.raCr = m_password;
+    }
   }
+  if (timeoutStored) r.raKT = static_cast<uint32_t>(minutes * 60);
   r.raI1 = primary;
   r.raAu = primaryPort;
-  r.raSe = GetDlgItemTextUtf8(m_hWnd, IDC_SEC_RADIUS1_SECRET);
+  const std::wstring primarySecret = GetDlgItemText(IDC_SEC_RADIUS1_SECRET);
+  r.raSe = m_primarySecretText.Save(primarySecret, fw::WideToUtf8(primarySecret));
   r.raI2 = secondary;
   // A secondary server without a secret is not used: whatever its port
   // field holds, a port that is no port leaves the stored one alone.
   if (secondaryPortRead) r.raU2 = secondaryPort;
-  r.raS2 = secondarySecret;
+  r.raS2 = m_secondarySecretText.Save(secondarySecret, fw::WideToUtf8(secondarySecret));
   CDialog::OnOK();
 }
 

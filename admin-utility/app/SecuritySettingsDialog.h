@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "admin-utility/lib/ConnectionSettings.h"
 #include "admin-utility/ui/FilteredEditText.h"
 #include "framework/Dialog.h"
 
@@ -60,4 +62,15 @@ class SecuritySettingsDialog : public CDialog {
   FilteredEditText m_primarySecret;
   FilteredEditText m_secondarySecret;
   bool m_firstLayout = true;
+
+  // What the dialog opened with. While the two lists show what they opened
+  // on and no key was set, OK keeps the record's own security: its mode
+  // ("raWM", a value no choice stands for included), "raEA", key and pass
+  // phrase. A field left as it opened keeps the value behind it (a group
+  // key timeout or port that the field could not show).
+  KeptChoice<uint32_t, std::pair<int, int>> m_choice;
+  uint8_t m_loadedEnterprise = 0;
+  bool m_keySet = false;
+  KeptChoice<uint32_t, std::wstring> m_timeout, m_primaryPort, m_secondaryPort;
+  KeptChoice<std::string, std::wstring> m_primarySecretText, m_secondarySecretText;
 };

@@ -1,13 +1,10 @@
 #include "admin-utility/app/SoftResetDialog.h"
 
+#include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/NetworkKey.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
-
-namespace {
-const int kPasswordLimitBytes = 31;
-}  // namespace
 
 SoftResetDialog::SoftResetDialog(CWnd* parent) : CDialog(IDD_SOFT_RESET, parent) {}
 
@@ -17,8 +14,8 @@ BOOL SoftResetDialog::OnInitDialog() {
   m_confirmField.SubclassDlgItem(IDC_RESET_PASSWORD_CONFIRM, m_hWnd);
   // The new password is the one every later session sends in the header's
   // 32-byte field: a longer one would be cut there and never match again.
-  m_passwordField.SetLengthLimit(kPasswordLimitBytes, TRUE);
-  m_confirmField.SetLengthLimit(kPasswordLimitBytes, TRUE);
+  m_passwordField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
+  m_confirmField.SetLengthLimit(kStationPasswordLimitBytes, TRUE);
   m_wepPasswordField.SubclassDlgItem(IDC_RESET_WEP_PASSWORD, m_hWnd);
   m_wepConfirmField.SubclassDlgItem(IDC_RESET_WEP_CONFIRM, m_hWnd);
   // The key size list comes from the template; start on its first entry.

@@ -40,7 +40,9 @@ BOOL SummaryPage::OnInitDialog() {
 
 BOOL SummaryPage::OnSetActive() {
   BOOL result = ConfigPage::OnSetActive();
-  if (!m_reloadFlag) NotifyConfigurationChanged();
+  // A page that refuses to save keeps the user on it, at the field to fix:
+  // the summary would show what is not in the record.
+  if (!m_reloadFlag && !SaveAndReloadWindow()) return FALSE;
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/ConfigPages.h"
+#include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStation.h"
@@ -25,7 +26,6 @@ const VentoraPage::RateRow k80211gRates[] = {
     {8, IDS_RATE_24, 0x24}, {-1, 0, 0}};
 
 constexpr uint32_t kDefaultRateCode = 2;  // 2 Mb/s, "Select Default"
-constexpr int kPasswordLimit = 31;        // the session header's password room
 constexpr size_t kMaxNetworkNameBytes = 32;
 constexpr uint32_t kRadioOff = 3;
 constexpr uint32_t kWideChannelMask = 2048;  // a channel list that reaches 12 and above
@@ -109,12 +109,20 @@ void VentoraPage::RebuildMulticastList() {
 void VentoraPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
   const BaseStation& r = *m_record;
-  SetDlgItemTextUtf8(m_hWnd, IDC_VP_NAME, r.syNm);
-  SetDlgItemTextUtf8(m_hWnd, IDC_VP_CONTACT, r.syCt);
-  SetDlgItemTextUtf8(m_hWnd, IDC_VP_LOCATION, r.syLo);
+  const struct {
+    int id;
+    const std::string& value;
+    KeptChoice<std::string, std::wstring>& kept;
+  } texts[] = {{IDC_VP_NAME, r.syNm, m_name},
+               {IDC_VP_CONTACT, r.syCt, m_contact},
+               {IDC_VP_LOCATION, r.syLo, m_location},
+               {IDC_VP_NETWORK_NAME, r.raNm, m_network}};
+  for (const auto& text : texts) {
+    SetDlgItemTextUtf8(m_hWnd, text.id, text.value);
+    text.kept.Load(GetDlgItemText(text.id), text.value);
+  }
   m_newPassword = r.syPW;
-  m_keyNetworkName = fw::Utf8ToWide(r.raNm);
-  SetDlgItemText(IDC_VP_NETWORK_NAME, m_keyNetworkName);
+  if (!m_keyWritten || r.raNm != m_writtenName || r.raWE != m_writtenKey) m_keyNetworkName = fw::Utf8ToWide(r.raNm);
 
   // Wireless mode.
   const int recordIndex = r.raSt == 1 ? 1 : r.raSt == kRadioOff ? 2 : 0;
@@ -171,8 +179,10 @@ void VentoraPage::UpdatePageFromBaseStation() {
   for (int id : {IDC_VP_MULTICAST_LABEL, IDC_VP_MULTICAST, IDC_VP_MBPS}) EnableDlgItem(m_hWnd, id, create);
 
   SetDlgItemCheck(m_hWnd, IDC_VP_CLOSED, r.raCl ? BST_CHECKED : BST_UNCHECKED);
+  m_closed.Load(GetDlgItemCheck(m_hWnd, IDC_VP_CLOSED), r.raCl);
   EnableDlgItem(m_hWnd, IDC_VP_CLOSED, create);
   SetDlgItemCheck(m_hWnd, IDC_VP_ROBUST, r.raRo ? BST_CHECKED : BST_UNCHECKED);
+  m_robust.Load(GetDlgItemCheck(m_hWnd, IDC_VP_ROBUST), r.raRo);
   EnableDlgItem(m_hWnd, IDC_VP_ROBUST, radioOn);
 
   SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_SETPOS, TRUE, PowerPosition(r.raPo));
@@ -207,9 +217,13 @@ int VentoraPage::SelectedChannel() const {
 BOOL VentoraPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  r.syNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NAME);
-  r.syCt = GetDlgItemTextUtf8(m_hWnd, IDC_VP_CONTACT);
-  r.syLo = GetDlgItemTextUtf8(m_hWnd, IDC_VP_LOCATION);
+  auto text = [this](int id, const KeptChoice<std::string, std::wstring>& kept) {
+    const std::wstring shown = GetDlgItemText(id);
+    return kept.Save(shown, fw::WideToUtf8(shown));
+  };
+  r.syNm = text(IDC_VP_NAME, m_name);
+  r.syCt = text(IDC_VP_CONTACT, m_contact);
+  r.syLo = text(IDC_VP_LOCATION, m_location);
   r.syPW = m_newPassword;
 
   const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
@@ -218,7 +232,7 @@ BOOL VentoraPage::UpdateBaseStationFromPage() {
   else
     r.raSt = mode == 1 ? 1 : mode == 2 ? kRadioOff : 0;
 
-  r.raNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
+  r.raNm = text(IDC_VP_NETWORK_NAME, m_network);
 
   if (GetComboSelection(m_hWnd, IDC_VP_CHANNEL) == m_loaded.channel) {
     r.raCh = m_loaded.raCh;
@@ -241,8 +255,10 @@ BOOL VentoraPage::UpdateBaseStationFromPage() {
     r.raMu = code < 0 ? kDefaultRateCode : static_cast<uint32_t>(code);
   }
 
-  r.raCl = GetDlgItemCheck(m_hWnd, IDC_VP_CLOSED) == BST_CHECKED ? 1 : 0;
-  r.raRo = GetDlgItemCheck(m_hWnd, IDC_VP_ROBUST) == BST_CHECKED ? 1 : 0;
+  const int closed = GetDlgItemCheck(m_hWnd, IDC_VP_CLOSED);
+  r.raCl = m_closed.Save(closed, closed == BST_CHECKED ? 1 : 0);
+  const int robust = GetDlgItemCheck(m_hWnd, IDC_VP_ROBUST);
+  r.raRo = m_robust.Save(robust, robust == BST_CHECKED ? 1 : 0);
 
   if (radioMode == m_loaded.radioMode)
     r.raMd = m_loaded.raMd;
@@ -251,7 +267,32 @@ BOOL VentoraPage::UpdateBaseStationFromPage() {
 
   const int power = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VP_POWER, TBM_GETPOS, 0, 0));
   r.raPo = power == m_loaded.power ? m_loaded.raPo : PowerPercent(power);
+  // Whatever command saves the pages (a reload, Save As) writes the key
+  // that goes with the name. A pass phrase that makes no key leaves the old
+  // one for "Update" to refuse (ValidatePage).
+  RenewWpaKey();
+  NoteWrittenKey();
   return TRUE;
+}
+
+bool VentoraPage::RenewWpaKey() {
+  BaseStation& r = *m_record;
+  const std::wstring name = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  if (!IsWpaMode(r.raWM) || r.raEA != 0 || name == m_keyNetworkName) return true;
+  const std::string network = fw::WideToUtf8(name);
+  std::vector<uint8_t> key;
+  if (ParseWpaKeyText(r.raCr, network, key) != kNoErr) return false;
+  r.raNm = network;
+  r.SetWepKey(key, r.raWM);
+  m_keyNetworkName = name;
+  NoteWrittenKey();
+  return true;
+}
+
+void VentoraPage::NoteWrittenKey() {
+  m_keyWritten = true;
+  m_writtenName = m_record->raNm;
+  m_writtenKey = m_record->raWE;
 }
 
 BOOL VentoraPage::ValidatePage() {
@@ -277,16 +318,7 @@ BOOL VentoraPage::ValidatePage() {
     return FALSE;
   }
 
-  // A WPA Personal key is made from its pass phrase and the network name:
-  // a new name needs a new key.
-  const std::wstring name = GetDlgItemText(IDC_VP_NETWORK_NAME);
-  if (IsWpaMode(r.raWM) && r.raEA == 0 && name != m_keyNetworkName) {
-    std::vector<uint8_t> key;
-    if (ParseWpaKeyText(r.raCr, network, key) != kNoErr) return RefuseWith(IDS_WPA_KEY_INVALID, IDC_VP_SECURITY);
-    r.raNm = network;
-    r.SetWepKey(key, r.raWM);
-    m_keyNetworkName = name;
-  }
+  if (!RenewWpaKey()) return RefuseWith(IDS_WPA_KEY_INVALID, IDC_VP_SECURITY);
   return TRUE;
 }
 
@@ -294,7 +326,7 @@ BOOL VentoraPage::ValidatePage() {
 // Handlers
 
 void VentoraPage::OnChangePassword() {
-  ChangePasswordDialog dialog(this, kPasswordLimit);
+  ChangePasswordDialog dialog(this, kStationPasswordLimitBytes, IDS_TITLE_STATION_PASSWORD, TRUE);
   std::string password;
   if (dialog.Run(FALSE, password)) m_newPassword = password;
 }
@@ -314,8 +346,12 @@ void VentoraPage::OnWirelessModeChange() {
 
 void VentoraPage::OnWirelessSecurity() {
   if (m_record == nullptr) return;
-  m_record->raNm = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
-  m_keyNetworkName = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  // The dialog makes a new WPA key with the name shown. The key it hands
+  // back untouched is still the one of the old name, and the page renews it.
+  const std::wstring name = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  m_record->raNm = m_network.Save(name, fw::WideToUtf8(name));
+  NoteWrittenKey();
+  const std::vector<uint8_t> key = m_record->raWE;
   bool wds = false;
   if (m_record->HasCapability(FourCC("WDS-")) && !m_record->HasCapability(FourCC("WPAW"))) {
     // The station takes part in a WDS when the WDS page says so; without
@@ -326,7 +362,8 @@ void VentoraPage::OnWirelessSecurity() {
     wds = wdsPage != nullptr && wdsPage->m_hWnd != nullptr &&
           GetDlgItemCheck(wdsPage->m_hWnd, kWdsEnableCheck) == BST_CHECKED;
   }
-  RunNetworkSecurityDialog(this, *m_record, wds);
+  if (RunNetworkSecurityDialog(this, *m_record, wds) && m_record->raWE != key) m_keyNetworkName = name;
+  NoteWrittenKey();
 }
 
 void VentoraPage::OnBaseStationOptions() {

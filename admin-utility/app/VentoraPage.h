@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/lib/ConnectionSettings.h"
 
 class VentoraPage : public ConfigPage {
  public:
@@ -49,11 +51,29 @@ class VentoraPage : public ConfigPage {
   int SelectedChannel() const;  // as UpdateBaseStationFromPage reads it
   // Asks before a check box is turned on; unchecks it unless the user agrees.
   void ConfirmCheck(int id, UINT messageId);
+  // A WPA Personal key is made from its pass phrase and the network name:
+  // when the name shown is not the one the record's key was made with, the
+  // record gets the new name and the key the stored phrase makes with it.
+  // FALSE when the phrase makes no key.
+  bool RenewWpaKey();
+  void NoteWrittenKey();
 
   std::string m_newPassword;        // UTF-8
-  std::wstring m_keyNetworkName;    // the name the WPA key was last made with
+  // The network name the record's WPA key was made with. It outlives a
+  // reload that only brings back what this page stored (a renamed network
+  // whose key is still the old one), and follows a key from anywhere else
+  // (the station, a file, a revert, the security dialog).
+  std::wstring m_keyNetworkName;
+  bool m_keyWritten = false;        // the name and key this page last left in the record:
+  std::string m_writtenName;
+  std::vector<uint8_t> m_writtenKey;
   int m_radioModeIndex;             // the Mode the multicast list was built for
   int m_wirelessModeIndex;
+  // Texts and boxes as filled: a text the edit cannot hold as stored (bytes
+  // that are no UTF-8) and a flag stored as neither 0 nor 1 go back as
+  // they were unless the user changes them.
+  KeptChoice<std::string, std::wstring> m_name, m_contact, m_location, m_network;
+  KeptChoice<uint8_t> m_closed, m_robust;
 
   // What the controls showed when the page was filled, and the record's
   // values behind them: a control the user left alone gives its value back

@@ -116,7 +116,16 @@ void WDSPage::UpdatePageFromBaseStation() {
   m_changes = 0;
   LayOutRole();
   UpdateEnabling();
+  m_loadedShown = ShownNow();
+  m_loadedFlags = r.wdFl;
+  m_loadedList = r.wdLs;
+  m_loadedRadio = r.raSt;
   m_filling = false;
+}
+
+WDSPage::Shown WDSPage::ShownNow() const {
+  return Shown(GetDlgItemCheck(m_hWnd, IDC_WDS_ENABLE), GetComboSelection(m_hWnd, IDC_WDS_ROLE),
+               GetDlgItemCheck(m_hWnd, IDC_WDS_CLIENTS), GetDlgItemText(IDC_WDS_MAIN));
 }
 
 BOOL WDSPage::ValidatePage() {
@@ -132,6 +141,21 @@ BOOL WDSPage::ValidatePage() {
 BOOL WDSPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
+  if (r.raSt != kRadioCreate && r.raSt != m_loadedRadio) {
+    // The user has just made the station join another network or turned
+    // its radio off: it is no longer part of a WDS.
+    r.wdFl = 0;
+    r.wdLs.clear();
+    return TRUE;
+  }
+  // A station that does not make its own network shows WDS off and
+  // unchangeable; what it keeps for the day it does again stays.
+  if (!IsDlgItemEnabled(m_hWnd, IDC_WDS_ENABLE)) return TRUE;
+  if (m_changes == 0 && ShownNow() == m_loadedShown) {
+    r.wdFl = m_loadedFlags;
+    r.wdLs = m_loadedList;
+    return TRUE;
+  }
   const bool enabled = Enabled();
   const int role = Role();
   MacListEntry main{};

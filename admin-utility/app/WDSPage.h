@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "admin-utility/app/ConfigPage.h"
@@ -84,4 +85,13 @@ class WDSPage : public ConfigPage {
   // The main station as the record had it: its description stays with it.
   bool m_hasLoadedMain;
   MacListEntry m_loadedMain;
+  // The page as filled, and the record behind it: a page left alone hands
+  // back the flags and list it was given (bits and entries it cannot show
+  // included).
+  using Shown = std::tuple<int, int, int, std::wstring>;  // switch, role, clients, main station
+  Shown ShownNow() const;
+  Shown m_loadedShown;
+  uint32_t m_loadedFlags = 0;
+  std::vector<MacListEntry> m_loadedList;
+  uint32_t m_loadedRadio = 0;  // raSt as filled
 };

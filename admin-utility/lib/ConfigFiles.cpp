@@ -3,6 +3,7 @@
 #include "admin-utility/lib/ConfigFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -413,6 +414,20 @@ StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& ou
   return kNoErr;
 }
 
+StatusCode CheckSoftwareFile(const std::vector<uint8_t>& bytes, uint32_t stationModel) {
+  if (bytes.empty()) return kProtocolBadSignatureErr;
+  if (IsFirmwareArchive(bytes.data(), bytes.size()) || bytes.size() >= kOtherUploadThreshold) return kNoErr;
+  std::vector<uint8_t> padded;
+  FirmwareUploadBody body{};
+  StatusCode status = PrepareFirmwareUpload(bytes.data(), bytes.size(), padded, &body);
+  // A raw image too short to hold its checksum is no image at all.
+  if (status == kProtocolBadSizeErr) return kProtocolBadSignatureErr;
+  if (status) return status;
+  const uint32_t imageModel = body.model;
+  if (imageModel != 0 && stationModel != 0 && imageModel != stationModel) return kProtocolIncorrectFirmwareErr;
+  return kNoErr;
+}
+
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
   return WriteWholeFile(path, bytes.data(), bytes.size());
 }
@@ -429,6 +444,79 @@ StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes,
   return record.ImportConfigFile(bytes.size(), bytes.data());
 }
 
+namespace {
+
+// The file's profiles carry the identity of the station it was saved from:
+// each is rebuilt with this station's own, so that choosing a profile later
+// does not rename the station or give it another's MAC addresses. A value
+// the station lacks (no MAC override, say) is left out, as a profile built
+// from the station would leave it out.
+StatusCode RebuildProfileWithIdentity(const BaseStation& station, PLXObject* profile, PLXObject** out) {
+  PLXObject** keys = nullptr;
+  PLXObject** values = nullptr;
+  int32_t count = 0;
+  StatusCode status = PLXDictionaryGetKeysAndValues(profile, &keys, &values, &count);
+  if (status) return status;
+  PLXObject* rebuilt = nullptr;
+  status = PLXDictionaryCreate(0, 0, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, &rebuilt);
+  for (int32_t i = 0; status == kNoErr && i < count; ++i) {
+    const char* key = nullptr;
+    if (PLXStringGetText(keys[i], &key, nullptr) == kNoErr && key != nullptr && std::strlen(key) == 4 &&
+        IsStationIdentityProperty(PropertyCodeFromText(key)))
+      continue;
+    status = PLXDictionarySetValue(rebuilt, keys[i], values[i]);
+  }
+  std::free(keys);
+  std::free(values);
+  for (const char* identity : kStationIdentityCodes) {
+    if (status) break;
+    PLXObject* value = nullptr;
+    if (station.GetPropertyObject(PropertyCodeFromText(identity), &value) != kNoErr) continue;
+    PLXObject* key = nullptr;
+    status = PLXStringCreate(0, identity, -1, &key);
+    if (status == kNoErr) {
+      status = PLXDictionarySetValue(rebuilt, key, value);
+      PLXRelease(key);
+    }
+    PLXRelease(value);
+  }
+  if (status) {
+    if (rebuilt != nullptr) PLXRelease(rebuilt);
+    return status;
+  }
+  *out = rebuilt;
+  return kNoErr;
+}
+
+StatusCode KeepIdentityInProfiles(const BaseStation& station) {
+  PLXObject* profiles = station.ProfilesArray();
+  int32_t count = 0;
+  if (profiles == nullptr || PLXArrayGetCount(profiles, &count) != kNoErr) return kNoErr;
+  for (int32_t i = 0; i < count; ++i) {
+    PLXObject* profile = nullptr;
+    uint32_t type = 0;
+    if (PLXArrayGetValueAtIndex(profiles, i, &profile) != kNoErr || PLXGetTypeID(profile, &type) != kNoErr ||
+        type != kPLXTypeDictionary)
+      continue;
+    PLXObject* rebuilt = nullptr;
+    StatusCode status = RebuildProfileWithIdentity(station, profile, &rebuilt);
+    if (status == kNoErr) {
+      status = PLXArraySetValueAtIndex(profiles, i, rebuilt);
+      PLXRelease(rebuilt);
+    }
+    if (status) return status;
+  }
+  return kNoErr;
+}
+
+}  // namespace
+
+bool IsStationIdentityProperty(PropertyCode code) {
+  for (const char* identity : kStationIdentityCodes)
+    if (code == PropertyCodeFromText(identity)) return true;
+  return false;
+}
+
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station) {
   // The station's own capability, hardware and link codes: a file from
   // another station (or the import's own model rules) must not replace them.
@@ -443,13 +531,25 @@ StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& byt
   } catch (const std::bad_alloc&) {
     return kNoMemoryErr;
   }
+  // Nor its identity: one file written to several stations would give them
+  // all one name and one wireless MAC address. (An empty MAC override is no
+  // value a property can be set to: the fields are kept whole.)
+  const BaseStationSettings identity = station;
   const StatusCode status = ImportConfigurationBytes(xml, bytes, station, true);
   if (status) return status;
   for (const auto& entry : own) {
     const StatusCode restored = station.SetPropertyBytes(entry.first, entry.second.size(), entry.second.data());
     if (restored) return restored;
   }
-  return kNoErr;
+  station.syNm = identity.syNm;
+  station.syLo = identity.syLo;
+  station.syDs = identity.syDs;
+  station.raMA = identity.raMA;
+  station.laMA = identity.laMA;
+  station.waMA = identity.waMA;
+  station.raMO = identity.raMO;
+  station.waMO = identity.waMO;
+  return KeepIdentityInProfiles(station);
 }
 
 StatusCode ExportConfigurationFile(const std::u16string& path, BaseStation& record) {

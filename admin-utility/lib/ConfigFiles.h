@@ -56,6 +56,15 @@ StatusCode ReadConfigFile(const std::u16string& path, std::vector<uint8_t>& out)
 // read.
 StatusCode ReadFirmwareFile(const std::u16string& path, std::vector<uint8_t>& out);
 
+// What can be told of a software file before anything is sent, so that it
+// is refused before the user is asked for a password: an empty file or one
+// that is no image a station takes (kProtocolBadSignatureErr), an image
+// whose checksum is wrong (kProtocolBadChecksumErr), an image for another
+// model than `stationModel` (kProtocolIncorrectFirmwareErr; not checked
+// while the model is 0, unknown). Archives and images large enough for the
+// other upload are the station's to judge.
+StatusCode CheckSoftwareFile(const std::vector<uint8_t>& bytes, uint32_t stationModel);
+
 // Writes the bytes as the whole file (replacing it); kFileOpenErr or
 // kFileWriteErr.
 StatusCode WriteConfigFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
@@ -67,11 +76,18 @@ StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& reco
 // Only the properties the file holds change in the record.
 StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all);
 
+// The codes that tell one station from another: its name, location and
+// description, and its hardware addresses (those it was made with and those
+// it is told to use instead).
+constexpr const char* kStationIdentityCodes[] = {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "raMO", "waMO"};
+bool IsStationIdentityProperty(PropertyCode code);
+
 // Puts a configuration file's settings on top of a station's own, as just
 // read from it (Configure Multiple Base Stations): only what the file holds
 // changes, read as a file open reads it, except the codes that describe the
-// station rather than configure it (those IsTransferableProperty refuses),
-// which keep the station's own values.
+// station rather than configure it (those IsTransferableProperty refuses)
+// and its identity (kStationIdentityCodes), which keep the station's own
+// values.
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station);
 
 // Writes the record to a file of the kind its name asks for. The XML file is

@@ -7,6 +7,7 @@
 // both sides; the pages only move values between these and their controls.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "basestation/core/BaseStation.h"
@@ -125,14 +126,23 @@ inline bool IsModemKindWithoutRow30(int32_t modemKind) { return modemKind == 1 |
 // A choice that gives the record's own value back when the user left the
 // control as the page filled it: a list row or box that cannot show the
 // stored value exactly (an idle time the list lacks, an unknown country)
-// loses nothing unless the user changes it.
-template <typename T>
+// loses nothing unless the user changes it. The state is whatever the
+// control shows: a row, a check, a text.
+template <typename T, typename State = int>
 struct KeptChoice {
-  int shown = -1000;
+  State shown = DefaultShown();
   T value{};
-  void Load(int state, T recordValue) {
+  void Load(const State& state, T recordValue) {
     shown = state;
     value = recordValue;
   }
-  T Save(int state, T computed) const { return state == shown ? value : computed; }
+  bool Untouched(const State& state) const { return state == shown; }
+  T Save(const State& state, T computed) const { return state == shown ? value : computed; }
+
+ private:
+  // No state a control shows (rows and checks are never this low).
+  static State DefaultShown() {
+    if constexpr (std::is_arithmetic_v<State>) return State(-1000);
+    else return State();
+  }
 };

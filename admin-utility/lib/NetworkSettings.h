@@ -28,3 +28,14 @@ int RangeRowFor(uint32_t base, uint32_t count);
 // The count of a stored range: dhEn's distance from its network, replaced by
 // the default when it leaves 3..254.
 uint32_t RangeCountFor(uint32_t dhBg, uint32_t dhEn);
+
+// A range of addresses that the station serves by DHCP alone lies on the
+// station's own network (laIP/laSM; a mask that is no mask counts as
+// 255.255.255.0): both ends are hosts of it (not its network or broadcast
+// address), the beginning is not after the end, and the station's own
+// address is not handed out. The first fault found, in that order.
+enum class RangeProblem { kNone, kBeginOutside, kEndOutside, kReversed, kIncludesStation };
+RangeProblem CheckSharedRange(uint32_t stationAddress, uint32_t mask, uint32_t begin, uint32_t end);
+// The first and the last host of the station's network.
+uint32_t FirstHostOf(uint32_t stationAddress, uint32_t mask);
+uint32_t LastHostOf(uint32_t stationAddress, uint32_t mask);

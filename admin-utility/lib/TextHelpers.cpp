@@ -120,6 +120,41 @@ StatusCode ParseBinaryInteger(const std::string& text, uint32_t* outValue) {
   return kNoErr;
 }
 
+StationAddressKind ClassifyStationAddress(const std::string& text) {
+  const size_t colon = text.find(':');
+  const std::string host = text.substr(0, colon);
+  if (colon != std::string::npos) {
+    const std::string port = text.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+      return StationAddressKind::kInvalid;
+    const unsigned long value = std::stoul(port);
+    if (value < 1 || value > 0xFFFF) return StationAddressKind::kInvalid;
+  }
+  if (host.empty() || host.size() > 253) return StationAddressKind::kInvalid;
+  if (host.find_first_not_of("0123456789.") == std::string::npos) {
+    uint8_t quad[4];
+    if (!ParseIPv4Text(host.data(), host.size(), quad) || quad[0] == 0 || quad[0] >= 224)
+      return StationAddressKind::kInvalid;
+    return StationAddressKind::kAddress;
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = host.find('.', start);
+    const std::string label = host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (dot == std::string::npos && label.empty() && start > 0) break;  // one trailing dot: a full name
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+      return StationAddressKind::kInvalid;
+    }
+    for (char c : label) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && !(c >= '0' && c <= '9') && c != '-') return StationAddressKind::kInvalid;
+    }
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return StationAddressKind::kName;
+}
+
 bool ParseIPv4AddressText(const std::string& text, uint32_t* outAddress, uint16_t* outPort) {
   const char* begin = text.data();
   const char* end = begin + text.size();

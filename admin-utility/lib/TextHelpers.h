@@ -47,6 +47,15 @@ StatusCode ParseBinaryInteger(const std::string& text, uint32_t* outValue);
 // nothing written) for anything else. `outPort` may be null.
 bool ParseIPv4AddressText(const std::string& text, uint32_t* outAddress, uint16_t* outPort = nullptr);
 
+// What a station address typed as "host[:port]" is: a dotted quad that a
+// station can have (not 0.0.0.0, not multicast or broadcast), a host name to
+// look up (labels of letters, digits and inner hyphens), or neither. A port,
+// when given, is 1 to 65535. Host parts of digits and dots alone are
+// addresses, never names: "300.1.1.1" is not a valid address rather than a
+// name nobody can find.
+enum class StationAddressKind { kInvalid, kAddress, kName };
+StationAddressKind ClassifyStationAddress(const std::string& text);
+
 // 10.0.0.0/8, 172.16.0.0/12 and 192.168.0.0/16.
 bool IsPrivateIPv4Address(uint32_t address);
 

@@ -23,7 +23,7 @@ HWND MessageOwner() {
 }
 
 INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring title, UINT iconId,
-            LPCWSTR systemIcon = nullptr) {
+            LPCWSTR systemIcon = nullptr, BOOL question = FALSE) {
   HWND ownerWindow = MessageOwner();
   CWnd owner(ownerWindow);
   ErrorDialog dialog(ownerWindow != nullptr ? &owner : nullptr);
@@ -33,7 +33,17 @@ INT_PTR Run(std::wstring message, StatusCode code, BOOL withCancel, std::wstring
   dialog.m_title = std::move(title);
   dialog.m_iconId = iconId;
   dialog.m_systemIcon = systemIcon;
+  dialog.m_question = question;
   return dialog.DoModal();
+}
+
+// Messages that come with no title of their own carry the program's name,
+// as a message box does.
+std::wstring ProgramName() { return AfxGetAppName(); }
+
+// A question: Yes and No (answered IDOK and IDCANCEL), the question icon.
+INT_PTR RunQuestion(std::wstring text, std::wstring title) {
+  return Run(std::move(text), 0, TRUE, std::move(title), 0, IDI_QUESTION, TRUE);
 }
 
 std::wstring FormatResStringV(UINT id, va_list args) {
@@ -47,16 +57,22 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 // A message with Cancel and no error code asks the user something ("Are you
 // sure...?"): it shows as the questions of Ask do, never under the error
-// title and icon of a failure.
+// title and icon of a failure. Without a code it is a warning about what
+// the user entered; with one, a failure.
 INT_PTR RunMessage(std::wstring text, StatusCode code, BOOL withCancel) {
-  if (withCancel && code == 0) return Run(std::move(text), 0, TRUE, fw::LoadResString(IDS_NOTE), IDI_NOTE);
-  return Run(std::move(text), code, withCancel, std::wstring(), 0);
+  if (withCancel && code == 0) return RunQuestion(std::move(text), ProgramName());
+  return Run(std::move(text), code, withCancel, ProgramName(), 0);
 }
 
 }  // namespace
 
 ErrorDialog::ErrorDialog(CWnd* parent)
-    : CDialog(IDD_ERROR, parent), m_code(0), m_withCancel(FALSE), m_iconId(0), m_systemIcon(nullptr) {}
+    : CDialog(IDD_ERROR, parent),
+      m_code(0),
+      m_withCancel(FALSE),
+      m_iconId(0),
+      m_systemIcon(nullptr),
+      m_question(FALSE) {}
 
 INT_PTR ErrorDialog::ShowMessage(UINT messageId, StatusCode code, BOOL withCancel) {
   return RunMessage(fw::LoadResString(messageId), code, withCancel);
@@ -75,12 +91,14 @@ INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
   va_start(args, withCancel);
   std::wstring text = FormatResStringV(messageId, args);
   va_end(args);
-  return Run(std::move(text), 0, withCancel, fw::LoadResString(titleId), IDI_NOTE);
+  if (withCancel) return RunQuestion(std::move(text), fw::LoadResString(titleId));
+  // Nothing to answer: something the user asked to see.
+  return Run(std::move(text), 0, FALSE, fw::LoadResString(titleId), 0, IDI_INFORMATION);
 }
 
 INT_PTR ErrorDialog::ShowError(UINT messageId, StatusCode status, BOOL withCancel) {
   if (status == kCanceledErr) return IDOK;
-  return Run(fw::LoadResString(FailureTextId(messageId, status)), status, withCancel, std::wstring(), 0);
+  return Run(fw::LoadResString(FailureTextId(messageId, status)), status, withCancel, ProgramName(), 0, IDI_ERROR);
 }
 
 INT_PTR ErrorDialog::ShowText(const std::wstring& title, const std::wstring& text, LPCWSTR systemIcon,
@@ -90,6 +108,8 @@ INT_PTR ErrorDialog::ShowText(const std::wstring& title, const std::wstring& tex
 
 int ErrorDialog::ShowFrameworkMessage(const wchar_t* text, UINT type) {
   const UINT buttons = type & MB_TYPEMASK;
+  if (buttons == MB_YESNO)
+    return RunQuestion(text != nullptr ? text : L"", ProgramName()) == IDOK ? IDYES : IDNO;
   if (buttons != MB_OK && buttons != MB_OKCANCEL) return 0;
   LPCWSTR icon = IDI_WARNING;
   switch (type & MB_ICONMASK) {
@@ -122,6 +142,10 @@ BOOL ErrorDialog::OnInitDialog() {
   ::ShowWindow(GetDlgItem(IDC_ERROR_CODE_LABEL), showCode ? SW_SHOW : SW_HIDE);
   ::ShowWindow(GetDlgItem(IDC_ERROR_CODE), showCode ? SW_SHOW : SW_HIDE);
   ::ShowWindow(GetDlgItem(IDCANCEL), m_withCancel ? SW_SHOW : SW_HIDE);
+  if (m_question) {
+    SetDlgItemText(IDOK, fw::LoadResString(IDS_BUTTON_YES));
+    SetDlgItemText(IDCANCEL, fw::LoadResString(IDS_BUTTON_NO));
+  }
   LayOut(icon);
   return TRUE;
 }

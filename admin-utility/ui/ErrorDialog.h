@@ -11,14 +11,17 @@
 //   - an operation failed:  ShowError(IDS_ACCESS_FAILED, status) (or the
 //     context of FailureTexts.h, IDS_UPLOAD_FAILED after sending software,
 //     IDS_RESET_ACCESS_FAILED where the factory-default password was
-//     used): the error icon, the text the status calls for, its code.
-//     A cancelled operation (kCanceledErr) shows nothing.
+//     used): the error icon, the text the status calls for, its code,
+//     under the program's name. A cancelled operation (kCanceledErr) shows
+//     nothing.
 //   - a message about input or a missing file: ShowMessage(id): the warning
-//     icon and the text (ShowMessageFormatted with printf arguments); with a
-//     non-zero code it shows as an error.
-//   - a question: Ask(titleId, messageId, TRUE, ...): the note icon, OK and
-//     Cancel; go on only when it answers IDOK. ShowMessage with Cancel and
-//     no code asks under the title "Note" in the same way.
+//     icon and the text under the program's name (ShowMessageFormatted with
+//     printf arguments); with a non-zero code it shows as an error.
+//   - a question: Ask(titleId, messageId, TRUE, ...): the question icon,
+//     Yes and No (answered IDOK and IDCANCEL, so Escape says No); go on
+//     only when it answers IDOK. ShowMessage with Cancel and no code asks
+//     under the program's name in the same way. Ask without Cancel shows
+//     something the user asked to see, with the information icon.
 //   - a text made at run time (the several-station report): ShowText with
 //     its title and the system icon of its kind (IDI_INFORMATION,
 //     IDI_WARNING).
@@ -51,8 +54,9 @@ class ErrorDialog : public CDialog {
   // A text made at run time, under `title`, with a system icon (IDI_...).
   static INT_PTR ShowText(const std::wstring& title, const std::wstring& text, LPCWSTR systemIcon,
                           BOOL withCancel = FALSE);
-  // For fw::SetMessageBoxHandler: OK and OK/Cancel boxes in this dialog,
-  // under the program's name; 0 leaves other kinds to the system's box.
+  // For fw::SetMessageBoxHandler: OK, OK/Cancel and Yes/No boxes in this
+  // dialog, under the program's name; 0 leaves other kinds to the system's
+  // box.
   static int ShowFrameworkMessage(const wchar_t* text, UINT type);
 
   BOOL OnInitDialog() override;
@@ -65,6 +69,7 @@ class ErrorDialog : public CDialog {
   // A system icon (IDI_...); nullptr: the error icon with a code, the
   // warning icon without.
   LPCWSTR m_systemIcon;
+  BOOL m_question;  // OK and Cancel read Yes and No
 
  private:
   HICON ChooseIcon() const;

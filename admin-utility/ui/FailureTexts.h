@@ -1,8 +1,7 @@
 #pragma once
-// What the Admin Utility tells about a failed operation: a text that says
-// what happened and what to do, chosen by the status and by what was being
-// done (the message the caller would show for any other status), and the
-// same failure in a few words for a line of a report.
+// The Admin Utility's way into the failure texts both programs share
+// (shared-ui/FailureTexts.h): its callers name what was being done by the
+// message they would show for any other status.
 #include <windows.h>
 
 #include "common/StatusCode.h"

@@ -14,7 +14,7 @@ bool Failed(const OperationReportLine& line) { return line.outcome == ReportOutc
 
 }  // namespace
 
-std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines, UINT context) {
+std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines, UINT context, UINT noteId) {
   // What went wrong comes first: with many stations the lines that matter
   // must not be the ones left out.
   std::vector<const OperationReportLine*> ordered;
@@ -53,6 +53,7 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
     text += fw::FormatResString(IDS_MULTI_REPORT_MORE, static_cast<int>(ordered.size() - shown));
     text += L"\r\n";
   }
+  if (noteId != 0 && std::any_of(lines.begin(), lines.end(), Done)) text += L"\r\n" + fw::LoadResString(noteId) + L"\r\n";
   // Then, once for each kind of failure, what to do about it.
   std::vector<UINT> advice;
   for (const auto& line : lines) {
@@ -65,8 +66,8 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
   return text;
 }
 
-INT_PTR ShowOperationReport(const std::vector<OperationReportLine>& lines, UINT context) {
+INT_PTR ShowOperationReport(const std::vector<OperationReportLine>& lines, UINT context, UINT noteId) {
   const bool allDone = std::all_of(lines.begin(), lines.end(), Done);
-  return ErrorDialog::ShowText(fw::LoadResString(IDS_MULTI_REPORT_TITLE), FormatOperationReport(lines, context),
+  return ErrorDialog::ShowText(fw::LoadResString(IDS_MULTI_REPORT_TITLE), FormatOperationReport(lines, context, noteId),
                                allDone ? IDI_INFORMATION : IDI_WARNING);
 }

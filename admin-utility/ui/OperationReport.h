@@ -29,9 +29,10 @@ struct OperationReportLine {
 constexpr size_t kOperationReportMaxLines = 16;
 
 // The report's text. `context` is the message the failures are told in
-// (IDS_ACCESS_FAILED, IDS_UPLOAD_FAILED; see FailureTexts.h).
-std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines, UINT context);
+// (IDS_ACCESS_FAILED, IDS_UPLOAD_FAILED; see FailureTexts.h). `noteId`, when
+// not 0, says what the stations that were done got, after their lines.
+std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines, UINT context, UINT noteId = 0);
 
 // Shows it: the information icon when every station was done, the warning
 // icon otherwise.
-INT_PTR ShowOperationReport(const std::vector<OperationReportLine>& lines, UINT context);
+INT_PTR ShowOperationReport(const std::vector<OperationReportLine>& lines, UINT context, UINT noteId = 0);

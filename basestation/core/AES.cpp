@@ -1,10 +1,21 @@
 // AES-128 (FIPS 197) with combined round tables, and the context's four modes.
+// Counter mode and ECB encryption run on the processor's AES instructions
+// where it has them.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
+#include "basestation/core/AESInstructions.h"
 #include "basestation/core/Crypto.h"
 
 namespace {
+
+std::atomic<bool> gForceTables{false};
+
+bool UseInstructions() {
+  static const bool present = AESInstructionsPresent();
+  return present && !gForceTables.load(std::memory_order_relaxed);
+}
 
 // Process-wide tables, computed on first keying rather than stored. Each
 // combined table folds SubBytes, ShiftRows' column choice and MixColumns for
@@ -206,6 +217,10 @@ bool DirectionIsValid(uint32_t direction) {
 }
 
 void ProcessCounter(AESContext* context, const uint8_t* input, size_t length, uint8_t* output) {
+  if (UseInstructions()) {
+    AESInstructionsCounter(context->roundKeys, context->counterBlock, input, length, output);
+    return;
+  }
   uint8_t keyStream[16];
   uint8_t* counter = context->counterBlock;
   size_t offset = 0;
@@ -247,6 +262,12 @@ void DecryptChain(const AESContext* context, const uint8_t* input, size_t whole,
 }
 
 }  // namespace
+
+bool AESInstructionsAvailable() { return AESInstructionsPresent(); }
+
+void AESForceTables(bool force) { gForceTables.store(force); }
+
+bool AESUsesInstructions() { return UseInstructions(); }
 
 StatusCode AESContextInit(AESContext* context, uint32_t direction) {
   if (context == nullptr) return kAESParamErr;
@@ -309,6 +330,12 @@ StatusCode AESProcess(AESContext* context, const uint8_t* input, size_t length, 
   const bool encrypt = context->direction == kAESEncrypt;
 
   if (mode == kAESModeECB) {
+    if (encrypt && UseInstructions()) {
+      AESInstructionsEncryptBlocks(context->roundKeys, input, whole / 16, output);
+      if (tail != 0) memmove(output + whole, input + whole, tail);
+      *outputLength = length;
+      return kNoErr;
+    }
     for (size_t offset = 0; offset < whole; offset += 16) {
       if (encrypt) {
         EncryptBlock(context->roundKeys, input + offset, output + offset);

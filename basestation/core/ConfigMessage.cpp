@@ -1,5 +1,7 @@
 #include "basestation/core/ConfigMessage.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 const char kConfigDefaultPassword[] = "tinsel";
@@ -31,10 +33,25 @@ uint32_t ConfigHeaderWord(const ConfigMessageHeader& header, size_t offset) {
 
 uint32_t Adler32Blocked(uint32_t initial, uint32_t blockSize, const void* bytes, size_t length) {
   const uint32_t kModulus = 65521;
-  if (blockSize == 0 || blockSize > 5552) blockSize = 5552;
+  if (length == 0) return initial;
   uint32_t a = initial & 0xFFFF;
   uint32_t b = initial >> 16;
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  if (a < kModulus && b < kModulus) {
+    // zlib reduces its sums at least every 5552 bytes too, so it gives the
+    // same value for any block size, at twice our speed in the 32-bit
+    // build; it only needs a starting value in range, which every running
+    // checksum is.
+    uLong sum = initial;
+    while (length > 0) {
+      uInt n = length < (1u << 30) ? uInt(length) : uInt(1u << 30);
+      sum = adler32(sum, p, n);
+      p += n;
+      length -= n;
+    }
+    return uint32_t(sum);
+  }
+  if (blockSize == 0 || blockSize > 5552) blockSize = 5552;
   while (length > 0) {
     size_t n = length < blockSize ? length : blockSize;
     length -= n;
@@ -66,13 +83,24 @@ void ScramblePassword(const void* input, size_t length, void* output) {
 
 void ScrambleBytesInPlace(size_t length, void* bytes) { ScramblePassword(bytes, length, bytes); }
 
-void ComputeHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodySize, const void* body) {
-  uint32_t bodySum = Adler32Blocked(1, kAdler32DefaultBlock, body,
-                                    bodySize == kConfigStreamedBody || body == nullptr ? 0 : bodySize);
-  WriteBE32(header + kConfigHeaderBodyChecksumOffset, bodySum);
+namespace {
+
+uint32_t BodyChecksum(uint32_t bodySize, const void* body) {
+  return Adler32Blocked(1, kAdler32DefaultBlock, body,
+                        bodySize == kConfigStreamedBody || body == nullptr ? 0 : bodySize);
+}
+
+void SetHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodyChecksum) {
+  WriteBE32(header + kConfigHeaderBodyChecksumOffset, bodyChecksum);
   WriteBE32(header + kConfigHeaderChecksumOffset, 0);
   WriteBE32(header + kConfigHeaderChecksumOffset,
             Adler32Blocked(1, kAdler32DefaultBlock, header, kConfigHeaderSize));
+}
+
+}  // namespace
+
+void ComputeHeaderChecksums(uint8_t header[kConfigHeaderSize], uint32_t bodySize, const void* body) {
+  SetHeaderChecksums(header, BodyChecksum(bodySize, body));
 }
 
 bool VerifyHeaderChecksum(uint8_t header[kConfigHeaderSize]) {
@@ -84,8 +112,8 @@ bool VerifyHeaderChecksum(uint8_t header[kConfigHeaderSize]) {
   return sum == ReadBE32(saved);
 }
 
-void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
-                        const void* body, const char* password, uint8_t out[kConfigHeaderSize]) {
+void BuildMessageHeaderForChecksum(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
+                                   uint32_t bodyChecksum, const char* password, uint8_t out[kConfigHeaderSize]) {
   std::memset(out, 0, kConfigHeaderSize);
   std::memcpy(out + kConfigHeaderMagicOffset, "vcpp", 4);
   WriteBE32(out + kConfigHeaderVersionOffset, kConfigHeaderVersion);
@@ -97,5 +125,11 @@ void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t comman
   uint8_t* field = out + kConfigHeaderPasswordOffset;
   for (size_t i = 0; i < kConfigPasswordFieldSize && text[i] != '\0'; ++i) field[i] = uint8_t(text[i]);
   ScrambleBytesInPlace(kConfigPasswordFieldSize, field);
-  ComputeHeaderChecksums(out, bodySize, body);
+  SetHeaderChecksums(out, bodyChecksum);
+}
+
+void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
+                        const void* body, const char* password, uint8_t out[kConfigHeaderSize]) {
+  BuildMessageHeaderForChecksum(headerFlags, reserved, command, bodySize, BodyChecksum(bodySize, body), password,
+                                out);
 }

@@ -142,6 +142,10 @@ bool VerifyHeaderChecksum(uint8_t header[kConfigHeaderSize]);
 // null) and both checksums.
 void BuildMessageHeader(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
                         const void* body, const char* password, uint8_t out[kConfigHeaderSize]);
+// The same for a body whose checksum is known already (an upload's, found
+// while its image was checked), so that a big body is not read again.
+void BuildMessageHeaderForChecksum(uint32_t headerFlags, uint32_t reserved, uint32_t command, uint32_t bodySize,
+                                   uint32_t bodyChecksum, const char* password, uint8_t out[kConfigHeaderSize]);
 
 // Big-endian helpers.
 inline uint32_t ReadBE32(const uint8_t* p) {

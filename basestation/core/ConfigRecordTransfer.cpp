@@ -209,7 +209,15 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
                                                 const void* bytes, uint32_t options, int32_t timeoutMs) {
   if (session == nullptr || record == nullptr || bytes == nullptr || count == 0) return kProtocolBadParamErr;
   if (count > kMaxFirmwareImageSize) return kProtocolBadSizeErr;
-  const uint32_t imageModel = FirmwareImageModel(bytes, count);
+  // The image is checked (and its checksum found) once, before anything is
+  // asked of the station.
+  const uint32_t command = ChooseUploadCommand(bytes, count);
+  std::vector<uint8_t> padded;
+  FirmwareUploadBody body;
+  StatusCode prepared = command == kConfigCommandOtherUpload ? PrepareOtherUpload(bytes, count, &body)
+                                                             : PrepareFirmwareUpload(bytes, count, padded, &body);
+  if (prepared != kNoErr) return prepared;
+  const uint32_t imageModel = body.model;
   if (imageModel != 0) {
     uint32_t stationModel = record->syAP;
     if (stationModel == 0) {
@@ -234,11 +242,8 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
       return kProtocolIncorrectFirmwareErr;
     }
   }
-  const char* host = record->JoinedAddressText().c_str();
-  const char* password = record->m_accessPassword.c_str();
-  if (ChooseUploadCommand(bytes, count) == kConfigCommandOtherUpload)
-    return ConfigSessionUploadImage(session, options, timeoutMs, host, password, count, bytes);
-  return ConfigSessionUploadFirmware(session, options, timeoutMs, host, password, count, bytes);
+  return ConfigSessionUploadPrepared(session, options, timeoutMs, record->JoinedAddressText().c_str(),
+                                     record->m_accessPassword.c_str(), command, body);
 }
 
 StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* record, bool on) {

@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -53,6 +54,14 @@ int32_t BoundedSendTimeout(int32_t timeoutMs) {
   return (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigSendTimeout : timeoutMs;
 }
 
+std::atomic<uint32_t> gFlashClockSpeedup{1};
+
+int32_t FlashWriteWait() {
+  uint32_t factor = gFlashClockSpeedup.load();
+  int32_t wait = kConfigFlashWriteTimeout / int32_t(factor == 0 ? 1 : factor);
+  return wait > 0 ? wait : 1;
+}
+
 // Sends bytes as they are, or collects them until ConfigSessionFlush.
 StatusCode EmitBytes(ConfigSession* session, uint32_t options, int32_t timeoutMs, const uint8_t* bytes,
                      size_t size) {
@@ -89,6 +98,8 @@ SocketObject* DetachSocket(ConfigSession* session) {
 }
 
 }  // namespace
+
+void ConfigSessionSetFlashClockSpeedup(uint32_t factor) { gFlashClockSpeedup.store(factor == 0 ? 1 : factor); }
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
   if ((kind != kConfigSessionDatagram && kind != kConfigSessionStream) || outSession == nullptr)
@@ -202,6 +213,12 @@ StatusCode ConfigSessionMakeDHKey(dh_st** outKey, uint8_t outPublic[kDiffieHellm
     DH_free(dh);
     return kParamErr;
   }
+  // Private exponents of 256 bits rather than of the prime's full length: the
+  // best attack on a short exponent costs 2^128, beyond the group's own
+  // strength (about 80 bits for 1024-bit safe primes), while every key
+  // generation and agreement costs a quarter. Four of them make up most of a
+  // session's set-up in the 32-bit build.
+  DH_set_length(dh, 256);
   const BIGNUM* pub = nullptr;
   if (!DH_generate_key(dh) || (DH_get0_key(dh, &pub, nullptr), pub == nullptr) ||
       BN_num_bits(pub) > int(kDiffieHellmanSize * 8)) {
@@ -377,8 +394,11 @@ namespace {
 
 // The request's header, then its whole body when it has one; each write
 // waits at most timeoutMs for the station to take more in.
+// A body's checksum may be given (an upload's, found while its image was
+// checked) or is computed here (bodyChecksum null).
 StatusCode SendRequestTimed(ConfigSession* session, uint32_t options, int32_t timeoutMs, const char* password,
-                            uint32_t command, uint32_t bodySize, const void* body) {
+                            uint32_t command, uint32_t bodySize, const void* body,
+                            const uint32_t* bodyChecksum = nullptr) {
   if (session == nullptr || password == nullptr) return kParamErr;
   bool wholeBody = bodySize != 0 && bodySize != kConfigStreamedBody;
   if (wholeBody && body == nullptr) return kSizeErr;
@@ -386,7 +406,10 @@ StatusCode SendRequestTimed(ConfigSession* session, uint32_t options, int32_t ti
   if (options & kConfigOptionKeepOpen) headerFlags |= kConfigHeaderFlagKeyExchange;
   if (options & kConfigOptionHeaderFlag32) headerFlags |= kConfigHeaderFlag32;
   uint8_t header[kConfigHeaderSize];
-  BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
+  if (bodyChecksum != nullptr)
+    BuildMessageHeaderForChecksum(headerFlags, 0, command, bodySize, *bodyChecksum, password, header);
+  else
+    BuildMessageHeader(headerFlags, 0, command, bodySize, body, password, header);
   uint32_t writeOptions = options & kConfigOptionBuffered;
   StatusCode err = ConfigSessionWrite(session, writeOptions, timeoutMs, sizeof header, header);
   if (err == kNoErr && wholeBody) err = ConfigSessionWrite(session, writeOptions, timeoutMs, bodySize, body);
@@ -495,29 +518,37 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
   return err;
 }
 
-StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
-                                    const char* host, const char* password, uint32_t command,
-                                    uint32_t bodySize, const void* body) {
+namespace {
+
+StatusCode SendCommandSummed(ConfigSession* session, uint32_t options, int32_t timeoutMs, const char* host,
+                             const char* password, uint32_t command, uint32_t bodySize, const void* body,
+                             const uint32_t* bodyChecksum) {
   if (host == nullptr || password == nullptr ||
       (bodySize != 0 && bodySize != kConfigStreamedBody && body == nullptr))
     return kProtocolBadParamErr;
   StatusCode err = ConfigSessionConnect(session, host, 0);
   if (err != kNoErr) return err;
-  // The station takes the body in and answers once it has checked all of it;
-  // a station that stops reading or never answers must not hold the caller
-  // for ever, so both are bounded by the caller's limit, or a generous one of
-  // our own when the caller gives none.
-  int32_t limit = (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigUploadReplyTimeout : timeoutMs;
-  err = SendRequestTimed(session, 0, limit, password, command, bodySize, body);
+  // A station that stops taking the body in must not hold the caller for
+  // ever; one that has taken it all answers only once its flash is written.
+  err = SendRequestTimed(session, 0, BoundedSendTimeout(timeoutMs), password, command, bodySize, body,
+                         bodyChecksum);
   // A station that stopped taking the body in has nothing more to say:
   // closing need not wait for it.
   if (err != kNoErr) {
     std::lock_guard<std::mutex> hold(session->guard->lock);  // an abort may be shutting it down too
     if (session->socket != nullptr) SocketShutdown(session->socket);
   }
-  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, limit, nullptr);
+  if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, FlashWriteWait(), nullptr);
   CloseUnlessKept(session, options);
   return err;
+}
+
+}  // namespace
+
+StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                    const char* host, const char* password, uint32_t command,
+                                    uint32_t bodySize, const void* body) {
+  return SendCommandSummed(session, options, timeoutMs, host, password, command, bodySize, body, nullptr);
 }
 
 StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
@@ -527,17 +558,35 @@ StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, in
   return ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
 }
 
+StatusCode ConfigSessionUploadPrepared(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t command,
+                                       const FirmwareUploadBody& body) {
+  if (session == nullptr || body.bytes == nullptr || body.count == 0 || body.count > 0xFFFFFFFFu ||
+      (command != kConfigCommandFirmwareUpload && command != kConfigCommandOtherUpload))
+    return kProtocolBadParamErr;
+  StatusCode err = SendCommandSummed(session, 0, timeoutMs, host, password, command, uint32_t(body.count),
+                                     body.bytes, &body.checksum);
+  if (err != kNoErr) return err;
+  ConfigElementHeader after[2];
+  uint32_t count = 0;
+  if (command == kConfigCommandFirmwareUpload && (options & kConfigOptionAfterUploadRN))
+    after[count++] = {FourCC("acRN"), 0, 0};
+  if (options & kConfigOptionRestart) after[count++] = {FourCC("acRB"), 0, 0};
+  if (count == 0) return kNoErr;
+  // After command 4 the restart keeps the caller's options, after command 3
+  // it takes none.
+  uint32_t restartOptions = command == kConfigCommandOtherUpload ? options : 0;
+  return ConfigSessionWriteProperties(session, restartOptions, timeoutMs, host, password, count, after);
+}
+
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t size,
                                     const void* bytes) {
   if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
-  StatusCode err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandOtherUpload,
-                                            size, bytes);
-  if (err == kNoErr && (options & kConfigOptionRestart)) {
-    ConfigElementHeader restart = {FourCC("acRB"), 0, 0};
-    err = ConfigSessionWriteProperties(session, options, timeoutMs, host, password, 1, &restart);
-  }
-  return err;
+  FirmwareUploadBody body;
+  StatusCode err = PrepareOtherUpload(bytes, size, &body);
+  if (err != kNoErr) return err;
+  return ConfigSessionUploadPrepared(session, options, timeoutMs, host, password, kConfigCommandOtherUpload, body);
 }
 
 StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options, int32_t timeoutMs,
@@ -545,17 +594,9 @@ StatusCode ConfigSessionUploadFirmware(ConfigSession* session, uint32_t options,
                                        const void* bytes) {
   if (session == nullptr || size == 0 || bytes == nullptr) return kProtocolBadParamErr;
   std::vector<uint8_t> padded;
-  const uint8_t* image = nullptr;
-  size_t imageSize = 0;
-  StatusCode err = PrepareFirmwareUpload(bytes, size, padded, &image, &imageSize);
+  FirmwareUploadBody body;
+  StatusCode err = PrepareFirmwareUpload(bytes, size, padded, &body);
   if (err != kNoErr) return err;
-  err = ConfigSessionSendCommand(session, 0, timeoutMs, host, password, kConfigCommandFirmwareUpload,
-                                 uint32_t(imageSize), image);
-  if (err != kNoErr) return err;
-  ConfigElementHeader after[2];
-  uint32_t count = 0;
-  if (options & kConfigOptionAfterUploadRN) after[count++] = {FourCC("acRN"), 0, 0};
-  if (options & kConfigOptionRestart) after[count++] = {FourCC("acRB"), 0, 0};
-  if (count == 0) return kNoErr;
-  return ConfigSessionWriteProperties(session, 0, timeoutMs, host, password, count, after);
+  return ConfigSessionUploadPrepared(session, options, timeoutMs, host, password, kConfigCommandFirmwareUpload,
+                                     body);
 }

@@ -15,6 +15,7 @@
 
 struct SocketObject;
 struct DynBuffer;
+struct FirmwareUploadBody;
 struct dh_st;
 struct ConfigSessionGuard;
 
@@ -48,9 +49,19 @@ const int32_t kConfigNoTimeout = 0x7FFFFFFF;
 const int32_t kConfigReplyTimeout = 30000;
 const int32_t kConfigSendTimeout = 30000;
 const int32_t kConfigKeyExchangeTimeout = 15000;
-// Reply of an upload awaited by a caller that gives no limit of its own: the
-// station checks the whole image before it answers.
-const int32_t kConfigUploadReplyTimeout = 120000;
+// How long the reply to an upload is awaited, whatever the caller's
+// time-out: the station checks the whole image and writes it to its flash
+// before it answers, and erasing and writing the flash for the largest image
+// takes a slow station a few minutes. Five minutes covers that; a station
+// silent for longer is taken to be lost. Cutting the wait shorter would
+// report a failure for an image the station has taken, and leave it without
+// its restart.
+const int32_t kConfigFlashWriteTimeout = 5 * 60 * 1000;
+
+// Tests run the wait for an upload's reply on a faster clock: it then lasts
+// kConfigFlashWriteTimeout / factor milliseconds. 1, the real clock, unless a
+// test sets another.
+void ConfigSessionSetFlashClockSpeedup(uint32_t factor);
 
 // Largest element value accepted from a station. The biggest real values
 // (printer tables, event logs, compressed settings) stay far below it.
@@ -141,10 +152,10 @@ StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t tim
 StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                         const char* host, const char* password, uint32_t count,
                                         const ConfigElementHeader* elements);
-// One request with a whole body, and its reply header. Sending the body and
-// awaiting the reply are each bounded by the caller's time-out, or by
-// kConfigUploadReplyTimeout when the caller gives none (0 or
-// kConfigNoTimeout): never without limit.
+// One request with a whole body, and its reply header. The caller's time-out
+// (kConfigSendTimeout when it gives none: 0 or kConfigNoTimeout) bounds each
+// wait for the station to take more of the body in; the reply is awaited for
+// kConfigFlashWriteTimeout. An abort of the session ends either wait at once.
 StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t command,
                                     uint32_t bodySize, const void* body);
@@ -152,6 +163,12 @@ StatusCode ConfigSessionSendCommand(ConfigSession* session, uint32_t options, in
 // kProtocolBadParamErr without host or password.
 StatusCode ConfigSessionSendRestart(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password);
+// Command 3 or 4 with a body made ready by PrepareFirmwareUpload or
+// PrepareOtherUpload, whose checksum goes into the header as it was found,
+// then "acRN" (option 1, command 3 only) and "acRB" (option 2).
+StatusCode ConfigSessionUploadPrepared(ConfigSession* session, uint32_t options, int32_t timeoutMs,
+                                       const char* host, const char* password, uint32_t command,
+                                       const FirmwareUploadBody& body);
 // Command 4 with the bytes as they are, then "acRB" when option 2 is given.
 StatusCode ConfigSessionUploadImage(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                     const char* host, const char* password, uint32_t size,

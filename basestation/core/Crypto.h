@@ -82,6 +82,15 @@ struct AESContext {
   uint8_t* counterBlock;   // big-endian counter, advanced once per started block
 };
 
+// Counter mode and ECB encryption run on the processor's AES instructions
+// where it has them (asked of the processor at run time), on the tables
+// everywhere else; both give the same bytes. Tests force the tables, so that
+// each way is checked against the same published vectors.
+bool AESInstructionsAvailable();
+void AESForceTables(bool force);
+// True when the next call runs on the instructions.
+bool AESUsesInstructions();
+
 // Zeroes the context and sets mode 1 (ECB) and the direction.
 StatusCode AESContextInit(AESContext* context, uint32_t direction);
 // Expands the first 16 key bytes; kAESParamErr when a field is unusable.

@@ -28,24 +28,39 @@ bool IsFirmwareArchive(const void* bytes, size_t count) {
   return p != nullptr && count >= 3 && p[0] == 'P' && p[1] == 'K';
 }
 
+namespace {
+
+// Adler-32 of the bytes before the last four (what a headed or raw image's
+// trailing checksum covers) and of all of them, in one pass.
+void SumImage(const uint8_t* p, size_t count, uint32_t* beforeTrailer, uint32_t* whole) {
+  size_t body = count >= 4 ? count - 4 : 0;
+  *beforeTrailer = Adler32Blocked(1, kAdler32DefaultBlock, p, body);
+  *whole = Adler32Blocked(*beforeTrailer, kAdler32DefaultBlock, p + body, count - body);
+}
+
+bool HasFirmwareMagic(const uint8_t* p, size_t count) {
+  // The terminating zero belongs to the magic.
+  return count >= kFirmwareMinimumSize && std::memcmp(p, kFirmwareMagic, 15) == 0;
+}
+
+}  // namespace
+
 StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<uint8_t>& padded,
-                                 const uint8_t** outBytes, size_t* outCount) {
+                                 FirmwareUploadBody* out) {
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
-  if (p == nullptr || count == 0 || outBytes == nullptr || outCount == nullptr) return kProtocolBadParamErr;
+  if (p == nullptr || count == 0 || out == nullptr) return kProtocolBadParamErr;
   if (IsFirmwareArchive(p, count)) {
-    *outBytes = p;
-    *outCount = count;
+    *out = {p, count, Adler32Blocked(1, kAdler32DefaultBlock, p, count), 0};
     return kNoErr;
   }
-  uint32_t flags = 0;
-  StatusCode err = CheckFirmwareImage(p, count, nullptr, nullptr, &flags, nullptr, nullptr);
-  if (err == kNoErr) {
-    if (flags & kFirmwareFlagNoUpload) return kProtocolBadSignatureErr;
-    *outBytes = p;
-    *outCount = count;
+  if (HasFirmwareMagic(p, count)) {
+    uint32_t proof = 0, whole = 0;
+    SumImage(p, count, &proof, &whole);
+    if (proof != ReadBE32(p + count - 4)) return kProtocolBadChecksumErr;
+    if (ReadBE32(p + 24) & kFirmwareFlagNoUpload) return kProtocolBadSignatureErr;
+    *out = {p, count, whole, ReadBE32(p + 16)};
     return kNoErr;
   }
-  if (err != kProtocolBadSizeErr && err != kProtocolBadSignatureErr) return err;
 
   // A raw flash image, possibly stored without its run of zeros: the leading
   // bytes, then the image's last 8 bytes (the word before the checksum and
@@ -58,19 +73,21 @@ StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<ui
   }
   std::memcpy(padded.data(), p, count - 8);
   std::memcpy(padded.data() + kRawFlashImageSize - 8, p + count - 8, 8);
-  if (Adler32Blocked(1, kAdler32DefaultBlock, padded.data(), kRawFlashImageSize - 4) !=
-      ReadBE32(padded.data() + kRawFlashImageSize - 4))
-    return kProtocolBadChecksumErr;
-  *outBytes = padded.data();
-  *outCount = kRawFlashImageSize;
+  uint32_t proof = 0, whole = 0;
+  SumImage(padded.data(), kRawFlashImageSize, &proof, &whole);
+  if (proof != ReadBE32(padded.data() + kRawFlashImageSize - 4)) return kProtocolBadChecksumErr;
+  *out = {padded.data(), kRawFlashImageSize, whole, 0};
   return kNoErr;
 }
 
-uint32_t FirmwareImageModel(const void* bytes, size_t count) {
-  if (IsFirmwareArchive(bytes, count)) return 0;
-  uint32_t model = 0;
-  if (CheckFirmwareImage(bytes, count, &model, nullptr, nullptr, nullptr, nullptr) != kNoErr) return 0;
-  return model;
+StatusCode PrepareOtherUpload(const void* bytes, size_t count, FirmwareUploadBody* out) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  if (p == nullptr || count == 0 || out == nullptr) return kProtocolBadParamErr;
+  uint32_t proof = 0, whole = 0;
+  SumImage(p, count, &proof, &whole);
+  bool headed = HasFirmwareMagic(p, count) && proof == ReadBE32(p + count - 4);
+  *out = {p, count, whole, headed ? ReadBE32(p + 16) : 0};
+  return kNoErr;
 }
 
 uint32_t ChooseUploadCommand(const void* bytes, size_t count) {

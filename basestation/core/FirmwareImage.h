@@ -34,17 +34,25 @@ StatusCode CheckFirmwareImage(const void* bytes, size_t count, uint32_t* outMode
 // True for a "PK" archive (at least 3 bytes starting "PK").
 bool IsFirmwareArchive(const void* bytes, size_t count);
 
-// What command 3 sends for these bytes: an archive or a valid headed image as
-// it is (*outBytes points into the input), a raw image padded to 0x180000
-// bytes (*outBytes points into padded). Nothing is sent on failure: -20 for an
-// image marked not for upload, -6 for a checksum, -15 for a raw image that is
-// too long or too short to carry its checksum, -3 when memory runs out.
-StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<uint8_t>& padded,
-                                 const uint8_t** outBytes, size_t* outCount);
+// What an upload sends, and what its request's header must know of it. The
+// image is read once for all of it: the checksum that proves a headed or raw
+// image is carried on over its last four bytes into the body checksum.
+struct FirmwareUploadBody {
+  const uint8_t* bytes;  // into the caller's image, or into the padded raw image
+  size_t count;
+  uint32_t checksum;     // Adler-32 of those bytes: the request's body checksum
+  uint32_t model;        // the model code a valid headed image names; 0 for anything else
+};
 
-// The model code a headed image is for: 0 for an image that names none and
-// for bytes that are no valid headed image (archives, raw images).
-uint32_t FirmwareImageModel(const void* bytes, size_t count);
+// What command 3 sends for these bytes: an archive or a valid headed image as
+// it is (out->bytes points into the input), a raw image padded to 0x180000
+// bytes (out->bytes points into padded). Nothing is sent on failure: -20 for
+// an image marked not for upload, -6 for a checksum, -15 for a raw image that
+// is too long or too short to carry its checksum, -3 when memory runs out.
+StatusCode PrepareFirmwareUpload(const void* bytes, size_t count, std::vector<uint8_t>& padded,
+                                 FirmwareUploadBody* out);
+// What command 4 sends: the bytes as they are, unchecked.
+StatusCode PrepareOtherUpload(const void* bytes, size_t count, FirmwareUploadBody* out);
 
 // Command 4 for big non-archives, command 3 for everything else.
 uint32_t ChooseUploadCommand(const void* bytes, size_t count);

@@ -130,6 +130,7 @@ struct PLXDictionaryNode {
   PLXObject* key;
   PLXObject* value;
   uint32_t sequence;  // the order of insertion, kept when the buckets grow
+  uint32_t hash;  // the key's bucket hash (see PropertyListDictionary.cpp)
 };
 
 struct PLXDictionary : PLXObject {
@@ -140,8 +141,16 @@ struct PLXDictionary : PLXObject {
   // several times over, the vector grows (see PLXDictionarySetValue), so
   // that chains stay short however many keys arrive.
   uint32_t bucketCount;
+  // Null until the first entry: an empty dictionary costs no vector, so a
+  // document of empty dictionaries costs memory in proportion to its text.
   PLXDictionaryNode** buckets;
   uint32_t nextSequence;
+  // Nodes made with the dictionary for the keys it was made for, in the
+  // same allocation (see PropertyListDictionary.cpp); later keys get nodes
+  // of their own.
+  PLXDictionaryNode* nodeBlock;
+  uint32_t nodeBlockSize;
+  uint32_t nodeBlockUsed;
 };
 
 struct PLXNumber : PLXObject {
@@ -264,8 +273,11 @@ StatusCode PLXDictionaryGetCount(PLXObject* dictionary, int32_t* outCount);
 StatusCode PLXDictionaryGetValue(PLXObject* dictionary, PLXObject* key, PLXObject** outValue);
 StatusCode PLXDictionarySetValue(PLXObject* dictionary, PLXObject* key, PLXObject* value);
 // New vectors (either may be omitted) in bucket order, within a bucket in
-// chain order; the caller frees them with std::free. Both are null for an
-// empty dictionary. Keys and values are borrowed.
+// chain order (newest first); the caller frees them with std::free. Both are
+// null for an empty dictionary. Keys and values are borrowed. String and
+// data keys are placed by a hash keyed anew in every process, so the order
+// holds within one run only: a caller that shows or stores keys sorts them,
+// as the XML writer does.
 StatusCode PLXDictionaryGetKeysAndValues(PLXObject* dictionary, PLXObject*** outKeys, PLXObject*** outValues,
                                          int32_t* outCount);
 // Looks up with a temporary string key (length -1: zero-terminated).

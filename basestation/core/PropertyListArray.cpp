@@ -25,6 +25,14 @@ PLXObject** AllocateItems(int32_t count) {
   return static_cast<PLXObject**>(PLXAllocate(static_cast<size_t>(count) * sizeof(PLXObject*)));
 }
 
+// An array made at its final size keeps its items in the same allocation,
+// just after the object (see PLXArrayCreateWithValues).
+PLXObject** InlineItems(PLXArray* array) { return reinterpret_cast<PLXObject**>(array + 1); }
+
+void FreeItems(PLXArray* array, PLXObject** items) {
+  if (items != InlineItems(array)) PLXFree(items);
+}
+
 // Room for at least one more element; the array is unchanged on failure.
 StatusCode ReserveOneMore(PLXArray* array) {
   if (array->count < array->capacity) return kNoErr;
@@ -34,13 +42,34 @@ StatusCode ReserveOneMore(PLXArray* array) {
   PLXObject** items = AllocateItems(capacity);
   if (!items) return kNoMemoryErr;
   if (array->count > 0) std::memcpy(items, array->items, static_cast<size_t>(array->count) * sizeof(PLXObject*));
-  PLXFree(array->items);
+  FreeItems(array, array->items);
   array->items = items;
   array->capacity = capacity;
   return kNoErr;
 }
 
 }  // namespace
+
+StatusCode PLXArrayCreateWithValues(PLXObject* const* values, int32_t count, PLXObject** outArray) {
+  if (!outArray || count < 0 || (count > 0 && !values)) return kParamErr;
+  if (static_cast<uint64_t>(count) * sizeof(PLXObject*) > SIZE_MAX) return kNoMemoryErr;
+  PLXArray* array = PLXNewObject<PLXArray>(kPLXTypeArray, static_cast<size_t>(count) * sizeof(PLXObject*));
+  if (!array) return kNoMemoryErr;
+  array->callbacks = kPLXStandardElementCallbacks;
+  array->items = count > 0 ? InlineItems(array) : nullptr;
+  array->capacity = count;
+  array->count = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const StatusCode status = PLXRetain(values[i]);
+    if (status != kNoErr) {
+      PLXRelease(array);
+      return status;
+    }
+    array->items[array->count++] = values[i];
+  }
+  *outArray = array;
+  return kNoErr;
+}
 
 StatusCode PLXArrayCreate(int32_t allocator, const PLXElementCallbacks* callbacks, PLXObject** outArray) {
   if (allocator != 0 || !outArray) return kParamErr;
@@ -129,7 +158,7 @@ StatusCode PLXArrayRemoveAllValues(PLXObject* object) {
   array->count = 0;
   array->capacity = 0;
   for (int32_t i = 0; i < count; ++i) ReleaseElement(array, items[i]);
-  PLXFree(items);
+  FreeItems(array, items);
   return kNoErr;
 }
 

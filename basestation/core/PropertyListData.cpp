@@ -86,6 +86,28 @@ StatusCode PLXDataCreate(int32_t allocator, int32_t kind, const void* bytes, int
   return kNoErr;
 }
 
+StatusCode PLXDataCreateFittedFromBase64(const char* text, int32_t length, PLXObject** outData) {
+  if (!outData || !text || length < 0) return kParamErr;
+  // Four characters hold three bytes: whatever the text decodes to fits.
+  const uint64_t room = static_cast<uint64_t>(length) / 4 * 3 + 3;
+  if (room >= UINT32_MAX || room >= SIZE_MAX) return kNoMemoryErr;
+  PLXData* data = PLXNewObject<PLXData>(kPLXTypeData);
+  if (!data) return kNoMemoryErr;
+  data->bytes = static_cast<uint8_t*>(PLXAllocate(static_cast<size_t>(room)));
+  StatusCode status = kNoMemoryErr;
+  if (data->bytes) {
+    data->bytes[0] = 0;
+    data->capacity = static_cast<uint32_t>(room);
+    status = PLXDataAppendFromBase64(data, text, length);
+  }
+  if (status != kNoErr) {
+    PLXRelease(data);
+    return status;
+  }
+  *outData = data;
+  return kNoErr;
+}
+
 uint32_t PLXDataGetTypeID() { return kPLXTypeData; }
 
 StatusCode PLXDataGetBytes(PLXObject* object, uint8_t** outBytes, uint32_t* outLength) {

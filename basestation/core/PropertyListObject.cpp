@@ -1,4 +1,6 @@
 // The object head, the class table and the operations common to every type.
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +12,23 @@
 // Allocation.
 
 // Atomic because property lists are built on several threads at once (each
-// list by one thread); the failure countdown is only ever set by tests.
+// list by one thread); the failure countdown and the byte count are only ever
+// turned on by tests.
 namespace {
 std::atomic<int32_t> gAllocationsBeforeFailure{-1};
 std::atomic<int64_t> gLiveAllocations{0};
+std::atomic<bool> gCountingBytes{false};
+std::atomic<int64_t> gLiveBytes{0};
+std::atomic<int64_t> gPeakBytes{0};
+
+// A block as the heap spends it: its usable size and a header.
+int64_t HeapBytesOf(void* memory) {
+#ifdef _WIN32
+  return static_cast<int64_t>(_msize(memory) + sizeof(size_t));
+#else
+  return static_cast<int64_t>(malloc_usable_size(memory) + sizeof(size_t));
+#endif
+}
 }  // namespace
 
 void* PLXAllocate(size_t size) {
@@ -26,19 +41,38 @@ void* PLXAllocate(size_t size) {
   // malloc(0) may give null; the callers never ask for 0, but keep it a
   // valid, freeable block if they do.
   void* memory = std::malloc(size ? size : 1);
-  if (memory) ++gLiveAllocations;
+  if (!memory) return nullptr;
+  ++gLiveAllocations;
+  if (gCountingBytes.load(std::memory_order_relaxed)) {
+    const int64_t live = gLiveBytes += HeapBytesOf(memory);
+    int64_t peak = gPeakBytes.load();
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+    }
+  }
   return memory;
 }
 
 void PLXFree(void* memory) {
   if (!memory) return;
   --gLiveAllocations;
+  if (gCountingBytes.load(std::memory_order_relaxed)) gLiveBytes -= HeapBytesOf(memory);
   std::free(memory);
 }
 
 void PLXSetAllocationFailure(int32_t allocationsToSkip) { gAllocationsBeforeFailure = allocationsToSkip; }
 
 int64_t PLXLiveAllocations() { return gLiveAllocations; }
+
+void PLXStartCountingBytes() {
+  gLiveBytes = 0;
+  gPeakBytes = 0;
+  gCountingBytes = true;
+}
+
+int64_t PLXStopCountingBytes() {
+  gCountingBytes = false;
+  return gPeakBytes;
+}
 
 // ---------------------------------------------------------------------------
 // Head checks.

@@ -28,16 +28,24 @@ void PLXSetAllocationFailure(int32_t allocationsToSkip);
 // Test tooling: PLXAllocate calls minus PLXFree calls of non-null memory.
 int64_t PLXLiveAllocations();
 
+// Test tooling: counts the heap bytes that blocks allocated from now on hold
+// (each block's usable size and a header); stopping gives the most they held
+// at once. One thread at a time.
+void PLXStartCountingBytes();
+int64_t PLXStopCountingBytes();
+
 // Head checks: the object itself is valid (and of the given type).
 bool PLXIsObject(const PLXObject* object);
 bool PLXIsType(const PLXObject* object, uint8_t typeID);
 
 inline bool PLXIsStatic(const PLXObject* object) { return object->retainCount == kPLXStaticRetainCount; }
 
-// Allocates an object of the given type with the head set (count 1).
+// Allocates an object of the given type with the head set (count 1), and
+// `room` bytes after it for contents kept in the same allocation.
 template <typename T>
-T* PLXNewObject(uint8_t typeID) {
-  void* memory = PLXAllocate(sizeof(T));
+T* PLXNewObject(uint8_t typeID, size_t room = 0) {
+  if (room > SIZE_MAX - sizeof(T)) return nullptr;
+  void* memory = PLXAllocate(sizeof(T) + room);
   if (!memory) return nullptr;
   T* object = new (memory) T();
   object->marker = kPLXMarkerAlive;
@@ -66,6 +74,19 @@ StatusCode PLXNumberHash(PLXObject* object, uint32_t* outHash);
 StatusCode PLXStringFinalise(PLXObject* object);
 StatusCode PLXStringEqual(PLXObject* a, PLXObject* b);
 StatusCode PLXStringHash(PLXObject* object, uint32_t* outHash);
+
+// Containers made at their final size by a caller that has all their
+// contents at hand, with the standard callbacks: one allocation holds the
+// object with its item vector, or its buckets and the nodes of `entries`
+// keys, where otherwise each would be allocated apart. The array retains the
+// values; the dictionary is empty, ready for its keys.
+StatusCode PLXArrayCreateWithValues(PLXObject* const* values, int32_t count, PLXObject** outArray);
+StatusCode PLXDictionaryCreateForEntries(int32_t entries, PLXObject** outDictionary);
+
+// New data decoded from base64 text (as PLXDataCreate with kind 1), with room
+// for exactly its bytes rather than the growth rule's: for data that is read
+// far more often than it grows.
+StatusCode PLXDataCreateFittedFromBase64(const char* text, int32_t length, PLXObject** outData);
 
 // Deep copies of collections (used by PLXCreateCopy).
 StatusCode PLXArrayCreateDeepCopy(PLXObject* array, PLXObject** outCopy);

@@ -109,6 +109,12 @@ StatusCode CopyText(const char* text, int32_t length, char** outCopy, uint32_t* 
   return kNoErr;
 }
 
+char* InlineText(PLXString* string) { return reinterpret_cast<char*>(string + 1); }
+
+void FreeText(PLXString* string) {
+  if (string->text != InlineText(string)) PLXFree(string->text);
+}
+
 }  // namespace
 
 void PLXStringTextOf(PLXObject* object, const char** outText, uint32_t* outLength) {
@@ -127,19 +133,20 @@ void PLXStringTextOf(PLXObject* object, const char** outText, uint32_t* outLengt
   if (outLength) *outLength = length;
 }
 
+// A new string keeps its text in the same allocation, just after the object:
+// most strings are never changed, and a document holds thousands of them.
+// Text set later is a separate allocation.
 StatusCode PLXStringCreate(int32_t allocator, const char* text, int32_t length, PLXObject** outString) {
   if (allocator != 0 || !outString) return kParamErr;
-  char* copy = nullptr;
-  uint32_t copyLength = 0;
-  StatusCode status = CopyText(text, length, &copy, &copyLength);
-  if (status != kNoErr) return status;
-  PLXString* string = PLXNewObject<PLXString>(kPLXTypeString);
-  if (!string) {
-    PLXFree(copy);
-    return kNoMemoryErr;
-  }
-  string->text = copy;
-  string->length = copyLength;
+  if (length < -1 || (!text && length != 0)) return kParamErr;
+  const size_t n = length == -1 ? std::strlen(text) : static_cast<size_t>(length);
+  if (n >= UINT32_MAX) return kNoMemoryErr;
+  PLXString* string = PLXNewObject<PLXString>(kPLXTypeString, n + 1);
+  if (!string) return kNoMemoryErr;
+  string->text = InlineText(string);
+  if (n) std::memcpy(string->text, text, n);
+  string->text[n] = 0;
+  string->length = static_cast<uint32_t>(n);
   *outString = string;
   return kNoErr;
 }
@@ -161,7 +168,7 @@ StatusCode PLXStringSetText(PLXObject* object, const char* text, int32_t length)
   StatusCode status = CopyText(text, length, &copy, &copyLength);
   if (status != kNoErr) return status;
   PLXString* string = static_cast<PLXString*>(object);
-  PLXFree(string->text);
+  FreeText(string);
   string->text = copy;
   string->length = copyLength;
   return kNoErr;
@@ -184,7 +191,7 @@ int PLXStringCompare(PLXObject* a, PLXObject* b) {
 
 StatusCode PLXStringFinalise(PLXObject* object) {
   PLXString* string = static_cast<PLXString*>(object);
-  PLXFree(string->text);
+  FreeText(string);
   string->text = nullptr;
   return kNoErr;
 }

@@ -1,17 +1,19 @@
-// Reads XML property-list documents through expat: a tree of element nodes is
-// built while parsing and converted to objects afterwards.
+// Reads XML property-list documents through expat, building the objects
+// while the document is parsed.
+//
+// No tree of the elements is kept: each value is made when its element ends
+// and waits on a stack until its container ends, when the container is made
+// at its final size and takes them. A document therefore costs what its
+// objects cost, in proportion to its text, however many elements it holds.
 #include <expat.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListContainer.h"
+#include "basestation/core/PropertyListPrivate.h"
 #include "basestation/core/PropertyListXML.h"
 
 namespace {
@@ -30,280 +32,336 @@ const KnownName kKnownNames[] = {
     {"date", Element::kDate},       {"true", Element::kTrue},  {"false", Element::kFalse}, {"real", Element::kReal},
 };
 
-const KnownName* FindKnownName(const char* name) {
+Element Classify(const char* name) {
   for (const KnownName& known : kKnownNames)
-    if (known.name[0] == name[0] && std::strcmp(known.name, name) == 0) return &known;
-  return nullptr;
+    if (known.name[0] == name[0] && std::strcmp(known.name, name) == 0) return known.element;
+  return Element::kOther;
 }
 
-struct PLXXMLNode {
-  PLXXMLNode* next;
-  PLXXMLNode* parent;
-  PLXXMLNode* firstChild;
-  PLXXMLNode* lastChild;
-  const char* name;  // a constant for the names above, else the tree's own copy
-  // The node's character data: a run of the tree's text store. Only nodes
-  // that conversion reads collect it (see PLXXMLStartElement).
-  size_t textOffset;
-  size_t textLength;
-  Element element;
-  bool collects;
-  bool reachable;  // the root, or a child of a reachable container
+// What an open element is to the reader.
+enum class Role : uint8_t {
+  kIgnored,  // nothing is made of it: below a leaf, or past a failure
+  kContainer,  // "plist", "array" or "dict" whose children become its values
+  kLeaf,  // becomes one value (or a dictionary's key) when it ends
 };
 
-bool IsContainer(Element element) {
-  return element == Element::kPlist || element == Element::kDict || element == Element::kArray;
-}
+struct Frame {
+  Element element;
+  Role role;
+  bool collects;  // a leaf whose characters make its value
+  bool keyPending;  // a dictionary whose last child was a key
+  size_t firstValue;  // a container's first value on the stack
+};
 
-// Large documents hold hundreds of thousands of elements, so nodes come from
-// blocks and all character data goes into one store; per-node allocations
-// made reading several times slower.
-constexpr size_t kNodesPerBlock = 512;
+// A growable vector through the library's allocator, so that tests see and
+// can fail every allocation a read makes.
+template <typename T>
+struct Buffer {
+  T* items = nullptr;
+  size_t count = 0;
+  size_t capacity = 0;
 
-struct PLXXMLTree {
+  ~Buffer() { PLXFree(items); }
+
+  bool Reserve(size_t wanted) {
+    if (wanted <= capacity) return true;
+    size_t grown = capacity < 64 ? 64 : capacity * 2;
+    if (grown < wanted) grown = wanted;
+    if (grown > SIZE_MAX / sizeof(T)) return false;
+    T* fresh = static_cast<T*>(PLXAllocate(grown * sizeof(T)));
+    if (!fresh) return false;
+    if (count) std::memcpy(fresh, items, count * sizeof(T));
+    PLXFree(items);
+    items = fresh;
+    capacity = grown;
+    return true;
+  }
+};
+
+struct Reader {
   XML_Parser parser = nullptr;
-  PLXXMLNode* root = nullptr;
-  PLXXMLNode* current = nullptr;
+  StatusCode status = kNoErr;  // a failure that ends the read at once
+  StatusCode conversion = kNoErr;  // the first value that could not be made
+  bool building = true;  // until a failure, or a second object in "plist"
+  bool sawRoot = false;
+  bool rootIsPlist = false;
+  int32_t rootChildren = 0;
   int32_t depth = 0;
-  StatusCode status = kNoErr;  // the first failure seen by a handler
-  std::vector<PLXXMLNode*> blocks;
-  size_t usedInBlock = kNodesPerBlock;
-  std::unordered_set<std::string> otherNames;
-  std::string text;
+  // One level for "plist" itself, then one per object.
+  Frame frames[kPLXMaxNestingDepth + 1];
+  Buffer<PLXObject*> values;  // each holds one reference
+  Buffer<char> text;  // the open leaf's characters
+  // Keys repeat: every profile of a settings list has the same codes. A key
+  // read lately is handed out again rather than made anew; keys are never
+  // changed once set, so dictionaries can share them. Each slot holds one
+  // reference. A key that no slot remembers is simply made, so text chosen
+  // to miss costs no more than it would without the slots.
+  PLXObject* recentKeys[64] = {};
 
-  ~PLXXMLTree() {
-    for (PLXXMLNode* block : blocks) std::free(block);
+  ~Reader() {
+    ReleaseValues(0);
+    for (PLXObject* key : recentKeys)
+      if (key) PLXRelease(key);
   }
 
+  StatusCode MakeKey(const char* characters, uint32_t length, PLXObject** outKey);
 
-  PLXXMLNode* NewNode(const char* name) {
-    try {
-      if (usedInBlock == kNodesPerBlock) {
-        blocks.reserve(blocks.size() + 1);
-        PLXXMLNode* block = static_cast<PLXXMLNode*>(std::calloc(kNodesPerBlock, sizeof(PLXXMLNode)));
-        if (!block) return nullptr;
-        blocks.push_back(block);
-        usedInBlock = 0;
-      }
-      PLXXMLNode* node = &blocks.back()[usedInBlock];
-      if (const KnownName* known = FindKnownName(name)) {
-        node->name = known->name;
-        node->element = known->element;
+  void ReleaseValues(size_t from) {
+    for (size_t i = from; i < values.count; ++i) PLXRelease(values.items[i]);
+    values.count = from;
+  }
+
+  void Fail(StatusCode err) {
+    if (status == kNoErr) status = err;
+    StopBuilding();
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  // Whether the document parses, and how its root looks, still decide the
+  // status after a value fails: parsing goes on, but nothing more is made.
+  void StopBuilding() {
+    building = false;
+    ReleaseValues(0);
+  }
+
+  void ConversionFailed(StatusCode err) {
+    if (err == kNoMemoryErr) return Fail(err);
+    if (conversion == kNoErr) conversion = err;
+    StopBuilding();
+  }
+
+  // Hands a new value (one reference) to the container that is open.
+  void Add(PLXObject* value, bool isKey) {
+    if (!values.Reserve(values.count + 1)) {
+      PLXRelease(value);
+      return Fail(kNoMemoryErr);
+    }
+    values.items[values.count++] = value;
+    Frame& parent = frames[depth - 1];
+    if (parent.element == Element::kDict) parent.keyPending = isKey;
+  }
+
+  void StartElement(const char* name);
+  void EndElement();
+  StatusCode MakeLeaf(const Frame& frame, PLXObject** outValue);
+  StatusCode MakeContainer(const Frame& frame, PLXObject** outValue);
+};
+
+void XMLCALL CharacterDataHandler(void* userData, const XML_Char* characters, int length);
+
+void Reader::StartElement(const char* name) {
+  if (depth >= kPLXMaxNestingDepth + 1) return Fail(kMalformedErr);
+  Frame& frame = frames[depth];
+  frame.element = Classify(name);
+  frame.role = Role::kIgnored;
+  frame.collects = false;
+  frame.keyPending = false;
+  frame.firstValue = values.count;
+  if (depth == 0) {
+    sawRoot = true;
+    rootIsPlist = frame.element == Element::kPlist;
+    if (rootIsPlist) frame.role = Role::kContainer;
+  } else {
+    // "plist" holds exactly one object: a second one fails the read whatever
+    // the first held.
+    if (depth == 1 && rootIsPlist && ++rootChildren > 1 && building) StopBuilding();
+    const Frame& parent = frames[depth - 1];
+    if (building && parent.role == Role::kContainer) {
+      if (parent.element == Element::kDict && !parent.keyPending) {
+        if (frame.element == Element::kKey) {
+          frame.role = Role::kLeaf;
+        } else {
+          ConversionFailed(kMalformedErr);
+        }
       } else {
-        node->name = otherNames.emplace(name).first->c_str();
-        node->element = Element::kOther;
+        switch (frame.element) {
+          case Element::kArray:
+          case Element::kDict:
+            frame.role = Role::kContainer;
+            break;
+          case Element::kString:
+          case Element::kInteger:
+          case Element::kData:
+          case Element::kDate:
+          case Element::kTrue:
+          case Element::kFalse:
+            frame.role = Role::kLeaf;
+            break;
+          case Element::kReal:
+            ConversionFailed(kUnsupportedErr);
+            break;
+          default:
+            ConversionFailed(kMalformedErr);
+            break;
+        }
       }
-      ++usedInBlock;
-      return node;
-    } catch (const std::bad_alloc&) {
-      return nullptr;
     }
   }
-};
-
-void Fail(PLXXMLTree* tree, StatusCode status) {
-  if (tree->status == kNoErr) tree->status = status;
-  XML_StopParser(tree->parser, XML_FALSE);
-}
-
-void XMLCALL PLXXMLStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
-  PLXXMLTree* tree = static_cast<PLXXMLTree*>(userData);
-  if (tree->status) return;
-  // One level for "plist" itself, then one per object.
-  if (tree->depth >= kPLXMaxNestingDepth + 1) return Fail(tree, kMalformedErr);
-  PLXXMLNode* node = tree->NewNode(name);
-  if (!node) return Fail(tree, kNoMemoryErr);
-  PLXXMLNode* parent = tree->current;
-  node->parent = parent;
-  node->reachable = !parent || (parent->reachable && IsContainer(parent->element));
-  // Conversion reads the text of reachable elements that are not containers:
-  // a container's own characters are the white space between its elements,
-  // and nothing below a leaf is ever converted. While such a node is open no
-  // other node collects, so its text stays one run at the end of the store.
-  node->collects = node->reachable && !IsContainer(node->element);
-  node->textOffset = tree->text.size();
-  if (parent) {
-    if (parent->lastChild)
-      parent->lastChild->next = node;
-    else
-      parent->firstChild = node;
-    parent->lastChild = node;
-  } else if (!tree->root) {
-    tree->root = node;
+  // Characters reach the reader only inside such a leaf: the white space
+  // between elements, most of a document's text events, never costs a call.
+  if (frame.role == Role::kLeaf && frame.element != Element::kTrue && frame.element != Element::kFalse) {
+    frame.collects = true;
+    text.count = 0;
+    XML_SetCharacterDataHandler(parser, CharacterDataHandler);
   }
-  tree->current = node;
-  ++tree->depth;
+  ++depth;
 }
 
-void XMLCALL PLXXMLEndElement(void* userData, const XML_Char* name) {
-  PLXXMLTree* tree = static_cast<PLXXMLTree*>(userData);
-  if (tree->status || !tree->current) return;
-  tree->current = tree->current->parent;
-  --tree->depth;
-}
-
-void XMLCALL PLXXMLCharacterData(void* userData, const XML_Char* text, int length) {
-  PLXXMLTree* tree = static_cast<PLXXMLTree*>(userData);
-  PLXXMLNode* node = tree->current;
-  if (tree->status || !node || !node->collects) return;
-  try {
-    tree->text.append(text, static_cast<size_t>(length));
-  } catch (const std::bad_alloc&) {
-    return Fail(tree, kNoMemoryErr);
+void Reader::EndElement() {
+  --depth;
+  const Frame& frame = frames[depth];
+  if (frame.collects) XML_SetCharacterDataHandler(parser, nullptr);
+  if (!building || depth == 0) return;
+  PLXObject* value = nullptr;
+  StatusCode err = kNoErr;
+  if (frame.role == Role::kLeaf) {
+    err = MakeLeaf(frame, &value);
+  } else if (frame.role == Role::kContainer) {
+    err = MakeContainer(frame, &value);
+  } else {
+    return;
   }
-  node->textLength += static_cast<size_t>(length);
+  if (err) return ConversionFailed(err);
+  Add(value, frame.element == Element::kKey);
+}
+
+StatusCode Reader::MakeLeaf(const Frame& frame, PLXObject** outValue) {
+  const char* characters = text.count ? text.items : "";
+  const int32_t length = static_cast<int32_t>(text.count);
+  switch (frame.element) {
+    case Element::kKey:
+      return MakeKey(characters, static_cast<uint32_t>(length), outValue);
+    case Element::kString:
+      return PLXStringCreate(0, characters, length, outValue);
+    case Element::kInteger:
+      return PLXNumberCreate(0, PLXParseInteger(characters, length, 10), outValue);
+    case Element::kData:
+      return PLXDataCreateFittedFromBase64(characters, length, outValue);
+    case Element::kDate: {
+      PLXDateFields fields;
+      if (PLXParseDateText(characters, length, &fields) != kNoErr) return kDateErr;
+      return PLXDateCreate(0, &fields, outValue);
+    }
+    case Element::kTrue:
+      *outValue = kPLXBooleanTrue;
+      return kNoErr;
+    default:
+      *outValue = kPLXBooleanFalse;
+      return kNoErr;
+  }
+}
+
+StatusCode Reader::MakeKey(const char* characters, uint32_t length, PLXObject** outKey) {
+  PLXObject*& slot = recentKeys[PLXHashFNV1(characters, length) % 64];
+  if (slot) {
+    const PLXString* known = static_cast<const PLXString*>(slot);
+    // Shared up to a point: a count that reached its ceiling would stick.
+    if (known->length == length && std::memcmp(known->text, characters, length) == 0 &&
+        known->retainCount < kPLXSaturatedRetainCount / 2) {
+      PLXRetain(slot);
+      *outKey = slot;
+      return kNoErr;
+    }
+  }
+  PLXObject* key = nullptr;
+  StatusCode err = PLXStringCreate(0, characters, static_cast<int32_t>(length), &key);
+  if (err) return err;
+  if (slot) PLXRelease(slot);
+  PLXRetain(key);
+  slot = key;
+  *outKey = key;
+  return kNoErr;
+}
+
+// The container's values are the top of the stack; it takes them at its
+// final size, so it never grows and holds no spare room.
+StatusCode Reader::MakeContainer(const Frame& frame, PLXObject** outValue) {
+  PLXObject** items = values.items + frame.firstValue;
+  const size_t count = values.count - frame.firstValue;
+  if (count > INT32_MAX) return kNoMemoryErr;
+  PLXObject* container = nullptr;
+  StatusCode err = kNoErr;
+  if (frame.element == Element::kArray) {
+    err = PLXArrayCreateWithValues(items, static_cast<int32_t>(count), &container);
+  } else {
+    // A key without its value.
+    if (frame.keyPending) return kMalformedErr;
+    err = PLXDictionaryCreateForEntries(static_cast<int32_t>(count / 2), &container);
+    for (size_t i = 0; !err && i < count; i += 2) err = PLXDictionarySetValue(container, items[i], items[i + 1]);
+  }
+  if (err) {
+    if (container) PLXRelease(container);
+    return err;
+  }
+  ReleaseValues(frame.firstValue);
+  *outValue = container;
+  return kNoErr;
+}
+
+void XMLCALL StartElementHandler(void* userData, const XML_Char* name, const XML_Char**) {
+  Reader* reader = static_cast<Reader*>(userData);
+  if (reader->status == kNoErr) reader->StartElement(name);
+}
+
+void XMLCALL EndElementHandler(void* userData, const XML_Char*) {
+  Reader* reader = static_cast<Reader*>(userData);
+  if (reader->status == kNoErr) reader->EndElement();
+}
+
+// Only the open leaf keeps characters: a container's own are the white space
+// between its elements, and an element below a leaf is never made.
+void XMLCALL CharacterDataHandler(void* userData, const XML_Char* characters, int length) {
+  Reader* reader = static_cast<Reader*>(userData);
+  if (reader->status || !reader->building || !reader->frames[reader->depth - 1].collects) return;
+  Buffer<char>& text = reader->text;
+  if (!text.Reserve(text.count + static_cast<size_t>(length))) return reader->Fail(kNoMemoryErr);
+  std::memcpy(text.items + text.count, characters, static_cast<size_t>(length));
+  text.count += static_cast<size_t>(length);
 }
 
 // An internal subset is where entities would be declared, and entity
 // expansion is how a small document grows without bound: refuse it whole.
-void XMLCALL PLXXMLStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
-                                int hasInternalSubset) {
-  PLXXMLTree* tree = static_cast<PLXXMLTree*>(userData);
-  if (hasInternalSubset) Fail(tree, kMalformedErr);
+void XMLCALL StartDoctypeHandler(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                                 int hasInternalSubset) {
+  if (hasInternalSubset) static_cast<Reader*>(userData)->Fail(kMalformedErr);
 }
 
-void XMLCALL PLXXMLEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                     const XML_Char*, const XML_Char*, const XML_Char*) {
-  Fail(static_cast<PLXXMLTree*>(userData), kMalformedErr);
+void XMLCALL EntityDeclarationHandler(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                      const XML_Char*, const XML_Char*, const XML_Char*) {
+  static_cast<Reader*>(userData)->Fail(kMalformedErr);
 }
 
 // With an external DTD named, expat lets references to undeclared entities
 // through as "skipped" and drops them from the text; that would lose
 // characters silently.
-void XMLCALL PLXXMLSkippedEntity(void* userData, const XML_Char*, int) {
-  Fail(static_cast<PLXXMLTree*>(userData), kMalformedErr);
-}
-
-struct Converter {
-  const std::string& text;
-
-  const char* TextOf(PLXXMLNode* node, uint32_t* outLength) const {
-    *outLength = static_cast<uint32_t>(node->textLength);
-    return text.data() + node->textOffset;
-  }
-
-  StatusCode Array(PLXXMLNode* node, PLXObject** outObject) const;
-  StatusCode Dictionary(PLXXMLNode* node, PLXObject** outObject) const;
-  StatusCode Node(PLXXMLNode* node, PLXObject** outObject) const;
-};
-
-StatusCode Converter::Array(PLXXMLNode* node, PLXObject** outObject) const {
-  PLXObject* array = nullptr;
-  StatusCode err = PLXArrayCreate(0, &kPLXStandardElementCallbacks, &array);
-  if (err) return err;
-  for (PLXXMLNode* child = node->firstChild; child && !err; child = child->next) {
-    PLXObject* element = nullptr;
-    err = Node(child, &element);
-    if (err) break;
-    err = PLXArrayAppendValue(array, element);
-    PLXRelease(element);
-  }
-  if (err) {
-    PLXRelease(array);
-    return err;
-  }
-  *outObject = array;
-  return kNoErr;
-}
-
-StatusCode Converter::Dictionary(PLXXMLNode* node, PLXObject** outObject) const {
-  PLXObject* dictionary = nullptr;
-  StatusCode err = PLXDictionaryCreate(0, 0, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, &dictionary);
-  if (err) return err;
-  for (PLXXMLNode* child = node->firstChild; child && !err; child = child->next->next) {
-    if (child->element != Element::kKey || !child->next) {
-      err = kMalformedErr;
-      break;
-    }
-    uint32_t length = 0;
-    const char* text = TextOf(child, &length);
-    PLXObject* key = nullptr;
-    err = PLXStringCreate(0, text, static_cast<int32_t>(length), &key);
-    if (err) break;
-    PLXObject* value = nullptr;
-    err = Node(child->next, &value);
-    if (!err) {
-      err = PLXDictionarySetValue(dictionary, key, value);
-      PLXRelease(value);
-    }
-    PLXRelease(key);
-  }
-  if (err) {
-    PLXRelease(dictionary);
-    return err;
-  }
-  *outObject = dictionary;
-  return kNoErr;
-}
-
-StatusCode Converter::Node(PLXXMLNode* node, PLXObject** outObject) const {
-  uint32_t length = 0;
-  switch (node->element) {
-    case Element::kArray:
-      return Array(node, outObject);
-    case Element::kDict:
-      return Dictionary(node, outObject);
-    case Element::kData: {
-      const char* text = TextOf(node, &length);
-      return PLXDataCreate(0, kPLXDataKindBase64, text, static_cast<int32_t>(length), outObject);
-    }
-    case Element::kDate: {
-      const char* text = TextOf(node, &length);
-      PLXDateFields fields;
-      if (PLXParseDateText(text, static_cast<int32_t>(length), &fields) != kNoErr) return kDateErr;
-      return PLXDateCreate(0, &fields, outObject);
-    }
-    case Element::kString: {
-      const char* text = TextOf(node, &length);
-      return PLXStringCreate(0, text, static_cast<int32_t>(length), outObject);
-    }
-    case Element::kInteger: {
-      const char* text = TextOf(node, &length);
-      return PLXNumberCreate(0, PLXParseInteger(text, static_cast<int32_t>(length), 10), outObject);
-    }
-    case Element::kTrue:
-      *outObject = kPLXBooleanTrue;
-      return kNoErr;
-    case Element::kFalse:
-      *outObject = kPLXBooleanFalse;
-      return kNoErr;
-    case Element::kReal:
-      return kUnsupportedErr;
-    default:
-      return kMalformedErr;
-  }
+void XMLCALL SkippedEntityHandler(void* userData, const XML_Char*, int) {
+  static_cast<Reader*>(userData)->Fail(kMalformedErr);
 }
 
 StatusCode ParseDocument(const void* bytes, size_t length, PLXObject** outObject) {
   if (length > static_cast<size_t>(INT_MAX)) return kSizeErr;
-  PLXXMLTree tree;
-  try {
-    // Character data never outgrows the document, so the store is sized once.
-    tree.text.reserve(length);
-  } catch (const std::bad_alloc&) {
-    return kNoMemoryErr;
-  }
-  tree.parser = XML_ParserCreate(nullptr);
-  if (!tree.parser) return kNoMemoryErr;
-  XML_SetUserData(tree.parser, &tree);
-  XML_SetElementHandler(tree.parser, PLXXMLStartElement, PLXXMLEndElement);
-  XML_SetCharacterDataHandler(tree.parser, PLXXMLCharacterData);
-  XML_SetStartDoctypeDeclHandler(tree.parser, PLXXMLStartDoctype);
-  XML_SetEntityDeclHandler(tree.parser, PLXXMLEntityDeclaration);
-  XML_SetSkippedEntityHandler(tree.parser, PLXXMLSkippedEntity);
+  Reader reader;
+  reader.parser = XML_ParserCreate(nullptr);
+  if (!reader.parser) return kNoMemoryErr;
+  XML_SetUserData(reader.parser, &reader);
+  XML_SetElementHandler(reader.parser, StartElementHandler, EndElementHandler);
+  XML_SetStartDoctypeDeclHandler(reader.parser, StartDoctypeHandler);
+  XML_SetEntityDeclHandler(reader.parser, EntityDeclarationHandler);
+  XML_SetSkippedEntityHandler(reader.parser, SkippedEntityHandler);
 
-  XML_Status parsed = XML_Parse(tree.parser, static_cast<const char*>(bytes), static_cast<int>(length), XML_TRUE);
-  StatusCode err = tree.status;
+  XML_Status parsed = XML_Parse(reader.parser, static_cast<const char*>(bytes), static_cast<int>(length), XML_TRUE);
+  XML_ParserFree(reader.parser);
+  // A document that does not parse, or whose root is wrong, fails as such
+  // before any value that could not be made.
+  StatusCode err = reader.status;
   if (!err && parsed != XML_STATUS_OK) err = kMalformedErr;
-  if (!err && !tree.root) err = kMalformedErr;
-  if (!err && tree.root->element != Element::kPlist) err = kNoPlistRootErr;
-  if (!err && (!tree.root->firstChild || tree.root->firstChild->next)) err = kMalformedErr;
-  PLXObject* object = nullptr;
-  if (!err) err = Converter{tree.text}.Node(tree.root->firstChild, &object);
-
-  XML_ParserFree(tree.parser);
+  if (!err && !reader.sawRoot) err = kMalformedErr;
+  if (!err && !reader.rootIsPlist) err = kNoPlistRootErr;
+  if (!err && reader.rootChildren != 1) err = kMalformedErr;
+  if (!err) err = reader.conversion;
   if (err) return err;
-  *outObject = object;
+  *outObject = reader.values.items[0];
+  reader.values.count = 0;
   return kNoErr;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "basestation/net/Sockets.h"
 
@@ -126,6 +127,119 @@ StatusCode OpenTcpConnection(const char* hostList, const char* service, SocketOb
   return kNoErr;
 }
 
+namespace {
+
+// A wait for one more piece follows the layer's rules (0 without limit,
+// negative 1 ms); kSocketNoTimeout, which means plain blocking calls, waits
+// without limit too on a socket that is already non-blocking.
+int32_t PieceWait(int32_t timeoutMs) { return timeoutMs == kSocketNoTimeout ? 0 : timeoutMs; }
+
+// One recv on a non-blocking socket. It is tried first and waited for only
+// when nothing has arrived: under Wine every socket call is a round trip to
+// the server, and a select before each piece doubled them. outCount is 0
+// when the peer has closed.
+StatusCode ReceiveSome(OsSocket s, char* into, size_t room, int32_t timeoutMs, size_t* outCount) {
+  for (;;) {
+    int n = recv(s, into, PieceSize(room), 0);
+    if (n >= 0) {
+      *outCount = static_cast<size_t>(n);
+      return kNoErr;
+    }
+    if (!OsWouldBlock(OsLastSocketError())) return n;
+    StatusCode err = WaitForSocket(s, false, PieceWait(timeoutMs));
+    if (err != kNoErr) return err;
+  }
+}
+
+// Sends every byte on a non-blocking socket, waiting for room only when the
+// connection has none.
+StatusCode SendAll(OsSocket s, size_t length, const void* bytes, int32_t timeoutMs, size_t* outSent) {
+  size_t sent = 0;
+  StatusCode err = kNoErr;
+  while (sent < length) {
+    int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
+    if (n < 0) {
+      if (!OsWouldBlock(OsLastSocketError())) {
+        err = n;
+        break;
+      }
+      err = WaitForSocket(s, true, PieceWait(timeoutMs));
+      if (err != kNoErr) break;
+      continue;
+    }
+    if (n == 0) {
+      err = kSocketNothingSentErr;
+      break;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  *outSent = sent;
+  return err;
+}
+
+// A connection object switches its handle to non-blocking once, at its
+// first read or write, and leaves it so until it is closed.
+StatusCode MakeNonBlocking(SocketObject* object) {
+  if (object->nonBlocking) return kNoErr;
+  OsSocket s = OsFromHandle(object->handle);
+  if (!OsSelectable(s)) return kGenericErr;
+  if (OsSetNonBlocking(s, true) != 0) return LastErrorOrGeneric();
+  object->nonBlocking = 1;
+  return kNoErr;
+}
+
+// Bytes taken from a connection ahead of its reader wait here for the next
+// read. A reply comes as many small pieces (a header, then a 12-byte header
+// and a value for every property); one recv for each would cost a round trip
+// each under Wine. The bytes stay as they came off the wire: the caller
+// decrypts exactly the pieces it asks for, so reading ahead never changes
+// where the cipher's stream is cut.
+const size_t kReadAheadSize = 16 * 1024;
+
+size_t TakeReadAhead(SocketObject* object, char* into, size_t room) {
+  size_t n = object->readAheadEnd - object->readAheadStart;
+  if (n > room) n = room;
+  if (n != 0) {
+    std::memcpy(into, object->readAhead + object->readAheadStart, n);
+    object->readAheadStart += static_cast<uint32_t>(n);
+  }
+  return n;
+}
+
+StatusCode ReceiveBuffered(SocketObject* object, size_t minimum, size_t maximum, char* buffer, size_t* outCount,
+                           int32_t timeoutMs) {
+  size_t got = TakeReadAhead(object, buffer, maximum);
+  StatusCode err = kNoErr;
+  // At least one piece even for a minimum of 0; never more than the caller's room.
+  if (maximum > 0 && (got == 0 || got < minimum)) err = MakeNonBlocking(object);
+  OsSocket s = OsFromHandle(object->handle);
+  while (err == kNoErr && maximum > 0 && (got == 0 || got < minimum)) {
+    size_t want = maximum - got;
+    if (object->readAhead == nullptr && want < kReadAheadSize)
+      object->readAhead = static_cast<char*>(std::malloc(kReadAheadSize));
+    size_t n = 0;
+    if (want >= kReadAheadSize || object->readAhead == nullptr) {
+      // A big piece goes straight into the caller's buffer, and nothing
+      // past it is taken.
+      err = ReceiveSome(s, buffer + got, want, timeoutMs, &n);
+      got += n;
+    } else {
+      err = ReceiveSome(s, object->readAhead, kReadAheadSize, timeoutMs, &n);
+      object->readAheadStart = 0;
+      object->readAheadEnd = static_cast<uint32_t>(n);
+      got += TakeReadAhead(object, buffer + got, want);
+    }
+    if (err == kNoErr && n == 0) {
+      if (got < minimum) err = kSocketClosedErr;
+      break;
+    }
+  }
+  if (outCount != nullptr) *outCount = got;
+  return err;
+}
+
+}  // namespace
+
 StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum, void* buffer,
                              size_t* outCount, int32_t timeoutMs) {
   OsSocket s = OsFromHandle(handle);
@@ -139,20 +253,20 @@ StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum
   if (maximum > 0) {
     // At least one piece even for a minimum of 0; never more than the caller's room.
     do {
+      size_t n = 0;
       if (useSelect) {
-        err = WaitForSocket(s, false, timeoutMs);
-        if (err != kNoErr) break;
+        err = ReceiveSome(s, static_cast<char*>(buffer) + got, maximum - got, timeoutMs, &n);
+      } else {
+        int r = recv(s, static_cast<char*>(buffer) + got, PieceSize(maximum - got), 0);
+        if (r < 0) err = r;
+        n = r > 0 ? static_cast<size_t>(r) : 0;
       }
-      int n = recv(s, static_cast<char*>(buffer) + got, PieceSize(maximum - got), 0);
-      if (n < 0) {
-        err = n;
-        break;
-      }
+      if (err != kNoErr) break;
       if (n == 0) {
         if (got < minimum) err = kSocketClosedErr;
         break;
       }
-      got += static_cast<size_t>(n);
+      got += n;
     } while (got < minimum);
   }
   if (useSelect) OsSetNonBlocking(s, false);
@@ -165,30 +279,25 @@ StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* byt
   OsSocket s = OsFromHandle(handle);
   size_t sent = 0;
   StatusCode err = kNoErr;
-  const bool useSelect = timeoutMs != kSocketNoTimeout;
-  if (useSelect) {
+  if (timeoutMs == kSocketNoTimeout) {
+    while (sent < length) {
+      int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
+      if (n < 0) {
+        err = n;
+        break;
+      }
+      if (n == 0) {
+        err = kSocketNothingSentErr;
+        break;
+      }
+      sent += static_cast<size_t>(n);
+    }
+  } else {
     if (!OsSelectable(s)) return kGenericErr;
     if (OsSetNonBlocking(s, true) != 0) return LastErrorOrGeneric();
+    err = SendAll(s, length, bytes, timeoutMs, &sent);
+    OsSetNonBlocking(s, false);
   }
-  while (sent < length) {
-    if (useSelect) {
-      err = WaitForSocket(s, true, timeoutMs);
-      if (err != kNoErr) break;
-    }
-    int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
-    if (n < 0) {
-      // Ready, yet no room after all: wait again, each wait bounded alike.
-      if (useSelect && OsWouldBlock(OsLastSocketError())) continue;
-      err = n;
-      break;
-    }
-    if (n == 0) {
-      err = kSocketNothingSentErr;
-      break;
-    }
-    sent += static_cast<size_t>(n);
-  }
-  if (useSelect) OsSetNonBlocking(s, false);
   if (outCount != nullptr) *outCount = sent;
   return err;
 }
@@ -199,7 +308,10 @@ StatusCode SocketReadExact(SocketObject* object, size_t minimum, size_t maximum,
   if (object == nullptr || object->handle == kInvalidSocketHandle ||
       (buffer == nullptr && maximum != 0) || maximum < minimum)
     return kSocketBadArgErr;
-  return SocketRecvTimeout(object->handle, minimum, maximum, buffer, outCount, timeoutMs);
+  // A datagram is a message of its own: nothing may be read ahead of it.
+  if (object->socketType != kSocketTypeStream)
+    return SocketRecvTimeout(object->handle, minimum, maximum, buffer, outCount, timeoutMs);
+  return ReceiveBuffered(object, minimum, maximum, static_cast<char*>(buffer), outCount, timeoutMs);
 }
 
 StatusCode SocketWriteAll(SocketObject* object, size_t length, const void* bytes, size_t* outCount,
@@ -207,7 +319,13 @@ StatusCode SocketWriteAll(SocketObject* object, size_t length, const void* bytes
   if (options != 0) return kSocketBadOptionErr;
   if (object == nullptr || object->handle == kInvalidSocketHandle || (bytes == nullptr && length != 0))
     return kSocketBadArgErr;
-  return SocketSendTimeout(object->handle, length, bytes, outCount, timeoutMs);
+  if (object->socketType != kSocketTypeStream)
+    return SocketSendTimeout(object->handle, length, bytes, outCount, timeoutMs);
+  size_t sent = 0;
+  StatusCode err = MakeNonBlocking(object);
+  if (err == kNoErr) err = SendAll(OsFromHandle(object->handle), length, bytes, timeoutMs, &sent);
+  if (outCount != nullptr) *outCount = sent;
+  return err;
 }
 
 StatusCode SocketClose(SocketObject* object, uint32_t options) {
@@ -219,14 +337,16 @@ StatusCode SocketClose(SocketObject* object, uint32_t options) {
       // Half-close and drain a little, so that the peer sees an orderly end
       // rather than a reset for data it sent last. A socket that never
       // connected has nothing to drain and would only wait out the time-out.
-      if (shutdown(s, kOsShutdownSend) == 0) {
+      if (shutdown(s, kOsShutdownSend) == 0 && MakeNonBlocking(object) == kNoErr) {
         char drain[32];
-        SocketRecvTimeout(object->handle, 0, sizeof drain, drain, nullptr, 3000);
+        size_t count = 0;
+        ReceiveSome(s, drain, sizeof drain, 3000, &count);
       }
     }
     OsCloseSocket(s);
     object->handle = kInvalidSocketHandle;
   }
+  std::free(object->readAhead);
   std::free(object);
   return kNoErr;
 }

@@ -65,6 +65,9 @@ struct SocketObject {
   SocketHandle handle;      // kInvalidSocketHandle when none
   uint32_t reserved;
   uint32_t shutDown;        // set by SocketShutdown: closing has nothing to drain
+  uint32_t nonBlocking;     // a connection's handle stays non-blocking from its first read or write
+  char* readAhead;          // bytes received ahead of the reader, kept for its next read
+  uint32_t readAheadStart, readAheadEnd;
 };
 
 // Once per process; later calls return at once. 0 or a Winsock error.
@@ -89,6 +92,8 @@ StatusCode SocketConnectTimeout(SocketHandle handle, const sockaddr* address, in
 
 // Reads between minimum and maximum bytes (at least one piece even for a
 // minimum of 0). outCount, when given, gets the bytes read on every path.
+// A stream object may take more from the connection than the caller asks
+// for; it keeps those bytes, in order, for its next read.
 StatusCode SocketReadExact(SocketObject* object, size_t minimum, size_t maximum, void* buffer,
                            size_t* outCount, uint32_t options, int32_t timeoutMs);
 StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum, void* buffer,

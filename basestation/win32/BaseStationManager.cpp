@@ -11,6 +11,9 @@ namespace {
 OperationHost* gOperationHost = nullptr;
 
 const DWORD kFirstWaitMs = 2000;
+// Bounds each wait for the station to take more of the image in, and for the
+// replies to the restart; the upload's own reply is awaited for as long as a
+// station may take to write its flash (kConfigFlashWriteTimeout).
 const int32_t kUploadTimeoutMs = 30000;
 
 unsigned __stdcall OperationThreadProc(void* parameter) {

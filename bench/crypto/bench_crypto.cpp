@@ -1,8 +1,10 @@
 // Throughput of our AES-128 counter mode, SHA-1 and MD5 beside OpenSSL's on
 // the same buffers in the same run, printed as ratios (ours / OpenSSL).
 //
-// OpenSSL picks AES-NI when the processor has it; our table code is measured
-// against its software path. Run with the instructions masked, e.g.
+// Our counter mode is measured twice: on the processor's AES instructions
+// (where it has them) and forced onto the tables. OpenSSL picks AES-NI when
+// the processor has it; to measure our table code against OpenSSL's software
+// path, run with the instructions masked for OpenSSL, e.g.
 //   OPENSSL_ia32cap=~0x200000200000000 build/host/bench/crypto/bench_crypto
 // (AES-NI and carry-less multiply off). Adding 0x20000000000 to the mask also turns off
 // SSSE3 and with it OpenSSL's vector-permute and bit-sliced AES, leaving its
@@ -78,7 +80,7 @@ bool BenchCounterMode(size_t size, uint8_t fill) {
     int out = 0;
     EVP_EncryptUpdate(evp, theirs.data(), &out, input.data(), int(size));
   });
-  Report("AES-128-CTR", size, oursRate, theirRate);
+  Report(AESUsesInstructions() ? "AES-128-CTR, instructions" : "AES-128-CTR, tables", size, oursRate, theirRate);
   EVP_CIPHER_CTX_free(evp);
   AESContextClear(&context);
   return true;
@@ -114,7 +116,13 @@ int main() {
 
   bool ok = true;
   // Large buffers for throughput, and the protocol's typical piece sizes.
-  for (size_t size : {size_t(65536), size_t(1024), size_t(128)}) ok = BenchCounterMode(size, 0x5A) && ok;
+  printf("AES instructions: %s\n", AESInstructionsAvailable() ? "present" : "absent");
+  for (bool tables : {false, true}) {
+    if (!tables && !AESInstructionsAvailable()) continue;
+    AESForceTables(tables);
+    for (size_t size : {size_t(65536), size_t(1024), size_t(128)}) ok = BenchCounterMode(size, 0x5A) && ok;
+  }
+  AESForceTables(false);
   for (size_t size : {size_t(65536), size_t(1024)}) {
     ok = BenchDigest("SHA-1", EVP_sha1(), 20, size,
                      [](const uint8_t* p, size_t n, uint8_t* out) { SHA1Digest(p, n, out); }) && ok;

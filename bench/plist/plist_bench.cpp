@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListFormat.h"
 #include "basestation/core/PropertyListXML.h"
 
 #include "bench/BenchSupport.h"
+#include "tests/basestation/plist/CollidingKeys.h"
 
 namespace {
 
@@ -160,8 +162,7 @@ void Bench(const char* label, size_t targetBytes, const std::string& dir) {
 }
 
 // Documents shaped to make a reader work hard for their size: one very long
-// array, and a dictionary whose keys all share one bucket of the reader's
-// dictionaries (FNV-1 of the text, modulo 101).
+// array, and a dictionary whose keys all share the whole of their FNV-1 hash.
 std::string LongArrayDocument() {
   std::string body = "<array>";
   for (int i = 0; i < 160000; ++i) body += "<true/>";
@@ -170,14 +171,9 @@ std::string LongArrayDocument() {
 
 std::string CollidingKeysDocument() {
   std::string body = "<dict>";
-  int made = 0;
-  for (uint32_t i = 0; made < 40000; ++i) {
-    std::string key = "k" + std::to_string(i);
-    uint32_t hash = 0x811C9DC5u;
-    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
-    if (hash % 101 != 0) continue;
-    body += "<key>" + key + "</key><integer>" + std::to_string(made++) + "</integer>";
-  }
+  const std::vector<std::string> keys = KeysSharingTheWholeHash(40000);
+  for (size_t i = 0; i < keys.size(); ++i)
+    body += "<key>" + keys[i] + "</key><integer>" + std::to_string(i) + "</integer>";
   return body + "</dict>\n";
 }
 

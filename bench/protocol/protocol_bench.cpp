@@ -285,10 +285,12 @@ int main(int argc, char** argv) {
   Control("reset");
 
   // The client's own work on the image, each piece alone.
+  // The check and the body checksum come out of one pass over the image.
   double check = TimeWork([&] {
-    Check(CheckFirmwareImage(image.data(), image.size(), nullptr, nullptr, nullptr, nullptr, nullptr), "check");
+    std::vector<uint8_t> padded;
+    FirmwareUploadBody body;
+    Check(PrepareFirmwareUpload(image.data(), image.size(), padded, &body), "check");
   });
-  double checksum = TimeWork([&] { Adler32Blocked(1, kAdler32DefaultBlock, image.data(), image.size()); });
   std::vector<uint8_t> key(16, 0x5c), counter(16, 0), encrypted(image.size());
   double encrypt = TimeWork([&] {
     AESContext context;
@@ -314,10 +316,10 @@ int main(int argc, char** argv) {
   if (kCpuMeaningful)
     printf("%-26s client CPU per upload %.2f ms (%.3f of its wall time)\n", "", uploads[0].CpuPerRound() * 1e3,
            uploads[0].CpuPerRound() / up);
-  printf("%-26s client work alone: image check %.2f ms, header checksum %.2f ms, encryption %.2f ms (%.1f MB/s)\n",
-         "", check * 1e3, checksum * 1e3, encrypt * 1e3, mb / encrypt);
+  printf("%-26s client work alone: image check with body checksum %.2f ms, encryption %.2f ms (%.1f MB/s, %s)\n",
+         "", check * 1e3, encrypt * 1e3, mb / encrypt, AESUsesInstructions() ? "AES instructions" : "tables");
   double ratio = plain / up;
-  printf("ratio upload / plain throughput %.3f  (goal >= 0.5: %s); connected before %.3f\n", ratio,
-         ratio >= 0.5 ? "met" : "NOT met", plain / upNoDelay);
+  printf("ratio upload / plain throughput %.3f  (goal >= 0.6: %s); connected before %.3f\n", ratio,
+         ratio >= 0.6 ? "met" : "NOT met", plain / upNoDelay);
   return 0;
 }

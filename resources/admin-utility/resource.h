@@ -6,7 +6,6 @@
 #define IDI_MAINFRAME                   128
 #define IDR_CHOOSER_MENU                136
 #define IDR_CHOOSER_ACCEL               146
-#define IDI_NOTE                        154   // the icon of ErrorDialog::Ask
 
 // Dialog templates (RT_DIALOG)
 #define IDD_CHOOSER                     143
@@ -119,7 +118,6 @@
 #define IDS_ASK_QUIT_OPEN_WINDOWS       168
 #define IDS_DISCARD_CHANGES             169
 #define IDS_PROGRESS_UPDATING_MULTIPLE  171
-#define IDS_HELP_NOT_FOUND              176
 #define IDS_FIRMWARE_TYPE_DRAVONE       195
 #define IDS_UPDATE_FIRMWARE_TITLE       203
 #define IDS_UPDATE_FIRMWARE_MESSAGE     204
@@ -138,32 +136,11 @@
 #define IDS_MULTI_REPORT_LINE_SKIPPED   403
 #define IDS_MULTI_REPORT_FAILED         404
 
-// Failures told by what happened and what to do (ErrorDialog::ShowError
-// chooses them by status), 9200-9229
+// The general texts of failures in contexts that change what a status
+// means (ErrorDialog::ShowError); the texts chosen by status are shared
+// with the Setup Assistant (../shared/FailureTexts.h), 9200-9229
 #define IDS_UPLOAD_FAILED               9200
-#define IDS_FAILURE_NOT_SOFTWARE        9201
-#define IDS_FAILURE_WRONG_MODEL         9202
-#define IDS_FAILURE_MODEL_NOT_SUPPORTED 9203
-#define IDS_FAILURE_DEFAULT_PASSWORD    9204
 #define IDS_RESET_ACCESS_FAILED         9205
-#define IDS_FAILURE_NO_ANSWER           9206
-#define IDS_FAILURE_CONNECTION_LOST     9207
-#define IDS_FAILURE_ACCESS_DENIED       9208
-#define IDS_FAILURE_BUSY                9209
-#define IDS_FAILURE_ENCRYPTION_REFUSED  9210
-#define IDS_FAILURE_FILE_UNREADABLE     9211
-// The same failures in a few words, for the lines of a report, 9230-9249
-#define IDS_REASON_FAILED               9230
-#define IDS_REASON_PASSWORD             9231
-#define IDS_REASON_NO_ANSWER            9232
-#define IDS_REASON_CONNECTION_LOST      9233
-#define IDS_REASON_WRONG_MODEL          9234
-#define IDS_REASON_NOT_SUPPORTED        9235
-#define IDS_REASON_NOT_SOFTWARE         9236
-#define IDS_REASON_NO_MEMORY            9237
-#define IDS_REASON_BUSY                 9238
-#define IDS_REASON_ACCESS_DENIED        9239
-#define IDS_REASON_DEFAULT_PASSWORD     9240
 // The several-station report, 9250-9259
 #define IDS_MULTI_REPORT_ALL_DONE       9250
 #define IDS_MULTI_REPORT_MORE           9251
@@ -173,10 +150,8 @@
 #define IDS_ASK_UPLOAD_NAMED            9261
 #define IDS_ASK_RESET_UPLOAD_NAMED      9262
 
-// our own additions (9100-9199): firmware files that must not go out, and
-// a station cut short by a cancel
-#define IDS_FIRMWARE_WRONG_MODEL        9100
-#define IDS_FIRMWARE_FILE_TOO_LARGE     9101
+// our own additions (9100-9199): a station cut short by a cancel (the
+// texts of firmware files that must not go out are shared, below)
 #define IDS_MULTI_REPORT_LINE_CANCELLED 9102
 #define IDS_NO_BUILT_IN_SOFTWARE        9800
 #define IDS_NO_BUILT_IN_SOFTWARE_OLDER  9801
@@ -408,3 +383,30 @@
 // The security, reset-options and SNMP-entry dialogs, the base-station
 // options dialog and the SNMP and event-log pages.
 #include "OptionsDialogs.h"
+
+// Checks that say what is wrong before anything is written, messages by
+// kind, words for what a station does not report (9600-9699; controls
+// 1800-1849).
+#define IDS_MULTI_REPORT_IDENTITY_KEPT  9600
+#define IDS_TITLE_STATION_PASSWORD      9601
+#define IDS_TITLE_MODEM_PASSWORD        9602
+#define IDS_TITLE_PPPOE_PASSWORD        9603
+#define IDS_TITLE_SPEAKER_PASSWORD      9604
+#define IDS_ADDRESS_INVALID             9605
+#define IDS_ADDRESS_NOT_FOUND           9606
+#define IDS_PASSWORD_MISSING            9607
+#define IDS_PM_PUBLIC_PORT_INVALID      9608
+#define IDS_PM_HOST_INVALID             9609
+#define IDS_PM_PRIVATE_PORT_INVALID     9610
+#define IDS_RANGE_BEGIN_OUTSIDE         9611
+#define IDS_RANGE_END_OUTSIDE           9612
+#define IDS_RANGE_REVERSED              9613
+#define IDS_RANGE_INCLUDES_STATION      9614
+#define IDS_PASSWORD_PROMPT_NAMED       9615
+#define IDS_PASSWORD_PROMPT_ADDRESS     9616
+#define IDS_PASSWORD_PROMPT_SEVERAL     9617
+#define IDS_BUTTON_YES                  9618
+#define IDS_BUTTON_NO                   9619
+#define IDC_PASSWORD_PROMPT             1800
+// Failure texts both programs show, chosen by status.
+#include "../shared/FailureTexts.h"

@@ -490,3 +490,15 @@
 #define IDS_SECURITY_WPA2               2109
 #define IDS_UPDATE_BUTTON               6850
 #define IDS_SECURITY_NOT_SUPPORTED      6851
+
+// Why Next refuses a password (9700-9799).
+#define IDS_WEP_PASSWORD_LENGTH         9700
+#define IDS_PPPOE_PASSWORDS_DIFFER      9701
+#define IDS_DHCP_NOT_USED_TEXT          9702
+// The DHCP page's rows of addresses provided automatically.
+#define IDC_DHCP_ADDRESS_LABEL          1850
+#define IDC_DHCP_MASK_LABEL             1851
+#define IDC_DHCP_ROUTER_LABEL           1852
+
+// Failure texts both programs show, chosen by status.
+#include "../shared/FailureTexts.h"

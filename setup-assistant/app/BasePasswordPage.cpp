@@ -49,7 +49,8 @@ void CBasePasswordPage::UpdateNext() {
   if (m_hWnd == nullptr) return;
   m_password = GetDlgItemText(IDC_BPW_PASSWORD);
   m_verify = GetDlgItemText(IDC_BPW_VERIFY);
-  EnableWizardNext(this, !m_password.empty() && m_password == m_verify);
+  // A verify field that differs is told on Next, not by a grey button.
+  EnableWizardNext(this, !m_password.empty());
 }
 
 BOOL CBasePasswordPage::UpdatePageFromBaseStation() {
@@ -74,7 +75,12 @@ BOOL CBasePasswordPage::UpdatePageFromBaseStation() {
 BOOL CBasePasswordPage::UpdateBaseStationFromPage() {
   UpdateNext();
   m_remember = IsDlgButtonChecked(m_hWnd, IDC_BPW_REMEMBER) == BST_CHECKED ? 1 : 0;
-  if (m_password.empty() || m_password != m_verify || m_pBase == nullptr) return FALSE;
+  if (m_password.empty() || m_pBase == nullptr) return FALSE;
+  if (m_password != m_verify) {
+    WarnAboutField(GetDlgItem(IDC_BPW_VERIFY),
+                   fw::FormatResString(IDS_STATION_PASSWORDS_DIFFER, ModelNameOf(m_pBase).c_str()));
+    return FALSE;
+  }
   if (fw::ToU16(m_password) == kDefaultStationPassword) {
     ShowPageError(IDS_DEFAULT_PASSWORD_REFUSED);
     return FALSE;
@@ -105,7 +111,7 @@ BOOL CJoinNetworkPasswordPage::OnInitDialog() {
 void CJoinNetworkPasswordPage::UpdateNext() {
   if (m_hWnd == nullptr) return;
   m_password = GetDlgItemText(IDC_JP_PASSWORD);
-  EnableWizardNext(this, IsJoinPasswordUsable(m_securityLevel, fw::ToU16(m_password)));
+  EnableWizardNext(this, !m_password.empty());
 }
 
 BOOL CJoinNetworkPasswordPage::UpdatePageFromBaseStation() {
@@ -123,7 +129,11 @@ BOOL CJoinNetworkPasswordPage::UpdatePageFromBaseStation() {
 
 BOOL CJoinNetworkPasswordPage::UpdateBaseStationFromPage() {
   UpdateNext();
-  if (m_pBase == nullptr || !IsJoinPasswordUsable(m_securityLevel, fw::ToU16(m_password))) return FALSE;
+  if (m_pBase == nullptr || m_password.empty()) return FALSE;
+  if (!IsJoinPasswordUsable(m_securityLevel, fw::ToU16(m_password))) {
+    WarnAboutField(GetDlgItem(IDC_JP_PASSWORD), fw::LoadResString(IDS_WPA_PASSWORD_LENGTH));
+    return FALSE;
+  }
   if (!CheckEditFits(m_passwordEdit)) return FALSE;
   m_pBase->m_networkKey = fw::ToU16(m_password);
   return TRUE;

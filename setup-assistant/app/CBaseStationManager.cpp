@@ -12,6 +12,7 @@
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigPage.h"
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/PageText.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardLog.h"
 #include "setup-assistant/app/WizardMessages.h"
@@ -50,8 +51,6 @@ HWND MainWindow() {
 // difference, so that the wrap after 49 days does not matter.
 bool AtOrAfter(uint32_t tick, uint32_t since) { return static_cast<int32_t>(tick - since) >= 0; }
 
-// The text of a status as the user sees it.
-std::wstring StatusText(int32_t status) { return fw::LoadResString(GetProtocolErrorStringId(status)); }
 
 class WaitCursor {
  public:
@@ -559,7 +558,7 @@ int32_t CBaseStationManager::StartBlinking(CBaseStation* station) {
     if (stopped != 0) WizardLog(L"CBaseStationManager::StartBlinking: the blinking could not be stopped (%ld)", long(stopped));
   } else if (status != kCanceledErr) {
     const std::wstring text =
-        fw::FormatString(fw::LoadResString(IDS_IDENTIFY_FAILED).c_str(), StatusText(status).c_str(), int(status));
+        fw::FormatString(fw::LoadResString(IDS_IDENTIFY_FAILED).c_str(), FailureCauseText(status).c_str(), int(status));
     WizardMessageBoxText(text, MB_OK | MB_ICONSTOP);
   }
   return status;
@@ -573,7 +572,8 @@ int32_t CBaseStationManager::UploadDefaultFirmware(CBaseStation* station) {
     WizardMessageBox(IDS_FIRMWARE_UPDATED, MB_OK | MB_ICONINFORMATION);
   } else if (status != kCanceledErr) {
     const std::wstring text =
-        fw::FormatString(fw::LoadResString(IDS_FIRMWARE_UPDATE_FAILED).c_str(), StatusText(status).c_str());
+        fw::FormatString(fw::LoadResString(IDS_FIRMWARE_UPDATE_FAILED).c_str(), FailureCauseText(status).c_str(),
+                         int(status));
     WizardMessageBoxText(text, MB_OK | MB_ICONSTOP);
   }
   return status;

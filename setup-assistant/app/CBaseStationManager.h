@@ -96,8 +96,9 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) override {
     return m_join.GetNetworkSecurityLevel(station, level);
   }
-  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) override {
-    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed);
+  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed,
+                                            std::u16string* savedKey) override {
+    return m_join.GetNetworkSecurityLevel(station, level, savedProfileUsed, savedKey);
   }
   uint32_t GetWirelessLayoutKind() override { return m_wireless.GetLayoutKind(); }
   bool IsWPA2Supported() override { return m_wireless.IsWPA2Supported() != FALSE; }

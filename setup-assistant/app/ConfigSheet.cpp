@@ -15,6 +15,7 @@
 #include "setup-assistant/app/PageFactory.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardLog.h"
+#include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/LogRedaction.h"
 #include "setup-assistant/lib/UiNodes.h"
 #include "framework/Dpi.h"
@@ -231,6 +232,8 @@ void CConfigSheet::LogLine(const std::wstring& line) {
   // short one; a secret cut in half is masked to the cut.
   std::wstring text = logredact::RedactSecrets(CutLine(line));
   text = CutLine(text);
+  // Many lines carry a line break of their own: one line end each.
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   text += L"\r\n";
   m_debugWindow.WriteLog(text);
 }
@@ -562,13 +565,18 @@ LRESULT CConfigSheet::OnControlColor(UINT message, HDC dc, HWND control) {
 
 LRESULT CConfigSheet::OnHelp() {
   const std::wstring path = GetHelpFilePath();
-  if (path.empty()) return TRUE;  // no help file installed: nothing to open
   CConfigPage* page = GetActiveConfigPage();
   HWND shown = nullptr;
-  if (page != nullptr && page->GetHelpContextId() != 0)
-    shown = HtmlHelpW(m_hWnd, path.c_str(), HH_HELP_CONTEXT, page->GetHelpContextId());
-  if (shown == nullptr)
-    HtmlHelpW(page != nullptr ? page->m_hWnd : m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+  if (!path.empty()) {
+    if (page != nullptr && page->GetHelpContextId() != 0)
+      shown = HtmlHelpW(m_hWnd, path.c_str(), HH_HELP_CONTEXT, page->GetHelpContextId());
+    if (shown == nullptr)
+      shown = HtmlHelpW(page != nullptr ? page->m_hWnd : m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+  }
+  // No help file installed, or one that does not open: a Help button that
+  // does nothing would leave the user wondering, so they are told, in the
+  // words the Admin Utility uses.
+  if (shown == nullptr) WizardMessageBox(IDS_HELP_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
   return TRUE;
 }
 

@@ -46,7 +46,7 @@ class SheetStepHost : public IStepHost {
     return true;
   }
   bool AskTryPasswordAgain() override {
-    return RunConfirmDialog(m_sheet.m_hWnd, fw::LoadResString(IDS_PASSWORD_INCORRECT)) == IDOK;
+    return WizardMessageBox(IDS_PASSWORD_INCORRECT, MB_YESNO | MB_ICONQUESTION) == IDYES;
   }
   bool AskInstallFirmware(const CBaseStation& station) override {
     const std::wstring model =

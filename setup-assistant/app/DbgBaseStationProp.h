@@ -14,6 +14,9 @@ class CDbgBaseStationProp : public CDialog {
   CDbgBaseStationProp(CBaseStation* station, CWnd* parent);
 
   BOOL OnInitDialog() override;
+  // No button is drawn as default: Enter in a field neither closes the
+  // dialog nor drops what was typed.
+  void OnOK() override {}
   // Station to controls, and back.
   void ShowStation();
   void StoreStation();

@@ -106,8 +106,14 @@ BOOL CInternetTcpIpPage::UpdateBaseStationFromPage() {
 
 CDhcpSettingsPage::CDhcpSettingsPage()
     : CConfigPage(IDD_DHCP_SETTINGS, uinode::DHCPSettings, IDS_STEP_NETWORK_SETUP, 0), m_usesDhcp(TRUE) {
-  BindCommand(IDC_DHCP_USE, [this] { m_usesDhcp = TRUE; });
-  BindCommand(IDC_DHCP_DONT_USE, [this] { m_usesDhcp = FALSE; });
+  BindCommand(IDC_DHCP_USE, [this] {
+    m_usesDhcp = TRUE;
+    ShowChoice();
+  });
+  BindCommand(IDC_DHCP_DONT_USE, [this] {
+    m_usesDhcp = FALSE;
+    ShowChoice();
+  });
 }
 
 BOOL CDhcpSettingsPage::OnInitDialog() {
@@ -142,16 +148,25 @@ BOOL CDhcpSettingsPage::OnSetActive() {
 BOOL CDhcpSettingsPage::UpdatePageFromBaseStation() {
   if (m_pBase == nullptr) return TRUE;
   const CBaseStation& s = *m_pBase;
-  const std::wstring model = ChooseModel(*this, s);
-  SetDlgItemText(IDC_DHCP_SETTINGS_TEXT, fw::FormatResString(IDS_DHCP_SETTINGS_TEXT, model.c_str()));
+  m_model = ChooseModel(*this, s);
   m_usesDhcp = s.m_useDhcp ? TRUE : FALSE;
   m_use.SetCheck(m_usesDhcp ? BST_CHECKED : BST_UNCHECKED);
   m_dontUse.SetCheck(m_usesDhcp ? BST_UNCHECKED : BST_CHECKED);
+  ShowChoice();
   SetAddressField(m_hWnd, IDC_DHCP_DNS1, s.m_dnsServer1);
   SetAddressField(m_hWnd, IDC_DHCP_DNS2, s.m_dnsServer2);
   SetDlgItemText(IDC_DHCP_DOMAIN, fw::ToWide(s.m_domainName));
   SetDlgItemText(IDC_DHCP_CLIENT_ID, fw::ToWide(s.m_dhcpClientId));
   return TRUE;
+}
+
+void CDhcpSettingsPage::ShowChoice() {
+  SetDlgItemText(IDC_DHCP_SETTINGS_TEXT,
+                 fw::FormatResString(m_usesDhcp ? IDS_DHCP_SETTINGS_TEXT : IDS_DHCP_NOT_USED_TEXT, m_model.c_str()));
+  const std::initializer_list<UINT> rows = {IDC_DHCP_ADDRESS_LABEL, IDC_DHCP_AUTO_ADDRESS, IDC_DHCP_MASK_LABEL,
+                                            IDC_DHCP_AUTO_MASK,     IDC_DHCP_ROUTER_LABEL, IDC_DHCP_AUTO_ROUTER};
+  ShowControls(m_hWnd, rows, m_usesDhcp != FALSE);
+  InvalidateControls(::GetParent(m_hWnd), m_hWnd, rows);
 }
 
 BOOL CDhcpSettingsPage::UpdateBaseStationFromPage() {

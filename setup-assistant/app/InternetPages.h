@@ -142,11 +142,16 @@ class CDhcpSettingsPage : public CConfigPage {
   BOOL UpdateBaseStationFromPage() override;
 
  private:
+  // The texts and rows of the choice: addresses provided automatically
+  // only while DHCP is used.
+  void ShowChoice();
+
   BOOL m_usesDhcp;
+  std::wstring m_model;
   CFocusFixButton m_use, m_dontUse;
   CAEdit m_domain, m_clientId;
 };
 
-// Whether an account's password and its repetition allow Next: both and the
-// user name filled in, and the two the same.
-bool PppoeAccountComplete(const std::wstring& user, const std::wstring& password, const std::wstring& verify);
+// Whether an account allows Next: its user name and password filled in (a
+// repetition that differs is told when Next is pressed).
+bool PppoeAccountComplete(const std::wstring& user, const std::wstring& password);

@@ -59,8 +59,9 @@ BOOL CJoinNetworkSelectPage::UpdatePageFromBaseStation() {
   const bool compact = m_pBase != nullptr && m_pBase->m_productId == 102;
   const bool join = IsJoin();
   SetDlgItemText(IDC_JS_INTRO, fw::LoadResString(compact ? IDS_NAME_COMPACT_INTRO : IDS_NAME_LARGE_INTRO));
+  // "N&ame": the network's label has N.
   SetTextWithAccessKey(m_hWnd, IDC_JS_NAME_LABEL,
-                       fw::FormatResString(IDS_MODEL_NAME_LABEL, ModelNameOf(m_pBase).c_str()), L"Name");
+                       fw::FormatResString(IDS_MODEL_NAME_LABEL, ModelNameOf(m_pBase).c_str()), L"ame");
   SetTextWithAccessKey(m_hWnd, IDC_JS_NETWORK_LABEL,
                        fw::LoadResString(join ? IDS_WIRELESS_NETWORK_NAME_LABEL : IDS_VENTORA_NETWORK_LABEL),
                        L"Network");
@@ -75,7 +76,14 @@ BOOL CJoinNetworkSelectPage::UpdatePageFromBaseStation() {
     combo.AddString(m_otherNetwork.c_str());
   if (join) combo.SetItemData(combo.AddString(fw::LoadResString(IDS_OTHER_NETWORK).c_str()), kOtherItem);
 
-  const std::wstring toJoin = m_pBase != nullptr ? fw::ToWide(m_pBase->m_networkToJoin) : std::wstring();
+  // After a read the network to join is the station's own: offering it
+  // would make the station a client of itself, so only a network the user
+  // chose on an earlier visit comes back chosen.
+  std::wstring toJoin;
+  if (m_pBase != nullptr && m_pBase->m_networkToJoin != m_pBase->m_networkName)
+    toJoin = fw::ToWide(m_pBase->m_networkToJoin);
+  m_useSavedProfile = false;
+  m_savedKey.clear();
   if (!toJoin.empty()) {
     int index = combo.FindStringExact(-1, toJoin.c_str());
     if (index < 0) {
@@ -84,7 +92,6 @@ BOOL CJoinNetworkSelectPage::UpdatePageFromBaseStation() {
     }
     combo.SetCurSel(index);
     m_securityLevel = m_pBase->m_securityLevel;
-    m_useSavedProfile = m_securityLevel == kSecLevelNone;
     SetDlgItemText(IDC_JS_PASSWORD, fw::ToWide(m_pBase->m_networkKey));
     SetDlgItemText(IDC_JS_VERIFY, fw::ToWide(m_pBase->m_networkKey));
   } else {
@@ -94,7 +101,9 @@ BOOL CJoinNetworkSelectPage::UpdatePageFromBaseStation() {
   }
   m_lastSelection = combo.GetCurSel();
   combo.Detach();
-  if (toJoin.empty()) OnSelectionChanged();
+  // The saved profile's answer is remembered: asked again only when a join
+  // with it failed since.
+  if (!toJoin.empty() && !LookUpNetwork()) return TRUE;
 
   std::wstring name;
   if (m_pBase != nullptr) {
@@ -114,30 +123,40 @@ void CJoinNetworkSelectPage::OnSelectionChanged() {
   if (other) {
     ChooseOtherNetwork();
   } else {
-    // The list shows names without their outer blanks: the station is
-    // found by the name as shown.
-    const std::u16string name = fw::ToU16(SelectedName());
-    CBaseStation* listed = nullptr;
-    if (m_manager != nullptr && !name.empty()) {
-      listed = m_manager->FindBaseStationByNetworkName(name);
-      std::vector<CBaseStation*> networks;
-      if (listed == nullptr) m_manager->GetNetworkBaseStations(&networks, false, false);
-      for (CBaseStation* s : networks)
-        if (listed == nullptr && s != nullptr && TrimBlanks(s->m_networkName) == name) listed = s;
-    }
-    if (listed != nullptr) {
-      uint32_t level = m_securityLevel;
-      bool saved = false;
-      m_manager->GetNetworkSecurityLevelAndProfile(listed, &level, &saved);
-      if (!::IsWindow(m_hWnd)) return;
-      m_securityLevel = level;
-      m_useSavedProfile = saved;
-    }
+    if (!LookUpNetwork()) return;
     CComboBox again(GetDlgItem(IDC_JS_NETWORK));
     m_lastSelection = again.GetCurSel();
     again.Detach();
   }
   ShowPasswordFields();
+}
+
+bool CJoinNetworkSelectPage::LookUpNetwork() {
+  // The list shows names without their outer blanks: the station is found
+  // by the name as shown.
+  const std::u16string name = fw::ToU16(SelectedName());
+  CBaseStation* listed = nullptr;
+  if (m_manager != nullptr && !name.empty()) {
+    listed = m_manager->FindBaseStationByNetworkName(name);
+    std::vector<CBaseStation*> networks;
+    if (listed == nullptr) m_manager->GetNetworkBaseStations(&networks, false, false);
+    for (CBaseStation* s : networks)
+      if (listed == nullptr && s != nullptr && TrimBlanks(s->m_networkName) == name) listed = s;
+  }
+  m_useSavedProfile = false;
+  m_savedKey.clear();
+  if (listed != nullptr) {
+    uint32_t level = m_securityLevel;
+    bool saved = false;
+    std::u16string key;
+    m_manager->GetNetworkSecurityLevelAndProfile(listed, &level, &saved, &key);
+    // The question about the saved profile may have outlived the sheet.
+    if (!::IsWindow(m_hWnd)) return false;
+    m_securityLevel = level;
+    m_useSavedProfile = saved;
+    m_savedKey = key;
+  }
+  return true;
 }
 
 void CJoinNetworkSelectPage::ChooseOtherNetwork() {
@@ -155,40 +174,66 @@ void CJoinNetworkSelectPage::ChooseOtherNetwork() {
     combo.SetCurSel(index);
     m_lastSelection = index;
     m_securityLevel = dialog.m_securityLevel;
-    m_useSavedProfile = m_securityLevel == kSecLevelNone;
+    m_useSavedProfile = false;
+    m_savedKey.clear();
   } else {
     combo.SetCurSel(m_lastSelection);
   }
   combo.Detach();
 }
 
+bool CJoinNetworkSelectPage::PasswordNeeded() const {
+  // An open network has no key to type, and a saved profile gives its own.
+  return IsJoin() && !m_useSavedProfile && m_securityLevel != kSecLevelNone;
+}
+
 void CJoinNetworkSelectPage::ShowPasswordFields() {
-  const bool show = IsJoin() && !m_useSavedProfile;
-  ShowControls(m_hWnd, kPasswordControls, 4, show);
+  ShowControls(m_hWnd, kPasswordControls, 4, PasswordNeeded());
   if (CConfigSheet* sheet = GetConfigSheet()) InvalidateControls(sheet->m_hWnd, m_hWnd, kPasswordControls, 4);
   UpdateNext();
 }
 
 bool CJoinNetworkSelectPage::ReadyForNext() {
-  if (SelectedName().empty() || GetDlgItemText(IDC_JS_NAME).empty()) return false;
-  if (!IsJoin() || m_useSavedProfile) return true;
-  const std::wstring password = GetDlgItemText(IDC_JS_PASSWORD);
-  return !password.empty() && password == GetDlgItemText(IDC_JS_VERIFY);
+  // What the password lacks is told on Next, not by a grey button.
+  return !SelectedName().empty() && !GetDlgItemText(IDC_JS_NAME).empty();
 }
 
 void CJoinNetworkSelectPage::UpdateNext() {
   if (m_hWnd != nullptr) EnableWizardNext(this, ReadyForNext());
 }
 
+bool CJoinNetworkSelectPage::PasswordAccepted() {
+  const std::wstring password = GetDlgItemText(IDC_JS_PASSWORD);
+  if (password.empty()) {
+    WarnAboutField(GetDlgItem(IDC_JS_PASSWORD), fw::LoadResString(IDS_NETWORK_PASSWORD_REQUIRED));
+    return false;
+  }
+  if (password != GetDlgItemText(IDC_JS_VERIFY)) {
+    WarnAboutField(GetDlgItem(IDC_JS_VERIFY), fw::LoadResString(IDS_NETWORK_PASSWORDS_DIFFER));
+    return false;
+  }
+  const bool wpa = m_securityLevel == kSecLevelWPA || m_securityLevel == kSecLevelWPA2;
+  if (wpa && CheckSecurityPassword(kSecurityWPA, fw::ToU16(password), fw::ToU16(password)) != kPasswordOk) {
+    // The station could not make a key of it: the write would fail.
+    WarnAboutField(GetDlgItem(IDC_JS_PASSWORD), fw::LoadResString(IDS_WPA_PASSWORD_LENGTH));
+    return false;
+  }
+  return CheckEditFits(m_passwordEdit);
+}
+
 BOOL CJoinNetworkSelectPage::UpdateBaseStationFromPage() {
   if (m_pBase == nullptr || !ReadyForNext()) return FALSE;
   if (!CheckEditFits(m_nameEdit)) return FALSE;
-  const bool passwordShown = IsJoin() && !m_useSavedProfile;
-  if (passwordShown && !CheckEditFits(m_passwordEdit)) return FALSE;
+  const bool typed = PasswordNeeded();
+  if (typed && !PasswordAccepted()) return FALSE;
   m_pBase->m_networkToJoin = fw::ToU16(SelectedName());
   m_pBase->m_securityLevel = m_securityLevel;
   m_pBase->m_clientMode = 1;
   m_pBase->m_newName = fw::ToU16(GetDlgItemText(IDC_JS_NAME));
-  m_pBase->m_networkKey = fw::ToU16(GetDlgItemText(IDC_JS_PASSWORD));
+  // Only a key the user typed, or the one of the profile the user chose to
+  // use: never what a hidden field happens to hold.
+  if (m_useSavedProfile) m_pBase->m_networkKey = m_savedKey;
+  else if (typed) m_pBase->m_networkKey = fw::ToU16(GetDlgItemText(IDC_JS_PASSWORD));
+  else m_pBase->m_networkKey.clear();
   return TRUE;
 }

@@ -28,6 +28,9 @@ class CNetworkDetectionProgressDlg : public CDialog {
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // No button is drawn as default: Enter (which the dialog manager sends as
+  // OK) must not end the wait as though what it waits for had come.
+  void OnOK() override {}
 
   // The runner the wizard's waits go through (SetWaitDialogRunner).
   static INT_PTR Run(const WaitDialogRequest& request);

@@ -34,13 +34,17 @@ BOOL CNetworkPasswordDlg::OnInitDialog() {
 }
 
 void CNetworkPasswordDlg::UpdateOk() {
-  ::EnableWindow(GetDlgItem(IDOK),
-                 IsJoinPasswordUsable(m_securityLevel, fw::ToU16(GetDlgItemText(IDC_NP_PASSWORD))));
+  // A WPA password too short is told on OK, not by a grey button.
+  ::EnableWindow(GetDlgItem(IDOK), !GetDlgItemText(IDC_NP_PASSWORD).empty());
 }
 
 void CNetworkPasswordDlg::OnOK() {
   const std::wstring password = GetDlgItemText(IDC_NP_PASSWORD);
-  if (!IsJoinPasswordUsable(m_securityLevel, fw::ToU16(password))) return;
+  if (password.empty()) return;
+  if (!IsJoinPasswordUsable(m_securityLevel, fw::ToU16(password))) {
+    WarnAboutField(GetDlgItem(IDC_NP_PASSWORD), fw::LoadResString(IDS_WPA_PASSWORD_LENGTH));
+    return;
+  }
   if (!CheckEditFits(m_passwordEdit)) return;
   m_password = password;
   EndDialog(IDOK);

@@ -54,7 +54,8 @@ BOOL CNetworkNamePage::UpdatePageFromBaseStation() {
   const bool compact = m_pBase != nullptr && m_pBase->m_productId == 102;
   SetDlgItemText(IDC_NN_INTRO, fw::FormatResString(IDS_NETWORK_NAME_INTRO, model.c_str()));
   SetDlgItemText(IDC_NN_BASE_INTRO, fw::LoadResString(compact ? IDS_NAME_COMPACT_INTRO : IDS_NAME_LARGE_INTRO));
-  SetTextWithAccessKey(m_hWnd, IDC_NN_BASE_LABEL, fw::FormatResString(IDS_MODEL_NAME_LABEL, model.c_str()), L"Name");
+  // "N&ame": the network name's label above has N.
+  SetTextWithAccessKey(m_hWnd, IDC_NN_BASE_LABEL, fw::FormatResString(IDS_MODEL_NAME_LABEL, model.c_str()), L"ame");
   // Locals: each edit's change notice reads both fields back into the
   // members.
   std::wstring networkName, baseName;

@@ -36,8 +36,9 @@ std::wstring CNoNetworksPage::MessageFor(const std::wstring& node, int32_t statu
   for (const NodeText& t : kTexts)
     if (node == *t.node) id = t.text;
   const std::wstring format = fw::LoadResString(id);
-  const std::wstring statusText = fw::LoadResString(GetProtocolErrorStringId(status));
-  return fw::FormatString(format.c_str(), statusText.c_str(), status);
+  // The read and write failures say what happened and what to try, with
+  // the code after it; the other texts take no arguments.
+  return fw::FormatString(format.c_str(), FailureCauseText(status).c_str(), status);
 }
 
 BOOL CNoNetworksPage::UpdatePageFromBaseStation() {

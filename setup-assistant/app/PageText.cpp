@@ -9,10 +9,15 @@
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/ui/AEdit.h"
+#include "shared-ui/FailureTexts.h"
 
 std::wstring ModelNameOf(const CBaseStation* station) {
   const bool compact = station != nullptr && station->m_productId == 102;
   return fw::LoadResString(compact ? IDS_MODEL_NAME_COMPACT : IDS_MODEL_NAME_LARGE);
+}
+
+std::wstring FailureCauseText(int32_t status) {
+  return fw::LoadResString(FailureTextOrOtherId(FailureContext::kStation, status));
 }
 
 void ShowModelHeader(CConfigPage* page, const CBaseStation* station) {
@@ -53,6 +58,11 @@ void ShowPageError(UINT stringId) {
   if (text.empty()) text = fw::LoadResString(IDS_ERROR_IN_PAGE);
   if (text.empty()) text = L"Error in Page";
   WizardMessageBoxText(text, MB_OK | MB_ICONSTOP);
+}
+
+void WarnAboutField(HWND field, const std::wstring& text) {
+  WizardMessageBoxText(text, MB_OK | MB_ICONWARNING);
+  SelectAllAndFocus(field);
 }
 
 void SelectAllAndFocus(HWND edit) {

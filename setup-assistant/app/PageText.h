@@ -29,9 +29,18 @@ void SetTextWithAccessKey(HWND parent, UINT id, const std::wstring& text, const 
 // "%02X:%02X:%02X:%02X:%02X:%02X".
 std::wstring MacAddressText(const uint8_t mac[6]);
 
+// What a failed operation on a station means, in words, and what to try
+// (the failure texts both programs share); the caller puts the status
+// after it.
+std::wstring FailureCauseText(int32_t status);
+
 // An error box (stop icon) with the string; "Error In Page" when the
 // string is missing, and a fixed text when that is missing too.
 void ShowPageError(UINT stringId);
+
+// A field the user must mend: a warning with the text, then the field's
+// whole text selected and the keyboard in it.
+void WarnAboutField(HWND field, const std::wstring& text);
 
 // When the edit's text is longer than the station can store (a text the
 // program put there, since typing is bounded), tells the user, selects it

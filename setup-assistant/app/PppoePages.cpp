@@ -5,6 +5,7 @@
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/InternetPageSupport.h"
 #include "setup-assistant/app/InternetPages.h"
+#include "setup-assistant/app/PageText.h"
 #include "setup-assistant/lib/UiNodes.h"
 
 namespace {
@@ -36,14 +37,22 @@ void StoreAccount(const CConfigPage& page, CBaseStation& s) {
 }
 
 bool AccountComplete(const CConfigPage& page) {
-  return PppoeAccountComplete(page.GetDlgItemText(IDC_PPPOE_USER), page.GetDlgItemText(IDC_PPPOE_PASSWORD),
-                              page.GetDlgItemText(IDC_PPPOE_VERIFY));
+  return PppoeAccountComplete(page.GetDlgItemText(IDC_PPPOE_USER), page.GetDlgItemText(IDC_PPPOE_PASSWORD));
+}
+
+// The password typed twice alike; else the user is told, in the verify
+// field.
+bool PasswordsMatch(CConfigPage& page) {
+  if (page.GetDlgItemText(IDC_PPPOE_PASSWORD) == page.GetDlgItemText(IDC_PPPOE_VERIFY)) return true;
+  WarnAboutField(page.GetDlgItem(IDC_PPPOE_VERIFY), fw::LoadResString(IDS_PPPOE_PASSWORDS_DIFFER));
+  return false;
 }
 
 }  // namespace
 
-bool PppoeAccountComplete(const std::wstring& user, const std::wstring& password, const std::wstring& verify) {
-  return !user.empty() && !password.empty() && !verify.empty() && password == verify;
+bool PppoeAccountComplete(const std::wstring& user, const std::wstring& password) {
+  // A verify field that differs is told on Next, not by a grey button.
+  return !user.empty() && !password.empty();
 }
 
 // ----------------------------------------------------------- PPPoE account
@@ -80,6 +89,7 @@ BOOL CInternetPPPoEPage::UpdatePageFromBaseStation() {
 }
 
 BOOL CInternetPPPoEPage::UpdateBaseStationFromPage() {
+  if (!PasswordsMatch(*this)) return FALSE;
   if (m_pBase != nullptr) StoreAccount(*this, *m_pBase);
   return TRUE;
 }
@@ -134,6 +144,7 @@ BOOL CPppoeSettingsPage::UpdatePageFromBaseStation() {
 }
 
 BOOL CPppoeSettingsPage::UpdateBaseStationFromPage() {
+  if (m_usesPppoe && !PasswordsMatch(*this)) return FALSE;
   if (m_pBase == nullptr) return TRUE;
   m_pBase->m_pppoeInUse = m_usesPppoe ? 1 : 0;
   StoreAccount(*this, *m_pBase);

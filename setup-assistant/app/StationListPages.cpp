@@ -64,6 +64,23 @@ CBaseStation* StationOfSelectedRow(const CListCtrl& list) {
   return reinterpret_cast<CBaseStation*>(list.GetItemData(row));
 }
 
+void ChosenRow::Remember(const CBaseStation* station) {
+  m_known = station != nullptr;
+  if (station != nullptr) std::memcpy(m_mac, station->m_macAddress, 6);
+}
+
+bool ChosenRow::SelectIn(CListCtrl& list) const {
+  if (!m_known) return false;
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    const CBaseStation* s = reinterpret_cast<const CBaseStation*>(list.GetItemData(row));
+    if (s == nullptr || std::memcmp(s->m_macAddress, m_mac, 6) != 0) continue;
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list.m_hWnd, row, FALSE);
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- base stations
 
 CSelectBaseStationPage::CSelectBaseStationPage(const std::wstring& node, bool mainStation, IStationManager* manager,
@@ -132,6 +149,8 @@ BOOL CSelectBaseStationPage::UpdatePageFromBaseStation() {
     }
     AddRow(m_list, NameOrPlaceholder(s->m_name), s);
   }
+  // Back on the page, the station chosen before is chosen still.
+  m_chosen.SelectIn(m_list);
   UINT intro = m_unconfiguredOnly ? IDS_NO_NEW_STATIONS_FOUND : IDS_NO_STATIONS_FOUND;
   if (m_list.GetItemCount() > 0) intro = m_mainStation ? IDS_SELECT_STATION_TO_EXTEND : IDS_SELECT_STATION;
   SetDlgItemText(IDC_SB_INTRO, fw::LoadResString(intro));
@@ -146,7 +165,12 @@ void CSelectBaseStationPage::UpdateButtons() {
   ::EnableWindow(GetDlgItem(IDC_SB_IDENTIFY), selected != nullptr && selected->m_canIdentify);
 }
 
-BOOL CSelectBaseStationPage::UpdateBaseStationFromPage() { return GetSelectedStation() != nullptr; }
+BOOL CSelectBaseStationPage::UpdateBaseStationFromPage() {
+  CBaseStation* selected = GetSelectedStation();
+  if (selected == nullptr) return FALSE;
+  m_chosen.Remember(selected);
+  return TRUE;
+}
 
 CBaseStation* CSelectBaseStationPage::GetSelectedStation() const { return StationOfSelectedRow(m_list); }
 
@@ -232,8 +256,13 @@ BOOL CSelectNetworkPage::UpdatePageFromBaseStation() {
   UINT intro = rows ? IDS_SELECT_NETWORK : IDS_NO_NETWORKS_FOUND;
   if (m_unconfiguredOnly) intro = rows ? IDS_SELECT_UNCONF_NETWORK : IDS_NO_STATIONS_FOUND;
   SetDlgItemText(IDC_SN_INTRO, fw::LoadResString(intro));
-  if (rows) m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (rows && !m_chosen.SelectIn(m_list)) m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   UpdateButtons();
+  return TRUE;
+}
+
+BOOL CSelectNetworkPage::UpdateBaseStationFromPage() {
+  m_chosen.Remember(GetSelectedStation());
   return TRUE;
 }
 

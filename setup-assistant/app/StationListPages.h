@@ -13,6 +13,18 @@
 #include "setup-assistant/app/ConfigPage.h"
 
 class IStationManager;
+// The row the user chose when leaving a list page, found again (by the
+// station's MAC address) when the page is filled anew.
+class ChosenRow {
+ public:
+  void Remember(const CBaseStation* station);
+  // Selects the row of the remembered station; false when there is none.
+  bool SelectIn(CListCtrl& list) const;
+
+ private:
+  bool m_known = false;
+  uint8_t m_mac[6] = {};
+};
 
 class CSelectBaseStationPage : public CConfigPage {
  public:
@@ -35,6 +47,7 @@ class CSelectBaseStationPage : public CConfigPage {
   bool m_unconfiguredOnly;
   bool m_mainStation;
   CListCtrl m_list;
+  ChosenRow m_chosen;
 };
 
 class CSelectNetworkPage : public CConfigPage {
@@ -46,6 +59,7 @@ class CSelectNetworkPage : public CConfigPage {
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL UpdatePageFromBaseStation() override;
+  BOOL UpdateBaseStationFromPage() override;
   CBaseStation* GetSelectedStation() const override;
 
  private:
@@ -59,7 +73,9 @@ class CSelectNetworkPage : public CConfigPage {
   bool m_unconfiguredOnly;
   bool m_askBeforeSwitching;
   CListCtrl m_list;
+  ChosenRow m_chosen;
 };
 
 // The station of a list row.
 CBaseStation* StationOfSelectedRow(const CListCtrl& list);
+

@@ -60,11 +60,14 @@ class IStationManager : public IStepStations {
   // The network the PC is associated with; a Windows error number.
   virtual int32_t GetCurrentSSID(std::u16string* network) = 0;
   virtual int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level) = 0;
-  // The same, telling whether the level came from the PC's saved profile
-  // of the network (the user agreed to use it); managers without saved
-  // profiles never use one.
-  virtual int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed) {
+  // The same, telling whether the PC's saved profile of the network gives
+  // the key (the user agreed to use it, and it holds one), and that key,
+  // which a station joining the network is then given; managers without
+  // saved profiles never use one.
+  virtual int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* savedProfileUsed,
+                                                    std::u16string* savedKey) {
     if (savedProfileUsed != nullptr) *savedProfileUsed = false;
+    if (savedKey != nullptr) savedKey->clear();
     return GetNetworkSecurityLevel(station, level);
   }
   // The wireless service's record layout (0 without it, else 1 to 3) and

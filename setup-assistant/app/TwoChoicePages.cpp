@@ -115,7 +115,7 @@ BOOL CGenericTwoRadioPage::UpdatePageFromBaseStation() {
     ShowModelHeader(this, m_pBase);
     const std::wstring model = ModelNameOf(m_pBase);
     SetDlgItemText(IDC_TWO_INTRO, fw::FormatResString(IDS_BRIDGE_INTRO, model.c_str()));
-    SetTextWithAccessKey(m_hWnd, IDC_TWO_FIRST, fw::FormatResString(IDS_BRIDGE_ROUTER, model.c_str()), L"home");
+    SetTextWithAccessKey(m_hWnd, IDC_TWO_FIRST, fw::FormatResString(IDS_BRIDGE_ROUTER, model.c_str()), L"router");
     SetDlgItemText(IDC_TWO_FIRST_TEXT, fw::FormatResString(IDS_BRIDGE_ROUTER_TEXT, model.c_str()));
     SetTextWithAccessKey(m_hWnd, IDC_TWO_SECOND, fw::FormatResString(IDS_BRIDGE_MODEM, model.c_str()), L"DSL");
     SetDlgItemText(IDC_TWO_SECOND_TEXT, fw::FormatResString(IDS_BRIDGE_MODEM_TEXT, model.c_str()));

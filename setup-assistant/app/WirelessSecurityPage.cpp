@@ -17,6 +17,8 @@ namespace {
 // A passphrase of 63 characters or a key of 64 hex digits: 64 bytes.
 const int kPasswordBytes = 64;
 const UINT kPasswordControls[] = {IDC_SEC_PASSWORD_LABEL, IDC_SEC_VERIFY_LABEL, IDC_SEC_PASSWORD, IDC_SEC_VERIFY};
+// No level: going back to it chooses nothing.
+const uint32_t kNoLevel = 0xFFFFFFFF;
 }  // namespace
 
 CWirelessSecurityPage::CWirelessSecurityPage(IStationManager* manager)
@@ -24,10 +26,20 @@ CWirelessSecurityPage::CWirelessSecurityPage(IStationManager* manager)
       m_manager(manager),
       m_choice(kSecurityUnchosen),
       m_previousLevel(kSecLevelNone),
-      m_wpa2WarningShown(FALSE) {
-  BindCommand(IDC_SEC_WPA, [this] { OnWpaClicked(); });
-  BindCommand(IDC_SEC_WEP, [this] { SetMode(kSecLevelWEP128); });
-  BindCommand(IDC_SEC_NONE, [this] { SetMode(kSecLevelNone); });
+      m_wpa2WarningShown(FALSE),
+      m_userChose(false) {
+  BindCommand(IDC_SEC_WPA, [this] {
+    m_userChose = true;
+    OnWpaClicked();
+  });
+  BindCommand(IDC_SEC_WEP, [this] {
+    m_userChose = true;
+    SetMode(kSecLevelWEP128);
+  });
+  BindCommand(IDC_SEC_NONE, [this] {
+    m_userChose = true;
+    SetMode(kSecLevelNone);
+  });
   BindControl(EN_CHANGE, IDC_SEC_PASSWORD, [this] { UpdateNextButton(); });
   BindControl(EN_CHANGE, IDC_SEC_VERIFY, [this] { UpdateNextButton(); });
   BindMessage(WM_TIMER, [this](WPARAM id, LPARAM) -> LRESULT {
@@ -72,6 +84,10 @@ BOOL CWirelessSecurityPage::UpdatePageFromBaseStation() {
                          L"Personal");
     SetDlgItemText(IDC_SEC_WPA_TEXT, fw::LoadResString(wpa2 ? IDS_WPA2_TEXT : IDS_WPA_TEXT));
   }
+  if (!m_userChose && m_pBase != nullptr && !m_pBase->m_configured && !m_pBase->m_startAgain) {
+    PreselectStrongest();
+    return TRUE;
+  }
   const uint32_t level = m_pBase != nullptr ? m_pBase->m_securityLevel : kSecLevelNone;
   const InitialSecurity initial = InitialSecurityFor(level, wpa);
   // Local: each edit's change notice reads both fields back into the members.
@@ -83,6 +99,31 @@ BOOL CWirelessSecurityPage::UpdatePageFromBaseStation() {
   m_choice = initial.choice;
   ApplyChoice(initial.choice, level);
   return TRUE;
+}
+
+bool CWirelessSecurityPage::CardWarningDue() const {
+  return StationSupportsWpa2() && m_manager != nullptr && m_manager->GetWirelessLayoutKind() >= 3 &&
+         !m_manager->IsWPA2Supported() && !m_wpa2WarningShown;
+}
+
+void CWirelessSecurityPage::PreselectStrongest() {
+  // A new network starts with the strongest security the station offers
+  // (WEP stays a click away); its password is the user's to give.
+  SetDlgItemText(IDC_SEC_PASSWORD, L"");
+  SetDlgItemText(IDC_SEC_VERIFY, L"");
+  if (!StationSupportsWpa()) {
+    m_choice = kSecurityWEP;
+    ApplyChoice(kSecurityWEP, kSecLevelWEP128);
+    return;
+  }
+  m_choice = kSecurityWPA;
+  ApplyChoice(kSecurityWPA, StationSupportsWpa2() ? kSecLevelWPA2 : kSecLevelWPA);
+  if (CardWarningDue()) {
+    // This PC joins such a network with WPA only: the user hears so, as
+    // after a click on WPA, and Cancel leaves the choice to the user.
+    m_previousLevel = kNoLevel;
+    SetTimer(kWarningTimer, 100);
+  }
 }
 
 void CWirelessSecurityPage::SetMode(uint32_t level) { ApplyChoice(SecurityChoiceOfLevel(level), level); }
@@ -112,23 +153,31 @@ void CWirelessSecurityPage::ShowPasswordFields() {
 
 void CWirelessSecurityPage::UpdateNextButton() {
   ReadFields();
-  EnableWizardNext(this, m_choice == kSecurityNone || IsInputValid(false));
+  // Once a kind is chosen Next is there: what the password lacks is told
+  // when it is pressed.
+  EnableWizardNext(this, m_choice != kSecurityUnchosen);
 }
 
 bool CWirelessSecurityPage::IsInputValid(bool withMessages) {
   const PasswordProblem problem = CheckSecurityPassword(m_choice, fw::ToU16(m_password), fw::ToU16(m_verify));
   if (problem == kPasswordOk) return true;
   if (withMessages) {
-    if (problem == kPasswordsDiffer) ShowPageError(IDS_PASSWORDS_DIFFER);
-    if (problem == kPasswordBlank) ShowPageError(IDS_PASSWORD_BLANK);
-    if (problem == kPasswordBadWpa) ShowPageError(IDS_WPA_PASSWORD_LENGTH);
+    UINT message = 0;
+    UINT field = IDC_SEC_PASSWORD;
+    if (problem == kPasswordsDiffer) {
+      message = IDS_PASSWORDS_DIFFER;
+      field = IDC_SEC_VERIFY;
+    }
+    if (problem == kPasswordBlank) message = IDS_PASSWORD_BLANK;
+    if (problem == kPasswordBadWpa) message = IDS_WPA_PASSWORD_LENGTH;
+    if (problem == kPasswordBadWep) message = IDS_WEP_PASSWORD_LENGTH;
+    if (message != 0) WarnAboutField(GetDlgItem(static_cast<int>(field)), fw::LoadResString(message));
   }
   return false;
 }
 
 void CWirelessSecurityPage::OnWpaClicked() {
-  if (StationSupportsWpa2() && m_manager != nullptr && m_manager->GetWirelessLayoutKind() >= 3 &&
-      !m_manager->IsWPA2Supported() && !m_wpa2WarningShown) {
+  if (CardWarningDue()) {
     WizardLog(L"About to warn the user about their sucky wireless card.\n");
     // After the click, not inside it: the question is a modal dialog.
     SetTimer(kWarningTimer, 100);
@@ -141,6 +190,7 @@ void CWirelessSecurityPage::OnTimer(UINT_PTR id) {
   KillTimer(id);
   CConfigSheet* sheet = GetConfigSheet();
   m_wpa2WarningShown = TRUE;
+  m_userChose = true;
   const INT_PTR answer =
       RunConfirmDialog(sheet != nullptr ? sheet->m_hWnd : m_hWnd, fw::LoadResString(IDS_WPA2_CARD_WARNING));
   // The sheet may have been closed while the question was up.
@@ -157,6 +207,7 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
   ReadFields();
   if (!IsInputValid(true)) return FALSE;
   if (m_pBase == nullptr) return FALSE;
+  m_userChose = true;
   if (m_choice == kSecurityWPA && !StationSupportsWpa()) {
     // Storing anything else would quietly weaken the network.
     ShowPageError(IDS_SECURITY_NOT_SUPPORTED);

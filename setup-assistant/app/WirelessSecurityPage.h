@@ -1,7 +1,8 @@
 #pragma once
 // CWirelessSecurityPage: how the wireless network is protected (WPA, WEP or
 // not at all) and its password. WPA means WPA2 on a station that can do it;
-// a PC whose card cannot do WPA2 is warned once before WPA is chosen.
+// a PC whose card cannot do WPA2 is warned once before WPA is chosen. A new
+// station's network starts with the strongest security it offers.
 #include <string>
 
 #include "setup-assistant/app/ConfigPage.h"
@@ -33,6 +34,9 @@ class CWirelessSecurityPage : public CConfigPage {
   void ReadFields();
   bool IsInputValid(bool withMessages);
   void OnWpaClicked();
+  // The PC's card cannot do the station's WPA2, and the user was not told.
+  bool CardWarningDue() const;
+  void PreselectStrongest();
   void OnTimer(UINT_PTR id);
   bool StationSupportsWpa() const;
   bool StationSupportsWpa2() const;
@@ -48,4 +52,6 @@ class CWirelessSecurityPage : public CConfigPage {
   SecurityChoice m_choice;
   uint32_t m_previousLevel;
   BOOL m_wpa2WarningShown;
+  // The user chose a kind (or kept one with Next): no preselection since.
+  bool m_userChose;
 };

@@ -3,6 +3,7 @@
 #include "basestation/core/CBaseStation.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/PageText.h"
 #include "setup-assistant/app/NetworkDetectionProgressDlg.h"
 #include "setup-assistant/app/WizardPrompts.h"
 
@@ -82,7 +83,8 @@ BOOL CShowPasswordDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const std::wstring model = fw::LoadResString(m_productId == 102 ? IDS_MODEL_NAME_COMPACT : IDS_MODEL_NAME_LARGE);
   SetDlgItemText(IDC_SHOW_STATION_LABEL,
-                 fw::FormatString(fw::LoadResString(IDS_MODEL_PASSWORD_LABEL).c_str(), model.c_str()));
+                 WithAccessKey(fw::FormatString(fw::LoadResString(IDS_MODEL_PASSWORD_LABEL).c_str(), model.c_str()),
+                               L"Password"));
   SetDlgItemText(IDC_SHOW_STATION_PASSWORD, fw::ToWide(m_station.m_newPassword));
   SetDlgItemText(IDC_SHOW_NETWORK_PASSWORD, fw::ToWide(m_station.m_networkKey));
   const int show = m_station.m_securityLevel != kSecLevelNone ? SW_SHOW : SW_HIDE;

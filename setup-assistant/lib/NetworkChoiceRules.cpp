@@ -115,6 +115,9 @@ std::vector<std::u16string> JoinableNetworkNames(const std::vector<CBaseStation*
   for (const CBaseStation* s : networks) {
     if (s == nullptr) continue;
     if (current != nullptr && !current->m_clientMode && s->m_networkName == current->m_networkName) continue;
+    // The station's own entry (its own network, seen by the scan): a
+    // station cannot be a client of itself, whatever its flags say.
+    if (current != nullptr && std::equal(s->m_macAddress, s->m_macAddress + 6, current->m_macAddress)) continue;
     const std::u16string name = TrimBlanks(s->m_networkName);
     if (name.empty()) continue;
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);

@@ -63,8 +63,9 @@ void StoreCreateOrJoinChoice(CBaseStation& station, uint32_t choice, const std::
 uint32_t CreateOrJoinChoiceOf(const CBaseStation& station);
 
 // The networks a station can be told to join: one per listed network, the
-// names trimmed of blanks, empty names and repeats left out, and the
-// station's own network left out unless it already joins one.
+// names trimmed of blanks, empty names and repeats left out, the station's
+// own network left out unless it already joins one, and the station's own
+// entry (the same MAC address) left out always.
 std::vector<std::u16string> JoinableNetworkNames(const std::vector<CBaseStation*>& networks,
                                                  const CBaseStation* current);
 

@@ -34,6 +34,33 @@ uint32_t SecurityLevelOfProfile(const WLAN_PROFILE& p) {
   return kSecLevelNone;
 }
 
+bool SavedProfileKey(const WLAN_PROFILE& p, uint32_t* level, std::u16string* keyText) {
+  static const char16_t kHex[] = u"0123456789abcdef";
+  uint32_t of = SecurityLevelOfProfile(p);
+  const uint32_t length = p.KeyLength;
+  bool usable = false;
+  if (of == kSecLevelNone) {
+    usable = true;
+  } else if (of == kSecLevelWEP128) {
+    // A WEP profile's key length tells which of the two WEP levels it is.
+    usable = length == 5 || length == 13;
+    if (length == 5) of = kSecLevelWEP40;
+  } else {
+    usable = length == 32;  // a pre-shared key, not a passphrase
+  }
+  if (!usable) return false;
+  std::u16string text;
+  if (of != kSecLevelNone) {
+    for (uint32_t i = 0; i < length; ++i) {
+      text.push_back(kHex[p.KeyMaterial[i] >> 4]);
+      text.push_back(kHex[p.KeyMaterial[i] & 0x0F]);
+    }
+  }
+  if (level != nullptr) *level = of;
+  if (keyText != nullptr) *keyText = text;
+  return true;
+}
+
 void FillStationProfile(WLAN_PROFILE* p, const CBaseStation& s, const std::vector<uint8_t>& key, bool canUseWpa2) {
   p->Length = kWlanProfileSize;
   CopyNetworkName(s.m_networkName, p->Ssid);
@@ -64,6 +91,27 @@ void FillStationProfile(WLAN_PROFILE* p, const CBaseStation& s, const std::vecto
     p->AuthenticationMode = kWzcAuthWpaPsk;
   }
 }
+
+namespace {
+
+// None, WEP or WPA: the kinds of security whose keys are alike.
+int SecurityKind(uint32_t level) {
+  if (level == kSecLevelWEP128 || level == kSecLevelWEP40) return 1;
+  if (level == kSecLevelWPA || level == kSecLevelWPA2) return 2;
+  return 0;
+}
+
+// The saved profile is of the network `name` and joins it with `key` at the
+// level's kind of security: rewriting it could only lose what the user set
+// up in it.
+bool HoldsKey(const WLAN_PROFILE& p, const std::u16string& name, uint32_t level, const std::vector<uint8_t>& key) {
+  if (NetworkName(p.Ssid) != name || SecurityKind(SecurityLevelOfProfile(p)) != SecurityKind(level)) return false;
+  if (SecurityKind(level) == 0) return true;
+  return p.KeyLength == key.size() && p.KeyLength <= sizeof p.KeyMaterial &&
+         std::memcmp(p.KeyMaterial, key.data(), key.size()) == 0;
+}
+
+}  // namespace
 
 int32_t WirelessJoin::Retrying(int retries, uint32_t pauseMs, const std::function<int32_t()>& call) {
   int32_t status = call();
@@ -165,6 +213,29 @@ int32_t WirelessJoin::GetNetworkSecurityLevel(CBaseStation* station, uint32_t* l
   return status;
 }
 
+int32_t WirelessJoin::GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level, bool* savedProfileUsed,
+                                             std::u16string* savedKey) {
+  if (savedProfileUsed != nullptr) *savedProfileUsed = false;
+  if (savedKey != nullptr) savedKey->clear();
+  bool used = false;
+  const int32_t status = GetNetworkSecurityLevel(station, level, &used);
+  if (status != 0 || !used) return status;
+  // Asked already: the profile is looked up again without a question.
+  std::unique_ptr<WLAN_PROFILE> saved;
+  if (Retrying(5, 100, [&] { return m_wireless.GetNetworkProfile(NetworkToJoin(*station), &saved); }) != 0 || !saved)
+    return status;
+  uint32_t keyLevel = *level;
+  std::u16string key;
+  if (!SavedProfileKey(*saved, &keyLevel, &key)) {
+    Log(u"WirelessJoin: the saved profile holds no key the station can be given; the user types it");
+    return status;
+  }
+  *level = keyLevel;
+  if (savedProfileUsed != nullptr) *savedProfileUsed = true;
+  if (savedKey != nullptr) *savedKey = key;
+  return status;
+}
+
 int32_t WirelessJoin::SetStationNetworkProfile(CBaseStation* station) {
   if (station == nullptr) return 87;
   return SetProfileFor(station, NetworkToJoin(*station));
@@ -192,6 +263,12 @@ int32_t WirelessJoin::SetProfileFor(CBaseStation* station, const std::u16string&
   if (station->m_securityLevel != kSecLevelNone) {
     status = m_wireless.MakeWirelessKey(station, &key);
     if (status != 0) return status;
+  }
+  if (saved && HoldsKey(*saved, station->m_networkName, station->m_securityLevel, key)) {
+    // The PC's own profile of the network already joins it with this key:
+    // it is the user's, and is left as it is.
+    Log(u"WirelessJoin: the saved profile of " + nameToJoin + u" already holds the network's key; left as it is");
+    return 0;
   }
   FillStationProfile(&profile, *station, key, m_wireless.CanUseWpa2());
   return JoinNetwork(nameToJoin, 10, 500, profile);

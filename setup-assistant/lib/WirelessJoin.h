@@ -59,6 +59,11 @@ std::u16string NetworkToJoin(const CBaseStation& station);
 bool ProfileNeedsKey(const WLAN_PROFILE& profile, uint32_t level);
 // The station level a saved profile stands for.
 uint32_t SecurityLevelOfProfile(const WLAN_PROFILE& profile);
+// The key a saved profile holds, as a key text a station takes (the key
+// bytes in hexadecimal; empty for an open network), with the level that
+// key is for. False when the profile holds no key its security can use:
+// then the key must come from the user.
+bool SavedProfileKey(const WLAN_PROFILE& profile, uint32_t* level, std::u16string* keyText);
 // Writes the network, its security and its key into a profile (a saved one
 // or a new one).
 void FillStationProfile(WLAN_PROFILE* profile, const CBaseStation& station, const std::vector<uint8_t>& key,
@@ -79,6 +84,12 @@ class WirelessJoin {
   // The same, telling whether the level is the saved profile's (the user
   // said to use it), so that no password needs to be typed.
   int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level, bool* savedProfileUsed);
+  // The same, with the saved profile's key: *savedProfileUsed is set only
+  // when the profile is used and holds a key (or needs none), which then
+  // comes back in *savedKey and is the key a station joining the network
+  // is given.
+  int32_t GetNetworkSecurityLevel(CBaseStation* station, uint32_t* level, bool* savedProfileUsed,
+                                  std::u16string* savedKey);
   int32_t SetStationNetworkProfile(CBaseStation* station);
   // The same for the name the station will have after its write.
   int32_t SetProfileForNewNetworkName(CBaseStation* station);

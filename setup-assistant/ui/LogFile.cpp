@@ -33,10 +33,13 @@ BOOL CLogFile::Write(const std::wstring& text) {
                               m_handle == nullptr ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       m_handle = file;
-      const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+      // A new file starts with the byte-order mark, so that editors take
+      // the text for UTF-16.
+      std::wstring out = GetFileSize(file, nullptr) == 0 ? std::wstring(1, L'\xFEFF') + text : text;
+      const DWORD bytes = static_cast<DWORD>(out.size() * sizeof(wchar_t));
       DWORD written = 0;
       ok = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-           (bytes == 0 || WriteFile(file, text.data(), bytes, &written, nullptr)) && written == bytes;
+           (bytes == 0 || WriteFile(file, out.data(), bytes, &written, nullptr)) && written == bytes;
       CloseHandle(file);
     }
   }

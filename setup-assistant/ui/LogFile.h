@@ -1,7 +1,7 @@
 #pragma once
-// CLogFile: the wizard's log file. Text is appended as UTF-16LE without a
-// byte-order mark. The first write of a run starts the file afresh; later
-// writes append. Writers on any thread are serialised.
+// CLogFile: the wizard's log file. Text is appended as UTF-16LE; a new
+// file starts with the byte-order mark. The first write of a run starts the
+// file afresh; later writes append. Writers on any thread are serialised.
 #include <windows.h>
 
 #include <string>

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/DialogTemplate.h"
+#include "tests/support/KeyboardConventions.h"
 
 namespace {
 
@@ -71,18 +72,7 @@ class Program {
   HMODULE module_;
 };
 
-// The character after a single "&", upper-cased; 0 when there is none.
-wchar_t AccessKey(const std::wstring& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != L'&') continue;
-    if (text[i + 1] == L'&') {
-      ++i;
-      continue;
-    }
-    return static_cast<wchar_t>(towupper(text[i + 1]));
-  }
-  return 0;
-}
+using guitest::AccessKeyOf;
 
 bool IsButtonWithText(const guitest::TemplateItem& item) {
   if (item.className != L"Button" || item.text.empty()) return false;
@@ -141,7 +131,7 @@ std::vector<std::string> ConventionFaults(const guitest::DialogTemplate& t) {
     const guitest::TemplateItem& item = t.items[i];
     const bool button = IsButtonWithText(item) && !NeedsNoKey(item);
     const bool label = IsLabelText(item) && i + 1 < t.items.size() && IsField(t.items[i + 1]);
-    const wchar_t key = AccessKey(item.text);
+    const wchar_t key = AccessKeyOf(item.text);
     if ((button || label) && key == 0) faults.push_back("\"" + Narrow(item.text) + "\" has no access key");
     if (key != 0 && button) {
       auto known = keys.find(key);
@@ -251,3 +241,73 @@ TEST(Programs, TheManifestBringsTheVersion6CommonControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shown dialog of made-up controls, for the check of shown windows.
+struct MadeDialog {
+  HWND dialog = nullptr;
+  MadeDialog() {
+    dialog = CreateWindowExW(WS_EX_CONTROLPARENT, L"#32770", L"Made", WS_POPUP | WS_CAPTION, 0, 0, 400, 300, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~MadeDialog() { DestroyWindow(dialog); }
+  HWND Add(const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
+    static int y = 0;
+    y = (y + 20) % 260;
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, y, 180, 18, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  }
+};
+
+}  // namespace
+
+// The check of shown windows, on dialogs made to break it: keys that reach
+// two controls (labels included, hidden ones not), buttons and labels of
+// fields without one, and a button drawn as default that Enter does not
+// press.
+TEST(Programs, TheCheckOfShownWindowsFindsEachFault) {
+  const struct {
+    const char* what;
+    bool fault;
+    void (*spoil)(MadeDialog&, HWND apply, HWND label2);
+  } cases[] = {
+      {"as made", false, [](MadeDialog&, HWND, HWND) {}},
+      {"two labels share a key", true, [](MadeDialog&, HWND, HWND l) { SetWindowTextW(l, L"&Nickname:"); }},
+      {"a label and a button share a key", true,
+       [](MadeDialog&, HWND, HWND l) { SetWindowTextW(l, L"&Alias:"); }},
+      {"a hidden label shares a key", false,
+       [](MadeDialog&, HWND, HWND l) {
+         SetWindowTextW(l, L"&Nickname:");
+         ShowWindow(l, SW_HIDE);
+       }},
+      {"a label of a field without a key", true, [](MadeDialog&, HWND, HWND l) { SetWindowTextW(l, L"Alias:"); }},
+      {"a button without a key", true, [](MadeDialog&, HWND a, HWND) { SetWindowTextW(a, L"Apply"); }},
+      // A page inside the window draws a button of its own as default:
+      // Enter in a field presses the window's.
+      {"a page's button drawn as default besides the window's", true,
+       [](MadeDialog& d, HWND, HWND) {
+         HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, L"#32770", L"", WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 0,
+                                     190, 100, d.dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+         CreateWindowExW(0, L"Button", L"&Save", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 10, 80, 20,
+                         page, reinterpret_cast<HMENU>(20), GetModuleHandleW(nullptr), nullptr);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MadeDialog d;
+    ASSERT_NE(d.dialog, nullptr);
+    d.Add(L"Static", L"&Name:", SS_LEFT, 10);
+    d.Add(L"Edit", L"", WS_TABSTOP | WS_BORDER, 11);
+    HWND label2 = d.Add(L"Static", L"&Title:", SS_LEFT, 12);
+    d.Add(L"Edit", L"", WS_TABSTOP | WS_BORDER, 13);
+    HWND apply = d.Add(L"Button", L"&Apply", WS_TABSTOP | BS_PUSHBUTTON, 14);
+    d.Add(L"Button", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
+    d.Add(L"Button", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    SendMessageW(d.dialog, DM_SETDEFID, IDOK, 0);
+    ShowWindow(d.dialog, SW_SHOWNOACTIVATE);
+    c.spoil(d, apply, label2);
+    const std::vector<std::string> faults = guitest::KeyboardFaults(d.dialog);
+    EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? std::string("none") : faults[0]);
+  }
+}

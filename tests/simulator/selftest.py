@@ -358,6 +358,25 @@ class StationTest(unittest.TestCase):
         self.assertEqual(values, {b"syNm": b"Shed", b"syLo": b"", b"syCt": vs.ST_UNKNOWN_PROPERTY})
 
 
+    def test_a_fixture_of_differences_and_the_key_of_the_stored_phrase(self):
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "small.json")
+        with open(path, "w") as f:
+            json.dump({"extends": os.path.relpath(FIXTURE, folder), "password": "opensesame",
+                       "properties": {"syNm": {"text": "Shed"}, "raNm": {"text": "IEEE"},
+                                      "raCr": {"text": "password"}},
+                       "remove": ["syLo"]}, f)
+        self.assertEqual(self.control.call("reset fixture=\"%s\"" % path), ["ok"])
+        values = self.connect().read([b"syNm", b"syCt", b"syLo"], password=b"opensesame")
+        self.assertEqual(values, {b"syNm": b"Shed", b"syCt": self.fixture[b"syCt"], b"syLo": vs.ST_UNKNOWN_PROPERTY})
+        # The pass phrase "password" on the network "IEEE": the published
+        # example of the 802.11 pass-phrase mapping.
+        self.assertEqual(self.control.call("wpa-key"),
+                         ["f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e"])
+        # The next reset without the switch is the station's own store again.
+        self.control.call("reset")
+        self.assertEqual(self.connect().read([b"syNm"]), {b"syNm": self.fixture[b"syNm"]})
+
 class ConstantsTest(unittest.TestCase):
     """The library defines the protocol's constants once, the station once;
     they must agree."""

@@ -156,6 +156,7 @@ class PeerClosed(Exception):
 
 DEFAULTS = {
     "password": "",
+    "fixture": None,            # another store file in place of the one the station started with
     "kx_status": 0,             # nonzero: answer the key exchange with it
     "corrupt_checksum": [],     # commands whose reply header checksum is spoiled
     "close_mid_write": -1,      # close after this many elements of a write
@@ -179,17 +180,28 @@ DEFAULTS = {
 }
 
 
-def load_fixture(path):
-    """Property store from JSON: code -> {"text"|"hex"|"u8"|"u16"|"u32": value}."""
+def load_fixture(path, depth=0):
+    """Property store from JSON: code -> {"text"|"hex"|"u8"|"u16"|"u32": value}.
+
+    A fixture may name another one under "extends" (relative to its own
+    folder): it then holds only what differs, its "properties" over the
+    other's and its "remove" list of codes taken out."""
     with open(path, "r", encoding="utf-8") as f:
         doc = json.load(f)
-    store = {}
+    password, store = "", {}
+    if "extends" in doc:
+        if depth > 8:
+            raise ValueError("fixtures extend each other too deeply")
+        base = os.path.join(os.path.dirname(os.path.abspath(path)), doc["extends"])
+        password, store = load_fixture(base, depth + 1)
+    for name in doc.get("remove", []):
+        store.pop(name.encode("latin-1"), None)
     for name, entry in doc.get("properties", {}).items():
         code = name.encode("latin-1")
         if len(code) != 4:
             raise ValueError("bad code %r" % name)
         store[code] = decode_value(entry)
-    return doc.get("password", ""), store
+    return doc.get("password", password), store
 
 
 def decode_value(entry):
@@ -226,12 +238,13 @@ class Station:
     # -- state --------------------------------------------------------------
     def reset(self, overrides):
         with self.lock:
-            password, store = load_fixture(self.fixture)
+            for k in overrides:
+                if k not in DEFAULTS:
+                    raise ValueError("unknown switch %s" % k)
+            password, store = load_fixture(overrides.get("fixture") or self.fixture)
             cfg = json.loads(json.dumps(DEFAULTS))
             cfg["password"] = password
             for k, v in overrides.items():
-                if k not in DEFAULTS:
-                    raise ValueError("unknown switch %s" % k)
                 cfg[k] = v
             self.config = cfg
             self.store = store
@@ -539,6 +552,13 @@ class Station:
                     out.append(event_line(e))
         elif cmd == "port":
             out.append(str(self.port))
+        elif cmd == "wpa-key":
+            # The WPA Personal key that the stored pass phrase ("raCr") and
+            # network name ("raNm") make: what a written key should be.
+            with self.lock:
+                phrase = self.store.get(b"raCr", b"")
+                name = self.store.get(b"raNm", b"")
+            out.append(hashlib.pbkdf2_hmac("sha1", phrase, name, 4096, 32).hex())
         else:
             raise ValueError("unknown command %s" % cmd)
         out.append("end")

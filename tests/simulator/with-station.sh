@@ -4,12 +4,21 @@
 # The station listens on free ports; the command finds them in
 # VENTORA_STATION_PORT and VENTORA_STATION_CONTROL_PORT, and the station's
 # JSON-lines log in VENTORA_STATION_LOG. A Windows test run through Wine sees
-# the same environment.
+# the same environment. Among the options, "--name NAME" puts them in
+# VENTORA_<NAME>_PORT, ..._CONTROL_PORT and ..._LOG instead, so that one
+# with-station.sh inside another gives the command two stations, each with
+# its own store.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 station_args=()
+name=STATION
 if [ "${1:-}" != "" ] && [ "${1#--}" != "$1" ]; then
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    if [ "$1" = --name ]; then
+      name=$2
+      shift 2
+      continue
+    fi
     station_args+=("$1")
     shift
   done
@@ -40,8 +49,8 @@ if [ ! -f "$work/ports" ]; then
   exit 1
 fi
 read -r port control <"$work/ports"
-export VENTORA_STATION_PORT=$port VENTORA_STATION_CONTROL_PORT=$control
-export VENTORA_STATION_LOG=$work/station.jsonl
+export "VENTORA_${name}_PORT=$port" "VENTORA_${name}_CONTROL_PORT=$control"
+export "VENTORA_${name}_LOG=$work/station.jsonl"
 "$@"
 status=$?
 if [ $status -ne 0 ]; then

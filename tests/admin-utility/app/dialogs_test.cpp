@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,8 +17,10 @@
 #include "admin-utility/app/ChooseOtherDialog.h"
 #include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/app/SoftResetDialog.h"
+#include "admin-utility/ui/ErrorDialog.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
+#include "tests/support/KeyboardConventions.h"
 
 namespace {
 
@@ -117,7 +120,100 @@ TEST(ChooseOtherDialog, AsksForTheAddressThenThePassword) {
   EXPECT_EQ(cutPassword, std::wstring(31, L'p'));
   EXPECT_EQ(filteredAddress, L"basestationone.local:5009");  // host-name characters and a port
   EXPECT_EQ(messages, (std::vector<std::wstring>{fw::LoadResString(IDS_NO_ADDRESS),
-                                                 fw::LoadResString(IDS_USER_INFO_MISSING)}));
+                                                 fw::LoadResString(IDS_PASSWORD_MISSING)}));
+}
+
+// An address no station can have is refused in the dialog, which keeps what
+// was typed and the keyboard on it, rather than closing to report a station
+// that "did not answer". The namespace of the test has no name server: a
+// name is looked up and not found without a packet leaving the machine.
+TEST(ChooseOtherDialog, SaysAnAddressIsNotValidAndKeepsIt) {
+  const struct {
+    const wchar_t* address;
+    UINT message;
+  } cases[] = {
+      {L"300.1.1.1", IDS_ADDRESS_INVALID},
+      {L"10.0.1", IDS_ADDRESS_INVALID},
+      {L"10.0.1.1:70000", IDS_ADDRESS_INVALID},
+      {L"10.0.1.1:", IDS_ADDRESS_INVALID},
+      {L"no-such-station.invalid", IDS_ADDRESS_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fw::WideToUtf8(c.address));
+    std::wstring message, kept;
+    bool open = false, focused = false;
+    Driver driver([&](DWORD thread, HWND d) {
+      SetItem(d, IDC_OTHER_ADDRESS, c.address);
+      SetItem(d, IDC_OTHER_PASSWORD, L"sesame");
+      PressOk(d);
+      message = TakeMessage(thread, d);
+      open = IsWindowVisible(d) != FALSE;
+      kept = ItemText(d, IDC_OTHER_ADDRESS);
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof info;
+      focused = GetGUIThreadInfo(thread, &info) && info.hwndFocus == GetDlgItem(d, IDC_OTHER_ADDRESS);
+      PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    ChooseOtherDialog dialog;
+    std::string address = "untouched", password;
+    EXPECT_FALSE(dialog.Run(address, password));
+    EXPECT_EQ(message, fw::FormatResString(c.message, c.address));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(kept, c.address);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(address, "untouched");
+  }
+}
+
+// The chooser's own dialogs and the message dialog as shown: one control
+// per access key, and Enter in each field presses the button drawn as
+// default. (The configuration window's dialogs are walked by its layout
+// tests.)
+TEST(ChooserDialogs, KeepOneControlPerAccessKeyAndEnterOnTheDefaultButton) {
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } dialogs[] = {
+      {"about", [] { AboutDialog().DoModal(); }},
+      {"password",
+       [] {
+         std::string password;
+         PasswordDialog().GetPassword(password);
+       }},
+      {"choose other",
+       [] {
+         std::string address, password;
+         ChooseOtherDialog().Run(address, password);
+       }},
+      {"soft reset",
+       [] {
+         std::string password;
+         std::vector<uint8_t> key;
+         uint32_t mode = 0;
+         BOOL radius = FALSE, access = FALSE;
+         SoftResetDialog().Run(password, key, mode, radius, access);
+       }},
+      {"error", [] { ErrorDialog::ShowError(IDS_ACCESS_FAILED, kTimeoutErr); }},
+      {"question", [] { ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }},
+  };
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    std::vector<std::string> faults{"not shown"};
+    Driver driver([&](DWORD, HWND d) {
+      faults = guitest::KeyboardFaults(d);
+      PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.run();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+  }
+  // Enter in the password field is OK, with what was typed.
+  Driver driver([&](DWORD, HWND d) {
+    SetItem(d, IDC_PASSWORD, L"sesame");
+    PostMessageW(GetDlgItem(d, IDC_PASSWORD), WM_KEYDOWN, VK_RETURN, 0x1C0001);
+  });
+  std::string password;
+  EXPECT_TRUE(PasswordDialog().GetPassword(password));
+  EXPECT_EQ(password, "sesame");
 }
 
 struct SoftResetCase {
@@ -192,6 +288,52 @@ TEST(SoftResetDialog, TakesNoLongerPasswordThanASessionCarries) {
   BOOL radius = FALSE, access = FALSE;
   ASSERT_TRUE(dialog.Run(password, key, keyMode, radius, access));
   EXPECT_EQ(password, std::string(31, 'x'));
+}
+
+// A password goes on the wire in the session header's 32 bytes: every field
+// that asks or sets a station's password takes as much as fits in UTF-8
+// bytes, so accented letters count twice and the password typed is the one
+// sent, never a longer one cut where the station would not cut it.
+TEST(StationPasswordFields, CountTheBytesASessionCarries) {
+  const std::wstring typed(20, L'\u00e9');  // 40 bytes in UTF-8
+  const std::wstring fits(15, L'\u00e9');   // 30 bytes
+  struct Case {
+    const char* dialog;
+    int field;
+    std::function<void()> run;
+  } cases[] = {
+      {"Enter Password", IDC_PASSWORD,
+       [] {
+         std::string out;
+         PasswordDialog().GetPassword(out);
+       }},
+      {"Choose Base Station", IDC_OTHER_PASSWORD,
+       [] {
+         std::string address, password;
+         ChooseOtherDialog().Run(address, password);
+       }},
+      {"Reset", IDC_RESET_PASSWORD,
+       [] {
+         std::string password;
+         std::vector<uint8_t> key;
+         uint32_t mode = 0;
+         BOOL radius = FALSE, access = FALSE;
+         SoftResetDialog().Run(password, key, mode, radius, access);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::wstring kept;
+    {
+      Driver driver([&](DWORD, HWND d) {
+        SetItem(d, c.field, typed.c_str());
+        kept = ItemText(d, c.field);
+        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+      });
+      c.run();
+    }
+    EXPECT_EQ(kept, fits);
+  }
 }
 
 const std::vector<uint8_t> kHello{'h', 'e', 'l', 'l', 'o'};

@@ -297,12 +297,14 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   }, 10000));
 
   SelectNames(w, {L"Kitchen"});
+  std::wstring prompt;
   Run(w, ID_STATION_UPLOAD_SOFTWARE, [&](DWORD thread) {
     HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
     ASSERT_NE(file, nullptr);
     OpenFile(file, image);
     HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
     ASSERT_NE(password, nullptr);
+    prompt = Text(GetDlgItem(password, IDC_PASSWORD_PROMPT));
     EnterPassword(password, L"sesame");
     // The station leaves while its upload runs (the simulator answers only
     // after three seconds): the list entry goes, the upload goes on.
@@ -310,6 +312,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   });
   EXPECT_EQ(Log(kStationA, "upload").size(), 1u);
   EXPECT_EQ(w.RowOf(L"Kitchen"), -1);
+  EXPECT_EQ(prompt, L"Enter the password for \"Kitchen\":");
 
   SelectNames(w, {L"Hall", L"Old Timer", L"Porch"});
   std::wstring report;
@@ -318,12 +321,13 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
     HWND note = FindDialog(thread, w.hwnd, IsAsk);
     ASSERT_NE(note, nullptr);
     Press(note, IDOK);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
     HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
     ASSERT_NE(file, nullptr);
     OpenFile(file, image);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    prompt = Text(GetDlgItem(password, IDC_PASSWORD_PROMPT));
+    EnterPassword(password, L"sesame");
     progressShown = FindDialog(thread, w.hwnd, WithControl(IDC_PROGRESS_TEXT), 20000) != nullptr;
     HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
     ASSERT_NE(box, nullptr);
@@ -339,6 +343,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   EXPECT_NE(report.find(L"Hall (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Porch (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Old Timer (10.77.0.3): not updated"), std::wstring::npos) << report;
+  EXPECT_EQ(prompt.find(L"Enter the password of the 3 selected base stations"), 0u) << fw::WideToUtf8(prompt);
   EXPECT_TRUE(CountingDown(w, L"Hall"));
   EXPECT_EQ(w.Cell(w.RowOf(L"Old Timer"), 1), L"10.77.0.3");
   Command(kAdvertiser, "leave Porch");
@@ -346,13 +351,15 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
 }
 
 TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPassword) {
-  // A ".baseconfig" file that holds two settings (and, as every such file,
-  // no admin password).
+  // A ".baseconfig" file that holds two settings and the identity of the
+  // station it came from (and, as every such file, no admin password).
   const std::wstring path = TempPath(L"chooser-several.baseconfig");
   {
     const std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        "<key>ORBEL-CONFIG</key><true/>\n<key>syDs</key><string>Configured</string>\n"
+        "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n"
+        "<key>syNm</key><string>Attic</string>\n<key>syDs</key><string>Top floor</string>\n"
+        "<key>raMA</key><string>02:00:5E:30:00:03</string>\n"
         "<key>raCh</key><integer>3</integer>\n</dict>\n</plist>\n";
     ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
   }
@@ -362,12 +369,12 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
   std::wstring report;
   Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
     HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
     ASSERT_NE(file, nullptr);
     OpenFile(file, path);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
     HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
     ASSERT_NE(box, nullptr);
     report = BoxText(box);
@@ -375,16 +382,23 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   });
   EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Old Timer (10.77.0.3): done"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT)), std::wstring::npos) << report;
   for (const char* station : {kStationA, kStationB}) {
     std::string store = Command(station, "store");
-    EXPECT_NE(store.find("73794473 " + Hex("Configured")), std::string::npos) << station;
+    EXPECT_NE(store.find("73794374 " + Hex("Configured")), std::string::npos) << station;
     EXPECT_NE(store.find("72614368 00000003"), std::string::npos) << station << store;
     // The stations keep the password they were reached with, and every
     // setting the file does not hold.
     EXPECT_NE(store.find("73795057 " + Hex("sesame")), std::string::npos) << station << store;
   }
-  EXPECT_NE(Command(kStationA, "store").find("73794e6d " + Hex("Garden Station")), std::string::npos);
-  EXPECT_NE(Command(kStationB, "store").find("73794e6d " + Hex("Old Timer")), std::string::npos);
+  // Each keeps its own name, description and wireless MAC address.
+  const std::string storeA = Command(kStationA, "store"), storeB = Command(kStationB, "store");
+  EXPECT_NE(storeA.find("73794e6d " + Hex("Garden Station")), std::string::npos);
+  EXPECT_NE(storeA.find("73794473 " + Hex("Second floor, behind the bookcase")), std::string::npos);
+  EXPECT_NE(storeA.find("72614d41 0016cb0a0b0c"), std::string::npos);
+  EXPECT_NE(storeB.find("73794e6d " + Hex("Old Timer")), std::string::npos);
+  EXPECT_NE(storeB.find("73794473 " + Hex("In the barn")), std::string::npos);
+  EXPECT_NE(storeB.find("72614d41 000a95000b03"), std::string::npos);
   for (const char* code : {"77614950 ", "64684267 ", "706d5461 ", "61635461 ", "72614e6d "})
     for (int i = 0; i < 2; ++i) {
       const std::string& before = storeBefore[i];
@@ -396,11 +410,16 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   DeleteFileW(path.c_str());
 }
 
+// What is wrong with a software file is told before the password is asked
+// for, and nothing is sent.
 TEST_F(ChooserOnTwoHosts, RefusesSoftwareForAnotherModelAndFilesTooLarge) {
   // An image for model 3; Kitchen says it is model 102.
   const std::wstring image = TempPath(L"chooser-dravone.basebinary");
   const std::wstring huge = TempPath(L"chooser-huge.basebinary");
+  const std::wstring letter = TempPath(L"chooser-letter.basebinary");
   {
+    const std::string text = "Dear station, this is no software.";
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(letter), std::vector<uint8_t>(text.begin(), text.end())), 0);
     std::vector<uint8_t> bytes(36 + 100, 0x5A);
     std::memset(bytes.data(), 0, 32);
     std::memcpy(bytes.data(), "ORBEL-FIRMWARE", 14);
@@ -417,34 +436,52 @@ TEST_F(ChooserOnTwoHosts, RefusesSoftwareForAnotherModelAndFilesTooLarge) {
     CloseHandle(file);
   }
   ChooserWindow w;
-  ASSERT_TRUE(WaitForStations(w, {L"Kitchen"}));
-  SelectNames(w, {L"Kitchen"});
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall"}));
   struct Case {
     const std::wstring& file;
+    UINT command;
     UINT message;
-    bool asksPassword;
-  } cases[] = {{image, IDS_FIRMWARE_WRONG_MODEL, true}, {huge, IDS_FIRMWARE_FILE_TOO_LARGE, false}};
+  } cases[] = {
+      {image, ID_STATION_UPLOAD_SOFTWARE, IDS_FIRMWARE_WRONG_MODEL},
+      {huge, ID_STATION_UPLOAD_SOFTWARE, IDS_FIRMWARE_FILE_TOO_LARGE},
+      {letter, ID_STATION_UPLOAD_SOFTWARE, IDS_FAILURE_NOT_SOFTWARE},
+      {letter, ID_STATION_UPLOAD_MULTIPLE, IDS_FAILURE_NOT_SOFTWARE},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(fw::WideToUtf8(c.file));
+    SelectNames(w, c.command == ID_STATION_UPLOAD_MULTIPLE ? std::vector<const wchar_t*>{L"Kitchen", L"Hall"}
+                                                            : std::vector<const wchar_t*>{L"Kitchen"});
     std::wstring shown;
-    Run(w, ID_STATION_UPLOAD_SOFTWARE, [&](DWORD thread) {
+    bool askedPassword = false;
+    Run(w, c.command, [&](DWORD thread) {
+      if (c.command == ID_STATION_UPLOAD_MULTIPLE) {
+        HWND note = FindDialog(thread, w.hwnd, IsAsk);
+        ASSERT_NE(note, nullptr);
+        Press(note, IDOK);
+      }
       HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
       ASSERT_NE(file, nullptr);
       OpenFile(file, c.file);
-      if (c.asksPassword) {
-        HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-        ASSERT_NE(password, nullptr);
-        EnterPassword(password, L"sesame");
+      HWND next = FindDialog(
+          thread, w.hwnd,
+          [](HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr || GetDlgItem(h, IDC_PASSWORD) != nullptr; },
+          30000);
+      ASSERT_NE(next, nullptr);
+      if (GetDlgItem(next, IDC_PASSWORD) != nullptr) {
+        askedPassword = true;
+        Press(next, IDCANCEL);
+        return;
       }
-      HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE), 30000);
-      ASSERT_NE(error, nullptr);
-      shown = Text(GetDlgItem(error, IDC_ERROR_MESSAGE));
-      Press(error, IDOK);
+      shown = Text(GetDlgItem(next, IDC_ERROR_MESSAGE));
+      Press(next, IDOK);
     });
+    EXPECT_FALSE(askedPassword);
     EXPECT_EQ(shown, fw::LoadResString(c.message));
   }
   EXPECT_TRUE(Log(kStationA, "upload").empty());
   DeleteFileW(image.c_str());
   DeleteFileW(huge.c_str());
+  DeleteFileW(letter.c_str());
 }
 
 TEST_F(ChooserOnTwoHosts, BringsBackAResetStationWithTheBuiltInSoftware) {

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChooserTestSupport.h"
@@ -659,14 +660,34 @@ TEST_F(ChooserCommands, ConfigureTriesTheDefaultPasswordThenAsksOrOpensTheResetD
 
 TEST_F(ChooserCommands, HelpWithoutItsFileSaysSoAndAboutShowsTheBox) {
   ChooserWindow w;
-  std::wstring message;
-  Run(w, ID_HELP_VENTORA, [&](DWORD thread) {
-    HWND error = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
-    ASSERT_NE(error, nullptr);
-    message = DialogTexts(error);
-    Press(error, IDOK);
-  });
-  EXPECT_NE(message.find(fw::LoadResString(IDS_HELP_NOT_FOUND)), std::wstring::npos) << message;
+  // The menu command and F1 alike: a note, in the Setup Assistant's words.
+  for (UINT message : {UINT(WM_COMMAND), UINT(WM_HELP)}) {
+    SCOPED_TRACE(message);
+    std::wstring text;
+    HICON icon = nullptr;
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver([&] {
+      HWND note = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
+      ASSERT_NE(note, nullptr);
+      text = Text(GetDlgItem(note, IDC_ERROR_MESSAGE));
+      icon = reinterpret_cast<HICON>(SendMessageW(GetDlgItem(note, IDC_ERROR_ICON), STM_GETICON, 0, 0));
+      Press(note, IDOK);
+    });
+    // WM_HELP carries a pointer: it is sent, never posted.
+    HELPINFO help = {sizeof help, HELPINFO_WINDOW, 0, w.hwnd, 0, {0, 0}};
+    std::thread sender([&] {
+      if (message == WM_COMMAND)
+        PostMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_HELP_VENTORA, 0), 0);
+      else
+        SendMessageW(w.hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    });
+    EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 30000));
+    sender.join();
+    PumpPending();
+    EXPECT_EQ(text, L"Help is not available: its file is missing from this computer or cannot be opened. Installing "
+                    L"the program again restores it.");
+    EXPECT_EQ(icon, LoadIconW(nullptr, IDI_INFORMATION));
+  }
   bool about = false;
   Run(w, ID_APP_ABOUT, [&](DWORD thread) {
     HWND box = FindDialog(thread, w.hwnd, WithControl(IDC_ABOUT_VERSION));

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
+#include "basestation/core/PropertyCode.h"
 #include "basestation/win32/BaseStationManager.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
@@ -297,6 +299,30 @@ class ConfigWindow {
   ConfigDialog* dialog = nullptr;
   HWND hwnd = nullptr;
 };
+
+// Saves every page; the codes whose values differ from the record the
+// window was opened with.
+inline std::vector<std::string> SavedChanges(ConfigWindow& w) {
+  EXPECT_TRUE(w->SavePages());
+  std::vector<PropertyCode> codes;
+  w->Edited().CompareSettings(w->Unedited(), &codes);
+  std::vector<std::string> texts;
+  for (PropertyCode code : codes) texts.push_back(PropertyCodeText(code));
+  return texts;
+}
+
+// A user who only looks: each of `tabs` shown as a click shows it, then the
+// pages saved, filled again and saved once more change nothing.
+inline void ExpectNoChangeAfterLooking(ConfigWindow& w, std::initializer_list<ConfigPageSlot> tabs) {
+  for (ConfigPageSlot slot : tabs) {
+    ASSERT_TRUE(w->IsPageShown(slot)) << slot;
+    w->Sheet().SetActivePage(w.Page(slot));
+    PumpPending();
+  }
+  EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+  w->ReloadPages();
+  EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+}
 
 // Runs `answer` on a driver thread while this (the UI) thread sends
 // `message` to `window` and then pumps until the driver is done.

@@ -719,4 +719,62 @@ TEST_F(ConfigCommands, APageRefusingToSaveStopsTheReloadThatWouldLoseTypedText) 
   PumpPending();
 }
 
+// A WDS remote whose main station the user took away cannot be saved.
+// Every command that saves the pages says so and puts the keyboard on the
+// field: Save As before it asks for a file name, the Summary tab (which is
+// not shown), a save to a file (which is not written).
+TEST_F(ConfigCommands, APageThatCannotBeSavedSaysWhyOnEveryCommandThatSaves) {
+  BaseStation record = StationRecord();
+  record.raWM = 2;
+  record.raWE = std::vector<uint8_t>(13, 0x42);
+  record.raNA = 0;
+  record.wdFl = 2 | 4;
+  record.wdLs = {WdsPeer()};
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  w->Sheet().SetActivePage(w.Page(kConfigPageWDS));
+  PumpPending();
+  TypeText(w.PageWindow(kConfigPageWDS), IDC_WDS_MAIN, L"");
+  // The Internet tab's WDS link shows the same field and is saved first.
+  HWND field = FindDescendant(w.PageWindow(kConfigPageInternet), IDC_WDSI_MAC);
+  ASSERT_NE(field, nullptr);
+  const auto atTheField = [&] {
+    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageInternet));
+    EXPECT_EQ(GetFocus(), field);
+  };
+
+  bool fileDialog = false;
+  std::vector<std::wstring> said;
+  Acting([&] { w->SaveConfigurationAs(); },
+         [&](DWORD thread) {
+           said = TakeMessages(thread, nullptr, IDOK, 2000, 300);
+           // A file dialog would come instead of the message.
+           if (HWND files = FindDialog(thread, nullptr, IsFileDialog, 300)) {
+             fileDialog = true;
+             Press(files, IDCANCEL);
+           }
+         });
+  EXPECT_EQ(said, Texts({IDS_WDS_NO_MAIN}));
+  EXPECT_FALSE(fileDialog);
+  atTheField();
+
+  w->Sheet().SetActivePage(w.Page(kConfigPageWDS));
+  PumpPending();
+  EXPECT_EQ(MessagesOf([&] { w->Sheet().SetActivePage(0); }, IDOK), Texts({IDS_WDS_NO_MAIN}));
+  atTheField();
+
+  const std::wstring path = TempFile(L"refused.baseconfig");
+  DeleteFileW(path.c_str());
+  StatusCode status = kNoErr;
+  EXPECT_EQ(MessagesOf([&] { status = w->SaveConfigurationTo(path); }, IDOK), Texts({IDS_WDS_NO_MAIN}));
+  EXPECT_NE(status, kNoErr);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  atTheField();
+
+  // Named again, it saves.
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"02:00:00:00:00:01"));
+  EXPECT_EQ(w->SaveConfigurationTo(path), kNoErr);
+  EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ class ConfigDialogs : public ::testing::Test {
 struct Outcome {
   std::vector<std::wstring> messages;
   bool closedByOk = false;
+  int focused = 0;  // the control that has the keyboard after a refusal
 };
 
 Outcome Try(const std::function<void()>& run, int fieldOfDialog, const std::function<void(HWND)>& fill) {
@@ -51,6 +52,13 @@ Outcome Try(const std::function<void()>& run, int fieldOfDialog, const std::func
       Sleep(10);
     if (IsWindow(d) && IsWindowVisible(d)) outcome.messages = TakeMessages(thread, d, IDOK, 500, 300);
     outcome.closedByOk = !IsWindow(d) || !IsWindowVisible(d);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!outcome.closedByOk && GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr) {
+      HWND control = info.hwndFocus;
+      if (GetParent(control) != d) control = GetParent(control);  // the edit of a combo box
+      outcome.focused = GetDlgCtrlID(control);
+    }
     if (!outcome.closedByOk) Press(d, IDCANCEL);
   });
   return outcome;
@@ -82,7 +90,7 @@ TEST_F(ConfigDialogs, ChangePasswordWantsTheSameTextTwice) {
     SCOPED_TRACE(fw::WideToUtf8(c.password) + "/" + fw::WideToUtf8(c.confirmation));
     std::string result = "untouched";
     BOOL ok = FALSE;
-    Outcome o = Try([&] { ok = ChangePasswordDialog(nullptr, 31).Run(c.emptyAllowed, result); }, IDC_NEW_PASSWORD,
+    Outcome o = Try([&] { ok = ChangePasswordDialog(nullptr, 31, 0).Run(c.emptyAllowed, result); }, IDC_NEW_PASSWORD,
                     [&](HWND d) {
                       Set(d, IDC_NEW_PASSWORD, c.password);
                       Set(d, IDC_CONFIRM_PASSWORD, c.confirmation);
@@ -95,7 +103,7 @@ TEST_F(ConfigDialogs, ChangePasswordWantsTheSameTextTwice) {
   std::wstring kept;
   Try([&] {
     std::string out;
-    ChangePasswordDialog(nullptr, 31).Run(FALSE, out);
+    ChangePasswordDialog(nullptr, 31, 0).Run(FALSE, out);
   }, IDC_NEW_PASSWORD, [&](HWND d) {
     Set(d, IDC_NEW_PASSWORD, std::wstring(40, L'p'));
     kept = Text(GetDlgItem(d, IDC_NEW_PASSWORD));
@@ -228,17 +236,20 @@ TEST_F(ConfigDialogs, PortMappingNeedsAHostInTheRangeAndAFreePublicPort) {
     std::wstring last, publicPort, privatePort;
     int index;  // -1: a new entry
     UINT message;
+    int field;  // where a refusal puts the keyboard
     PortMappingEntry expected;
   } cases[] = {
-      {"no host", L"", L"80", L"80", -1, IDS_FIELDS_INVALID, {}},
-      {"host 0", L"0", L"80", L"80", -1, IDS_FIELDS_INVALID, {}},
-      {"host 255", L"255", L"80", L"80", -1, IDS_FIELDS_INVALID, {}},
-      {"port 0", L"10", L"0", L"80", -1, IDS_FIELDS_INVALID, {}},
-      {"port 65536", L"10", L"65536", L"80", -1, IDS_FIELDS_INVALID, {}},
-      {"no private port", L"10", L"80", L"", -1, IDS_FIELDS_INVALID, {}},
-      {"a known port and a number", L"10", L"80 - Web Server (HTTP)", L"8000", -1, 0, {0x0A00010A, 80, 8000}},
-      {"another entry's public port", L"10", L"8080", L"80", -1, IDS_PUBLIC_PORT_TAKEN, {}},
-      {"its own public port, edited", L"7", L"8080", L"81", 1, 0, {0x0A000107, 8080, 81}},
+      {"no host", L"", L"80", L"80", -1, IDS_PM_HOST_INVALID, IDC_PM_LAST_BYTE, {}},
+      {"host 0", L"0", L"80", L"80", -1, IDS_PM_HOST_INVALID, IDC_PM_LAST_BYTE, {}},
+      {"host 255", L"255", L"80", L"80", -1, IDS_PM_HOST_INVALID, IDC_PM_LAST_BYTE, {}},
+      {"no public port", L"10", L"", L"80", -1, IDS_PM_PUBLIC_PORT_INVALID, IDC_PM_PUBLIC_PORT, {}},
+      {"port 0", L"10", L"0", L"80", -1, IDS_PM_PUBLIC_PORT_INVALID, IDC_PM_PUBLIC_PORT, {}},
+      {"port 65536", L"10", L"65536", L"80", -1, IDS_PM_PUBLIC_PORT_INVALID, IDC_PM_PUBLIC_PORT, {}},
+      {"no private port", L"10", L"80", L"", -1, IDS_PM_PRIVATE_PORT_INVALID, IDC_PM_PRIVATE_PORT, {}},
+      {"private port 70000", L"10", L"80", L"70000", -1, IDS_PM_PRIVATE_PORT_INVALID, IDC_PM_PRIVATE_PORT, {}},
+      {"a known port and a number", L"10", L"80 - Web Server (HTTP)", L"8000", -1, 0, 0, {0x0A00010A, 80, 8000}},
+      {"another entry's public port", L"10", L"8080", L"80", -1, IDS_PUBLIC_PORT_TAKEN, IDC_PM_PUBLIC_PORT, {}},
+      {"its own public port, edited", L"7", L"8080", L"81", 1, 0, 0, {0x0A000107, 8080, 81}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,6 +270,7 @@ TEST_F(ConfigDialogs, PortMappingNeedsAHostInTheRangeAndAFreePublicPort) {
     EXPECT_EQ(prefix, L"10.0.1.");
     EXPECT_EQ(o.messages, c.message ? Texts({c.message}) : std::vector<std::wstring>{});
     EXPECT_EQ(ok != FALSE, c.message == 0);
+    EXPECT_EQ(o.focused, c.field);
     if (c.message != 0) continue;
     EXPECT_EQ(entry.address, c.expected.address);
     EXPECT_EQ(entry.publicPort, c.expected.publicPort);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/TextFit.h"
 #include "framework/Dpi.h"
 #include "admin-utility/app/ChangePasswordDialog.h"
@@ -43,6 +44,7 @@ void Look(CDialog& dialog, UINT templateId, const wchar_t* name) {
   PumpPending();
   EXPECT_EQ(ClippedTexts(dialog.m_hWnd), std::vector<std::wstring>{});
   EXPECT_EQ(TabOrderJumps(dialog.m_hWnd), std::vector<std::string>{});
+  EXPECT_EQ(guitest::KeyboardFaults(dialog.m_hWnd), std::vector<std::string>{});
   SaveWindowPicture(dialog.m_hWnd, name);
   dialog.DestroyWindow();
   PumpPending();
@@ -74,6 +76,9 @@ TEST_F(ConfigLayout, TheWindowAndItsPagesShowEveryText) {
     EXPECT_EQ(OverfullLists(w.hwnd), std::vector<int>{});
     // Tab goes through the page as it reads.
     EXPECT_EQ(TabOrderJumps(w->Sheet().GetPage(page)->m_hWnd), std::vector<std::string>{})
+        << fw::WideToUtf8(Text(w->Sheet().GetPage(page)->m_hWnd));
+    // The window's keys and the tab's together, Enter from every field.
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{})
         << fw::WideToUtf8(Text(w->Sheet().GetPage(page)->m_hWnd));
     // One picture per tab, named after it.
     std::wstring name = L"config-tab-" + Text(w->Sheet().GetPage(page)->m_hWnd);
@@ -128,7 +133,7 @@ TEST_F(ConfigLayout, TheDialogsShowEveryText) {
   record.dhBg = 0xC0A80102;
   std::vector<PortMappingEntry> list;
   {
-    ChangePasswordDialog d(nullptr, 31);
+    ChangePasswordDialog d(nullptr, 31, IDS_TITLE_STATION_PASSWORD, TRUE);
     Look(d, IDD_CHANGE_PASSWORD, L"config-change-password");
   }
   for (uint32_t kind : {1u, 2u, 4u}) {

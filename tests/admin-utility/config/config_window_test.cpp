@@ -783,6 +783,26 @@ TEST_F(ConfigWindowTest, VentoraPageWirelessModeAndPassword) {
   EXPECT_EQ(messages, (std::vector<std::wstring>{Res(IDS_PASSWORDS_DIFFER)}));
   ASSERT_TRUE(w->SavePages());
   EXPECT_EQ(w->Edited().syPW, "open sesame");
+
+  // Every later session carries the password in 32 header bytes: the dialog,
+  // titled by what it sets, takes no more bytes of accented letters than
+  // fit, so that the password written is the one that opens the station.
+  std::wstring title;
+  Acting([&] { SendMessageW(w.Item(V, IDC_VP_CHANGE_PASSWORD), BM_CLICK, 0, 0); },
+         [&](DWORD thread) {
+           HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_NEW_PASSWORD));
+           ASSERT_NE(d, nullptr);
+           title = Text(d);
+           const std::wstring typed(20, L'\u00e9');
+           SendMessageW(GetDlgItem(d, IDC_NEW_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+           SendMessageW(GetDlgItem(d, IDC_CONFIRM_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+           Press(d, IDOK);
+         });
+  EXPECT_EQ(title, L"Base Station Password");
+  ASSERT_TRUE(w->SavePages());
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += "\xC3\xA9";
+  EXPECT_EQ(w->Edited().syPW, fifteen);
 }
 
 }  // namespace

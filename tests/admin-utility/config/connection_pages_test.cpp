@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/TextFit.h"
 #include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/WDSPage.h"
@@ -103,20 +104,6 @@ void ExpectRefusal(ConfigWindow& w, const std::function<BOOL()>& validate, UINT 
   EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
 }
 
-// Saves every page; the codes whose values differ from the record the
-// window was opened with.
-std::vector<std::string> SavedChanges(ConfigWindow& w) {
-  EXPECT_TRUE(w->SavePages());
-  std::vector<PropertyCode> codes;
-  w->Edited().CompareSettings(w->Unedited(), &codes);
-  std::vector<std::string> texts;
-  for (PropertyCode code : codes) {
-    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-    texts.push_back(text);
-  }
-  return texts;
-}
-
 // ===========================================================================
 // The Internet page
 
@@ -192,11 +179,11 @@ TEST_F(ConnectionPages, EachKindOpensFromTheRecordAndSavesItUnchanged) {
        {L"Ethernet", L"PPP over Ethernet (PPPoE)", L"America Online (DSL)", L"Ventora (WDS)"}, L"Ethernet",
        kSubPageEthernet},
       // A station with its radio off takes no part in a WDS: the WDS tab
-      // shows it off and saves it so.
+      // shows it off, and the station keeps its WDS for the day the radio
+      // is on again.
       {"radio off", [](BaseStation& r) { r.raSt = 3; r.aWan = 1; r.wdFl = 2; r.wdLs = {Peer(1, "main")}; },
        {L"Ethernet", L"Modem V.90", L"Modem V.34", L"PPP over Ethernet (PPPoE)", L"America Online (AOLnet, V.90)",
-        L"America Online (AOLnet, V.34)", L"America Online (DSL)"}, L"Ethernet", kSubPageEthernet,
-       {"wdFl", "wdLs"}},
+        L"America Online (AOLnet, V.34)", L"America Online (DSL)"}, L"Ethernet", kSubPageEthernet},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -630,8 +617,14 @@ TEST_F(ConnectionPages, WDSPageKeepsARelaysOrderAndARemotesMainStation) {
     record.wdLs = {Peer(1, "main"), Peer(2, "stray")};
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    // Left alone, the list goes back as the station has it.
+    EXPECT_TRUE(SavedChanges(w).empty());
+    // A remote knows its main station alone: once the user names it, the
+    // list is that one entry, with its description if it is the same one.
+    HWND wds = w.PageWindow(kConfigPageWDS);
+    SetDlgItemTextW(wds, IDC_WDS_MAIN, L"00:16:cb:00:00:01");
     ASSERT_TRUE(w->SavePages());
-    ASSERT_EQ(w->Edited().wdLs.size(), 1u);  // a remote knows its main station alone
+    ASSERT_EQ(w->Edited().wdLs.size(), 1u);
     EXPECT_EQ(w->Edited().wdLs[0].mac[5], 1);
     EXPECT_STREQ(w->Edited().wdLs[0].text, "main");
   }
@@ -854,35 +847,148 @@ TEST_F(ConnectionPages, MusicStoresLyrecastTheSpeakerAndItsPassword) {
   EXPECT_FALSE(radioOff.Enabled(kConfigPageAudio, IDC_AUDIO_ETHERNET));
 }
 
-// A record with a value on every connection tab that its lists cannot show
-// exactly comes back from a fill and a save as it went in.
+// Records with values the connection tabs cannot show exactly, or that a
+// rule of theirs would change, come back as they went in from a fill, a
+// look at every tab (the Authentication tab's own shows "Not used" for a
+// station that does not make its own network) and a save, and again after
+// the pages are filled once more.
 TEST_F(ConnectionPages, TabsFilledAndSavedUntouchedChangeNothing) {
+  const struct {
+    const char* name;
+    std::function<void(BaseStation&)> setup;
+  } records[] = {
+      {"lists that cannot show the values",
+       [](BaseStation& r) {
+         r.raFl = 0x11;  // the default method on the primary server only
+         r.raCi = 0;
+         r.raI1 = Address(10, 0, 1, 9);
+         r.raAu = 1812;
+         r.raSe = "hush";
+         r.pdFl = 1;
+         r.pdUN = "ada";
+         r.pdPW = "lace";
+         r.pdAR = 9;
+         r.pdID = 45;
+         r.pdMC = 7200;
+         r.wdFl = 1 | 4;
+         r.wdLs = {Peer(2, "den"), Peer(3, "porch")};
+         r.auRR = 2;
+         r.aWan = 0;
+         r.auNN = "Kitchen";
+         r.auNP = "tune";
+       }},
+      // What a client keeps for the day it makes its own network again.
+      {"a wireless client",
+       [](BaseStation& r) {
+         r.raSt = 1;
+         r.wdFl = 1 | 4;
+         r.wdLs = {Peer(2, "den")};
+         r.raFl = 1;
+         r.raF2 = 1;
+         r.raCi = 1;
+         r.pdFl = 1 | 0x10;
+         r.waCV = 0x300;
+       }},
+      {"the radio off", [](BaseStation& r) {
+         r.raSt = 3;
+         r.aWan = 0;
+         r.wdFl = 2;
+         r.wdLs = {Peer(1, "main"), Peer(4, "stray")};
+       }},
+      {"always connected with an idle time",
+       [](BaseStation& r) {
+         r.waCV = 0x900;
+         r.peUN = "ada";
+         r.pePW = "pw";
+         r.peSC = 1;
+         r.peAC = 0;
+         r.peID = 300;
+         r.waD1 = Address(1, 1, 1, 1);
+       }},
+      {"America Online over DSL with name servers",
+       [](BaseStation& r) {
+         r.waCV = 0x900;
+         r.peAO = 1;
+         r.peUN = AOLviaPPPoEPage::kAccountName;
+         r.waD1 = Address(10, 0, 1, 1);
+         r.waD2 = Address(10, 0, 1, 2);
+         r.waDN = "aol.example";
+       }},
+      {"a modem without the PPP mark, its name servers shown blank",
+       [](BaseStation& r) {
+         r.waIn = 4;
+         r.waCV = 0x400;
+         r.moPN = "5551234";
+         r.moUN = "ada";
+         r.moPW = "pw";
+         r.waD1 = Address(1, 1, 1, 1);
+         r.waDN = "isp.example";
+       }},
+      {"Ethernet with more than its mode in waCV", [](BaseStation& r) { r.waCV = 0x500; }},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.name);
+    BaseStation r = Record();
+    record.setup(r);
+    ConfigWindow w(&r);
+    ASSERT_TRUE(w.Alive());
+    ExpectNoChangeAfterLooking(w, {kConfigPageInternet, kConfigPageAuthentication, kConfigPageDialIn, kConfigPageWDS,
+                                   kConfigPageAudio});
+  }
+}
+
+// The rules behind those values follow the control they come from: making
+// the station a wireless client ends its WDS, its RADIUS authentication and
+// its dial-in; turning its radio off sends music over Ethernet; "Always
+// stay connected" never hangs up.
+TEST_F(ConnectionPages, RulesFollowOnlyTheControlsTheyComeFrom) {
   BaseStation record = Record();
-  record.raFl = 0x11;  // the default method on the primary server only
-  record.raCi = 0;
-  record.raI1 = Address(10, 0, 1, 9);
-  record.raAu = 1812;
-  record.raSe = "hush";
-  record.pdFl = 1;
+  record.AddCapability(FourCC("BSTA"));
+  record.AddCapability(FourCC("DisW"));
+  record.wdFl = 1 | 4;
+  record.wdLs = {Peer(2, "den")};
+  record.raFl = 1;
+  record.raF2 = 1;
+  record.raCi = 1;
+  record.pdFl = 1 | 0x10;
   record.pdUN = "ada";
   record.pdPW = "lace";
-  record.pdAR = 9;
-  record.pdID = 45;
-  record.pdMC = 7200;
-  record.wdFl = 1 | 4;
-  record.wdLs = {Peer(2, "den"), Peer(3, "porch")};
-  record.auRR = 2;
-  record.aWan = 0;
-  record.auNN = "Kitchen";
-  record.auNP = "tune";
-  ConfigWindow w(&record);
-  ASSERT_TRUE(w.Alive());
-  for (ConfigPageSlot slot : {kConfigPageInternet, kConfigPageAuthentication, kConfigPageDialIn, kConfigPageWDS,
-                              kConfigPageAudio})
-    EXPECT_TRUE(w->IsPageShown(slot)) << slot;
-  EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
-  w->ReloadPages();
-  EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    ChooseRow(w.PageWindow(kConfigPageVentora), IDC_VP_WIRELESS_MODE, 1);
+    ASSERT_TRUE(w->SavePages());
+    const BaseStation& r = w->Edited();
+    EXPECT_EQ(r.raSt, 1u);
+    EXPECT_EQ(r.wdFl, 0u);
+    EXPECT_TRUE(r.wdLs.empty());
+    EXPECT_EQ(RadiusMethod(r), 0);
+    EXPECT_EQ(r.pdFl, 0x10u);
+  }
+  {
+    record.aWan = 0;
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    ChooseRow(w.PageWindow(kConfigPageVentora), IDC_VP_WIRELESS_MODE, 2);
+    ASSERT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().raSt, 3u);
+    EXPECT_EQ(w->Edited().aWan, 1);
+  }
+  {
+    record.waCV = 0x900;
+    record.peUN = "ada";
+    record.pePW = "pw";
+    record.peSC = 0;
+    record.peAC = 0;
+    record.peID = 300;
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    ClickCheck(SubPageWindow(w, kSubPagePPPoE), IDC_PPPOE_ALWAYS, true);
+    ASSERT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().peSC, 1);
+    EXPECT_EQ(w->Edited().peAC, 1);
+    EXPECT_EQ(w->Edited().peID, 0u);
+  }
 }
 
 // Every control of the connection tabs lies inside its page (the Internet
@@ -925,6 +1031,7 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     w->Sheet().SetActivePage(w.Page(tab.first));
     PumpPending();
     EXPECT_EQ(TabOrderJumps(w.PageWindow(tab.first)), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
   w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
@@ -934,6 +1041,7 @@ TEST_F(ConnectionPages, EveryControlFitsItsPage) {
     PumpPending();
     // Tab goes through each kind's fields as they read.
     EXPECT_EQ(TabOrderJumps(SubPageWindow(w, i)), std::vector<std::string>{}) << "sub-page " << i;
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << "sub-page " << i;
     SaveWindowPicture(w.hwnd, (L"config-internet-" + std::to_wstring(i)).c_str());
   }
 }

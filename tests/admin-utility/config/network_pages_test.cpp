@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "admin-utility/app/AccessControlPage.h"
 #include "admin-utility/app/GatherwellPortMappingDialog.h"
 #include "admin-utility/app/NetworkPage.h"
@@ -77,29 +78,17 @@ void ClearSelection(HWND page, int listId) {
   PumpPending();
 }
 
-// Saves every page; the codes whose values differ from the record the
-// window was opened with.
-std::vector<std::string> SavedChanges(ConfigWindow& w) {
-  EXPECT_TRUE(w->SavePages());
-  std::vector<PropertyCode> codes;
-  w->Edited().CompareSettings(w->Unedited(), &codes);
-  std::vector<std::string> texts;
-  for (PropertyCode code : codes) {
-    char text[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
-    texts.push_back(text);
-  }
-  return texts;
-}
-
-// A refusal: one message, the page active, the focus on `focus`, the record
-// as it was.
+// A refusal: one message, the page active, the focus on `focus` (or in it:
+// an address control passes it to its first part), the record as it was.
 void ExpectRefusal(ConfigWindow& w, ConfigPageSlot tab, const std::wstring& message, int focus) {
   const BaseStation before = w->Edited();
   BOOL valid = TRUE;
   EXPECT_EQ(MessagesOf([&] { valid = w.Page(tab)->ValidatePage(); }, IDOK), (std::vector<std::wstring>{message}));
   EXPECT_FALSE(valid);
   EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(tab));
-  EXPECT_EQ(GetFocus(), w.Item(tab, focus));
+  HWND focused = GetFocus();
+  if (focused != w.Item(tab, focus) && IsChild(w.Item(tab, focus), focused)) focused = w.Item(tab, focus);
+  EXPECT_EQ(focused, w.Item(tab, focus));
   EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
 }
 
@@ -304,6 +293,65 @@ TEST_F(NetworkPages, NetworkPageRefusesShortLeasesLettersAndADefaultHostInTheRan
     TypeText(page, IDC_NET_HOST_BYTE, host);
     EXPECT_TRUE(w.Page(kConfigPageNetwork)->ValidatePage()) << fw::WideToUtf8(host);
   }
+}
+
+// A range shared by DHCP alone is served on the station's own network: a
+// range the station cannot serve is refused before anything is written, and
+// switching to a range keeps the station's address where it was.
+TEST_F(NetworkPages, NetworkPageRefusesARangeTheStationCannotServe) {
+  auto on172 = [] {
+    BaseStation r = Record();
+    r.laIP = Address(172, 16, 1, 1);
+    r.dhBg = Address(172, 16, 1, 2);
+    r.dhEn = Address(172, 16, 1, 200);
+    return r;
+  };
+  const std::wstring network = L"172.16.1.1 to 172.16.1.254";
+  struct Case {
+    const char* name;
+    uint32_t begin, end;
+    std::wstring message;
+    int focus;
+  } cases[] = {
+      {"reversed", Address(172, 16, 1, 250), Address(172, 16, 1, 20), Res(IDS_RANGE_REVERSED), IDC_NET_RANGE_BEGIN},
+      {"beginning on another network", Address(10, 0, 1, 50), Address(172, 16, 1, 90),
+       L"The beginning address of the range must be on the base station's network, from " + network +
+           L". Check your configuration and try again.",
+       IDC_NET_RANGE_BEGIN},
+      {"ending on another network", Address(172, 16, 1, 50), Address(172, 16, 2, 9),
+       L"The ending address of the range must be on the base station's network, from " + network +
+           L". Check your configuration and try again.",
+       IDC_NET_RANGE_END},
+      {"the station's own address", Address(172, 16, 1, 1), Address(172, 16, 1, 90),
+       L"The range includes the base station's own address, 172.16.1.1. Enter a range that leaves it out and try "
+       L"again.",
+       IDC_NET_RANGE_BEGIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = on172();
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
+    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
+    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
+    SetAddress(page, IDC_NET_RANGE_BEGIN, c.begin);
+    SetAddress(page, IDC_NET_RANGE_END, c.end);
+    ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
+  }
+  BaseStation record = on172();
+  ConfigWindow w(&record);
+  HWND page = w.PageWindow(kConfigPageNetwork);
+  ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(page, IDC_NET_SHARE_RANGE, true);
+  SetAddress(page, IDC_NET_RANGE_BEGIN, Address(172, 16, 1, 50));
+  SetAddress(page, IDC_NET_RANGE_END, Address(172, 16, 1, 90));
+  ASSERT_TRUE(w->ValidatePages());
+  EXPECT_EQ(w->Edited().laIP, Address(172, 16, 1, 1));
+  EXPECT_EQ(w->Edited().laSM, Address(255, 255, 255, 0));
+  EXPECT_EQ(w->Edited().dhBg, Address(172, 16, 1, 50));
+  EXPECT_EQ(w->Edited().dhEn, Address(172, 16, 1, 90));
 }
 
 TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab) {
@@ -631,16 +679,55 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
         r.AddCapability(FourCC("dh95"));
         r.dh95 = std::string(280, 'l');
       },
+      [](BaseStation& r) {
+        // Hosts outside the DHCP network (shown inside it), a default host
+        // in another network, a bridge flag beside distribution, two
+        // mappings of one public port.
+        r.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(10, 0, 1, 3), 21, 21},
+                  PortMappingEntry{Address(10, 0, 1, 4), 21, 2121}};
+        r.nDMZ = Address(172, 16, 1, 230);
+        r.raWB = 1;
+      },
+      [](BaseStation& r) {
+        // Not distributing, with NAT, a default host and no bridge flag.
+        r.raDS = 0;
+        r.raNA = 1;
+        r.raWB = 0;
+        r.nDMZ = Address(10, 0, 1, 230);
+      },
   };
   for (const auto& setup : records) {
     BaseStation record = Record();
     setup(record);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
-    w->ReloadPages();
-    EXPECT_TRUE(SavedChanges(w).empty()) << ::testing::PrintToString(SavedChanges(w));
+    ExpectNoChangeAfterLooking(w, {kConfigPageNetwork, kConfigPagePortMapping, kConfigPageAccessControl});
   }
+}
+
+// A mapping's host stays where the station has it until the user changes
+// the network it follows: another range takes every host into it, and an
+// edited mapping is written as the list shows it.
+TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
+  BaseStation record = Record();
+  record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPagePortMapping);
+    w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+    SelectRow(page, IDC_PMP_LIST, 1);
+    EditMapping(w, IDC_PMP_EDIT, L"21", L"4", L"21");
+    ASSERT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().pmTa[0].address, Address(192, 168, 7, 9));
+    EXPECT_EQ(w->Edited().pmTa[1].address, Address(10, 0, 1, 4));
+  }
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
+  ASSERT_TRUE(w->SavePages());
+  EXPECT_EQ(w->Edited().pmTa[0].address, Address(172, 16, 1, 9));
+  EXPECT_EQ(w->Edited().pmTa[1].address, Address(172, 16, 1, 3));
 }
 
 // Every control of the three tabs lies inside its page and shows its whole
@@ -675,6 +762,7 @@ TEST_F(NetworkPages, EveryControlFitsItsPage) {
     }
     w->Sheet().SetActivePage(w.Page(tab.first));
     PumpPending();
+    EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{}) << fw::WideToUtf8(tab.second);
     SaveWindowPicture(w.hwnd, (std::wstring(L"config-") + tab.second).c_str());
   }
 
@@ -688,6 +776,7 @@ TEST_F(NetworkPages, EveryControlFitsItsPage) {
     EXPECT_TRUE(fit.fits) << "browser control " << GetDlgCtrlID(child) << " \"" << fw::WideToUtf8(Text(child))
                           << "\" " << guitest::Describe(fit);
   }
+  EXPECT_EQ(guitest::KeyboardFaults(browser.m_hWnd), std::vector<std::string>{});
   SaveWindowPicture(browser.m_hWnd, L"service-browser");
   browser.DestroyWindow();
   PumpPending();

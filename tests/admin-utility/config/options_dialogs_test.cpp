@@ -229,6 +229,11 @@ TEST_F(OptionsDialogs, SecurityDialogOpensOnTheRecordsChoice) {
        3, L"60", IDS_ENCRYPTION_BOTH, L""},
       {"40-bit WEP", [](BaseStation& r) { r.raWM = 1; r.raWE = {1, 2, 3, 4, 5}; }, kSecurityWep40, kEncryptionBoth,
        true, 5, L"60", IDS_ENCRYPTION_BOTH, Res(IDS_SECURITY_WPA2_PERSONAL)},
+      // A mode that no choice stands for shows as the summary names it.
+      {"a mode of no choice", [](BaseStation& r) { r.raWM = 8; }, kSecurityWpaPersonal, kEncryptionBoth, true, 5,
+       L"60", IDS_ENCRYPTION_BOTH, Res(IDS_SECURITY_WPA2_PERSONAL)},
+      {"a mode of no choice, for enterprise", [](BaseStation& r) { r.raWM = 8; r.raEA = 1; }, kSecurityWpaEnterprise,
+       kEncryptionBoth, true, 5, L"60", IDS_ENCRYPTION_BOTH, Res(IDS_SECURITY_WPA2_PERSONAL)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,6 +261,55 @@ TEST_F(OptionsDialogs, SecurityDialogOpensOnTheRecordsChoice) {
     EXPECT_EQ(explanation, Res(c.explanation));
     EXPECT_EQ(wpaLabel, c.wpaLabel);
   }
+}
+
+// OK without a change keeps the record's security as it is, values the
+// dialog cannot show included (a mode of no choice with its key and pass
+// phrase, WPA on a station whose list offers none, a timeout or port out of
+// range); picking another choice then writes that choice.
+TEST_F(OptionsDialogs, SecurityOkWithoutAChangeKeepsWhatTheDialogCannotShow) {
+  const struct {
+    const char* what;
+    std::function<void(BaseStation&)> prepare;
+  } records[] = {
+      {"a mode of no choice", [](BaseStation& r) {
+         r.raWM = 8;
+         r.raWE = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+       }},
+      {"a mode of no choice, for enterprise", [](BaseStation& r) {
+         r.raWM = 8;
+         r.raEA = 1;
+         r.raI1 = 0x0A000009;
+       }},
+      {"WPA on a station without WPA", [](BaseStation& r) { r.RemoveCapability(FourCC("WPA-")); }},
+      {"a timeout and ports out of range", [](BaseStation& r) {
+         r.raKT = 599;
+         r.raAu = 0;
+         r.raU2 = 70000;
+         r.raS2 = "other";
+       }},
+      {"a client's timeout", [](BaseStation& r) { r.raSt = 1; r.raKT = 1800; }},
+  };
+  for (const auto& c : records) {
+    SCOPED_TRACE(c.what);
+    BaseStation record = WpaStation();
+    c.prepare(record);
+    const BaseStation before = record;
+    BOOL ok = FALSE;
+    Outcome o = Work([&] { ok = SecuritySettingsDialog::Run(nullptr, record, false); }, IDC_SEC_SECURITY, [](HWND) {});
+    EXPECT_EQ(o.messages, std::vector<std::wstring>{});
+    EXPECT_TRUE(ok);
+    std::vector<PropertyCode> differences;
+    EXPECT_EQ(record.CompareSettings(before, &differences), kNoErr);
+    for (PropertyCode code : differences) ADD_FAILURE() << PropertyCodeText(code);
+  }
+  BaseStation record = WpaStation();
+  record.raWM = 8;
+  Work([&] { SecuritySettingsDialog::Run(nullptr, record, false); }, IDC_SEC_SECURITY,
+       [](HWND d) { Choose(d, IDC_SEC_SECURITY, kSecurityOff); });
+  EXPECT_EQ(record.raWM, 0u);
+  EXPECT_TRUE(record.raWE.empty());
+  EXPECT_TRUE(record.raCr.empty());
 }
 
 TEST_F(OptionsDialogs, SecurityLayoutFollowsTheChoice) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/support/KeyboardConventions.h"
 #include "admin-utility/app/BaseStationOptionsDialog.h"
 #include "admin-utility/app/EventsPage.h"
 #include "admin-utility/app/ResetOptionsDialog.h"
@@ -49,6 +50,7 @@ void Check(HWND dialog, const wchar_t* name) {
   EXPECT_EQ(ClippedTexts(dialog), std::vector<std::wstring>{});
   ExpectInside(dialog);
   EXPECT_EQ(TabOrderJumps(dialog), std::vector<std::string>{});
+  EXPECT_EQ(guitest::KeyboardFaults(dialog), std::vector<std::string>{});
   SaveWindowPicture(dialog, name);
 }
 

@@ -168,6 +168,47 @@ TEST_F(OptionPages, EachPageStoresItsControls) {
   }
 }
 
+// OK without a change keeps what the boxes and lists cannot show: the WAN
+// port box shows what a client or a station with its radio off does,
+// whatever the stored speed; flags of more than one bit; a level and a
+// light of no row; an override of more than six bytes.
+TEST_F(OptionPages, OkWithoutAChangeKeepsWhatTheControlsCannotShow) {
+  const struct {
+    const char* what;
+    std::function<void(BaseStation&)> prepare;
+  } records[] = {
+      {"a client's port, on", [](BaseStation& r) { r.raSt = 1; r.waSD = 0x32; }},
+      {"a port off, radio off", [](BaseStation& r) { r.raSt = 3; r.waSD = 0x3F; }},
+      {"a port off without the capability to say so", [](BaseStation& r) {
+         r.RemoveCapability(FourCC("DisE"));
+         r.waSD = 0x0F;
+       }},
+      {"flags of more than one bit", [](BaseStation& r) { r.usbF = 3; r.waNM = 5; }},
+      {"a level and a light of no row", [](BaseStation& r) { r.slvl = 9; r.leAc = 3; }},
+      {"an override of seven bytes", [](BaseStation& r) { r.raMO = {0x02, 0x16, 0xCB, 0x0A, 0x0B, 0x0C, 0xFF}; }},
+  };
+  for (const auto& c : records) {
+    SCOPED_TRACE(c.what);
+    BaseStation record = OptionsStation();
+    c.prepare(record);
+    const BaseStation before = record;
+    BOOL ok = FALSE;
+    std::vector<std::wstring> messages;
+    Acting([&] { ok = BaseStationOptionsDialog::Run(nullptr, record); },
+           [&](DWORD thread) {
+             HWND d = FindDialog(thread, nullptr, WithControl(IDC_OPT_SHEET));
+             ASSERT_NE(d, nullptr);
+             PostMessageW(d, WM_COMMAND, IDOK, 0);
+             messages = TakeMessages(thread, d, IDOK, 500, 300);
+           });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(messages, std::vector<std::wstring>{});
+    std::vector<PropertyCode> differences;
+    EXPECT_EQ(record.CompareSettings(before, &differences), kNoErr);
+    for (PropertyCode code : differences) ADD_FAILURE() << PropertyCodeText(code);
+  }
+}
+
 TEST_F(OptionPages, CancelAndPagesByCapability) {
   BaseStation record = OptionsStation();
   const BaseStation before = record;

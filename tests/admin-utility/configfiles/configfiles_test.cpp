@@ -310,11 +310,11 @@ TEST(XMLConfigFile, OnTopOfAStationOnlyWhatTheFileHoldsChanges) {
   // A file holding two settings changes those two.
   const std::string partial =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>syLo</key><string>Boathouse</string>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
       "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
   BaseStation station(read);
   ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
-  EXPECT_EQ("syLo raCh ", CodesText(Differences(station, read)));
+  EXPECT_EQ("syCt raCh ", CodesText(Differences(station, read)));
 
   // A whole file of a station of another model brings its settings, never
   // its identity: model, capabilities and hardware stay the station's own.
@@ -335,6 +335,56 @@ TEST(XMLConfigFile, OnTopOfAStationOnlyWhatTheFileHoldsChanges) {
   station = read;
   EXPECT_NE(kNoErr, ApplyConfigurationToStation(true, {'x'}, station));
   EXPECT_EQ("", CodesText(Differences(station, read)));
+}
+
+TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
+  // Configure Multiple writes one file to several stations: none of them may
+  // come back with the file's name or another station's MAC addresses, not
+  // even after switching to one of the file's profiles.
+  BaseStation read = MakeStation(102);
+  read.syNm = "Living Room";
+  read.syLo = "Ground floor";
+  read.syDs = "By the window";
+  read.raMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03};
+  read.laMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x02};
+  read.waMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};
+  ASSERT_EQ(kNoErr, read.SaveCurrentProfile());
+
+  BaseStation source = MakeStation(102);
+  source.syNm = "Workshop";
+  source.syLo = "Garden shed";
+  source.syDs = "On the shelf";
+  source.raMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x03};
+  source.laMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x02};
+  source.waMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x01};
+  source.raMO = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+  source.raNm = "Shed Net";
+  source.raCh = 1;
+  source.syCt = "Grace Hopper";
+  int32_t second = -1;
+  ASSERT_EQ(kNoErr, source.AddProfileFromCurrentSettings("Evenings", &second));
+  const std::vector<uint8_t> file = ExportXML(source);
+
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, file, station));
+  // The file brings its settings...
+  EXPECT_EQ("Shed Net", station.raNm);
+  EXPECT_EQ(1u, station.raCh);
+  EXPECT_EQ("Grace Hopper", station.syCt);
+  EXPECT_EQ(2, station.GetProfileCount());
+  // ...never the identity of the station it was saved from.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
+    EXPECT_EQ("Living Room", station.syNm);
+    EXPECT_EQ("Ground floor", station.syLo);
+    EXPECT_EQ("By the window", station.syDs);
+    EXPECT_EQ(read.raMA, station.raMA);
+    EXPECT_EQ(read.laMA, station.laMA);
+    EXPECT_EQ(read.waMA, station.waMA);
+    EXPECT_EQ(read.raMO, station.raMO);
+    EXPECT_EQ(read.waMO, station.waMO);
+    ASSERT_EQ(kNoErr, station.SelectProfile(1, false));
+  }
 }
 
 TEST(XMLConfigFile, MalformedFilesChangeNothing) {
@@ -485,6 +535,40 @@ TEST(FirmwareFileOnDisk, LargerThanAnyImageIsRefusedUnread) {
     else
       EXPECT_EQ(bytes, std::vector<uint8_t>{9});  // untouched
   }
+}
+
+// A software file is judged before anything is sent (and before the user
+// is asked for a password): what the bytes themselves say.
+TEST(SoftwareFile, IsCheckedForWhatItsBytesTell) {
+  auto headed = [](uint32_t model) {
+    std::vector<uint8_t> image(36 + 200, 0x5A);
+    std::memset(image.data(), 0, 32);
+    std::memcpy(image.data(), "ORBEL-FIRMWARE", 14);
+    WriteBE32(image.data() + 16, model);
+    WriteBE32(image.data() + image.size() - 4, Adler32Blocked(1, 5000, image.data(), image.size() - 4));
+    return image;
+  };
+  std::vector<uint8_t> damaged = headed(102);
+  damaged[100] ^= 1;
+  std::vector<uint8_t> archive = {'P', 'K', 3, 4, 0, 0};
+  const std::string text = "This is a letter, not software.\n";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t stationModel;
+    StatusCode expected;
+  } cases[] = {
+      {"an image for the station", headed(102), 102, kNoErr},
+      {"an image for a station of unknown model", headed(3), 0, kNoErr},
+      {"an image naming no model", headed(0), 102, kNoErr},
+      {"an image for another model", headed(3), 102, kProtocolIncorrectFirmwareErr},
+      {"a damaged image", damaged, 102, kProtocolBadChecksumErr},
+      {"an archive", archive, 102, kNoErr},
+      {"an empty file", {}, 102, kProtocolBadSignatureErr},
+      {"a few bytes", {1, 2, 3}, 102, kProtocolBadSignatureErr},
+      {"a text file", std::vector<uint8_t>(text.begin(), text.end()), 102, kProtocolBadChecksumErr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckSoftwareFile(c.bytes, c.stationModel), c.expected) << c.what;
 }
 
 #ifndef _WIN32

@@ -234,4 +234,38 @@ TEST(NetworkRange, RowsFromStoredRanges) {
   EXPECT_EQ(RangeBaseOfRow(7), kDefaultRangeBase);
 }
 
+TEST(NetworkSettings, ASharedRangeLiesOnTheStationsNetworkAndLeavesItsAddressOut) {
+  const uint32_t station = Address(172, 16, 1, 1);
+  const uint32_t mask24 = Address(255, 255, 255, 0);
+  struct Case {
+    const char* what;
+    uint32_t mask, begin, end;
+    RangeProblem problem;
+  } cases[] = {
+      {"the whole network but the station", mask24, Address(172, 16, 1, 2), Address(172, 16, 1, 254),
+       RangeProblem::kNone},
+      {"one address", mask24, Address(172, 16, 1, 9), Address(172, 16, 1, 9), RangeProblem::kNone},
+      {"reversed", mask24, Address(172, 16, 1, 250), Address(172, 16, 1, 20), RangeProblem::kReversed},
+      {"beginning on another network", mask24, Address(10, 0, 1, 50), Address(172, 16, 1, 90),
+       RangeProblem::kBeginOutside},
+      {"the network's own address", mask24, Address(172, 16, 1, 0), Address(172, 16, 1, 90),
+       RangeProblem::kBeginOutside},
+      {"no beginning", mask24, 0, Address(172, 16, 1, 90), RangeProblem::kBeginOutside},
+      {"ending past the network", mask24, Address(172, 16, 1, 50), Address(172, 16, 2, 9),
+       RangeProblem::kEndOutside},
+      {"the broadcast address", mask24, Address(172, 16, 1, 50), Address(172, 16, 1, 255),
+       RangeProblem::kEndOutside},
+      {"the station's own address", mask24, Address(172, 16, 1, 1), Address(172, 16, 1, 90),
+       RangeProblem::kIncludesStation},
+      {"a wider network", Address(255, 255, 0, 0), Address(172, 16, 2, 1), Address(172, 16, 9, 9),
+       RangeProblem::kNone},
+      {"no mask: a /24", 0, Address(172, 16, 2, 1), Address(172, 16, 2, 9), RangeProblem::kBeginOutside},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckSharedRange(station, c.mask, c.begin, c.end), c.problem) << c.what;
+  EXPECT_EQ(FirstHostOf(station, mask24), Address(172, 16, 1, 1));
+  EXPECT_EQ(LastHostOf(station, mask24), Address(172, 16, 1, 254));
+  EXPECT_EQ(LastHostOf(station, Address(255, 255, 0, 0)), Address(172, 16, 255, 254));
+}
+
 }  // namespace

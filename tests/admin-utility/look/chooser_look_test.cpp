@@ -17,6 +17,7 @@
 #include "framework/Strings.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
+#include "tests/support/KeyboardConventions.h"
 
 using namespace choosertest;
 
@@ -172,6 +173,7 @@ TEST_F(ChooserLook, NothingIsCutOffAtThisDpi) {
     EXPECT_TRUE(fit.fits) << "control " << id << " \"" << fw::WideToUtf8(Text(control)) << "\" "
                           << guitest::Describe(fit);
   }
+  EXPECT_EQ(guitest::KeyboardFaults(w.hwnd), std::vector<std::string>{});
   guitest::SettlePainting(w.hwnd);
   guitest::KeepPicture(guitest::CaptureWindow(w.hwnd), L"chooser");
 }

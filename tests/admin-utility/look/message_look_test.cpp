@@ -41,7 +41,7 @@ struct Look {
 struct Kind {
   const wchar_t* name;
   std::function<INT_PTR()> show;
-  LPCWSTR systemIcon;  // nullptr: the program's note icon
+  LPCWSTR systemIcon;
   bool code;
   bool cancel;
 };
@@ -101,9 +101,10 @@ class MessageLook : public ::testing::Test {
 TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
   const Kind kinds[] = {
       {L"error", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, kTimeoutErr); }, IDI_ERROR, true, false},
-      {L"message", [] { return ErrorDialog::ShowMessage(IDS_HELP_NOT_FOUND); }, IDI_WARNING, false, false},
-      {L"question", [] { return ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }, nullptr, false, true},
-      {L"confirmation", [] { return ErrorDialog::ShowMessage(IDS_ASK_USE_ROUTER, 0, TRUE); }, nullptr, false, true},
+      {L"message", [] { return ErrorDialog::ShowMessage(IDS_USER_INFO_MISSING); }, IDI_WARNING, false, false},
+      {L"question", [] { return ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }, IDI_QUESTION, false, true},
+      {L"confirmation", [] { return ErrorDialog::ShowMessage(IDS_ASK_USE_ROUTER, 0, TRUE); }, IDI_QUESTION, false,
+       true},
       {L"report", [] { return ShowOperationReport(ReportLines(), IDS_ACCESS_FAILED); }, IDI_WARNING, false, false},
       {L"short", [] { return ErrorDialog::ShowMessage(IDS_NO_ADDRESS); }, IDI_WARNING, false, false},
   };
@@ -111,14 +112,12 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
   ASSERT_NE(owner.hwnd, nullptr);
   RECT ownerRect;
   GetWindowRect(owner.hwnd, &ownerRect);
-  const HICON note = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_NOTE), IMAGE_ICON, 0,
-                                                   0, LR_DEFAULTSIZE | LR_SHARED));
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(fw::WideToUtf8(kind.name));
     const Look look = Show(owner, kind);
     ASSERT_TRUE(look.found);
 
-    EXPECT_EQ(look.icon, kind.systemIcon ? LoadIconW(nullptr, kind.systemIcon) : note);
+    EXPECT_EQ(look.icon, LoadIconW(nullptr, kind.systemIcon));
     EXPECT_EQ(look.codeShown, kind.code);
     EXPECT_EQ(look.cancelShown, kind.cancel);
 

@@ -541,7 +541,7 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
   // A ".baseconfig" holding two settings.
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>syLo</key><string>Boathouse</string>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
       "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
   const std::vector<uint8_t> file(text.begin(), text.end());
   StationEdit apply = [](BaseStation& station, const void* context) {
@@ -564,14 +564,93 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
                                                     {StationOutcome::kDone, 0}}));
   EXPECT_EQ(StationControl::Log("write-done").size(), 2u);
   std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
-  EXPECT_EQ(StoredText("syLo"), "Boathouse");
+  EXPECT_EQ(StoredText("syCt"), "Boathouse keeper");
   EXPECT_EQ(after["raCh"], (std::vector<uint8_t>{0, 0, 0, 11}));
   // Everything else the station had is as it was: name, description,
   // network name, addresses, DHCP range, port mappings, access list,
   // passwords.
-  before.erase("syLo");
+  before.erase("syCt");
   before.erase("raCh");
   for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
+}
+
+// The second station of the test (with-station.sh --name SECOND_STATION),
+// with a store of its own.
+uint16_t SecondStationPort(const char* which) {
+  const char* text = getenv(which);
+  return static_cast<uint16_t>(text != nullptr ? atoi(text) : 0);
+}
+
+TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
+  App();
+  BaseStationManager manager;
+  const std::string second = "127.0.0.1:" + std::to_string(SecondStationPort("VENTORA_SECOND_STATION_CONTROL_PORT"));
+  ASSERT_NE(second, "127.0.0.1:0") << "the test runs inside two with-station.sh";
+  auto text = [](const char* value) { return std::vector<uint8_t>(value, value + std::strlen(value)); };
+  struct Identity {
+    const char* control;  // "": the first station
+    const char* name;
+    const char* location;
+    const char* description;
+    std::vector<uint8_t> radioMac, lanMac, wanMac;
+  } stations[] = {
+      {"", "Living Room", "Ground floor", "By the window",
+       {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03}, {0x02, 0x00, 0x5E, 0x10, 0x00, 0x02}, {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01}},
+      {second.c_str(), "Workshop", "Garden shed", "On the shelf",
+       {0x02, 0x00, 0x5E, 0x20, 0x00, 0x03}, {0x02, 0x00, 0x5E, 0x20, 0x00, 0x02}, {0x02, 0x00, 0x5E, 0x20, 0x00, 0x01}},
+  };
+  for (const Identity& s : stations) {
+    StationControl::UseControlPort(s.control);
+    StationControl::Reset("refuse_after_restart=0");
+    StationControl::Set("syNm", text(s.name));
+    StationControl::Set("syLo", text(s.location));
+    StationControl::Set("syDs", text(s.description));
+    StationControl::Set("raMA", s.radioMac);
+    StationControl::Set("laMA", s.lanMac);
+    StationControl::Set("waMA", s.wanMac);
+  }
+  StationControl::UseControlPort("");
+
+  // The file: the whole configuration of a third station, as Save As writes
+  // it, with a network of its own.
+  BaseStation source = ReadStation();
+  source.syNm = "Attic";
+  source.syLo = "Top floor";
+  source.syDs = "Behind the chimney";
+  source.raMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x03};
+  source.laMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x02};
+  source.waMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x01};
+  source.raNm = "Shed Net";
+  source.raCh = 1;
+  ASSERT_EQ(source.SelectCurrentProfile(), kNoErr);  // as the window that saves it does
+  std::vector<uint8_t> file;
+  ASSERT_EQ(BaseStation(source).BuildChangeReport(file, nullptr), kNoErr);
+
+  StationEdit apply = [](BaseStation& station, const void* context) {
+    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
+  };
+  BaseStation first, other;
+  Address(first);
+  other.m_accessPassword = kPassword;
+  ASSERT_EQ(other.AddAddressText("127.0.0.1", SecondStationPort("VENTORA_SECOND_STATION_PORT")), 0);
+  std::vector<BaseStation*> records = {&first, &other};
+  std::vector<StationResult> perStation;
+  ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, apply, &file, &perStation), kNoErr);
+
+  for (const Identity& s : stations) {
+    SCOPED_TRACE(s.name);
+    StationControl::UseControlPort(s.control);
+    std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
+    EXPECT_EQ(store["syNm"], text(s.name));
+    EXPECT_EQ(store["syLo"], text(s.location));
+    EXPECT_EQ(store["syDs"], text(s.description));
+    EXPECT_EQ(store["raMA"], s.radioMac);
+    EXPECT_EQ(store["laMA"], s.lanMac);
+    EXPECT_EQ(store["waMA"], s.wanMac);
+    EXPECT_EQ(store["raNm"], text("Shed Net"));
+    EXPECT_EQ(store["raCh"], (std::vector<uint8_t>{0, 0, 0, 1}));
+  }
+  StationControl::UseControlPort("");
 }
 
 TEST(Operations, ImagesOf2MiBThatAreNoArchiveGoToTheOtherUpload) {

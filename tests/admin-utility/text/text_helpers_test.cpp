@@ -132,6 +132,37 @@ TEST(ParseIPv4AddressText, DottedQuadWholeNumbersAndPorts) {
   EXPECT_EQ(address, Address(1, 2, 3, 4));
 }
 
+TEST(ClassifyStationAddress, AddressesNamesAndWhatIsNeither) {
+  const struct {
+    const char* text;
+    StationAddressKind kind;
+  } cases[] = {
+      {"10.0.1.1", StationAddressKind::kAddress},
+      {"10.0.1.1:5009", StationAddressKind::kAddress},
+      {"223.255.255.254", StationAddressKind::kAddress},
+      {"base-station.local", StationAddressKind::kName},
+      {"garden:5009", StationAddressKind::kName},
+      {"garden.local.", StationAddressKind::kName},
+      {"", StationAddressKind::kInvalid},
+      {":5009", StationAddressKind::kInvalid},
+      {"300.1.1.1", StationAddressKind::kInvalid},
+      {"10.0.1", StationAddressKind::kInvalid},
+      {"10.0.1.1.1", StationAddressKind::kInvalid},
+      {"0.0.0.0", StationAddressKind::kInvalid},
+      {"224.0.0.251", StationAddressKind::kInvalid},
+      {"255.255.255.255", StationAddressKind::kInvalid},
+      {"10.0.1.1:", StationAddressKind::kInvalid},
+      {"10.0.1.1:0", StationAddressKind::kInvalid},
+      {"10.0.1.1:65536", StationAddressKind::kInvalid},
+      {"10.0.1.1:50x9", StationAddressKind::kInvalid},
+      {"10.0.1.1:1:2", StationAddressKind::kInvalid},
+      {"-garden", StationAddressKind::kInvalid},
+      {"garden..local", StationAddressKind::kInvalid},
+      {"gar_den", StationAddressKind::kInvalid},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyStationAddress(c.text), c.kind) << c.text;
+}
+
 TEST(IsPrivateIPv4Address, TheThreeRangesAndTheirEdges) {
   struct Case {
     uint32_t address;

@@ -1,5 +1,5 @@
 // The error dialog: which text a status shows, the code line, the Cancel
-// button and the note icon of questions.
+// button, and how each kind of message looks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +31,7 @@ struct Seen {
   bool cancelVisible = false;
   bool hasIcon = false;
   HICON icon = nullptr;
+  std::wstring ok, cancel;  // the two buttons' texts
 };
 
 uitest::DialogWatcher* Watch(Seen& seen, int button) {
@@ -41,6 +42,8 @@ uitest::DialogWatcher* Watch(Seen& seen, int button) {
     seen.codeVisible = IsWindowVisible(GetDlgItem(d, IDC_ERROR_CODE)) != FALSE;
     seen.labelVisible = IsWindowVisible(GetDlgItem(d, IDC_ERROR_CODE_LABEL)) != FALSE;
     seen.cancelVisible = IsWindowVisible(GetDlgItem(d, IDCANCEL)) != FALSE;
+    seen.ok = uitest::Text(GetDlgItem(d, IDOK));
+    seen.cancel = uitest::Text(GetDlgItem(d, IDCANCEL));
     seen.icon = reinterpret_cast<HICON>(SendMessageW(GetDlgItem(d, IDC_ERROR_ICON), STM_GETICON, 0, 0));
     seen.hasIcon = seen.icon != nullptr;
     uitest::Click(d, button);
@@ -166,50 +169,70 @@ TEST(ErrorDialog, FormattedMessagesAndQuestions) {
     ASSERT_TRUE(watcher->Seen());
     EXPECT_EQ(seen.title, fw::LoadResString(IDS_NOTE));
     EXPECT_EQ(seen.message, L"Import the first 20 of 25 entries?");
-    EXPECT_TRUE(seen.hasIcon) << "questions carry the note icon";
+    EXPECT_TRUE(seen.hasIcon) << "questions carry the question icon";
     EXPECT_FALSE(seen.codeVisible || seen.labelVisible);
     EXPECT_TRUE(seen.cancelVisible);
   }
 }
 
-// A message the user answers with OK or Cancel and that carries no error
-// code asks something ("Are you sure...?"): it shows as a question, not
-// under the error title and icon of a failure. With a code it stays one.
-TEST(ErrorDialog, AMessageWithCancelAndNoCodeIsAQuestion) {
-  const HICON note = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_NOTE), IMAGE_ICON, 0,
-                                                   0, LR_DEFAULTSIZE | LR_SHARED));
-  ASSERT_NE(note, nullptr);
-  const std::wstring noteTitle = fw::LoadResString(IDS_NOTE), errorTitle = L"Error";
+// Messages by kind, as a Windows user knows them: a refused entry is a
+// warning and a failure an error, both under the program's name; a
+// question has Yes and No and the question icon (with Cancel and no error
+// code a message asks something); something the user asked to see has the
+// information icon; the framework's own boxes come the same way.
+TEST(ErrorDialog, EachKindOfMessageHasItsTitleIconAndButtons) {
+  const std::wstring program = AfxGetAppName(), note = fw::LoadResString(IDS_NOTE);
+  const std::wstring yes = L"&Yes", no = L"&No", ok = L"OK";
   struct Case {
     const char* name;
     std::function<INT_PTR()> show;
     const std::wstring& title;
-    HICON icon;
+    LPCWSTR icon;
+    std::wstring okText;   // empty: OK
+    bool cancelShown;
+    bool codeShown;
   } cases[] = {
-      {"question", [] { return ErrorDialog::ShowMessage(IDS_ASK_RESTART, 0, TRUE); }, noteTitle, note},
-      {"formatted question",
-       [] { return ErrorDialog::ShowMessageFormatted(IDS_TEST_FORMAT, 0, TRUE, 2, L"two"); }, noteTitle, note},
-      {"failure with Cancel", [] { return ErrorDialog::ShowMessage(IDS_ACCESS_FAILED, kGenericErr, TRUE); },
-       errorTitle, LoadIconW(nullptr, IDI_ERROR)},
-      {"failure reported", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, kGenericErr, TRUE); }, errorTitle,
-       LoadIconW(nullptr, IDI_ERROR)},
-      {"message", [] { return ErrorDialog::ShowMessage(IDS_ASK_RESTART); }, errorTitle,
-       LoadIconW(nullptr, IDI_WARNING)},
+      {"a field refused", [] { return ErrorDialog::ShowMessage(IDS_NO_ADDRESS); }, program, IDI_WARNING, ok, false,
+       false},
+      {"a failure", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, kGenericErr); }, program, IDI_ERROR, ok,
+       false, true},
+      {"a failure with its code", [] { return ErrorDialog::ShowMessage(IDS_ACCESS_FAILED, kGenericErr, TRUE); },
+       program, IDI_ERROR, ok, true, true},
+      {"a question", [] { return ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, TRUE); }, note, IDI_QUESTION, yes, true,
+       false},
+      {"a message with Cancel and no code",
+       [] { return ErrorDialog::ShowMessage(IDS_ASK_RESTART, 0, TRUE); }, program, IDI_QUESTION, yes, true, false},
+      {"a formatted question",
+       [] { return ErrorDialog::ShowMessageFormatted(IDS_TEST_FORMAT, 0, TRUE, 2, L"two"); }, program,
+       IDI_QUESTION, yes, true, false},
+      {"something to see", [] { return ErrorDialog::Ask(IDS_NOTE, IDS_ASK_RESTART, FALSE); }, note, IDI_INFORMATION,
+       ok, false, false},
+      {"the framework's question", [] { return static_cast<INT_PTR>(AfxMessageBox(L"Go on?", MB_YESNO)); }, program,
+       IDI_QUESTION, yes, true, false},
   };
+  fw::SetMessageBoxHandler(&ErrorDialog::ShowFrameworkMessage);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Seen seen;
     std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
-    c.show();
+    const INT_PTR answer = c.show();
     watcher->Finish();
     ASSERT_TRUE(watcher->Seen());
     EXPECT_EQ(seen.title, c.title);
-    EXPECT_EQ(seen.icon, c.icon);
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, c.icon));
+    EXPECT_EQ(seen.ok, c.okText);
+    EXPECT_EQ(seen.cancelVisible, c.cancelShown);
+    if (c.cancelShown) {
+      EXPECT_EQ(seen.cancel, c.okText == yes ? no : L"Cancel");
+    }
+    EXPECT_EQ(seen.codeVisible, c.codeShown);
+    EXPECT_EQ(answer, std::string(c.name) == "the framework's question" ? IDYES : IDOK);
   }
+  fw::SetMessageBoxHandler(nullptr);
 }
 
-// Every question carries the note icon; asking again and again must not
-// leave one more icon behind each time.
+// Every question carries the question icon; asking again and again must
+// not leave one more icon behind each time.
 TEST(ErrorDialog, QuestionsLeaveNoIconsBehind) {
   std::vector<HICON> icons;
   for (int i = 0; i < 5; ++i) {
@@ -335,6 +358,21 @@ TEST(OperationReport, PutsFailuresFirstAndTellsWhatToDoOnce) {
   EXPECT_EQ(done, fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic);
 }
 
+// Configure Multiple says what each station kept of its own, once some
+// station was written.
+TEST(OperationReport, TellsWhatTheStationsThatWereDoneGot) {
+  const std::wstring kept = fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT);
+  const std::wstring attic = fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, L"Attic", L"10.0.0.1");
+  EXPECT_EQ(FormatOperationReport({{L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr}}, IDS_ACCESS_FAILED,
+                                  IDS_MULTI_REPORT_IDENTITY_KEPT),
+            fw::LoadResString(IDS_MULTI_REPORT_ALL_DONE) + L"\r\n\r\n" + attic + L"\r\n\r\n" + kept);
+  EXPECT_EQ(FormatOperationReport({{L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16}}, IDS_ACCESS_FAILED,
+                                  IDS_MULTI_REPORT_IDENTITY_KEPT)
+                .find(kept),
+            std::wstring::npos)
+      << "nothing was written";
+}
+
 TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
   std::vector<OperationReportLine> lines;
   for (int i = 0; i < 20; ++i)
@@ -347,7 +385,8 @@ TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
 }
 
 // Once the program hands the framework its message dialog, the framework's
-// OK and OK/Cancel boxes are that dialog; other kinds stay the system's.
+// OK, OK/Cancel and Yes/No boxes are that dialog; other kinds stay the
+// system's.
 TEST(ErrorDialog, TakesTheFrameworksMessageBoxes) {
   fw::SetMessageBoxHandler(&ErrorDialog::ShowFrameworkMessage);
   Seen seen;
@@ -365,7 +404,7 @@ TEST(ErrorDialog, TakesTheFrameworksMessageBoxes) {
     ours = GetDlgItem(d, IDC_ERROR_MESSAGE) != nullptr;
     uitest::Click(d, IDNO);
   });
-  EXPECT_EQ(AfxMessageBox(L"Yes or no?", MB_YESNO), IDNO);
+  EXPECT_EQ(AfxMessageBox(L"Yes, no or cancel?", MB_YESNOCANCEL), IDNO);
   system.Finish();
   EXPECT_FALSE(ours);
   fw::SetMessageBoxHandler(nullptr);

@@ -53,48 +53,52 @@ Bytes Xor(const Bytes& a, const Bytes& b) {
 Bytes Slice(const Bytes& b, size_t from, size_t n) { return Bytes(b.begin() + from, b.begin() + from + n); }
 
 TEST(AESCounter, EachCallStartsOnAFreshCounterBlock) {
-  const Bytes counter0 = FromHex("000102030405060708090a0b0c0d0e0f");
-  const Bytes counter1 = FromHex("000102030405060708090a0b0c0d0e10");
-  const Bytes stream0 = EncryptECB(counter0);
-  const Bytes stream1 = EncryptECB(counter1);
-  const Bytes data = FromHex("00112233445566778899aabbccddeeff 0123456789abcdef0123456789abcdef");
+  OnEachAESWay([&] {
+    const Bytes counter0 = FromHex("000102030405060708090a0b0c0d0e0f");
+    const Bytes counter1 = FromHex("000102030405060708090a0b0c0d0e10");
+    const Bytes stream0 = EncryptECB(counter0);
+    const Bytes stream1 = EncryptECB(counter1);
+    const Bytes data = FromHex("00112233445566778899aabbccddeeff 0123456789abcdef0123456789abcdef");
 
-  // 12 bytes then 4: the second piece takes the next counter, not the
-  // unused tail of the first block's key stream.
-  Cipher split(kAESModeCounter, kAESEncrypt, counter0);
-  Bytes first = split.Process(Slice(data, 0, 12), 0);
-  Bytes second = split.Process(Slice(data, 12, 4), 0);
-  EXPECT_EQ(ToHex(first), ToHex(Xor(Slice(data, 0, 12), Slice(stream0, 0, 12))));
-  EXPECT_EQ(ToHex(second), ToHex(Xor(Slice(data, 12, 4), Slice(stream1, 0, 4))));
-  EXPECT_EQ(split.BlockHex(), "000102030405060708090a0b0c0d0e11");
+    // 12 bytes then 4: the second piece takes the next counter, not the
+    // unused tail of the first block's key stream.
+    Cipher split(kAESModeCounter, kAESEncrypt, counter0);
+    Bytes first = split.Process(Slice(data, 0, 12), 0);
+    Bytes second = split.Process(Slice(data, 12, 4), 0);
+    EXPECT_EQ(ToHex(first), ToHex(Xor(Slice(data, 0, 12), Slice(stream0, 0, 12))));
+    EXPECT_EQ(ToHex(second), ToHex(Xor(Slice(data, 12, 4), Slice(stream1, 0, 4))));
+    EXPECT_EQ(split.BlockHex(), "000102030405060708090a0b0c0d0e11");
 
-  // 16 then 16 uses the same two counters as one call of 32.
-  Cipher pieces(kAESModeCounter, kAESEncrypt, counter0);
-  Bytes joined = pieces.Process(Slice(data, 0, 16), 0);
-  Bytes more = pieces.Process(Slice(data, 16, 16), 0);
-  joined.insert(joined.end(), more.begin(), more.end());
-  Cipher whole(kAESModeCounter, kAESEncrypt, counter0);
-  EXPECT_EQ(ToHex(joined), ToHex(whole.Process(data, 0)));
-  EXPECT_EQ(pieces.BlockHex(), whole.BlockHex());
-  EXPECT_EQ(whole.BlockHex(), "000102030405060708090a0b0c0d0e11");
+    // 16 then 16 uses the same two counters as one call of 32.
+    Cipher pieces(kAESModeCounter, kAESEncrypt, counter0);
+    Bytes joined = pieces.Process(Slice(data, 0, 16), 0);
+    Bytes more = pieces.Process(Slice(data, 16, 16), 0);
+    joined.insert(joined.end(), more.begin(), more.end());
+    Cipher whole(kAESModeCounter, kAESEncrypt, counter0);
+    EXPECT_EQ(ToHex(joined), ToHex(whole.Process(data, 0)));
+    EXPECT_EQ(pieces.BlockHex(), whole.BlockHex());
+    EXPECT_EQ(whole.BlockHex(), "000102030405060708090a0b0c0d0e11");
+  });
 }
 
 TEST(AESCounter, CounterCarriesAndWraps) {
-  struct {
-    const char* before;
-    const char* after;
-  } const cases[] = {
-      {"ffffffffffffffffffffffffffffffff", "00000000000000000000000000000000"},
-      {"00000000000000000000000000ffffff", "00000000000000000000000001000000"},
-      {"7fffffffffffffffffffffffffffffff", "80000000000000000000000000000000"},
-  };
-  for (const auto& c : cases) {
-    Cipher cipher(kAESModeCounter, kAESEncrypt, FromHex(c.before));
-    cipher.Process(Bytes(16, 0), 0);
-    EXPECT_EQ(cipher.BlockHex(), c.after) << c.before;
-    // The next block's key stream comes from the carried counter.
-    EXPECT_EQ(ToHex(cipher.Process(Bytes(16, 0), 0)), ToHex(EncryptECB(FromHex(c.after)))) << c.before;
-  }
+  OnEachAESWay([&] {
+    struct {
+      const char* before;
+      const char* after;
+    } const cases[] = {
+        {"ffffffffffffffffffffffffffffffff", "00000000000000000000000000000000"},
+        {"00000000000000000000000000ffffff", "00000000000000000000000001000000"},
+        {"7fffffffffffffffffffffffffffffff", "80000000000000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+      Cipher cipher(kAESModeCounter, kAESEncrypt, FromHex(c.before));
+      cipher.Process(Bytes(16, 0), 0);
+      EXPECT_EQ(cipher.BlockHex(), c.after) << c.before;
+      // The next block's key stream comes from the carried counter.
+      EXPECT_EQ(ToHex(cipher.Process(Bytes(16, 0), 0)), ToHex(EncryptECB(FromHex(c.after)))) << c.before;
+    }
+  });
 }
 
 TEST(AESCounter, DirectionDoesNotMatter) {
@@ -173,24 +177,26 @@ TEST(AESModes, PartialTailIsCopiedAndPlainCBCKeepsItsVector) {
 }
 
 TEST(AESModes, InPlaceMatchesSeparateBuffers) {
-  std::mt19937 rng(7);
-  const Bytes data = RandomBytes(rng, 77);
-  const Bytes iv = RandomBytes(rng, 16);
-  for (uint32_t mode = kAESModeECB; mode <= kAESModeCBCPadded; ++mode) {
-    for (uint32_t direction : {uint32_t(kAESEncrypt), uint32_t(kAESDecrypt)}) {
-      size_t n = (mode == kAESModeCBCPadded && direction == kAESDecrypt) ? 64 : data.size();
-      Bytes input = Slice(data, 0, n);
-      Bytes separate = Cipher(mode, direction, iv).Process(input);
+  OnEachAESWay([&] {
+    std::mt19937 rng(7);
+    const Bytes data = RandomBytes(rng, 77);
+    const Bytes iv = RandomBytes(rng, 16);
+    for (uint32_t mode = kAESModeECB; mode <= kAESModeCBCPadded; ++mode) {
+      for (uint32_t direction : {uint32_t(kAESEncrypt), uint32_t(kAESDecrypt)}) {
+        size_t n = (mode == kAESModeCBCPadded && direction == kAESDecrypt) ? 64 : data.size();
+        Bytes input = Slice(data, 0, n);
+        Bytes separate = Cipher(mode, direction, iv).Process(input);
 
-      Cipher inPlace(mode, direction, iv);
-      Bytes buffer = input;
-      buffer.resize(n + 16);
-      size_t length = buffer.size();
-      ASSERT_EQ(AESProcess(&inPlace.context, buffer.data(), n, buffer.data(), &length), kNoErr);
-      buffer.resize(length);
-      EXPECT_EQ(ToHex(buffer), ToHex(separate)) << "mode " << mode << " direction " << direction;
+        Cipher inPlace(mode, direction, iv);
+        Bytes buffer = input;
+        buffer.resize(n + 16);
+        size_t length = buffer.size();
+        ASSERT_EQ(AESProcess(&inPlace.context, buffer.data(), n, buffer.data(), &length), kNoErr);
+        buffer.resize(length);
+        EXPECT_EQ(ToHex(buffer), ToHex(separate)) << "mode " << mode << " direction " << direction;
+      }
     }
-  }
+  });
 }
 
 TEST(AESKeying, OnlyTheFirstSixteenKeyBytesCount) {

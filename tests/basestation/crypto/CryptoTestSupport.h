@@ -1,11 +1,15 @@
 #pragma once
 // Small helpers shared by the crypto tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "basestation/core/Crypto.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -49,4 +53,18 @@ inline Bytes RandomBytes(std::mt19937& rng, size_t n) {
   Bytes b(n);
   for (auto& x : b) x = uint8_t(rng());
   return b;
+}
+
+// Runs the checks once on each way AES can run on this machine: the
+// processor's AES instructions, where it has them, and the tables.
+template <typename Checks>
+void OnEachAESWay(Checks checks) {
+  for (bool tables : {false, true}) {
+    if (!tables && !AESInstructionsAvailable()) continue;
+    AESForceTables(tables);
+    EXPECT_EQ(AESUsesInstructions(), !tables);
+    SCOPED_TRACE(tables ? "on the tables" : "on the AES instructions");
+    checks();
+  }
+  AESForceTables(false);
 }

@@ -237,12 +237,14 @@ Bytes RunAES(const AESVector& v, uint32_t direction, const Bytes& input) {
 }
 
 TEST(AES, PublishedVectorsBothDirections) {
-  for (const auto& v : kAESVectors) {
-    Bytes plain = FromHex(v.plain);
-    Bytes cipher = FromHex(v.cipher);
-    EXPECT_EQ(ToHex(RunAES(v, kAESEncrypt, plain)), ToHex(cipher)) << v.name << " encrypt";
-    EXPECT_EQ(ToHex(RunAES(v, kAESDecrypt, cipher)), ToHex(plain)) << v.name << " decrypt";
-  }
+  OnEachAESWay([&] {
+    for (const auto& v : kAESVectors) {
+      Bytes plain = FromHex(v.plain);
+      Bytes cipher = FromHex(v.cipher);
+      EXPECT_EQ(ToHex(RunAES(v, kAESEncrypt, plain)), ToHex(cipher)) << v.name << " encrypt";
+      EXPECT_EQ(ToHex(RunAES(v, kAESDecrypt, cipher)), ToHex(plain)) << v.name << " decrypt";
+    }
+  });
 }
 
 }  // namespace

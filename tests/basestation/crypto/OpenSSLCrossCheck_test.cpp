@@ -58,78 +58,82 @@ std::vector<size_t> RandomCuts(std::mt19937& rng, size_t total) {
 }
 
 TEST(OpenSSLCrossCheck, CounterModePiecesMatchFreshCounterRuns) {
-  std::mt19937 rng(kSeed);
-  for (int round = 0; round < 200; ++round) {
-    Bytes key = RandomBytes(rng, 16);
-    Bytes counter = RandomBytes(rng, 16);
-    // Some counters sit just below a carry across many bytes, or the wrap.
-    if (round % 5 == 0) {
-      for (size_t i = 8 + rng() % 8; i < 16; ++i) counter[i] = 0xFF;
-    }
-    if (round % 17 == 0) counter.assign(16, 0xFF);
-    Bytes data = RandomBytes(rng, 1 + rng() % 700);
+  OnEachAESWay([&] {
+    std::mt19937 rng(kSeed);
+    for (int round = 0; round < 200; ++round) {
+      Bytes key = RandomBytes(rng, 16);
+      Bytes counter = RandomBytes(rng, 16);
+      // Some counters sit just below a carry across many bytes, or the wrap.
+      if (round % 5 == 0) {
+        for (size_t i = 8 + rng() % 8; i < 16; ++i) counter[i] = 0xFF;
+      }
+      if (round % 17 == 0) counter.assign(16, 0xFF);
+      Bytes data = RandomBytes(rng, 1 + rng() % 700);
 
-    uint8_t liveCounter[16];
-    memcpy(liveCounter, counter.data(), 16);
-    AESContext context;
-    ASSERT_EQ(AESContextInit(&context, kAESEncrypt), kNoErr);
-    context.mode = kAESModeCounter;
-    context.key = key.data();
-    context.keyLength = 16;
-    context.counterBlock = liveCounter;
-    ASSERT_EQ(AESContextSetKey(&context), kNoErr);
+      uint8_t liveCounter[16];
+      memcpy(liveCounter, counter.data(), 16);
+      AESContext context;
+      ASSERT_EQ(AESContextInit(&context, kAESEncrypt), kNoErr);
+      context.mode = kAESModeCounter;
+      context.key = key.data();
+      context.keyLength = 16;
+      context.counterBlock = liveCounter;
+      ASSERT_EQ(AESContextSetKey(&context), kNoErr);
 
-    Bytes model = counter;
-    size_t offset = 0;
-    for (size_t n : RandomCuts(rng, data.size())) {
-      Bytes piece(data.begin() + offset, data.begin() + offset + n);
-      Bytes ours(n);
-      size_t length = n;
-      ASSERT_EQ(AESProcess(&context, piece.data(), n, ours.data(), &length), kNoErr);
-      // Each call is its own counter-mode run starting at the current counter;
-      // the unused key stream of its last block is gone.
-      Bytes reference = OpenSSLCipher(EVP_aes_128_ctr(), true, false, key, model, piece);
-      ASSERT_EQ(ToHex(ours), ToHex(reference))
-          << "seed " << kSeed << " round " << round << " offset " << offset << " piece " << n;
-      AddToCounter(model, (n + 15) / 16);
-      ASSERT_EQ(ToHex(liveCounter, 16), ToHex(model)) << "round " << round;
-      offset += n;
+      Bytes model = counter;
+      size_t offset = 0;
+      for (size_t n : RandomCuts(rng, data.size())) {
+        Bytes piece(data.begin() + offset, data.begin() + offset + n);
+        Bytes ours(n);
+        size_t length = n;
+        ASSERT_EQ(AESProcess(&context, piece.data(), n, ours.data(), &length), kNoErr);
+        // Each call is its own counter-mode run starting at the current counter;
+        // the unused key stream of its last block is gone.
+        Bytes reference = OpenSSLCipher(EVP_aes_128_ctr(), true, false, key, model, piece);
+        ASSERT_EQ(ToHex(ours), ToHex(reference))
+            << "seed " << kSeed << " round " << round << " offset " << offset << " piece " << n;
+        AddToCounter(model, (n + 15) / 16);
+        ASSERT_EQ(ToHex(liveCounter, 16), ToHex(model)) << "round " << round;
+        offset += n;
+      }
     }
-  }
+  });
 }
 
 TEST(OpenSSLCrossCheck, ECBAndCBCInBothDirections) {
-  std::mt19937 rng(kSeed + 1);
-  for (int round = 0; round < 100; ++round) {
-    Bytes key = RandomBytes(rng, 16);
-    Bytes iv = RandomBytes(rng, 16);
-    size_t blocks = 1 + rng() % 20;
-    Bytes data = RandomBytes(rng, 16 * blocks);
-    struct {
-      uint32_t mode;
-      const EVP_CIPHER* type;
-    } const kinds[] = {{kAESModeECB, EVP_aes_128_ecb()}, {kAESModeCBC, EVP_aes_128_cbc()}};
-    for (const auto& kind : kinds) {
-      for (bool encrypt : {true, false}) {
-        uint8_t chain[16];
-        memcpy(chain, iv.data(), 16);
-        AESContext context;
-        ASSERT_EQ(AESContextInit(&context, encrypt ? kAESEncrypt : kAESDecrypt), kNoErr);
-        context.mode = kind.mode;
-        context.key = key.data();
-        context.keyLength = 16;
-        context.chainingBlock = chain;
-        ASSERT_EQ(AESContextSetKey(&context), kNoErr);
-        Bytes ours(data.size());
-        size_t length = ours.size();
-        ASSERT_EQ(AESProcess(&context, data.data(), data.size(), ours.data(), &length), kNoErr);
-        Bytes reference = OpenSSLCipher(kind.type, encrypt, false, key,
-                                        kind.mode == kAESModeECB ? Bytes() : iv, data);
-        ASSERT_EQ(ToHex(ours), ToHex(reference))
-            << "round " << round << " mode " << kind.mode << (encrypt ? " encrypt" : " decrypt");
+  OnEachAESWay([&] {
+    std::mt19937 rng(kSeed + 1);
+    for (int round = 0; round < 100; ++round) {
+      Bytes key = RandomBytes(rng, 16);
+      Bytes iv = RandomBytes(rng, 16);
+      size_t blocks = 1 + rng() % 20;
+      Bytes data = RandomBytes(rng, 16 * blocks);
+      struct {
+        uint32_t mode;
+        const EVP_CIPHER* type;
+      } const kinds[] = {{kAESModeECB, EVP_aes_128_ecb()}, {kAESModeCBC, EVP_aes_128_cbc()}};
+      for (const auto& kind : kinds) {
+        for (bool encrypt : {true, false}) {
+          uint8_t chain[16];
+          memcpy(chain, iv.data(), 16);
+          AESContext context;
+          ASSERT_EQ(AESContextInit(&context, encrypt ? kAESEncrypt : kAESDecrypt), kNoErr);
+          context.mode = kind.mode;
+          context.key = key.data();
+          context.keyLength = 16;
+          context.chainingBlock = chain;
+          ASSERT_EQ(AESContextSetKey(&context), kNoErr);
+          Bytes ours(data.size());
+          size_t length = ours.size();
+          ASSERT_EQ(AESProcess(&context, data.data(), data.size(), ours.data(), &length), kNoErr);
+          Bytes reference = OpenSSLCipher(kind.type, encrypt, false, key,
+                                          kind.mode == kAESModeECB ? Bytes() : iv, data);
+          ASSERT_EQ(ToHex(ours), ToHex(reference))
+              << "round " << round << " mode " << kind.mode << (encrypt ? " encrypt" : " decrypt");
+        }
       }
     }
-  }
+  });
 }
 
 // A partial last block is padded the way PKCS #7 pads it, and calls of whole

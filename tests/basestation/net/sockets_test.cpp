@@ -109,6 +109,36 @@ TEST_F(SocketTest, MinimumGathersPiecesAndZeroReturnsAfterTheFirst) {
   EXPECT_EQ(std::string(buffer, count), "xyz");
 }
 
+// A reply arrives as one burst and is read in the protocol's small pieces,
+// with a piece bigger than anything read ahead among them and more bytes
+// arriving later: every byte comes out once, in order.
+TEST_F(SocketTest, PiecesOfOneBurstComeOutInOrder) {
+  std::string burst;
+  for (int i = 0; burst.size() < 70000; ++i) burst += std::to_string(i) + ",";
+  Connect([&](OsSocket s) {
+    PeerSendAll(s, burst.data(), burst.size());
+    SleepMs(200);
+    PeerSendAll(s, "late", 4);
+    HoldUntilReleased();
+  });
+  std::string read;
+  std::vector<char> buffer(burst.size());
+  size_t count = 0;
+  size_t pieces[] = {128, 12, 5, 12, 1, 40000, 12, 3};
+  for (size_t n : pieces) {
+    ASSERT_EQ(SocketReadExact(client_, n, n, buffer.data(), &count, 0, 2000), kNoErr) << n;
+    ASSERT_EQ(count, n);
+    read.append(buffer.data(), count);
+  }
+  size_t rest = burst.size() - read.size();
+  ASSERT_EQ(SocketReadExact(client_, rest, rest, buffer.data(), &count, 0, 2000), kNoErr);
+  read.append(buffer.data(), count);
+  EXPECT_TRUE(read == burst);
+  // Nothing is left over: the next read waits for the bytes sent later.
+  ASSERT_EQ(SocketReadExact(client_, 0, buffer.size(), buffer.data(), &count, 0, 2000), kNoErr);
+  EXPECT_EQ(std::string(buffer.data(), count), "late");
+}
+
 TEST_F(SocketTest, ReadTimesOutWhenThePeerIsSilent) {
   Connect([&](OsSocket s) {
     PeerSendAll(s, "ab", 2);

@@ -7,6 +7,7 @@
 
 #include "basestation/core/PropertyList.h"
 #include "basestation/core/PropertyListPrivate.h"
+#include "tests/basestation/plist/CollidingKeys.h"
 
 // Every test starts and ends with the same number of live allocations, so a
 // leak or a double release shows in both builds (not only under ASan).
@@ -85,3 +86,4 @@ inline PLXObject* NewData(const std::string& bytes) {
   EXPECT_EQ(PLXDataCreate(0, kPLXDataKindBytes, bytes.data(), static_cast<int32_t>(bytes.size()), &d), kNoErr);
   return d;
 }
+

@@ -257,41 +257,55 @@ TEST_F(PLXDictionaryTest, FailedSetLeavesTheDictionaryAsItWas) {
   PLXObject* out = nullptr;
   EXPECT_EQ(FailEachAllocationInTurn([&] { return PLXDictionaryGetValueForKeyText(d, "b", -1, &out); },
                                      [&] { return out == nullptr; }),
-            2);  // the temporary key and its text
+            1);  // the temporary key, its text within it
   EXPECT_EQ(out, value);
   PLXRelease(key);
   PLXRelease(value);
   PLXRelease(d);
 }
 
-// Keys whose hashes all fall into bucket 0 of a 101-bucket dictionary.
-std::vector<std::string> KeysSharingBucketZero(size_t count) {
-  std::vector<std::string> keys;
-  for (uint32_t i = 0; keys.size() < count; ++i) {
-    std::string key = "k" + std::to_string(i);
-    uint32_t hash = 0x811C9DC5u;
-    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
-    if (hash % 101 == 0) keys.push_back(key);
+// Keys crafted to share the whole of their class hash, as a peer can send
+// them, still spread over the buckets: no lookup walks them all.
+TEST_F(PLXDictionaryTest, KeysSharingTheWholeHashStillSpread) {
+  const std::vector<std::string> keys = KeysSharingTheWholeHash(4096);
+  uint32_t first = 0;
+  PLXObject* probe = NewString(keys[0].c_str());
+  ASSERT_EQ(PLXHash(probe, &first), kNoErr);
+  PLXRelease(probe);
+  PLXObject* d = NewDictionary();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    PLXObject* key = NewString(keys[i].c_str());
+    uint32_t hash = 0;
+    EXPECT_EQ(PLXHash(key, &hash), kNoErr);
+    EXPECT_EQ(hash, first) << keys[i];
+    PLXRelease(key);
+    Put(d, keys[i].c_str(), NewNumber(int32_t(i)));
   }
-  return keys;
+  PLXDictionary* dictionary = static_cast<PLXDictionary*>(d);
+  size_t longest = 0;
+  for (uint32_t b = 0; b < dictionary->bucketCount; ++b) {
+    size_t length = 0;
+    for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next) ++length;
+    longest = std::max(longest, length);
+  }
+  EXPECT_LT(longest, 32u);
+  std::map<std::string, int32_t> contents = Contents(d);
+  ASSERT_EQ(contents.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(contents[keys[i]], int32_t(i));
+  PLXRelease(d);
 }
 
 TEST_F(PLXDictionaryTest, BucketsGrowWithTheEntries) {
-  const std::vector<std::string> keys = KeysSharingBucketZero(5000);
+  const std::vector<std::string> keys = KeysSharingTheWholeHash(5000);
   PLXObject* d = NewDictionary();
   for (size_t i = 0; i < keys.size(); ++i) Put(d, keys[i].c_str(), NewNumber(int32_t(i)));
   PLXDictionary* dictionary = static_cast<PLXDictionary*>(d);
   ASSERT_GT(dictionary->bucketCount, 101u);
-  // No chain holds the keys meant to share one, and every chain keeps the
-  // newest entry first.
-  size_t longest = 0;
+  // Every chain keeps the newest entry first.
   for (uint32_t b = 0; b < dictionary->bucketCount; ++b) {
-    size_t length = 0;
-    for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next, ++length)
+    for (PLXDictionaryNode* node = dictionary->buckets[b]; node; node = node->next)
       if (node->next) { EXPECT_GT(node->sequence, node->next->sequence); }
-    longest = std::max(longest, length);
   }
-  EXPECT_LT(longest, 64u);
   std::map<std::string, int32_t> contents = Contents(d);
   ASSERT_EQ(contents.size(), keys.size());
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(contents[keys[i]], int32_t(i));

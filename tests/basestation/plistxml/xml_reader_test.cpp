@@ -2,10 +2,14 @@
 // and hostile or malformed input.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PlistXMLTestSupport.h"
 #include "basestation/core/PropertyListContainer.h"
@@ -14,6 +18,10 @@
 namespace {
 
 class XMLReader : public PlistTest {};
+
+// What reading may cost for each byte of text: four pointers, a little more
+// than the costliest shape (an empty dictionary) takes.
+constexpr double kBytesPerByte = 4 * sizeof(void*);
 
 std::string ReadFixture(const char* name) {
   std::string path = std::string(VENTORA_TEST_DATA_DIR) + "/plistxml/" + name;
@@ -149,6 +157,17 @@ TEST_F(XMLReader, MalformedDocumentsGiveTheirStatus) {
       {"<plist><string>\xff</string></plist>", kMalformedErr},
       {"<plist><string>a&undeclared;b</string></plist>", kMalformedErr},
       {"<plist><string a=\"1\" a=\"2\">x</string></plist>", kMalformedErr},
+      // Whether the document parses, then its root, decide before any value
+      // that cannot be made, wherever that value stands.
+      {"<plist><real>1</real><true/></plist>", kMalformedErr},
+      {"<plist><array><real>1</real></array><true/></plist>", kMalformedErr},
+      {"<plist><real>1</real></plist><x/>", kMalformedErr},
+      {"<plist><array><date>soon</date><string>x</array></plist>", kMalformedErr},
+      {"<array><real>1</real></array>", kNoPlistRootErr},
+      {"<dict><key>a</key></dict>", kNoPlistRootErr},
+      {"<plist><array><date>soon</date><real>1</real></array></plist>", kDateErr},
+      {"<plist><dict><key>a</key><key>b</key><true/></dict></plist>", kMalformedErr},
+      {"<plist><dict><true/></dict></plist>", kMalformedErr},
   };
   for (const Case& c : cases) {
     PLXObject* object = nullptr;
@@ -229,21 +248,17 @@ TEST_F(XMLReader, LongArraysAndCollidingKeysReadInLinearTime) {
   ASSERT_EQ(PLXArrayGetCount(array.get(), &count), kNoErr);
   EXPECT_EQ(count, 160000);
 
-  // Keys chosen to share one bucket of a dictionary of the reader's size.
+  // Keys that share the whole of their class hash: each one read used to
+  // walk all those before it.
+  const std::vector<std::string> colliding = KeysSharingTheWholeHash(8192);
   std::string keys = "<dict>";
-  int made = 0;
-  for (uint32_t i = 0; made < 40000; ++i) {
-    std::string key = "k" + std::to_string(i);
-    uint32_t hash = 0x811C9DC5u;
-    for (unsigned char c : key) hash = (hash * 16777619u) ^ c;
-    if (hash % 101 != 0) continue;
-    keys += "<key>" + key + "</key><integer>" + std::to_string(made++) + "</integer>";
-  }
+  for (size_t i = 0; i < colliding.size(); ++i)
+    keys += "<key>" + colliding[i] + "</key><integer>" + std::to_string(i) + "</integer>";
   keys += "</dict>\n";
   Ref dict;
   ASSERT_EQ(ReadXML(Document(keys), dict.out()), kNoErr);
   ASSERT_EQ(PLXDictionaryGetCount(dict.get(), &count), kNoErr);
-  EXPECT_EQ(count, 40000);
+  EXPECT_EQ(count, 8192);
   size_t longest = 0;
   const PLXDictionary* d = static_cast<const PLXDictionary*>(dict.get());
   for (uint32_t b = 0; b < d->bucketCount; ++b) {
@@ -251,7 +266,109 @@ TEST_F(XMLReader, LongArraysAndCollidingKeysReadInLinearTime) {
     for (PLXDictionaryNode* node = d->buckets[b]; node; node = node->next) ++length;
     longest = std::max(longest, length);
   }
-  EXPECT_LT(longest, 64u);
+  EXPECT_LT(longest, 32u);
+  int32_t last = -1;
+  PLXNumberGetValue(Lookup(dict.get(), colliding.back().c_str()), &last);
+  EXPECT_EQ(last, 8191);
+}
+
+TEST_F(XMLReader, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+  Ref dict;
+  ASSERT_EQ(ReadXML(Document("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer>"
+                             "<key>a</key><integer>3</integer></dict>"),
+                    dict.out()),
+            kNoErr);
+  int32_t count = 0;
+  PLXDictionaryGetCount(dict.get(), &count);
+  EXPECT_EQ(count, 2);
+  int32_t a = 0;
+  int32_t b = 0;
+  PLXNumberGetValue(Lookup(dict.get(), "a"), &a);
+  PLXNumberGetValue(Lookup(dict.get(), "b"), &b);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(WriteXML(dict.get()), Document("<dict>\n\t<key>a</key>\n\t<integer>3</integer>\n\n"
+                                           "\t<key>b</key>\n\t<integer>2</integer>\n</dict>\n"));
+}
+
+// However a document is made up, reading it costs memory in proportion to
+// its text: each shape below packs as many values into its bytes as it can.
+// (expat keeps one copy of the text besides, outside this count.)
+TEST_F(XMLReader, MemoryGrowsWithTheTextWhateverItHolds) {
+  struct Shape {
+    const char* what;
+    std::string body;
+  };
+  auto repeat = [](const std::string& open, const std::string& unit, const std::string& close) {
+    std::string body = open;
+    while (body.size() < 200000) body += unit;
+    return body + close;
+  };
+  std::string entries = "<dict>";
+  for (int i = 0; entries.size() < 200000; ++i) entries += "<key>" + std::to_string(i) + "</key><true/>";
+  entries += "</dict>";
+  const Shape shapes[] = {
+      {"booleans", repeat("<array>", "<true/>", "</array>")},
+      {"empty dictionaries", repeat("<array>", "<dict/>", "</array>")},
+      {"empty arrays", repeat("<array>", "<array/>", "</array>")},
+      {"empty strings", repeat("<array>", "<string/>", "</array>")},
+      {"empty data", repeat("<array>", "<data/>", "</array>")},
+      {"integers", repeat("<array>", "<integer/>", "</array>")},
+      {"dates", repeat("<array>", "<date>2004-06-15T12:00:00Z</date>", "</array>")},
+      {"one-entry dictionaries", repeat("<array>", "<dict><key/><true/></dict>", "</array>")},
+      {"dictionary entries", entries},
+      {"elements inside a string", repeat("<string>", "<x/>", "</string>")},
+  };
+  for (const Shape& shape : shapes) {
+    const std::string document = Document(shape.body);
+    PLXStartCountingBytes();
+    Ref object;
+    const StatusCode status = ReadXML(document, object.out());
+    const int64_t peak = PLXStopCountingBytes();
+    EXPECT_EQ(status, kNoErr) << shape.what;
+    EXPECT_LE(peak, kBytesPerByte * document.size()) << shape.what << ": " << peak << " bytes for " << document.size();
+  }
+}
+
+// The container's stated length bounds what it can expand to, so a few
+// kilobytes can never become a document of millions of elements.
+TEST_F(XMLReader, ASmallContainerCannotExpandPastTheBound) {
+  auto container = [](size_t elements) {
+    std::string body = "<array>";
+    body.reserve(elements * 7 + 16);
+    for (size_t i = 0; i < elements; ++i) body += "<true/>";
+    const std::string document = Document(body + "</array>\n");
+    uLongf room = compressBound(static_cast<uLong>(document.size()));
+    std::string packed(8 + room, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(&packed[8]), &room, reinterpret_cast<const Bytef*>(document.data()),
+                        static_cast<uLong>(document.size()), 9),
+              Z_OK);
+    packed.resize(8 + room);
+    const uint32_t length = static_cast<uint32_t>(document.size());
+    packed.replace(0, 8, std::string{'p', 'l', 'x', 'z', char(length >> 24), char(length >> 16), char(length >> 8),
+                                     char(length)});
+    return std::make_pair(packed, length);
+  };
+
+  // Just past the bound: refused on its header, before anything is inflated.
+  auto over = container(kPLXMaxContainedLength / 7);
+  ASSERT_GT(over.second, kPLXMaxContainedLength);
+  EXPECT_LT(over.first.size(), 8192u);
+  PLXObject* object = nullptr;
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, over.first.data(), over.first.size(), &object), kSizeErr);
+  EXPECT_EQ(object, nullptr);
+
+  // Just within it: read, at a cost in proportion to the expanded text.
+  auto within = container(kPLXMaxContainedLength / 7 - 32);
+  ASSERT_LE(within.second, kPLXMaxContainedLength);
+  PLXStartCountingBytes();
+  Ref array;
+  EXPECT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, within.first.data(), within.first.size(), array.out()),
+            kNoErr);
+  EXPECT_LE(PLXStopCountingBytes(), kBytesPerByte * within.second);
+  int32_t count = 0;
+  PLXArrayGetCount(array.get(), &count);
+  EXPECT_EQ(count, int32_t(kPLXMaxContainedLength / 7 - 32));
 }
 
 TEST_F(XMLReader, ArgumentErrors) {

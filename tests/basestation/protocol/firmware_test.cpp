@@ -75,10 +75,9 @@ TEST(CheckFirmwareImage, Refusals) {
 
 StatusCode Prepare(const std::vector<uint8_t>& in, std::vector<uint8_t>& sent) {
   std::vector<uint8_t> padded;
-  const uint8_t* out = nullptr;
-  size_t count = 0;
-  StatusCode err = PrepareFirmwareUpload(in.data(), in.size(), padded, &out, &count);
-  if (err == 0) sent.assign(out, out + count);
+  FirmwareUploadBody body = {};
+  StatusCode err = PrepareFirmwareUpload(in.data(), in.size(), padded, &body);
+  if (err == 0) sent.assign(body.bytes, body.bytes + body.count);
   return err;
 }
 
@@ -130,9 +129,45 @@ TEST(PrepareFirmwareUpload, RefusesRawImagesOfImpossibleSizes) {
     EXPECT_EQ(Prepare(tiny, sent), kProtocolBadSizeErr) << n;
   }
   std::vector<uint8_t> padded;
-  const uint8_t* out = nullptr;
-  size_t count = 0;
-  EXPECT_EQ(PrepareFirmwareUpload(nullptr, 0, padded, &out, &count), kProtocolBadParamErr);
+  FirmwareUploadBody body;
+  EXPECT_EQ(PrepareFirmwareUpload(nullptr, 0, padded, &body), kProtocolBadParamErr);
+  EXPECT_EQ(PrepareOtherUpload(nullptr, 0, &body), kProtocolBadParamErr);
+}
+
+// The image is read once: the body checksum for the request's header comes
+// out of the same pass that proves the image, and must be the checksum of
+// exactly the bytes that go out.
+TEST(PrepareFirmwareUpload, GivesTheChecksumAndModelOfWhatIsSent) {
+  std::vector<uint8_t> archive = {'P', 'K', 3, 4};
+  archive.resize(7001, 0xA5);
+  std::vector<uint8_t> bigHeaded = HeadedImage(kOtherUploadThreshold);
+  std::vector<uint8_t> bigBroken = bigHeaded;
+  bigBroken[100] ^= 1;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    bool other;  // command 4
+    uint32_t model;
+  } cases[] = {
+      {"archive", archive, false, 0},
+      {"headed", HeadedImage(10000), false, 102},
+      {"empty headed", HeadedImage(0), false, 102},
+      {"short raw", ShortRawImage(5000), false, 0},
+      {"whole raw", ShortRawImage(kRawFlashImageSize), false, 0},
+      {"big headed", bigHeaded, true, 102},
+      {"big, checksum wrong", bigBroken, true, 0},
+      {"big, no header", std::vector<uint8_t>(kOtherUploadThreshold, 0x11), true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> padded;
+    FirmwareUploadBody body = {};
+    ASSERT_EQ(c.other ? PrepareOtherUpload(c.image.data(), c.image.size(), &body)
+                      : PrepareFirmwareUpload(c.image.data(), c.image.size(), padded, &body),
+              0);
+    EXPECT_EQ(body.checksum, Adler32Blocked(1, kAdler32DefaultBlock, body.bytes, body.count));
+    EXPECT_EQ(body.model, c.model);
+  }
 }
 
 TEST(ChooseUploadCommand, BigNonArchivesGoOutAsOtherUploads) {

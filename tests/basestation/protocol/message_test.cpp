@@ -40,6 +40,36 @@ TEST(Adler32Blocked, MatchesZlibForEveryBlockSizeUpTo5552) {
   EXPECT_EQ(Adler32Blocked(0xABCD1234, 5000, nullptr, 0), 0xABCD1234u);
 }
 
+// The sums taken modulo 65521 after every byte, whatever the starting value:
+// a running checksum continues, and one whose halves are out of range (no
+// checksum of ours, but a caller may pass any word) is taken as it is.
+uint32_t PlainAdler(uint32_t initial, const uint8_t* p, size_t n) {
+  if (n == 0) return initial;
+  uint64_t a = initial & 0xFFFF, b = initial >> 16;
+  for (size_t i = 0; i < n; ++i) {
+    a = (a + p[i]) % 65521;
+    b = (b + a) % 65521;
+  }
+  return uint32_t(b << 16 | a);
+}
+
+TEST(Adler32Blocked, AgreesWithPlainSumsFromAnyStart) {
+  for (uint32_t initial : {0x00000001u, 0x00000000u, 0xABCD1234u, 0x0000FFF0u, 0xFFF0FFF0u, 0xFFFFFFFFu,
+                           0xFFFFFFF0u, 0x0001FFF1u}) {
+    for (size_t n : {1u, 2u, 15u, 16u, 5553u, 100000u}) {
+      // All 0xFF and all zeros are the extremes of the sums.
+      const std::vector<uint8_t> inputs[] = {Pattern(n), std::vector<uint8_t>(n, 0xFF), std::vector<uint8_t>(n, 0)};
+      for (const std::vector<uint8_t>& data : inputs) {
+        for (uint32_t block : {0u, 1u, 5000u, 9999u}) {
+          SCOPED_TRACE(testing::Message() << std::hex << "initial=" << initial << " first=" << int(data[0])
+                                          << std::dec << " n=" << n << " block=" << block);
+          EXPECT_EQ(Adler32Blocked(initial, block, data.data(), n), PlainAdler(initial, data.data(), n));
+        }
+      }
+    }
+  }
+}
+
 TEST(ScramblePassword, IsItsOwnInverseAndRepeatsTheTableEvery16Bytes) {
   std::vector<uint8_t> in = Pattern(40), out(40), back(40);
   ScramblePassword(in.data(), in.size(), out.data());

@@ -48,6 +48,21 @@ class ChoiceManager : public FakeManager {
   }
   uint32_t GetWirelessLayoutKind() override { return layoutKind; }
   bool IsWPA2Supported() override { return wpa2Card; }
+
+  // The PC's saved profile of every network, when the test gives one: the
+  // user said to use it, and it holds this key (none: the user types it).
+  bool savedProfile = false;
+  bool savedProfileHasKey = true;
+  uint32_t savedLevel = kSecLevelWPA2;
+  std::u16string savedKey;
+  int32_t GetNetworkSecurityLevelAndProfile(CBaseStation* station, uint32_t* level, bool* used,
+                                            std::u16string* key) override {
+    if (!savedProfile) return FakeManager::GetNetworkSecurityLevelAndProfile(station, level, used, key);
+    *level = savedLevel;
+    *used = savedProfileHasKey;
+    *key = savedProfileHasKey ? savedKey : std::u16string();
+    return 0;
+  }
 };
 
 ChoiceManager*& Manager() {
@@ -76,14 +91,20 @@ std::vector<std::wstring>& Messages() {
   static std::vector<std::wstring> messages;
   return messages;
 }
+// Their buttons and icon, in the same order.
+std::vector<UINT>& MessageTypes() {
+  static std::vector<UINT> types;
+  return types;
+}
 int& MessageAnswer() {
   static int answer = IDYES;
   return answer;
 }
-int RecordMessage(const std::wstring& text, UINT) {
+int RecordMessage(const std::wstring& text, UINT type) {
   // Closing the sheet at the end of a test asks this; it is not the page's.
   if (text == L"Are you sure you want to cancel?") return IDYES;
   Messages().push_back(text);
+  MessageTypes().push_back(type);
   return MessageAnswer();
 }
 
@@ -124,6 +145,7 @@ class ChoicePages : public ::testing::Test {
     SetPageFactoryOverride(&MakeFirstPage);
     SetWizardMessageHook(&RecordMessage);
     Messages().clear();
+    MessageTypes().clear();
     MessageAnswer() = IDYES;
   }
   void TearDown() override {
@@ -226,7 +248,7 @@ TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
   }
 }
 
-TEST_F(ChoicePages, SecurityStoresValidPasswordsAndRefusesOthersWithTheirMessage) {
+TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
   const std::wstring hex64(64, L'B');
   struct Case {
     const char* name;
@@ -234,21 +256,25 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndRefusesOthersWithTheirMessage
     std::wstring password, verify;
     bool stored;
     const wchar_t* message;  // null: none
+    int field;               // where the keyboard goes with the message
     uint32_t level;
   } cases[] = {
-      {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, kSecLevelWPA2},
-      {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, kSecLevelWPA2},
+      {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, 0, kSecLevelWPA2},
+      {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, 0, kSecLevelWPA2},
       {"WPA 7", IDC_SEC_WPA, L"1234567", L"1234567", false,
-       L"A WPA password needs to be between 8 and 63 charaters or a 64 hexadecimal PSK.", 0},
-      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered are different.", 0},
-      {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password could not be blank", 0},
-      {"WEP 10, no message", IDC_SEC_WEP, L"0123456789", L"0123456789", false, nullptr, 0},
-      {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, kSecLevelWEP128},
-      {"none", IDC_SEC_NONE, L"", L"", true, nullptr, kSecLevelNone},
+       L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_SEC_PASSWORD, 0},
+      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered are different.",
+       IDC_SEC_VERIFY, 0},
+      {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password cannot be blank.", IDC_SEC_PASSWORD, 0},
+      {"WEP 10", IDC_SEC_WEP, L"0123456789", L"0123456789", false,
+       L"A WEP password needs to be exactly 13 or 26 characters.", IDC_SEC_PASSWORD, 0},
+      {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, 0, kSecLevelWEP128},
+      {"none", IDC_SEC_NONE, L"", L"", true, nullptr, 0, kSecLevelNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Messages().clear();
+    MessageTypes().clear();
     CBaseStation station = Station(102, kSecLevelWEP40);
     station.m_networkKey = u"old key";
     Run<CWirelessSecurityPage>(
@@ -257,13 +283,106 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndRefusesOthersWithTheirMessage
           Click(page, c.radio);
           Type(page, IDC_SEC_PASSWORD, c.password);
           Type(page, IDC_SEC_VERIFY, c.verify);
-          EXPECT_TRUE(WaitNext(sheet, c.stored));
+          // Next is there once a kind is chosen: pressing it says what is wrong.
+          EXPECT_TRUE(WaitNext(sheet, true));
           EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
+          if (c.field != 0) {
+            HWND focus = nullptr;
+            RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+            EXPECT_EQ(focus, GetDlgItem(page, c.field));
+          }
         });
     EXPECT_EQ(Messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
+    if (c.message) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_OK | MB_ICONWARNING}); }
     EXPECT_EQ(station.m_securityLevel, c.stored ? c.level : kSecLevelWEP40);
     if (c.stored && c.radio != IDC_SEC_NONE) { EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password); }
     if (!c.stored || c.radio == IDC_SEC_NONE) { EXPECT_EQ(station.m_networkKey, u"old key"); }
+  }
+}
+
+TEST_F(ChoicePages, SecurityOfANewNetworkStartsWithTheStrongestTheStationOffers) {
+  struct Case {
+    const char* name;
+    bool configured, wpa, wpa2;
+    int checked;
+    const wchar_t* wpaText;
+  } cases[] = {
+      {"new WPA2 station", false, true, true, IDC_SEC_WPA, L"WPA2 &Personal (more secure)"},
+      {"new WPA station", false, true, false, IDC_SEC_WPA, L"WPA &Personal (more secure)"},
+      {"new station without WPA", false, false, false, IDC_SEC_WEP, nullptr},
+      {"a configured station keeps its WEP", true, true, true, IDC_SEC_WEP, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the network name step leaves in a new station: the 128-bit WEP
+    // level, and the key of its factory network.
+    CBaseStation station = Station(102, kSecLevelWEP128);
+    station.m_configured = c.configured ? 1 : 0;
+    station.m_wpaAvailable = c.wpa;
+    station.m_aesAvailable = c.wpa2;
+    Run<CWirelessSecurityPage>(
+        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+          for (int id : {IDC_SEC_WPA, IDC_SEC_WEP, IDC_SEC_NONE}) EXPECT_EQ(Checked(page, id), id == c.checked) << id;
+          if (c.wpaText) { EXPECT_EQ(Text(page, IDC_SEC_WPA), c.wpaText); }
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SEC_WEP))) << "WEP stays on offer";
+          if (c.configured) return;
+          EXPECT_EQ(Text(page, IDC_SEC_PASSWORD), L"") << "a new network's password is the user's to give";
+          // A second fill (the page shown again) keeps the preselection.
+          RunOnUiThread(sheet, [&] { p.UpdatePageFromBaseStation(); });
+          EXPECT_TRUE(Checked(page, c.checked));
+          Type(page, IDC_SEC_PASSWORD, std::wstring(13, L'k'));
+          Type(page, IDC_SEC_VERIFY, std::wstring(13, L'k'));
+          EXPECT_TRUE(WaitNext(sheet, true));
+          EXPECT_TRUE(Store(sheet, p));
+        });
+    if (c.configured) continue;
+    const uint32_t expected = !c.wpa ? kSecLevelWEP128 : c.wpa2 ? kSecLevelWPA2 : kSecLevelWPA;
+    EXPECT_EQ(station.m_securityLevel, expected);
+    EXPECT_EQ(station.m_networkKey, std::u16string(13, u'k'));
+  }
+}
+
+int& ConfirmAnswer() {
+  static int answer = IDOK;
+  return answer;
+}
+int& PreselectConfirmCalls() {
+  static int calls = 0;
+  return calls;
+}
+INT_PTR AnswerCardWarning(HWND, const std::wstring& text, const std::wstring&, const std::wstring&) {
+  ++PreselectConfirmCalls();
+  EXPECT_NE(text.find(L"does not support WPA2"), std::wstring::npos);
+  return ConfirmAnswer();
+}
+
+TEST_F(ChoicePages, ANewNetworkOnACardWithoutWpa2StartsWithWpaAfterTheWarning) {
+  SetConfirmDialogRunner(&AnswerCardWarning);
+  for (int answer : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
+    ConfirmAnswer() = answer;
+    PreselectConfirmCalls() = 0;
+    CBaseStation station = Station(102, kSecLevelWEP128);
+    station.m_configured = 0;
+    Run<CWirelessSecurityPage>(
+        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+          ASSERT_TRUE(WaitFor([] { return PreselectConfirmCalls() == 1; }));
+          if (answer == IDOK) {
+            EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WPA); }));
+          } else {
+            // The user chooses another kind: nothing is chosen for them.
+            EXPECT_TRUE(WaitFor([&] { return p.GetSecurityChoice() == kSecurityUnchosen; }));
+            EXPECT_TRUE(WaitNext(sheet, false));
+          }
+          Sleep(300);
+          EXPECT_EQ(PreselectConfirmCalls(), 1) << "told once";
+        },
+        [](ChoiceManager& m) {
+          m.layoutKind = 3;
+          m.wpa2Card = false;
+        });
   }
 }
 
@@ -334,10 +453,18 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           EXPECT_EQ(Text(page, IDC_BPW_PASSWORD), L"") << "the factory password is never shown";
           EXPECT_TRUE(Checked(page, IDC_BPW_REMEMBER));
           EXPECT_EQ(Text(page, IDC_BPW_PASSWORD_LABEL), L"Ventora Dravone &Password:");
+          EXPECT_TRUE(WaitNext(sheet, false)) << "no password yet";
           Type(page, IDC_BPW_PASSWORD, c.password);
-          EXPECT_TRUE(WaitNext(sheet, false)) << "the verify field differs";
-          Type(page, IDC_BPW_VERIFY, c.password);
+          // The verify field differs: Next says so, with the keyboard there.
           EXPECT_TRUE(WaitNext(sheet, true));
+          EXPECT_FALSE(Store(sheet, p));
+          ASSERT_EQ(Messages().size(), 1u);
+          EXPECT_EQ(Messages()[0], L"The Ventora Dravone Password and Verify Password fields do not match.");
+          HWND focus = nullptr;
+          RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+          EXPECT_EQ(focus, GetDlgItem(page, IDC_BPW_VERIFY));
+          Messages().clear();
+          Type(page, IDC_BPW_VERIFY, c.password);
           Click(page, IDC_BPW_REMEMBER);
           EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
         });
@@ -460,7 +587,7 @@ TEST_F(ChoicePages, JoinOrExtendAndTheBridgeQuestionAnswerTheirChoice) {
       &station, [](CConfigSheet&) { return new CGenericTwoRadioPage(n::BridgeModeOnOff); },
       [&](HWND sheet, HWND page, CGenericTwoRadioPage& p, CConfigSheet&) {
         EXPECT_TRUE(Checked(page, IDC_TWO_FIRST));
-        EXPECT_EQ(Text(page, IDC_TWO_FIRST), L"My Ventora Corvane is plugged into a &home router");
+        EXPECT_EQ(Text(page, IDC_TWO_FIRST), L"My Ventora Corvane is plugged into a home &router");
         EXPECT_TRUE(WaitNext(sheet, true));
         Click(page, IDC_TWO_SECOND);
         EXPECT_FALSE(p.GetChoice());
@@ -469,10 +596,11 @@ TEST_F(ChoicePages, JoinOrExtendAndTheBridgeQuestionAnswerTheirChoice) {
 
 // ---------------------------------------------------------------- the network to join
 
-TEST_F(ChoicePages, JoinSelectListsNetworksAndNeedsMatchingPasswordsOnlyWhenJoining) {
+TEST_F(ChoicePages, JoinSelectListsNetworksAndTellsWhatThePasswordLacksOnlyWhenJoining) {
   for (const wchar_t* node : {n::SelectNetworkToJoin, n::SelectNetworkToExtend}) {
     const bool join = std::wstring(node) == n::SelectNetworkToJoin;
     SCOPED_TRACE(fw::WideToUtf8(node));
+    Messages().clear();
     CBaseStation station = Station(102, 0);
     station.m_networkName = u"Mine";
     station.m_name = u"Kitchen";
@@ -490,17 +618,37 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndNeedsMatchingPasswordsOnlyWhenJoin
               join ? std::vector<std::wstring>{L"Attic", L"Other..."} : std::vector<std::wstring>{L"Attic"};
           EXPECT_EQ(entries, expected);
           EXPECT_EQ(Text(page, IDC_JS_NAME), L"Kitchen");
-          EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), join);
           EXPECT_TRUE(WaitNext(sheet, false)) << "no network chosen";
           SendMessageW(combo, CB_SETCURSEL, 0, 0);
           SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
           EXPECT_EQ(p.GetSecurityLevel(), kSecLevelWPA2) << "the level of the listed network";
-          EXPECT_TRUE(WaitNext(sheet, !join));
+          EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), join);
+          EXPECT_TRUE(WaitNext(sheet, true));
           if (join) {
+            // Each refusal says why, with the keyboard in the field to mend.
+            struct Refusal {
+              const wchar_t *password, *verify, *message;
+              int field;
+            } refusals[] = {
+                {L"", L"", L"A Wireless Network Password is required to continue.", IDC_JS_PASSWORD},
+                {L"secret key", L"", L"The Wireless Network Password and Verify Password fields do not match.",
+                 IDC_JS_VERIFY},
+                {L"short", L"short",
+                 L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_JS_PASSWORD},
+            };
+            for (const Refusal& r : refusals) {
+              Messages().clear();
+              Type(page, IDC_JS_PASSWORD, r.password);
+              Type(page, IDC_JS_VERIFY, r.verify);
+              EXPECT_FALSE(Store(sheet, p));
+              EXPECT_EQ(Messages(), std::vector<std::wstring>{r.message});
+              HWND focus = nullptr;
+              RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+              EXPECT_EQ(focus, GetDlgItem(page, r.field));
+            }
+            Messages().clear();
             Type(page, IDC_JS_PASSWORD, L"secret key");
-            EXPECT_FALSE(Store(sheet, p));
             Type(page, IDC_JS_VERIFY, L"secret key");
-            EXPECT_TRUE(WaitNext(sheet, true));
           }
           EXPECT_TRUE(Store(sheet, p));
         },
@@ -513,7 +661,75 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndNeedsMatchingPasswordsOnlyWhenJoin
     EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2);
     EXPECT_EQ(station.m_clientMode, 1u);
     EXPECT_EQ(station.m_newName, u"Kitchen");
-    if (join) { EXPECT_EQ(station.m_networkKey, u"secret key"); }
+    // Extending asks for the network's key when it joins it.
+    EXPECT_EQ(station.m_networkKey, join ? u"secret key" : u"");
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+TEST_F(ChoicePages, JoinSelectAfterAReadChoosesNothingAndNeverOffersTheStationItself) {
+  // As after the read and the choice to join: the network to join is the
+  // station's own, and its key is its own network's.
+  CBaseStation station = Station(102, kSecLevelWPA2);
+  station.m_networkName = u"Orbel Network 0a0b0c";
+  station.m_networkToJoin = station.m_networkName;
+  station.m_networkKey = u"own network key";
+  station.m_clientMode = 1;
+  station.m_configured = 0;
+  station.m_macAddress[5] = 0x0C;
+  Run<CJoinNetworkSelectPage>(
+      &station,
+      [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+      [&](HWND sheet, HWND page, CJoinNetworkSelectPage&, CConfigSheet&) {
+        HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>(L"Orbel Network 0a0b0c")),
+                  CB_ERR);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2) << "Home Net and Other...";
+        EXPECT_EQ(Text(page, IDC_JS_PASSWORD), L"");
+        Type(page, IDC_JS_NAME, L"Porch");
+        EXPECT_TRUE(WaitNext(sheet, false)) << "Next needs the user's choice";
+      },
+      [](ChoiceManager& m) {
+        m.stations.Add(0x0C, u"Orbel Network 0a0b0c");  // the station itself, seen by the scan
+        m.stations.Add(0xB1, u"Home Net")->m_securityLevel = kSecLevelWPA2;
+      });
+}
+
+TEST_F(ChoicePages, JoinSelectThroughASavedProfileGivesTheStationTheProfilesKey) {
+  const std::u16string psk = u"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+  for (bool hasKey : {true, false}) {
+    SCOPED_TRACE(hasKey ? "the profile holds the key" : "the profile holds no key");
+    CBaseStation station = Station(102, kSecLevelNone);
+    station.m_networkName = u"Mine";
+    station.m_networkKey = u"own network key";
+    station.m_name = u"Kitchen";
+    Run<CJoinNetworkSelectPage>(
+        &station,
+        [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+        [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
+          HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+          SendMessageW(combo, CB_SETCURSEL, 0, 0);
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+          EXPECT_EQ(p.UsesSavedProfile(), hasKey);
+          EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), !hasKey) << "a key nobody gave is never stored";
+          EXPECT_TRUE(WaitNext(sheet, true));
+          if (!hasKey) {
+            Type(page, IDC_JS_PASSWORD, L"typed home key");
+            Type(page, IDC_JS_VERIFY, L"typed home key");
+          }
+          EXPECT_TRUE(Store(sheet, p));
+        },
+        [&](ChoiceManager& m) {
+          m.stations.Add(0xB1, u"Home Net")->m_securityLevel = kSecLevelWPA;
+          m.savedProfile = true;
+          m.savedProfileHasKey = hasKey;
+          m.savedKey = psk;
+        });
+    EXPECT_EQ(station.m_networkToJoin, u"Home Net");
+    EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2) << "the profile's level";
+    EXPECT_EQ(station.m_networkKey, hasKey ? psk : u"typed home key");
   }
 }
 
@@ -552,6 +768,11 @@ TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) 
 
 // ---------------------------------------------------------------- list pages
 
+// The list of every station found.
+CSelectBaseStationPage* AllStationsList(CConfigSheet& s) {
+  return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
+}
+
 TEST_F(ChoicePages, StationListEnablesNextOnlyWithASelectedStation) {
   CBaseStation a = Station(3, 0), b = Station(102, 0);
   a.m_name = u"Study";
@@ -559,9 +780,7 @@ TEST_F(ChoicePages, StationListEnablesNextOnlyWithASelectedStation) {
   a.m_macAddress[5] = 0x1A;
   Run<CSelectBaseStationPage>(
       nullptr,
-      [](CConfigSheet& s) {
-        return new CSelectBaseStationPage(n::AskWhichVentoraBaseStation, false, s.GetStationManager(), u"", false);
-      },
+      &AllStationsList,
       [&](HWND sheet, HWND page, CSelectBaseStationPage& p, CConfigSheet&) {
         HWND list = GetDlgItem(page, IDC_SB_LIST);
         ASSERT_EQ(ListView_GetItemCount(list), 2);
@@ -607,14 +826,75 @@ TEST_F(ChoicePages, NetworkListSelectsTheFirstNetworkAndSaysSoWhenThereIsNone) {
       });
 }
 
+TEST_F(ChoicePages, BothListsKeepTheChosenRowWhenTheUserComesBack) {
+  CBaseStation a = Station(3, 0), b = Station(102, 0);
+  a.m_name = u"Study";
+  a.m_macAddress[5] = 0x1A;
+  b.m_name = u"Porch";
+  b.m_macAddress[5] = 0x1B;
+  Run<CSelectBaseStationPage>(
+      nullptr,
+      &AllStationsList,
+      [&](HWND sheet, HWND page, CSelectBaseStationPage& p, CConfigSheet&) {
+        HWND list = GetDlgItem(page, IDC_SB_LIST);
+        ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_TRUE(Store(sheet, p));
+        // Back from the next page: the page is shown and filled again.
+        RunOnUiThread(sheet, [&] { p.OnSetActive(); });
+        EXPECT_EQ(p.GetSelectedStation(), &b);
+        EXPECT_TRUE(WaitNext(sheet, true));
+      },
+      [&](ChoiceManager& m) { m.onNetwork = {&a, &b}; });
+  Run<CSelectNetworkPage>(
+      nullptr, [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichNetwork, s.GetStationManager(), false); },
+      [&](HWND sheet, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
+        HWND list = GetDlgItem(page, IDC_SN_LIST);
+        ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_TRUE(Store(sheet, p));
+        RunOnUiThread(sheet, [&] { p.OnSetActive(); });
+        ASSERT_NE(p.GetSelectedStation(), nullptr);
+        EXPECT_EQ(p.GetSelectedStation()->m_networkName, u"Cellar");
+        EXPECT_EQ(ListView_GetSelectedCount(list), 1u);
+      },
+      [](ChoiceManager& m) {
+        m.stations.Add(1, u"Attic");
+        m.stations.Add(2, u"Cellar");
+      });
+}
+
 // ---------------------------------------------------------------- failures
 
 TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
-  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotReadFromVentora, -16),
-            L"Cannot read from base station.\n\nBad Password Error (-16)\n\nClick the 'Back' Button to try again.");
-  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotWriteToVentora, -12345).find(L"Unknown Error (-12345)"), 31u);
+  // What happened, in words, and what to try, with the code after it: a
+  // station that is gone, one that stopped answering, a refused password,
+  // a refused setting, and a status without a cause of its own.
+  const struct {
+    const wchar_t* node;
+    int32_t status;
+    const wchar_t* text;
+  } failures[] = {
+      {n::CannotWriteToVentora, -6753,
+       L"Cannot write to base station.\n\nThe base station could not be reached. Make sure it is turned on and "
+       L"connected to the network, and that your computer is on the same network, then try again.\n\nError code: "
+       L"-6753\n\nClick the 'Back' Button to try again."},
+      {n::CannotWriteToVentora, -4,
+       L"Cannot write to base station.\n\nThe base station stopped answering or refused a request before the "
+       L"operation was finished. Make sure the base station is turned on and connected to the network, then try "
+       L"again.\n\nError code: -4\n\nClick the 'Back' Button to try again."},
+      {n::CannotReadFromVentora, -16,
+       L"Cannot read from base station.\n\nThe password entered does not match that of the base station. Make sure "
+       L"the password is correct and try again.\n\nError code: -16\n\nClick the 'Back' Button to try again."},
+      {n::CannotWriteToVentora, -12,
+       L"Cannot write to base station.\n\nThe base station refused one of the settings. Check the settings you "
+       L"changed and try again.\n\nError code: -12\n\nClick the 'Back' Button to try again."},
+      {n::CannotReadFromVentora, -12345,
+       L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
+       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick the 'Back' "
+       L"Button to try again."},
+  };
+  for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
-            L"Unspecified error.\n\nlick the 'Back' Button to try again.");
+            L"Unspecified error.\n\nClick the 'Back' Button to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {
     const bool afterWrite = std::wstring(node) == n::CannotConnectToNetworkAfterWrite;
     Run<CNoNetworksPage>(
@@ -660,6 +940,9 @@ TEST_F(ChoicePages, EveryPageShowsItsLongestTextsWhole) {
       {L"failure-after-write",
        [](CConfigSheet&) { return new CNoNetworksPage(n::CannotConnectToNetworkAfterWrite, 0); }},
       {L"failure-wpa", [](CConfigSheet&) { return new CNoNetworksPage(n::ExtendNotAllowedOnWPAT38Main, 0); }},
+      // The write and read failures with their longest causes.
+      {L"failure-write", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotWriteToVentora, -6753); }},
+      {L"failure-read", [](CConfigSheet&) { return new CNoNetworksPage(n::CannotReadFromVentora, -4); }},
       {L"network-name", [](CConfigSheet&) { return new CNetworkNamePage(); }},
       {L"security", [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); }},
       {L"base-password", [](CConfigSheet&) { return new CBasePasswordPage(); }},

@@ -19,6 +19,7 @@
 #include "basestation/core/WizardConverters.h"
 #include "framework/Strings.h"
 #include "setup-assistant/app/InternetPages.h"
+#include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/UiNodes.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
@@ -107,11 +108,38 @@ struct PageDriver {
     Settle();
     return IsWindowEnabled(GetDlgItem(sheet, ID_WIZNEXT)) != FALSE;
   }
-  void Save() {
+  void Save() { EXPECT_TRUE(TrySave()); }
+  // Next pressed: whether the page let the wizard go on.
+  bool TrySave() {
     BOOL stored = FALSE;
     RunOnUiThread(sheet, [&] { stored = pageObject->UpdateBaseStationFromPage(); });
-    EXPECT_TRUE(stored);
+    return stored != FALSE;
   }
+  HWND Focus() {
+    HWND focus = nullptr;
+    RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+    return focus;
+  }
+};
+
+// The messages the pages show, answered OK.
+std::vector<std::wstring>& Shown() {
+  static std::vector<std::wstring> shown;
+  return shown;
+}
+int RecordShown(const std::wstring& text, UINT type) {
+  EXPECT_EQ(type, static_cast<UINT>(MB_OK | MB_ICONWARNING)) << fw::WideToUtf8(text);
+  Shown().push_back(text);
+  return IDOK;
+}
+// While a page is worked: the sheet's own Cancel question at the end is
+// answered by the test's driver.
+struct RecordingMessages {
+  RecordingMessages() {
+    Shown().clear();
+    SetWizardMessageHook(&RecordShown);
+  }
+  ~RecordingMessages() { SetWizardMessageHook(nullptr); }
 };
 
 class InternetPagesTest : public ::testing::Test {
@@ -529,8 +557,10 @@ TEST_F(InternetPagesTest, TcpIpPageStoresManualOrDhcpAddressing) {
 
 // ----------------------------------------------------------- PPPoE pages
 
-TEST_F(InternetPagesTest, PppoeAccountNeedsMatchingPasswords) {
+TEST_F(InternetPagesTest, PppoeAccountTellsWhenThePasswordsDiffer) {
   WithPage<CInternetPPPoEPage>(L"internet-pppoe", [](PageDriver& d, CInternetPPPoEPage&) {
+    RecordingMessages recording;
+    const std::vector<std::wstring> differ = {L"The Password and Verify Password fields do not match."};
     CBaseStation s;
     s.m_pppoeUserName = u"acct";
     s.m_pppoePassword = u"Pw1";
@@ -542,16 +572,23 @@ TEST_F(InternetPagesTest, PppoeAccountNeedsMatchingPasswords) {
     d.Save();
     EXPECT_EQ(InternetFields(s), InternetFields(before));
 
+    // Next stays: pressing it says why the page cannot go on, in the
+    // verify field.
     d.SetText(IDC_PPPOE_PASSWORD, L"New1");
-    EXPECT_FALSE(d.NextEnabled());
-    d.SetText(IDC_PPPOE_VERIFY, L"new1");  // the comparison is exact
-    EXPECT_FALSE(d.NextEnabled());
-    d.SetText(IDC_PPPOE_VERIFY, L"New1");
     EXPECT_TRUE(d.NextEnabled());
+    EXPECT_FALSE(d.TrySave());
+    EXPECT_EQ(Shown(), differ);
+    EXPECT_EQ(d.Focus(), d.Item(IDC_PPPOE_VERIFY));
+    d.SetText(IDC_PPPOE_VERIFY, L"new1");  // the comparison is exact
+    EXPECT_FALSE(d.TrySave());
+    EXPECT_EQ(InternetFields(s), InternetFields(before));
+    Shown().clear();
+    d.SetText(IDC_PPPOE_VERIFY, L"New1");
     d.SetText(IDC_PPPOE_SERVICE, L"");  // optional
     EXPECT_TRUE(d.NextEnabled());
     d.SetText(IDC_PPPOE_USER, L"other");
     d.Save();
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(s.m_pppoeUserName, u"other");
     EXPECT_EQ(s.m_pppoePassword, u"New1");
     EXPECT_EQ(s.m_pppoeServiceName, u"");
@@ -566,6 +603,7 @@ TEST_F(InternetPagesTest, PppoeAccountNeedsMatchingPasswords) {
 
 TEST_F(InternetPagesTest, PppoeConfirmationKeepsOrGivesUpTheConnection) {
   WithPage<CPppoeSettingsPage>(L"internet-pppoe-settings", [](PageDriver& d, CPppoeSettingsPage&) {
+    RecordingMessages recording;
     CBaseStation s;
     s.m_productId = 102;
     s.m_pppoeInUse = 1;
@@ -580,9 +618,11 @@ TEST_F(InternetPagesTest, PppoeConfirmationKeepsOrGivesUpTheConnection) {
     EXPECT_EQ(InternetFields(s), InternetFields(before));
 
     d.SetText(IDC_PPPOE_VERIFY, L"");
-    EXPECT_FALSE(d.NextEnabled());
-    d.Type(IDC_PPPOE_VERIFY, L"pw");  // the verify field typed last
     EXPECT_TRUE(d.NextEnabled());
+    EXPECT_FALSE(d.TrySave());
+    EXPECT_EQ(Shown(), std::vector<std::wstring>{L"The Password and Verify Password fields do not match."});
+    d.Type(IDC_PPPOE_VERIFY, L"pw");  // the verify field typed last
+    d.Save();
 
     CBaseStation none;
     d.Activate(none);
@@ -629,12 +669,29 @@ TEST_F(InternetPagesTest, DhcpConfirmationKeepsOrGivesUpDhcp) {
     d.SetAddress(IDC_DHCP_DNS2, kDns2);
     d.SetText(IDC_DHCP_DOMAIN, L"d.example");
     d.Click(IDC_DHCP_DONT_USE);
+    // Without DHCP nothing on the page says it is used.
+    EXPECT_EQ(d.Text(IDC_DHCP_SETTINGS_TEXT),
+              L"Ventora Dravone will not use DHCP to connect to the Internet. Click Next to choose how it connects.");
+    for (UINT id : {IDC_DHCP_ADDRESS_LABEL, IDC_DHCP_AUTO_ADDRESS, IDC_DHCP_MASK_LABEL, IDC_DHCP_AUTO_MASK,
+                    IDC_DHCP_ROUTER_LABEL, IDC_DHCP_AUTO_ROUTER})
+      EXPECT_FALSE(d.Visible(id)) << id;
     EXPECT_TRUE(d.NextEnabled());
     d.Save();
     EXPECT_EQ(s.m_useDhcp, 0u);
     EXPECT_EQ(s.m_dnsServer2, kDns2);
     EXPECT_EQ(s.m_domainName, u"d.example");
     EXPECT_EQ(s.m_dhcpClientId, u"id-1");
+
+    // Back to DHCP, and a station read without it opens so.
+    d.Click(IDC_DHCP_USE);
+    EXPECT_TRUE(d.Visible(IDC_DHCP_AUTO_ROUTER));
+    EXPECT_NE(d.Text(IDC_DHCP_SETTINGS_TEXT).find(L"assigned automatically using DHCP."), std::wstring::npos);
+    CBaseStation manual;
+    manual.m_productId = 102;
+    d.Activate(manual);
+    EXPECT_TRUE(d.Checked(IDC_DHCP_DONT_USE));
+    EXPECT_FALSE(d.Visible(IDC_DHCP_AUTO_ADDRESS));
+    EXPECT_EQ(d.Text(IDC_DHCP_SETTINGS_TEXT).find(L"DHCP."), std::wstring::npos);
   });
 }
 

@@ -27,6 +27,7 @@
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/UiNodes.h"
 #include "setup-assistant/lib/WizardClock.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/WindowCapture.h"
 
 using namespace sheettest;
@@ -85,10 +86,12 @@ class PageLook : public ::testing::Test {
 
   // Shows the page of `node` in a sheet of its own; `body` looks at it from
   // the driver thread once the page is shown and settled.
-  void Show(const std::wstring& node, std::function<void(HWND sheet, HWND page)> body) {
+  void Show(const std::wstring& node, std::function<void(HWND sheet, HWND page)> body,
+            const std::function<void(CBaseStation&)>& adjust = nullptr) {
     ShownPageNode() = node;
     TestApp app(L"page-look");
     CBaseStation station = LookStation();
+    if (adjust) adjust(station);
     CConfigSheet sheet(IDS_SHEET_CAPTION);
     sheet.SetWizardMode();
     sheet.SetTitle(L"Ventora Setup Assistant");
@@ -275,9 +278,34 @@ TEST_F(PageLook, EveryPageDrawsItsTextsOnItsOwnBackgroundAndStartsOnItsFirstFiel
         EXPECT_TRUE(ReadsBefore(RectInPage(page, stops[i - 1]), RectInPage(page, stops[i])))
             << what << ": Tab goes from " << GetDlgCtrlID(stops[i - 1]) << " back up to " << GetDlgCtrlID(stops[i]);
 
+      // The sheet's buttons and the page's controls share the keys; Enter
+      // in each field presses Next (or Finish).
+      EXPECT_EQ(guitest::KeyboardFaults(sheet), std::vector<std::string>{}) << what;
+
       ExpectTextsOnPageBackground(page, true, what);
       ExpectTextsOnPageBackground(page, false, what);
     });
+  }
+}
+
+// Labels named after the model, and the security choices, change with the
+// station: the larger model without WPA2 keeps one control per key too, on
+// the pages whose texts change with it.
+TEST_F(PageLook, ThePagesOfTheLargerModelWithoutWpa2KeepOneControlPerAccessKey) {
+  const wchar_t* const pages[] = {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork,  n::SelectNetworkToJoin,
+                                  n::SelectNetworkToExtend, n::NetworkNameSetup,   n::WirelessSecuritySetup,
+                                  n::BasePWSetup,           n::BridgeModeOnOff,    n::CurrentSettings,
+                                  n::ConfirmEntireConfig};
+  for (const wchar_t* node : pages) {
+    const std::string what = fw::WideToUtf8(node);
+    Show(
+        node,
+        [&](HWND sheet, HWND) { EXPECT_EQ(guitest::KeyboardFaults(sheet), std::vector<std::string>{}) << what; },
+        [](CBaseStation& s) {
+          s.m_productId = 3;
+          s.m_aesAvailable = 0;
+          s.m_securityLevel = kSecLevelWEP128;
+        });
   }
 }
 
@@ -334,6 +362,7 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
         GetWindowRect(dialog, &dialogRect);
         guitest::SettlePainting(dialog, 100);
         guitest::KeepPicture(guitest::CaptureWindow(dialog), L"look-dialog-" + fw::Utf8ToWide(opened.name));
+        EXPECT_EQ(guitest::KeyboardFaults(dialog), std::vector<std::string>{}) << opened.name;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       });
       RunOnUiThread(sheet, [&] { opened.run(sheet, page); });

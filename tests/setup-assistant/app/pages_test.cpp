@@ -245,7 +245,9 @@ TEST_F(PagesTest, WaitDialogEndsAtItsKindsLimitOrWhenThePollSaysSoAndAHandleWait
   }
 }
 
-TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndAnUnknownOneCancels) {
+// Escape, and Enter (no button is drawn as default), leave a wait of a
+// known kind running to its end; an unknown kind's Cancel ends it.
+TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndEnterAndAnUnknownOneCancels) {
   TestApp app(L"pages-wait-cancel");
   for (int kind : {2, 0}) {
     SCOPED_TRACE(kind);
@@ -257,7 +259,13 @@ TEST_F(PagesTest, WaitDialogOfAKnownKindIgnoresEscapeAndAnUnknownOneCancels) {
     request.maxTicks = 60;
     guitest::DialogDriver driver(
         [](HWND h) { return GetDlgItem(h, IDC_WAIT_PROGRESS) != nullptr; },
-        [](DWORD, HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+        [kind](DWORD, HWND dialog) {
+          if (kind == 2) {
+            PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageW(dialog, WM_KEYUP, VK_RETURN, 0xC0000001);
+          }
+          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
     const INT_PTR result = CNetworkDetectionProgressDlg::Run(request);
     EXPECT_EQ(result, kind == 2 ? IDOK : IDCANCEL);
     if (kind == 2) { EXPECT_EQ(count.polls, 60); }
@@ -376,8 +384,8 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
               L"computers. Click Yes to continue or No to enter in a different password."}},
             {"128-bit short refused", 0, 0, L"128 bit WEP", L"Harbour", L"short", L"short", L"open", L"open", {IDNO},
              false, 0,
-             {L"The password you entered should be 13 characters in length  for compatibility with non-Kestrelon "
-              L"computers.  Click Yes to continue or No to enter in a different password."}},
+             {L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon "
+              L"computers. Click Yes to continue or No to enter in a different password."}},
             {"wpa short", 1, 1, L"WPA2 Personal", L"Harbour", L"short", L"short", L"open", L"open", {}, false, 0,
              {L"The password you entered must be either between 8 and 63 characters or 64 hexadecimal characters "
               L"for a Pre-Shared Key."}},

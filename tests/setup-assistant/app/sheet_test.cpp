@@ -16,6 +16,7 @@
 #include "setup-assistant/app/DbgBaseStationProp.h"
 #include "setup-assistant/app/DebuggingWindow.h"
 #include "setup-assistant/app/WaitDialog.h"
+#include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/UiNodes.h"
 #include "setup-assistant/lib/WizardClock.h"
 
@@ -362,7 +363,10 @@ TEST_F(SheetTest, TheLogHoldsTheNodePathWithoutSecrets) {
                     L"<wp:ssid>Home</wp:ssid><wp:networkKey>s3cret-key</wp:networkKey>");
   CConfigSheet::Log(L"%s", std::wstring(1500, L'x').c_str());
   const std::wstring log = ReadLog();
-  EXPECT_EQ(log.find(L"App start\r\nNext from node: AppLaunch\n\r\nNew UI Node: WelcomeScreen\n\r\n"), 0u) << log.substr(0, 200);
+  // One line end a line, after the byte-order mark.
+  EXPECT_EQ(log.find(L"\xFEFF" L"App start\r\nNext from node: AppLaunch\r\nNew UI Node: WelcomeScreen\r\n"), 0u)
+      << fw::WideToUtf8(log.substr(0, 200));
+  EXPECT_EQ(log.find(L"\n\r\n"), std::wstring::npos);
   EXPECT_NE(log.find(L"<wp:networkKey>********</wp:networkKey>\r\n"), std::wstring::npos);
   EXPECT_EQ(log.find(L"s3cret"), std::wstring::npos);
   EXPECT_NE(log.find(std::wstring(1021, L'x') + L"\r\n"), std::wstring::npos);
@@ -435,4 +439,47 @@ TEST(DebugProperties, EverySecurityLevelIsListedAndWrittenBack) {
     EXPECT_EQ(station.m_useDhcp, 1u);
     dialog.DestroyWindow();
   }
+}
+
+namespace {
+std::vector<std::pair<std::wstring, UINT>>& HelpMessages() {
+  static std::vector<std::pair<std::wstring, UINT>> messages;
+  return messages;
+}
+// Cancel's question is answered Yes; the rest is kept.
+int RecordMessage(const std::wstring& text, UINT type) {
+  if ((type & MB_TYPEMASK) == MB_YESNO) return IDYES;
+  HelpMessages().emplace_back(text, type);
+  return IDOK;
+}
+}  // namespace
+
+// Help and F1 open the help file; without one, or with one that does not
+// open, they say so in a note, in the Admin Utility's words.
+TEST_F(SheetTest, HelpWithoutItsFileSaysSo) {
+  TestApp app(L"sheet-help");
+  SetWizardMessageHook(&RecordMessage);
+  for (const wchar_t* path : {L"", L"Z:\\nonexistent\\Ventora Help.chm"}) {
+    SCOPED_TRACE(fw::WideToUtf8(path));
+    HelpMessages().clear();
+    CConfigSheet::SetHelpFilePath(path);
+    auto sheet = MakeSheet();
+    Driver driver([&](DWORD, HWND hwnd) {
+      SendMessageW(hwnd, WM_COMMANDHELP, 0, 0);
+      HELPINFO help = {sizeof help, HELPINFO_WINDOW, 0, hwnd, 0, {0, 0}};
+      SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      guitest::WaitUntilGone(hwnd);
+    });
+    sheet->DoModal();
+    ASSERT_EQ(HelpMessages().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(HelpMessages()[i].first,
+                L"Help is not available: its file is missing from this computer or cannot be opened. Installing the "
+                L"program again restores it.");
+      EXPECT_EQ(HelpMessages()[i].second & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    }
+  }
+  CConfigSheet::SetHelpFilePath(L"");
+  SetWizardMessageHook(nullptr);
 }

@@ -263,8 +263,10 @@ TEST(Program, LogsItsNodePathWhenAskedTo) {
   DWORD got = 0;
   while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) log.append(buffer, got / sizeof(wchar_t));
   CloseHandle(file);
-  EXPECT_EQ(log.find(L"App start\r\n"), 0u) << fw::WideToUtf8(log.substr(0, 300));
-  EXPECT_NE(log.find(L"Next from node: AppLaunch\n\r\nNew UI Node: WelcomeScreen\n\r\n"), std::wstring::npos);
+  // UTF-16 with its byte-order mark, one line end a line.
+  EXPECT_EQ(log.find(L"\xFEFF" L"App start\r\n"), 0u) << fw::WideToUtf8(log.substr(0, 300));
+  EXPECT_NE(log.find(L"Next from node: AppLaunch\r\nNew UI Node: WelcomeScreen\r\n"), std::wstring::npos);
+  EXPECT_EQ(log.find(L"\n\r\n"), std::wstring::npos);
   RegDeleteValueW(HKEY_CURRENT_USER, kProgramProfile);
   RegDeleteKeyW(HKEY_CURRENT_USER, kProgramProfile);
   DeleteFileW(L"C:\\VentoraAssistant.log");

@@ -9,6 +9,9 @@
 #include "mdns/core/Platform.h"
 #include "mdns/core/ServiceLayer.h"
 #include "resources/setup-assistant/resource.h"
+#include "setup-assistant/app/NavigationErrorPage.h"
+#include "setup-assistant/app/NetworkDetectionProgressDlg.h"
+#include "setup-assistant/app/NoNetworksPage.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardDialogs.h"
 #include "setup-assistant/app/WizardMessages.h"
@@ -38,12 +41,27 @@ std::wstring ReadWideFile(const wchar_t* path) {
   return text;
 }
 
+// The simulated stations answer again the moment they restart, and a
+// wait's timer never ticks faster than the system's minimum (10 ms under
+// Wine), so a restart wait of 600 ticks would cost seconds of every write
+// and wait for nothing: it runs, in the real dialog, a few ticks long.
+const int kRestartTicks = 10;
+const int kRestartKind = 4;
+
+INT_PTR QuickRestarts(const WaitDialogRequest& request) {
+  if (request.kind != kRestartKind || request.poll != nullptr) return CNetworkDetectionProgressDlg::Run(request);
+  WaitDialogRequest shorter = request;
+  shorter.maxTicks = kRestartTicks;
+  return CNetworkDetectionProgressDlg::Run(shorter);
+}
+
 }  // namespace
 
 void FlowTest::SetUp() {
   if (!std::getenv("VENTORA_TWO_HOSTS")) GTEST_SKIP() << "needs tests/net/two-hosts.sh and stations.sh";
   m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   InstallWizardDialogs();
+  SetWaitDialogRunner(&QuickRestarts);
   // The prompts and questions are scripted; the wait dialog is the real one.
   managertest::User::Get().Install();
   SetWizardClockSpeedup(kSpeedup);
@@ -105,11 +123,25 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   for (;;) {
     bool shown = false;
+    bool stopped = false;
+    std::wstring at;
     OnUi([&] {
       CConfigPage* page = m_sheet->GetActiveConfigPage();
-      shown = !m_sheet->Engine().InTransition() && m_sheet->GetCurrentNode() == node && page != nullptr &&
-              page->GetNodeName() == node;
+      at = m_sheet->GetCurrentNode();
+      if (m_sheet->Engine().InTransition() || page == nullptr || at != page->GetNodeName()) return;
+      shown = at == node;
+      // A failure page (or the page of a node without one) ends the
+      // useful path.
+      stopped = !shown && (dynamic_cast<CNoNetworksPage*>(page) != nullptr ||
+                           dynamic_cast<CNavigationErrorPage*>(page) != nullptr);
     });
+    // Waiting on would only hide what went wrong.
+    if (stopped) {
+      const std::wstring says = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << ": the wizard stopped at \"" << fw::WideToUtf8(at)
+                    << "\", which says \"" << fw::WideToUtf8(says) << "\" after " << Describe(Path());
+      return false;
+    }
     if (shown) {
       // A page sets its buttons by posted messages: they are in place
       // before the user's first click.
@@ -117,9 +149,8 @@ bool FlowTest::WaitForPage(const std::wstring& node, DWORD timeoutMs) {
       return true;
     }
     if (GetTickCount() - start > timeoutMs) {
-      std::wstring at;
-      OnUi([&] { at = m_sheet->GetCurrentNode(); });
-      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << " (the wizard is at " << fw::WideToUtf8(at) << ")";
+      ADD_FAILURE() << "no page " << fw::WideToUtf8(node) << " (the wizard is at " << fw::WideToUtf8(at) << ") after "
+                    << Describe(Path());
       return false;
     }
     Sleep(20);
@@ -156,6 +187,19 @@ bool FlowTest::SelectRow(UINT listId, const std::wstring& mac) {
     }
   }
   return false;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> FlowTest::Rows(UINT listId) {
+  HWND list = GetDlgItem(Page(), listId);
+  std::vector<std::pair<std::wstring, std::wstring>> rows;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t name[128] = {}, mac[64] = {};
+    ListView_GetItemText(list, i, 0, name, 128);
+    ListView_GetItemText(list, i, 1, mac, 64);
+    rows.emplace_back(name, mac);
+  }
+  return rows;
 }
 
 HWND FlowTest::Page() { return reinterpret_cast<HWND>(SendMessageW(m_sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -212,9 +256,15 @@ std::vector<std::wstring> FlowTest::Path() const {
   for (size_t at = log.find(mark); at != std::wstring::npos; at = log.find(mark, at + 1)) {
     const size_t from = at + mark.size();
     const size_t end = log.find_first_of(L"\r\n", from);
-    path.push_back(log.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from));
+    std::wstring node = log.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+    if (path.empty() || path.back() != node) path.push_back(std::move(node));
   }
   return path;
+}
+
+void FlowTest::ExpectPath(const std::vector<std::wstring>& expected) const {
+  const std::vector<std::wstring> path = Path();
+  EXPECT_EQ(path, expected) << "the wizard went " << Describe(path) << "\n      expected " << Describe(expected);
 }
 
 std::vector<std::wstring> FlowTest::Snapshots() const {
@@ -229,11 +279,9 @@ std::vector<std::wstring> FlowTest::Snapshots() const {
   return names;
 }
 
-bool FollowsPath(const std::vector<std::wstring>& path, const std::vector<std::wstring>& sub) {
-  size_t i = 0;
-  for (const std::wstring& node : path)
-    if (i < sub.size() && node == sub[i]) ++i;
-  return i == sub.size();
+std::vector<std::wstring> Then(std::vector<std::wstring> path, std::initializer_list<const wchar_t*> more) {
+  path.insert(path.end(), more.begin(), more.end());
+  return path;
 }
 
 std::string Describe(const std::vector<std::wstring>& path) {

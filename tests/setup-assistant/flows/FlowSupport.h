@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,13 +52,20 @@ class FlowTest : public testing::Test {
   // Selects the row of a station list whose second column (the MAC
   // address) is `mac`; false when there is none.
   bool SelectRow(UINT listId, const std::wstring& mac);
+  // The rows of a station list as the user reads them: name, then MAC
+  // address.
+  std::vector<std::pair<std::wstring, std::wstring>> Rows(UINT listId);
   HWND Sheet() const { return m_sheetWindow; }
   void OnUi(const std::function<void()>& f);
   CConfigSheet& SheetObject() { return *m_sheet; }
 
   // --- after the run
-  // The nodes the wizard chose, in order, from its log.
+  // The nodes the wizard chose, in order, from its log; a node chosen
+  // again right after itself (a press the sheet took twice, a step that
+  // stays where it was) counts once.
   std::vector<std::wstring> Path() const;
+  // The whole path is `expected`, from the welcome page to the last page.
+  void ExpectPath(const std::vector<std::wstring>& expected) const;
   std::wstring Log() const;
   // Files in the configuration folder.
   std::vector<std::wstring> Snapshots() const;
@@ -76,8 +84,8 @@ class FlowTest : public testing::Test {
   bool m_comInitialized = false;
 };
 
-// `sub` appears in `path` in this order (other nodes may come between).
-bool FollowsPath(const std::vector<std::wstring>& path, const std::vector<std::wstring>& sub);
+// `path` followed by `more`.
+std::vector<std::wstring> Then(std::vector<std::wstring> path, std::initializer_list<const wchar_t*> more);
 std::string Describe(const std::vector<std::wstring>& path);
 
 }  // namespace flowtest

@@ -1,9 +1,11 @@
-// The common start of the runs that set up the new station over the wire:
-// welcome, "a new base station", the station picked from the list and read,
-// then a network name and security of the user's own.
+// The steps most runs share: the welcome pages once discovery lists the
+// stations a run needs, a station picked from a list and read, then a
+// network name and security of the user's own, the password and the write.
 #pragma once
 
 #include "FlowSupport.h"
+
+#include <initializer_list>
 
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/lib/UiNodes.h"
@@ -11,11 +13,13 @@
 namespace flowtest {
 
 const wchar_t kNewStationMacText[] = L"00:16:CB:0A:0B:0C";
+const wchar_t kHomeStationMacText[] = L"00:16:CB:00:00:B1";
 
 class NewStationSteps : public FlowTest {
  protected:
-  // Welcome, then "set up a new base station" once discovery lists it.
-  void ThroughTheWelcome() {
+  // Welcome, then the welcome-back page once discovery lists every station
+  // of `macs`.
+  void ToWelcomeBack(std::initializer_list<const uint8_t*> macs = {managertest::kNewStationMac}) {
     ASSERT_TRUE(WaitForPage(uinode::WelcomeScreen));
     // A press that reaches the sheet while it is still starting up can be
     // lost under load; a user would press again, and so does this.
@@ -24,16 +28,41 @@ class NewStationSteps : public FlowTest {
       for (int i = 0; i < 100 && CurrentNode() == uinode::WelcomeScreen; ++i) Sleep(50);
     }
     ASSERT_TRUE(WaitForPage(uinode::WelcomeBack));
-    CBaseStation* found = nullptr;
-    for (int i = 0; i < 200 && found == nullptr; ++i) {
-      OnUi([&] {
-        SheetObject().GetStationManager()->RefreshBaseStations();
-        found = SheetObject().GetStationManager()->FindBaseStationByMAC(managertest::kNewStationMac);
-      });
-      if (found == nullptr) Sleep(100);
+    for (const uint8_t* mac : macs) {
+      CBaseStation* found = nullptr;
+      for (int i = 0; i < 200 && found == nullptr; ++i) {
+        OnUi([&] {
+          SheetObject().GetStationManager()->RefreshBaseStations();
+          found = SheetObject().GetStationManager()->FindBaseStationByMAC(mac);
+        });
+        if (found == nullptr) Sleep(100);
+      }
+      ASSERT_NE(found, nullptr) << "discovery never listed the station";
     }
-    ASSERT_NE(found, nullptr) << "discovery never listed the new station";
+  }
+
+  // Welcome, then "set up a new base station" (the page's own choice).
+  void ThroughTheWelcome(std::initializer_list<const uint8_t*> macs = {managertest::kNewStationMac}) {
+    ToWelcomeBack(macs);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_CHOICE_NEW_STATION), BST_CHECKED);
     Next();
+  }
+
+  // "Change settings on an existing base station" on the welcome-back page.
+  void ChangeSettingsOnAnExistingStation() {
+    OnUi([&] {
+      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
+    });
+    Next();
+  }
+
+  // That choice, then the station of `macText` chosen in the list of all
+  // stations.
+  void ChooseExistingStation(const wchar_t* macText) {
+    ChangeSettingsOnAnExistingStation();
+    ASSERT_TRUE(WaitForPage(uinode::AskWhichVentoraBaseStation));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, macText));
   }
 
   // The new station picked from the list of stations found.

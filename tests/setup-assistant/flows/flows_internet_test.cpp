@@ -21,13 +21,17 @@ namespace {
 
 class InternetFlow;
 
+// The station's WAN port as read: it gets its address by DHCP, so the
+// wizard first offers to keep that; it has a fixed address, so the wizard
+// asks for the kind at once; or nothing is plugged into it, so the wizard
+// asks for the kind without a word about the port's settings.
+enum class Wan { kDhcp, kFixed, kNotInUse };
+
 struct InternetCase {
   const char* name;
-  // The station read says it has a fixed WAN address, so the wizard asks
-  // for the kind at once; otherwise it first offers to keep DHCP.
-  bool manualBefore;
+  Wan wan;
   void (InternetFlow::*answer)();
-  std::vector<std::wstring> path;  // from the security page to the password page
+  std::vector<std::wstring> path;  // between the security page and the password page
   std::function<void(const Store&)> check;
 };
 
@@ -99,7 +103,6 @@ class InternetFlow : public NewStationSteps, public testing::WithParamInterface<
     Type(IDC_PPPOE_USER, L"harbour-master");
     Type(IDC_PPPOE_SERVICE, L"fibre");
     Type(IDC_PPPOE_PASSWORD, L"tide tables");
-    EXPECT_FALSE(NextEnabled()) << "the password is not verified yet";
     Type(IDC_PPPOE_VERIFY, L"tide tables");
     Next();
   }
@@ -109,7 +112,7 @@ class InternetFlow : public NewStationSteps, public testing::WithParamInterface<
  private:
   // Answers the DHCP question, when asked, with "no", then chooses a kind.
   void ConnectVia(UINT radio) {
-    if (!GetParam().manualBefore) {
+    if (GetParam().wan == Wan::kDhcp) {
       ASSERT_TRUE(WaitForPage(n::DHCPSettings));
       Click(IDC_DHCP_DONT_USE);
       Next();
@@ -122,7 +125,7 @@ class InternetFlow : public NewStationSteps, public testing::WithParamInterface<
 
 // The fixture's WAN side: DHCP, client id "client-7", domain "example.test".
 const InternetCase kCases[] = {
-    {"ModemWithCountry", false, &InternetFlow::Modem, {n::DHCPSettings, n::ConnectVia, n::InternetSettings},
+    {"ModemWithCountry", Wan::kDhcp, &InternetFlow::Modem, {n::DHCPSettings, n::ConnectVia, n::InternetSettings},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 4u);
        EXPECT_EQ(Number(s, "waCV"), 0x900u);
@@ -137,7 +140,7 @@ const InternetCase kCases[] = {
        EXPECT_EQ(Number(s, "moID"), 300u);
        EXPECT_EQ(Number(s, "moAD"), 1u);
      }},
-    {"ModemAmericaOnline", true, &InternetFlow::ModemAol, {n::ConnectVia, n::InternetSettings},
+    {"ModemAmericaOnline", Wan::kFixed, &InternetFlow::ModemAol, {n::ConnectVia, n::InternetSettings},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 4u);
        EXPECT_EQ(Text(s, "moPN"), "5550198");
@@ -148,7 +151,7 @@ const InternetCase kCases[] = {
        EXPECT_EQ(Number(s, "moCI"), 0u);
        EXPECT_EQ(Number(s, "moCC"), 22u);
      }},
-    {"TcpIpManual", false, &InternetFlow::Manual, {n::DHCPSettings, n::ConnectVia, n::InternetTcpIp},
+    {"TcpIpManual", Wan::kDhcp, &InternetFlow::Manual, {n::DHCPSettings, n::ConnectVia, n::InternetTcpIp},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 16u);
        EXPECT_EQ(Number(s, "waCV"), 0x400u);
@@ -158,20 +161,20 @@ const InternetCase kCases[] = {
        EXPECT_EQ(s.at("waD1"), Be32(0xCB007102));
        EXPECT_EQ(Text(s, "waDN"), "harbour.test");
      }},
-    {"TcpIpDhcp", true, &InternetFlow::Dhcp, {n::ConnectVia, n::InternetTcpIp},
+    {"TcpIpDhcp", Wan::kFixed, &InternetFlow::Dhcp, {n::ConnectVia, n::InternetTcpIp},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 16u);
        EXPECT_EQ(Number(s, "waCV"), 0x300u);
        EXPECT_EQ(Text(s, "waDC"), "lamp-room");
      }},
-    {"DhcpKept", false, &InternetFlow::DhcpKept, {n::DHCPSettings},
+    {"DhcpKept", Wan::kDhcp, &InternetFlow::DhcpKept, {n::DHCPSettings},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 16u);
        EXPECT_EQ(Number(s, "waCV"), 0x300u);
        EXPECT_EQ(Text(s, "waDC"), "client-7");
        EXPECT_EQ(Text(s, "waDN"), "harbour.test");
      }},
-    {"Pppoe", false, &InternetFlow::Pppoe, {n::DHCPSettings, n::ConnectVia, n::InternetPPPoe},
+    {"Pppoe", Wan::kDhcp, &InternetFlow::Pppoe, {n::DHCPSettings, n::ConnectVia, n::InternetPPPoe},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 16u);
        EXPECT_EQ(Number(s, "waCV"), 0x900u);
@@ -179,16 +182,24 @@ const InternetCase kCases[] = {
        EXPECT_EQ(Text(s, "pePW"), "tide tables");
        EXPECT_EQ(Text(s, "peSN"), "fibre");
      }},
-    {"None", true, &InternetFlow::NoInternet, {n::ConnectVia},
+    {"None", Wan::kFixed, &InternetFlow::NoInternet, {n::ConnectVia},
      [](const Store& s) {
        EXPECT_EQ(Number(s, "waIn"), 16u);
        EXPECT_EQ(Number(s, "waCV"), 0x300u);
+     }},
+    {"WanPortNotInUse", Wan::kNotInUse, &InternetFlow::Pppoe, {n::ConnectVia, n::InternetPPPoe},
+     [](const Store& s) {
+       EXPECT_EQ(Number(s, "waIn"), 16u);
+       EXPECT_EQ(Number(s, "waCV"), 0x900u);
+       EXPECT_EQ(Text(s, "peUN"), "harbour-master");
+       EXPECT_EQ(Text(s, "pePW"), "tide tables");
      }},
 };
 
 TEST_P(InternetFlow, TheChosenConnectionIsWhatTheStationStores) {
   const InternetCase& c = GetParam();
-  if (c.manualBefore) newStation.Set("waCV", Be32(0x400));
+  if (c.wan == Wan::kFixed) newStation.Set("waCV", Be32(0x400));
+  if (c.wan == Wan::kNotInUse) newStation.Set("WLnk", Be32(0));
   RunWizard([&] {
     ThroughTheWelcome();
     if (HasFatalFailure()) return;
@@ -201,15 +212,11 @@ TEST_P(InternetFlow, TheChosenConnectionIsWhatTheStationStores) {
     ThroughPasswordAndWrite();
   });
 
-  std::vector<std::wstring> expected{n::WirelessSecuritySetup};
+  std::vector<std::wstring> expected{n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation,
+                                     n::CheckBSFirmwareVersion, n::NetworkNameSetup, n::WirelessSecuritySetup};
   expected.insert(expected.end(), c.path.begin(), c.path.end());
-  expected.push_back(n::BasePWSetup);
-  const std::vector<std::wstring> path = Path();
-  const auto from = std::find(path.begin(), path.end(), n::WirelessSecuritySetup);
-  const auto to = std::find(path.begin(), path.end(), n::BasePWSetup);
-  ASSERT_TRUE(from != path.end() && to != path.end()) << Describe(path);
-  EXPECT_EQ(std::vector<std::wstring>(from, to + 1), expected) << Describe(path);
-  EXPECT_TRUE(FollowsPath(path, {n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats})) << Describe(path);
+  expected.insert(expected.end(), {n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});
+  ExpectPath(expected);
 
   const Store store = newStation.GetStore();
   EXPECT_EQ(Text(store, "syNm"), "Lamp Room");

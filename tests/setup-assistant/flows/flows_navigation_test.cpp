@@ -120,10 +120,10 @@ TEST_F(Navigation, BackRestoresTheStationAsLeftAndAnEditedAnswerIsWritten) {
     ThroughPasswordAndWrite();
   });
 
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::WirelessSecuritySetup, n::DHCPSettings, n::ConnectVia, n::InternetPPPoe,
-                                 n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats}))
-      << Describe(path);
+  // Back chooses no node: the path goes on from the security page.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::ConnectVia, n::InternetPPPoe,
+              n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});
   const managertest::Store store = newStation.GetStore();
   EXPECT_EQ(Text(store, "raCr"), "a brighter light");
   EXPECT_EQ(SecurityModeToLevel(Number(store, "raWM")), kSecLevelWPA2);
@@ -136,9 +136,7 @@ TEST_F(Navigation, BackToTheStartForgetsTheStationAndTheLaterPages) {
   RunWizard([&] {
     ThroughTheWelcome();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
-    Next();
+    PickFromTheList();
     ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 60000));
     EXPECT_TRUE(Current().present);
     for (const wchar_t* node : {n::AskWhichUnconfVentoraBaseStation, n::WelcomeBack}) {
@@ -153,4 +151,6 @@ TEST_F(Navigation, BackToTheStartForgetsTheStationAndTheLaterPages) {
     OnUi([&] { pages = SheetObject().Engine().Pages(); });
     EXPECT_EQ(pages, std::vector<std::wstring>{n::WelcomeScreen});
   });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion,
+              n::NetworkNameSetup});
 }

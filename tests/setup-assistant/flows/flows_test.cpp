@@ -4,7 +4,7 @@
 // password remembered.
 #include <gtest/gtest.h>
 
-#include "FlowSupport.h"
+#include "NewStationSteps.h"
 
 #include <prsht.h>
 
@@ -22,67 +22,16 @@ namespace n = uinode;
 
 namespace {
 
-const wchar_t kNewStationMacText[] = L"00:16:CB:0A:0B:0C";
-
-std::vector<uint8_t> Bytes(uint32_t a) {
-  return {uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
-}
-
-class WelcomeSteps : public FlowTest {
+// The user's answers from the station list to the summary: a network of
+// its own with WPA2, a fixed WAN address, a new base-station password to
+// remember.
+class NewStation : public NewStationSteps {
  protected:
-  // Welcome, then the welcome-back page once discovery lists `mac`.
-  void ToWelcomeBackListing(const uint8_t (&mac)[6]) {
-    ASSERT_TRUE(WaitForPage(n::WelcomeScreen));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::WelcomeBack));
-    CBaseStation* found = nullptr;
-    for (int i = 0; i < 200 && found == nullptr; ++i) {
-      OnUi([&] {
-        SheetObject().GetStationManager()->RefreshBaseStations();
-        found = SheetObject().GetStationManager()->FindBaseStationByMAC(mac);
-      });
-      if (found == nullptr) Sleep(100);
-    }
-    ASSERT_NE(found, nullptr) << "discovery never listed the station";
-  }
-  // "Change settings on an existing base station", then the station of
-  // `macText` chosen in the list of all stations.
-  void ChooseExistingStation(const wchar_t* macText) {
-    OnUi([&] {
-      CheckRadioButton(Page(), IDC_CHOICE_NEW_STATION, IDC_CHOICE_EXISTING_STATION, IDC_CHOICE_EXISTING_STATION);
-    });
-    Next();
-    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, macText));
-  }
-};
-
-class NewStation : public WelcomeSteps {
- protected:
-  // Welcome, then "set up a new base station" once discovery lists it.
-  void ThroughTheWelcome() {
-    ToWelcomeBackListing(managertest::kNewStationMac);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_CHOICE_NEW_STATION), BST_CHECKED);
-    Next();
-  }
-
-  // From the station list to the summary, answering every question as a
-  // user does: a network of its own with WPA2, a fixed WAN address, a new
-  // base-station password to remember.
   void ThroughTheQuestions() {
-    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 60000));
-    Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
-    Type(IDC_NN_BASE_NAME, L"Lamp Room");
-    Next();
-    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
-    Click(IDC_SEC_WPA);
-    Type(IDC_SEC_PASSWORD, L"keep the light on");
-    Type(IDC_SEC_VERIFY, L"keep the light on");
-    Next();
+    PickFromTheList();
+    if (HasFatalFailure()) return;
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
     // A station whose WAN port used DHCP is asked first whether to keep it.
     ASSERT_TRUE(WaitForPage(n::DHCPSettings));
     Click(IDC_DHCP_DONT_USE);
@@ -105,10 +54,15 @@ class NewStation : public WelcomeSteps {
   }
 };
 
+// The nodes of a new station set up over Ethernet, from the welcome page to
+// the summary, when the user changes the Internet side to a fixed address.
+const std::vector<std::wstring> kQuestionsPath{
+    n::WelcomeScreen,          n::WelcomeBack,     n::AskWhichUnconfVentoraBaseStation,
+    n::CheckBSFirmwareVersion, n::NetworkNameSetup, n::WirelessSecuritySetup,
+    n::DHCPSettings,           n::ConnectVia,       n::InternetTcpIp,
+    n::BasePWSetup,            n::ConfirmEntireConfig};
+
 class Failures : public NewStation {};
-// An older model the wizard cannot set up (its own fixture: the model is
-// announced when the station starts).
-class OlderModel : public NewStation {};
 
 }  // namespace
 
@@ -128,11 +82,7 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
     Finish();
   });
 
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation,
-                                 n::CheckBSFirmwareVersion, n::NetworkNameSetup, n::WirelessSecuritySetup,
-                                 n::InternetTcpIp, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats}))
-      << Describe(path);
+  ExpectPath(Then(kQuestionsPath, {n::Congrats}));
   const std::wstring log = Log();
   EXPECT_NE(log.find(L"Finished writing to base station ok"), std::wstring::npos);
 
@@ -142,10 +92,10 @@ TEST_F(NewStation, OverEthernetTheAnswersAreWrittenAndTheStationIsFoundAgain) {
   EXPECT_EQ(Text(store, "syPW"), "open sesame");
   EXPECT_EQ(Text(store, "raCr"), "keep the light on");
   EXPECT_EQ(SecurityModeToLevel(Number(store, "raWM")), kSecLevelWPA2);
-  EXPECT_EQ(store.at("waIP"), Bytes(0xC0A80A02));
-  EXPECT_EQ(store.at("waSM"), Bytes(0xFFFFFF00));
-  EXPECT_EQ(store.at("waRA"), Bytes(0xC0A80A01));
-  EXPECT_EQ(store.at("waD1"), Bytes(0xC0A80A01));
+  EXPECT_EQ(store.at("waIP"), Be32(0xC0A80A02));
+  EXPECT_EQ(store.at("waSM"), Be32(0xFFFFFF00));
+  EXPECT_EQ(store.at("waRA"), Be32(0xC0A80A01));
+  EXPECT_EQ(store.at("waD1"), Be32(0xC0A80A01));
   EXPECT_FALSE(newStation.Log("action").empty());  // the closing restart
 
   const std::vector<std::wstring> snapshots = Snapshots();
@@ -170,14 +120,19 @@ std::string Hex(const uint8_t* p, size_t n) {
 }
 }  // namespace
 
-TEST_F(NewStation, OldFirmwareIsOfferedTheBuiltInImageWhichIsUploadedAndTheStationReadAgain) {
+TEST_F(NewStation, OldFirmwareIsUpdatedFromTheBuiltInImageAndTheStationReadAgainIsSetUp) {
   newStation.Set("syVs", managertest::Bytes("6.0"));
   RunWizard([&] {
     ThroughTheWelcome();
-    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
-    Next();
+    if (HasFatalFailure()) return;
+    PickFromTheList();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 120000));
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Next();
+    ThroughPasswordAndWrite();
   });
   // The image built into the program for the compact model, whole.
   HRSRC found = FindResourceW(nullptr, L"FirmwareImage", L"VentoraCorvaneFirmware");
@@ -199,9 +154,18 @@ TEST_F(NewStation, OldFirmwareIsOfferedTheBuiltInImageWhichIsUploadedAndTheStati
   const size_t first = log.find(L"Trying to read from base station with");
   ASSERT_NE(first, std::wstring::npos);
   EXPECT_NE(log.find(L"Trying to read from base station with", first + 1), std::wstring::npos);
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion, n::NetworkNameSetup}))
-      << Describe(path);
+  // The update sits inside the firmware check: the path is that of a
+  // station whose firmware was current.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
+  // What the user answered after the update is what the station stores.
+  const managertest::Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "syNm"), "Lamp Room");
+  EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
+  EXPECT_EQ(Text(store, "raCr"), "keep the light on");
+  EXPECT_EQ(Text(store, "syPW"), "open sesame");
+  EXPECT_EQ(Snapshots().size(), 1u);
 }
 
 // ------------------------------------------------------------ failures
@@ -212,41 +176,62 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
   std::wstring shown;
   RunWizard([&] {
     ThroughTheWelcome();
-    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation));
-    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kNewStationMacText));
-    Next();
+    if (HasFatalFailure()) return;
+    PickFromTheList();
     ASSERT_TRUE(WaitForPage(n::CannotReadFromVentora, 60000));
     OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
     shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
   });
-  EXPECT_NE(status, 0);
-  // The page says what went wrong, in the station's words.
-  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(144).c_str(),
-                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  // A damaged reply has no cause to name: the page says what to try, with
+  // the code after it.
+  EXPECT_EQ(status, -6);
+  EXPECT_EQ(shown,
+            L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait "
+            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick the 'Back' "
+            L"Button to try again.");
   EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
   EXPECT_TRUE(Snapshots().empty());
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CannotReadFromVentora});
 }
 
-TEST_F(Failures, AWriteTheStationRefusesEndsOnTheWriteFailureAndChangesNothing) {
+// A write the station refuses, or one it stops answering in the middle of,
+// ends on the write failure, which says what happened in words and what to
+// try, with the code after it; nothing is remembered.
+class WriteFailures : public Failures {
+ protected:
+  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause) {
+    newStation.Reset(fault);
+    int32_t status = 0;
+    std::wstring shown;
+    RunWizard([&] {
+      ThroughTheWelcome();
+      ThroughTheQuestions();
+      ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+      Next();
+      ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+      OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
+      shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+    });
+    EXPECT_EQ(status, expected);
+    EXPECT_EQ(shown, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
+                         std::to_wstring(expected) + L"\n\nClick the 'Back' Button to try again.");
+    std::wstring remembered;
+    EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+    ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
+  }
+};
+
+TEST_F(WriteFailures, ARefusedSettingIsSaidSoAndChangesNothing) {
   // The station refuses the new name: nothing of the write takes effect.
-  newStation.Reset("element_status={\"73794e6d\":-12}");
-  int32_t status = 0;
-  std::wstring shown;
-  RunWizard([&] {
-    ThroughTheWelcome();
-    ThroughTheQuestions();
-    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
-    OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
-    shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
-  });
-  EXPECT_NE(status, 0);
-  EXPECT_EQ(shown, fw::FormatString(fw::LoadResString(148).c_str(),
-                                    fw::LoadResString(GetProtocolErrorStringId(status)).c_str(), int(status)));
+  ExpectWriteFailure("element_status={\"73794e6d\":-12}", -12,
+                     L"The base station refused one of the settings. Check the settings you changed and try again.");
   EXPECT_NE(Text(newStation.GetStore(), "syNm"), "Lamp Room");
-  std::wstring remembered;
-  EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+}
+
+TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
+  ExpectWriteFailure("close_mid_write=3", -11,
+                     L"The base station stopped answering or refused a request before the operation was finished. "
+                     L"Make sure the base station is turned on and connected to the network, then try again.");
 }
 
 TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
@@ -266,19 +251,56 @@ TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSet
   });
   EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Lamp Room");
   EXPECT_EQ(Snapshots().size(), 1u);
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::ConfirmEntireConfig, n::CannotConnectToNetworkAfterWrite})) << Describe(path);
-  EXPECT_FALSE(FollowsPath(path, {n::ConfirmEntireConfig, n::Congrats})) << Describe(path);
+  ExpectPath(Then(kQuestionsPath, {n::CannotConnectToNetworkAfterWrite}));
+}
+
+// ------------------------------------------------------------ a new station beside a configured one
+
+namespace {
+
+class TwoStations : public NewStation {
+ protected:
+  TwoStations() { withHomeStation = true; }
+};
+
+}  // namespace
+
+TEST_F(TwoStations, SettingUpANewStationOffersOnlyTheNewOneAndWritesNothingToTheOther) {
+  const managertest::Store homeBefore = homeStation.GetStore();
+  std::vector<std::pair<std::wstring, std::wstring>> offered;
+  RunWizard([&] {
+    // Both are listed before the user chooses, so that the list could
+    // offer either.
+    ThroughTheWelcome({managertest::kNewStationMac, managertest::kHomeStationMac});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation, 60000));
+    offered = Rows(IDC_SB_LIST);
+    PickFromTheList();
+    if (HasFatalFailure()) return;
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Next();
+    ThroughPasswordAndWrite();
+  });
+  EXPECT_EQ(offered, (std::vector<std::pair<std::wstring, std::wstring>>{
+                         {L"Orbel Ventora 0a0b0c", kNewStationMacText}}));
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CheckBSFirmwareVersion,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
+  EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+  EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
+  for (const StationEvent& e : homeStation.Log("request"))
+    EXPECT_NE(e.Field("command"), "21") << "nothing is written to the configured station";
 }
 
 // ------------------------------------------------------------ a configured station
 
 namespace {
 
-const wchar_t kHomeStationMacText[] = L"00:16:CB:00:00:B1";
 const wchar_t kPasswordIncorrect[] = L"The password you entered was incorrect. Would you like to try again?";
 
-class Configured : public WelcomeSteps {
+class Configured : public NewStationSteps {
  protected:
   Configured() { withHomeStation = true; }
   // The password this PC remembers for the home station.
@@ -288,13 +310,27 @@ class Configured : public WelcomeSteps {
     ASSERT_TRUE(store.Remember(kHomeStationMacText, password));
   }
   // Welcome, then "change settings on an existing base station" once
-  // discovery lists it.
+  // discovery lists it, and that station read.
   void ThroughTheWelcome() {
-    ToWelcomeBackListing(managertest::kHomeStationMac);
+    ToWelcomeBack({managertest::kHomeStationMac});
     if (HasFatalFailure()) return;
     ChooseExistingStation(kHomeStationMacText);
+    if (HasFatalFailure()) return;
+    Next();
+  }
+  // The current settings as read, then the summary and the write.
+  void ThroughSummaryAndWrite() {
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
   }
 };
+
+const std::vector<std::wstring> kCurrentSettingsPath{
+    n::WelcomeScreen,          n::WelcomeBack,     n::AskWhichVentoraBaseStation,
+    n::CheckBSFirmwareVersion, n::CurrentSettings, n::ConfirmEntireConfig,
+    n::Congrats};
 
 }  // namespace
 
@@ -303,7 +339,6 @@ TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritt
   const managertest::Store before = homeStation.GetStore();
   RunWizard([&] {
     ThroughTheWelcome();
-    Next();
     ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
     HWND page = Page();
     EXPECT_EQ(guitest::WindowText(GetDlgItem(page, IDC_CS_NETWORK_NAME)), L"Home Net");
@@ -313,10 +348,9 @@ TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritt
     Next();
     ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
     EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_SUM_NAME)), L"Home Office");
-    Next();
-    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
-    Finish();
+    ThroughSummaryAndWrite();
   });
+  ExpectPath(kCurrentSettingsPath);
   EXPECT_NE(Log().find(L"Trying to read from base station with password from storage"), std::wstring::npos);
   EXPECT_EQ(managertest::User::Get().stationPrompts, 0);
   const managertest::Store after = homeStation.GetStore();
@@ -329,13 +363,15 @@ TEST_F(Configured, ReadWithTheStoredPasswordOneChangeOnTheCurrentSettingsIsWritt
   EXPECT_EQ(remembered, L"sesame");
 }
 
-TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
+TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRightAndTheRightOneIsRemembered) {
   RememberHomePassword(L"not it");
   managertest::User::Get().stationPasswords = {L"nope", L"sesame"};
+  managertest::User::Get().messageAnswers = {IDYES};  // try again
   RunWizard([&] {
     ThroughTheWelcome();
-    Next();
     ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    Next();
+    ThroughSummaryAndWrite();
   });
   const std::wstring log = Log();
   size_t at = 0;
@@ -349,14 +385,22 @@ TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRight) {
   }
   EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
   EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
+  // A question: Yes or No, with the question mark.
+  EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});
+  // The prompts ask again on the same page: the path has no detour.
+  ExpectPath(kCurrentSettingsPath);
+  EXPECT_EQ(Text(homeStation.GetStore(), "syPW"), "sesame");
+  // The password that opened the station replaces the one that did not.
+  std::wstring remembered;
+  EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kHomeStationMacText, &remembered));
+  EXPECT_EQ(remembered, L"sesame");
 }
 
 TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
   managertest::User::Get().stationPasswords = {L"nope"};
-  managertest::User::Get().confirm = false;  // no second try
+  managertest::User::Get().messageAnswers = {IDNO};  // no second try
   RunWizard([&] {
     ThroughTheWelcome();
-    Next();
     ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
     // Cancel at the prompt itself comes back too.
     ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
@@ -367,21 +411,107 @@ TEST_F(Configured, PasswordPromptCancelledReturnsToTheStationList) {
   EXPECT_NE(Log().find(L"User said they don't want to try entering a password again."), std::wstring::npos);
   EXPECT_NE(Log().find(L"User canceled from entering base station password"), std::wstring::npos);
   EXPECT_EQ(Text(homeStation.GetStore(), "syNm"), "Home");
+  // Each time the wizard stays on the list it came from.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichVentoraBaseStation});
 }
 
-TEST_F(OlderModel, IsNotReadAndEndsOnThePageThatSaysSo) {
-  // It is never offered as a new station; chosen among all stations, the
-  // wizard says it cannot set it up.
+TEST_F(Configured, StartAgainAsksTheQuestionsOfANewNetworkAndWritesTheAnswers) {
+  RememberHomePassword(L"sesame");
+  const managertest::Store before = homeStation.GetStore();
   RunWizard([&] {
-    ToWelcomeBackListing(managertest::kNewStationMac);
+    ThroughTheWelcome();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    // Nothing typed here counts once the user starts again.
+    OnUi([&] { SetDlgItemTextW(Page(), IDC_CS_STATION_NAME, L""); });
+    Click(IDC_CS_START_AGAIN);
+    // The station keeps its name; the network's name is the user's to give
+    // again.
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 60000));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_NN_BASE_NAME)), L"Home");
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_NN_NETWORK_NAME)), L"");
+    Type(IDC_NN_NETWORK_NAME, L"Harbour");
+    Next();
+    // The security the station has is offered again, key and all.
+    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
+    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_SEC_WPA), BST_CHECKED);
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_SEC_PASSWORD)), L"correct horse battery");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    EXPECT_EQ(IsDlgButtonChecked(Page(), IDC_DHCP_USE), BST_CHECKED);
+    Next();
+    // The password that opened the station is its password still.
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_BPW_PASSWORD)), L"sesame");
+    Next();
+    ThroughSummaryAndWrite();
+  });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichVentoraBaseStation, n::CheckBSFirmwareVersion,
+              n::CurrentSettings, n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
+              n::ConfirmEntireConfig, n::Congrats});
+  const managertest::Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "raNm"), "Harbour");
+  EXPECT_EQ(Text(after, "syNm"), "Home");
+  EXPECT_EQ(Text(after, "raCr"), "correct horse battery");
+  EXPECT_EQ(SecurityModeToLevel(Number(after, "raWM")), kSecLevelWPA2);
+  for (const char* code : {"syPW", "waCV", "waIP"}) EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+}
+
+// ------------------------------------------------------------ an older model
+
+namespace {
+
+// An older model the wizard cannot set up (its own fixture: the model is
+// announced when the station starts).
+class OlderModel : public NewStationSteps {
+ protected:
+  void TearDown() override {
+    // Nothing was read or written.
+    EXPECT_EQ(Log().find(L"Trying to read from base station"), std::wstring::npos);
+    EXPECT_TRUE(Snapshots().empty());
+    EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Orbel Ventora 0a0b0c");
+    NewStationSteps::TearDown();
+  }
+  std::wstring shown;
+};
+
+}  // namespace
+
+TEST_F(OlderModel, IsOfferedAsNewOnlyAfterScanAgainAndChosenEndsOnThePageThatSaysItCannotBeSetUp) {
+  std::wstring before;
+  bool nextBefore = true;
+  RunWizard([&] {
+    // Listed by discovery before the user chooses "a new base station".
+    ThroughTheWelcome();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::AskWhichUnconfVentoraBaseStation, 60000));
+    EXPECT_TRUE(Rows(IDC_SB_LIST).empty());
+    before = guitest::WindowText(GetDlgItem(Page(), IDC_SB_INTRO));
+    nextBefore = NextEnabled();
+    // Scan Again lists every station found.
+    Click(IDC_SB_SCAN);
+    Settle();
+    EXPECT_EQ(Rows(IDC_SB_LIST), (std::vector<std::pair<std::wstring, std::wstring>>{
+                                     {L"Orbel Ventora 0a0b0c", kNewStationMacText}}));
+    PickFromTheList();
+    ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
+    shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+  });
+  EXPECT_EQ(before, L"No new Ventora Base Stations have been found. Click Scan Again to try to locate your new "
+                    L"Ventora Base Station.");
+  EXPECT_FALSE(nextBefore) << "nothing to choose";
+  EXPECT_EQ(shown, L"This version of the Ventora Setup Assistant cannot set up this Ventora Base Station. Please use "
+                   L"the Ventora Admin Utility to set it up.");
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::ErrUnsupportedBaseStation});
+}
+
+TEST_F(OlderModel, ChosenAmongAllStationsEndsOnThePageThatSaysItCannotBeSetUp) {
+  RunWizard([&] {
+    ToWelcomeBack();
     if (HasFatalFailure()) return;
     ChooseExistingStation(kNewStationMacText);
     if (HasFatalFailure()) return;
     Next();
     ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
   });
-  // Nothing was read or written.
-  EXPECT_EQ(Log().find(L"Trying to read from base station"), std::wstring::npos);
-  EXPECT_TRUE(Snapshots().empty());
-  EXPECT_EQ(Text(newStation.GetStore(), "syNm"), "Orbel Ventora 0a0b0c");
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichVentoraBaseStation, n::ErrUnsupportedBaseStation});
 }

@@ -56,16 +56,22 @@ class WirelessFlow : public NewStationSteps {
     SetArpProbe(nullptr);
   }
 
-  // A WPA2 network in the air whose key is that of `passphrase`, sent by
-  // the station `bssid`.
-  void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+  // The WPA2 key of a network's passphrase.
+  static std::vector<uint8_t> Wpa2Key(const char* ssid, const char16_t* passphrase) {
     CBaseStation like;
     like.m_networkName = std::u16string(ssid, ssid + std::strlen(ssid));
     like.m_securityLevel = kSecLevelWPA2;
     like.m_networkKey = passphrase;
     std::vector<uint8_t> key;
     CBaseStationAccess access;
-    ASSERT_EQ(access.MakeWirelessProfile(&like, key), 0);
+    EXPECT_EQ(access.MakeWirelessProfile(&like, key), 0);
+    return key;
+  }
+
+  // A WPA2 network in the air whose key is that of `passphrase`, sent by
+  // the station `bssid`.
+  void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+    const std::vector<uint8_t> key = Wpa2Key(ssid, passphrase);
     ASSERT_EQ(key.size(), 32u);
     WzcStandinNetwork air = AirNetwork(ssid, kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2);
     std::memcpy(air.bssid, bssid, 6);
@@ -82,8 +88,11 @@ class WirelessFlow : public NewStationSteps {
   std::vector<WzcStandinGivenEntry> LastGivenList() {
     const DWORD lists = (*standin)->ListsGiven();
     if (lists == 0) return {};
+    return GivenList(lists - 1);
+  }
+  std::vector<WzcStandinGivenEntry> GivenList(DWORD i) {
     std::vector<WzcStandinGivenEntry> entries(8);
-    entries.resize((*standin)->GivenList(lists - 1, entries.data(), 8, nullptr));
+    entries.resize((*standin)->GivenList(i, entries.data(), 8, nullptr));
     return entries;
   }
 
@@ -99,6 +108,17 @@ class WirelessFlow : public NewStationSteps {
     // new one from the list.
     if (withHomeStation) PickFromTheList();
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
+  }
+
+  // Through the intro to an existing network: joining it or extending it.
+  void ThroughTheIntroTo(UINT joinOrExtend) {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(joinOrExtend);
+    Next();
   }
 
   // Joining or extending: the network picked on the list page with the
@@ -128,6 +148,16 @@ class WirelessFlow : public NewStationSteps {
 };
 
 class WirelessNewStation : public WirelessFlow {};
+
+// The nodes up to the question whether to create a network or use one:
+// with the home station answering on the link too, the new station's
+// network holds two stations, and the user picks the new one from the list.
+const std::vector<std::wstring> kToCreateOrJoin{
+    n::WelcomeScreen,          n::WelcomeBack,        n::UnconfEZIntro, n::AskWhichUnconfVentoraBaseStation,
+    n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork};
+// Extending, the main station is read once more before its write; that
+// read chooses no node, and its choice is logged as the empty name.
+const wchar_t kMainRead[] = L"";
 
 // Join and extend find the home station's network beside the new one.
 class WirelessHome : public WirelessFlow {
@@ -166,11 +196,10 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
   });
   EXPECT_TRUE(overWireless) << "the station was found on the wireless interface";
 
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
-                                 n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
-                                 n::ConfirmEntireConfig, n::Congrats}))
-      << Describe(path);
+  // The only new station found is the one set up: no list to choose from.
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
   EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
 
   const Store store = newStation.GetStore();
@@ -189,25 +218,27 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
 
 TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_JOIN);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_JOIN);
-    Next();
+    ASSERT_TRUE(WaitForPage(n::SelectNetworkToJoin));
+    // Nothing is chosen for the user, least of all the station's own
+    // network, which it cannot join.
+    HWND combo = GetDlgItem(Page(), IDC_JS_NETWORK);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"Orbel Network 0a0b0c")),
+              CB_ERR);
+    Type(IDC_JS_NAME, L"Porch");
+    EXPECT_FALSE(NextEnabled());
     PickNetwork(n::SelectNetworkToJoin, L"Home Net");
-    if (IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) {
-      Type(IDC_JS_PASSWORD, L"correct horse battery");
-      Type(IDC_JS_VERIFY, L"correct horse battery");
-    }
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) << "no saved profile: the key is typed";
+    Type(IDC_JS_PASSWORD, L"correct horse battery");
+    Type(IDC_JS_VERIFY, L"correct horse battery");
     Next();
     ThroughPasswordAndWrite(n::CongratsWhenJoin);
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::CreateOrJoinNetwork, n::JoinOrExtendNetwork, n::SelectNetworkToJoin,
-                                 n::BasePWSetup, n::ConfirmEntireConfig, n::CongratsWhenJoin}))
-      << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
   const Store store = newStation.GetStore();
   EXPECT_EQ(Number(store, "syAP"), kCompactModel);
   EXPECT_EQ(Text(store, "raNm"), "Home Net");
@@ -216,25 +247,69 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   EXPECT_EQ(Associated(), "Home Net");
 }
 
+TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsTheProfile) {
+  // This PC has joined the home network before: its saved profile holds the
+  // network's key, and the user says to use it.
+  const std::vector<uint8_t> homeKey = Wpa2Key("Home Net", u"correct horse battery");
+  ASSERT_EQ(homeKey.size(), 32u);
+  const size_t entrySize = (*standin)->LayoutKind() == 1 ? 160 : 712;
+  const std::vector<uint8_t> preferred =
+      ListOf(0, {PatternedEntry(entrySize, "Home Net", kWzcAuthWpa2Psk, kWzcPrivacyAes, homeKey.data(), 32)});
+  (*standin)->SetPreferredListBytes(preferred.data(), static_cast<DWORD>(preferred.size()));
+  managertest::User::Get().messageAnswers = {IDYES};
+  RunWizard([&] {
+    ThroughTheIntroTo(IDC_JE_JOIN);
+    if (HasFatalFailure()) return;
+    PickNetwork(n::SelectNetworkToJoin, L"Home Net");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_JS_PASSWORD))) << "the saved profile gives the key";
+    Next();
+    ThroughPasswordAndWrite(n::CongratsWhenJoin);
+  });
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
+  const std::vector<std::wstring>& messages = managertest::User::Get().messages;
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0].rfind(L"The Ventora Setup Assistant found a wireless network profile for the network "
+                              L"'Home Net' on your computer.", 0),
+            0u);
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
+
+  // The station joins with the profile's key: the pre-shared key itself.
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "raNm"), "Home Net");
+  EXPECT_EQ(Number(store, "raSt"), 1u);
+  std::string hex;
+  for (uint8_t b : homeKey) {
+    static const char kHex[] = "0123456789abcdef";
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  EXPECT_EQ(Text(store, "raCr"), hex);
+
+  // The PC's profile of the home network never took another key, and the PC
+  // is back on the network through it.
+  for (DWORD i = 0; i < (*standin)->ListsGiven(); ++i)
+    for (const WzcStandinGivenEntry& e : GivenList(i))
+      if (std::string(e.ssid) == "Home Net") {
+        EXPECT_EQ(std::vector<uint8_t>(e.key, e.key + e.keyLength), homeKey) << "list " << i;
+      }
+  EXPECT_EQ(Associated(), "Home Net");
+}
+
 TEST_F(WirelessHome, TheNewStationExtendsTheHomeNetwork) {
   // The user types the home network's password and the main station's.
   managertest::User::Get().networkPasswords = {L"correct horse battery"};
   managertest::User::Get().stationPasswords = {L"sesame"};
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
     Finish();
   });
-  const std::vector<std::wstring> path = Path();
-  EXPECT_TRUE(FollowsPath(path, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::Congrats})) << Describe(path);
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::Congrats}));
   const Store main = homeStation.GetStore();
   EXPECT_EQ(Number(main, "wdFl"), 1u);
   EXPECT_EQ(Text(main, "raNm"), "Home Net");
@@ -251,13 +326,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   newStation.Set("feat", managertest::Bytes("WPA-AES-WDS-"));
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::ExtendNotAllowedOnWPAT38Remote, 60000));
@@ -265,6 +335,8 @@ TEST_F(WirelessHome, ExtendingWpa2WithoutWpaOverWdsIsRefused) {
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   for (const StationEvent& e : homeStation.Log("request"))
     EXPECT_NE(e.Field("command"), "21") << "nothing is written to the main station";
+  ExpectPath(Then(kToCreateOrJoin,
+                  {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendNotAllowedOnWPAT38Remote}));
 }
 
 TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
@@ -276,13 +348,8 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   managertest::User::Get().stationPasswords = {L"sesame"};
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntro();
+    ThroughTheIntroTo(IDC_JE_EXTEND);
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_FIRST);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
-    Click(IDC_JE_EXTEND);
-    Next();
     PickNetwork(n::SelectNetworkToExtend, L"Home Net");
     Next();
     ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 120000));
@@ -296,4 +363,58 @@ TEST_F(WirelessHome, ARemoteThatRefusesItsWriteTakesTheMainStationBack) {
   EXPECT_EQ(mainWrites, (std::vector<std::string>{"0", "0"})) << "written, then taken back";
   EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>());
   EXPECT_NE(Text(newStation.GetStore(), "raNm"), "Home Net");
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::CannotWriteToVentora}));
+}
+
+TEST_F(WirelessHome, StartAgainOnTheHomeStationCreatesANewNetworkAndThePcFollowsIt) {
+  // The user types the home network's password and then the station's.
+  managertest::User::Get().networkPasswords = {L"correct horse battery"};
+  managertest::User::Get().stationPasswords = {L"sesame"};
+  const Store before = homeStation.GetStore();
+  RunWizard([&] {
+    ToWelcomeBack({managertest::kNewStationMac, managertest::kHomeStationMac});
+    if (HasFatalFailure()) return;
+    ChangeSettingsOnAnExistingStation();
+    // Two networks, each with its station: the user picks the home one,
+    // then the home station among those that answer on it.
+    ASSERT_TRUE(WaitForPage(n::AskWhichNetwork, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SN_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::AskWhichVentoraBaseStation, 60000));
+    ASSERT_TRUE(SelectRow(IDC_SB_LIST, kHomeStationMacText));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CurrentSettings, 60000));
+    Click(IDC_CS_START_AGAIN);
+    ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetworkOnStartAgain, 60000));
+    Click(IDC_CJ_CREATE);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup));
+    Type(IDC_NN_NETWORK_NAME, L"Harbour");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Next();
+    // The station comes back under its new name, with the key it kept.
+    AddWpa2Network("Harbour", u"correct horse battery", managertest::kHomeStationMac);
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichNetwork, n::AskWhichVentoraBaseStation,
+              n::CheckBSFirmwareVersion, n::CurrentSettings, n::CreateOrJoinNetworkOnStartAgain, n::NetworkNameSetup,
+              n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig, n::Congrats});
+  EXPECT_EQ(managertest::User::Get().networkPrompts, 1);
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 1);
+  const Store after = homeStation.GetStore();
+  EXPECT_EQ(Text(after, "raNm"), "Harbour");
+  EXPECT_EQ(Text(after, "raCr"), "correct horse battery");
+  EXPECT_EQ(SecurityModeToLevel(Number(after, "raWM")), kSecLevelWPA2);
+  for (const char* code : {"syNm", "syPW", "raSt", "waCV"}) EXPECT_EQ(Text(after, code), Text(before, code)) << code;
+  EXPECT_EQ(Text(newStation.GetStore(), "raNm"), "Orbel Network 0a0b0c") << "the other station is left alone";
+  EXPECT_EQ(Associated(), "Harbour");
 }

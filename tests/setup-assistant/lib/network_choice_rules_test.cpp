@@ -134,16 +134,22 @@ TEST(CreateOrJoin, OpensWithTheFlagOfWhatTheStationCanDo) {
 }
 
 TEST(JoinableNetworks, TrimmedDistinctNonEmptyAndNotTheStationsOwnUnlessItJoins) {
-  CBaseStation a, b, c, d, own;
+  CBaseStation a, b, c, d, own, itself;
   a.m_networkName = u"  Kitchen ";
   b.m_networkName = u"   ";
   c.m_networkName = u"Kitchen";
   d.m_networkName = u"Attic";
   own.m_networkName = u"Mine";
+  itself.m_networkName = u"Orbel Network 0a0b0c";
   CBaseStation current;
   current.m_networkName = u"Mine";
-  std::vector<CBaseStation*> list = {&a, &b, nullptr, &c, &own, &d};
+  uint8_t mac = 1;
+  for (CBaseStation* s : {&a, &b, &c, &d, &own}) s->m_macAddress[5] = mac++;
+  current.m_macAddress[5] = itself.m_macAddress[5] = 0x0C;
+  std::vector<CBaseStation*> list = {&a, &b, nullptr, &c, &own, &itself, &d};
   EXPECT_EQ(JoinableNetworkNames(list, &current), (std::vector<std::u16string>{u"Kitchen", u"Attic"}));
+  // Once it joins a network, another station's network of its old name
+  // may be joined; its own entry never.
   current.m_clientMode = 1;
   EXPECT_EQ(JoinableNetworkNames(list, &current), (std::vector<std::u16string>{u"Kitchen", u"Mine", u"Attic"}));
 }

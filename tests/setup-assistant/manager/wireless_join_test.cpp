@@ -303,6 +303,99 @@ TEST(GetNetworkSecurityLevel, FromTheSavedProfileOrTheList) {
   EXPECT_EQ(level, kSecLevelWEP40) << "the listed station of the same MAC decides";
 }
 
+// A saved profile's key as a station takes it: what a join through the
+// profile gives the station, never a key nobody gave.
+TEST(SavedProfileKey, TheKeyBytesInHexForTheLevelTheyFit) {
+  struct Case {
+    const char* what;
+    uint32_t privacy, auth, keyLength;
+    bool usable;
+    uint32_t level;
+    std::u16string key;
+  };
+  const Case cases[] = {
+      {"WPA2 pre-shared key", kWzcPrivacyAes, kWzcAuthWpa2Psk, 32, true, kSecLevelWPA2,
+       u"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
+      {"WPA pre-shared key", kWzcPrivacyTkip, kWzcAuthWpaPsk, 32, true, kSecLevelWPA,
+       u"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
+      {"128-bit WEP", kWzcPrivacyWep, kWzcAuthShared, 13, true, kSecLevelWEP128, u"000102030405060708090a0b0c"},
+      {"40-bit WEP", kWzcPrivacyWep, kWzcAuthOpen, 5, true, kSecLevelWEP40, u"0001020304"},
+      {"open", kWzcPrivacyNone, kWzcAuthOpen, 0, true, kSecLevelNone, u""},
+      {"WPA2 without its key", kWzcPrivacyAes, kWzcAuthWpa2Psk, 0, false, 0, u""},
+      {"WEP of another length", kWzcPrivacyWep, kWzcAuthShared, 8, false, 0, u""},
+  };
+  for (const Case& c : cases) {
+    WLAN_PROFILE p = Saved(u"Attic Net", c.privacy, c.auth);
+    p.KeyLength = c.keyLength;
+    for (uint8_t i = 0; i < 32; ++i) p.KeyMaterial[i] = i;
+    uint32_t level = 99;
+    std::u16string key = u"untouched";
+    EXPECT_EQ(SavedProfileKey(p, &level, &key), c.usable) << c.what;
+    if (!c.usable) continue;
+    EXPECT_EQ(level, c.level) << c.what;
+    EXPECT_EQ(key, c.key) << c.what;
+  }
+}
+
+TEST(GetNetworkSecurityLevel, ASavedProfileInUseGivesItsKeyAndOneWithoutAKeyLeavesItToTheUser) {
+  Join j(kSecLevelWEP40);
+  WLAN_PROFILE p = Saved(u"Attic Net", kWzcPrivacyAes, kWzcAuthWpa2Psk);
+  p.KeyLength = 32;
+  std::memset(p.KeyMaterial, 0xAB, 32);
+  j.wireless.saved[u"Attic Net"] = p;
+  j.wireless.answerUseSaved = true;
+  uint32_t level = 99;
+  bool used = false;
+  std::u16string key;
+  EXPECT_EQ(j.join.GetNetworkSecurityLevel(j.station, &level, &used, &key), 0);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(level, kSecLevelWPA2);
+  EXPECT_EQ(key, u"abababababababababababababababababababababababababababababababab");
+  // Asked once for the network.
+  EXPECT_EQ(j.join.GetNetworkSecurityLevel(j.station, &level, &used, &key), 0);
+  EXPECT_EQ(j.wireless.questions, 1);
+
+  // A profile whose key is not known: its level, but the key is typed.
+  j.wireless.saved[u"Attic Net"].KeyLength = 0;
+  EXPECT_EQ(j.join.GetNetworkSecurityLevel(j.station, &level, &used, &key), 0);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(level, kSecLevelWPA2);
+  EXPECT_EQ(key, u"");
+
+  // Not used: nothing of it.
+  Join k(kSecLevelWEP40);
+  k.wireless.saved[u"Attic Net"] = p;
+  EXPECT_EQ(k.join.GetNetworkSecurityLevel(k.station, &level, &used, &key), 0);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(level, kSecLevelWEP40);
+  EXPECT_EQ(key, u"");
+}
+
+TEST(SetProfileForNewNetworkName, ASavedProfileThatJoinsWithTheSameKeyIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    const char16_t* key;
+    uint32_t level;
+    bool set;
+  } cases[] = {
+      {"the profile's own key", u"home key", kSecLevelWPA2, false},
+      {"the same key at WPA rather than WPA2", u"home key", kSecLevelWPA, false},
+      {"another key", u"other key", kSecLevelWPA2, true},
+      {"the network made open", u"", kSecLevelNone, true},
+  };
+  for (const Case& c : cases) {
+    Join j(c.level, u"Home Net");
+    j.station->m_networkName = u"Home Net";
+    j.station->m_networkKey = c.key;
+    WLAN_PROFILE p = Saved(u"Home Net", kWzcPrivacyAes, kWzcAuthWpa2Psk);
+    p.KeyLength = 8;
+    std::memcpy(p.KeyMaterial, "home key", 8);  // the fake key maker's bytes of "home key"
+    j.wireless.saved[u"Home Net"] = p;
+    EXPECT_EQ(j.join.SetProfileForNewNetworkName(j.station), 0) << c.what;
+    EXPECT_EQ(j.wireless.set.size(), c.set ? 1u : 0u) << c.what;
+  }
+}
+
 TEST(ProfileNeedsKey, WhatEachLevelNeeds) {
   struct Case {
     uint32_t level, privacy, auth;

@@ -87,6 +87,7 @@ std::wstring Pop(std::deque<std::wstring>& queue, bool* ok) {
 int AnswerMessage(const std::wstring& text, UINT type) {
   User& u = User::Get();
   u.messages.push_back(text);
+  u.messageTypes.push_back(type);
   if (!u.messageAnswers.empty()) {
     const int answer = u.messageAnswers.front();
     u.messageAnswers.pop_front();

@@ -68,6 +68,7 @@ struct User {
   std::deque<int> messageAnswers;             // none left: IDOK / IDYES / IDNO by the buttons
   bool confirm = true;
   std::vector<std::wstring> messages;         // every message's text, in order
+  std::vector<UINT> messageTypes;             // and its buttons and icon (MB_*)
   int stationPrompts = 0;
   int networkPrompts = 0;
   static User& Get();

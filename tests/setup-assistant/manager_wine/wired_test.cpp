@@ -121,7 +121,9 @@ TEST_F(Wired, AFirmwareTheStationRefusesIsToldAndTheWizardGoesOn) {
   EXPECT_EQ(Steps().CheckBaseStationFWCurrent(n::UnconfEZIntro, home), n::NetworkNameSetup);
   EXPECT_EQ(User::Get().messages,
             (std::vector<std::wstring>{
-                L"An error occurred while updating the base station firmware. (Incorrect Firmware Error)"}));
+                L"The base station's firmware could not be updated.\n\nThe base station refused the software because "
+                L"it is not made for this model of base station, and kept the software it has. A newer version of this "
+                L"program may carry the software for this model.\n\nError code: -29"}));
   EXPECT_EQ(host.restarts, 0);
   // A refusal that is not about the password tries no other password.
   EXPECT_EQ(homeStation.Log("upload").size(), 1u);

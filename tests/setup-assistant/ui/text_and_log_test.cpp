@@ -58,7 +58,7 @@ TEST(WizardText, Utf8ConversionsRoundTrip) {
   EXPECT_EQ(back, text);
 }
 
-TEST(LogFile, FirstWriteOfARunStartsTheFileLaterWritesAppend) {
+TEST(LogFile, FirstWriteOfARunStartsTheFileWithItsByteOrderMarkLaterWritesAppend) {
   const std::wstring path = TempPath(L"ventora-logfile-test.log");
   {
     // Left over from an earlier run.
@@ -70,11 +70,15 @@ TEST(LogFile, FirstWriteOfARunStartsTheFileLaterWritesAppend) {
   log.SetPath(path);
   log.SetEnabled(TRUE);
   ASSERT_TRUE(log.WriteIfEnabled(L"App start\r\n"));
-  ASSERT_TRUE(log.Write(L"Next from node: AppLaunch\n\r\n"));
-  EXPECT_EQ(ReadAll(path), Utf16Le(L"App start\r\nNext from node: AppLaunch\n\r\n"));  // no byte-order mark
+  ASSERT_TRUE(log.Write(L"Next from node: AppLaunch\r\n"));
+  EXPECT_EQ(ReadAll(path), Utf16Le(L"\xFEFF" L"App start\r\nNext from node: AppLaunch\r\n"));
   log.SetEnabled(FALSE);
   EXPECT_TRUE(log.WriteIfEnabled(L"not written"));
-  EXPECT_EQ(ReadAll(path).size(), Utf16Le(L"App start\r\nNext from node: AppLaunch\n\r\n").size());
+  EXPECT_EQ(ReadAll(path).size(), Utf16Le(L"\xFEFF" L"App start\r\nNext from node: AppLaunch\r\n").size());
+  // A file taken away during the run starts again with its mark.
+  DeleteFileW(path.c_str());
+  ASSERT_TRUE(log.Write(L"New UI Node: WelcomeBack\r\n"));
+  EXPECT_EQ(ReadAll(path), Utf16Le(L"\xFEFF" L"New UI Node: WelcomeBack\r\n"));
   DeleteFileW(path.c_str());
 }
 

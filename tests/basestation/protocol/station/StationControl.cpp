@@ -105,6 +105,11 @@ std::map<std::string, std::vector<uint8_t>> StationControl::Store() {
   return store;
 }
 
+std::vector<uint8_t> StationControl::WpaKey() {
+  const std::vector<std::string> reply = Call("wpa-key");
+  return reply.size() == 1 ? Unhex(reply[0]) : std::vector<uint8_t>();
+}
+
 std::vector<StationEvent> StationControl::Log() {
   std::vector<StationEvent> events;
   for (const std::string& line : Call("log")) {

@@ -34,6 +34,10 @@ class StationControl {
   static void Remove(const std::string& code);
   // Code (4 characters) -> value.
   static std::map<std::string, std::vector<uint8_t>> Store();
+  // The WPA Personal key that the stored pass phrase ("raCr") and network
+  // name ("raNm") make, derived by the station on its own (Python's
+  // hashlib), never by the library.
+  static std::vector<uint8_t> WpaKey();
   static std::vector<StationEvent> Log();
   static std::vector<StationEvent> Log(const std::string& kind);
 

@@ -40,8 +40,9 @@ long long MillisecondsSince(Clock::time_point start) {
 size_t Connections() { return StationControl::Log("connect").size(); }
 
 TEST(StationAbort, BlockedCallsFailAtOnce) {
-  // The station answers the write only after half a minute, or never takes
-  // in the upload's body: the worker waits in a receive, or in a send.
+  // The station answers the write only after half a minute, never takes in
+  // the upload's body, or takes half a minute to write its flash: the worker
+  // waits in a receive, in a send, or for the upload's reply.
   std::vector<uint8_t> image(32 * 1024 * 1024, 0x5A);
   struct Case {
     const char* name;
@@ -54,6 +55,13 @@ TEST(StationAbort, BlockedCallsFailAtOnce) {
        [](ConfigSession* s, const std::vector<uint8_t>& bytes) {
          return ConfigSessionUploadImage(s, 0, 30000, StationControl::Host().c_str(), kPassword,
                                          uint32_t(bytes.size()), bytes.data());
+       }},
+      {"flash write", "reply_delay={\"3\":30}",
+       [](ConfigSession* s, const std::vector<uint8_t>&) {
+         std::vector<uint8_t> archive = {'P', 'K', 3, 4};
+         archive.resize(4096, 0x5A);
+         return ConfigSessionUploadFirmware(s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
+                                            kPassword, uint32_t(archive.size()), archive.data());
        }},
   };
   for (const Case& c : cases) {
@@ -75,6 +83,7 @@ TEST(StationAbort, BlockedCallsFailAtOnce) {
     EXPECT_NE(result.load(), 0);
     EXPECT_NE(result.load(), 1);
     EXPECT_TRUE(ConfigSessionIsAborted(session.s));
+    EXPECT_TRUE(StationControl::Log("action").empty());  // no restart after a cancelled upload
     // Nothing connects again on an aborted session.
     size_t before = Connections();
     EXPECT_EQ(ConfigSessionConnect(session.s, StationControl::Host().c_str(), 0), kCanceledErr);

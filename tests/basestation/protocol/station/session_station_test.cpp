@@ -147,13 +147,14 @@ struct Collected {
   }
 };
 
-StatusCode ReadCodes(ConfigSession* session, const std::vector<uint32_t>& codes, Collected& out) {
+StatusCode ReadCodes(ConfigSession* session, const std::vector<uint32_t>& codes, Collected& out,
+                     int32_t timeoutMs = 5000) {
   std::vector<uint32_t> triples;
   for (uint32_t c : codes) triples.insert(triples.end(), {c, 2u, 0u});
   StatusCode err = ConfigSessionConnect(session, StationControl::Host().c_str(), 0);
   if (err == 0) err = ConfigSessionRequestProperties(session, 0, kPassword, uint32_t(codes.size()), triples.data());
-  if (err == 0) err = ConfigSessionReadHeader(session, 0, 5000, nullptr);
-  if (err == 0) err = ConfigSessionReadPropertyElements(session, 5000, Collected::Sink, &out);
+  if (err == 0) err = ConfigSessionReadHeader(session, 0, timeoutMs, nullptr);
+  if (err == 0) err = ConfigSessionReadPropertyElements(session, timeoutMs, Collected::Sink, &out);
   return err;
 }
 
@@ -180,6 +181,33 @@ TEST(StationSession, OversizedValueIsRefusedBeforeItIsRead) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syNm")}, got), kProtocolBadSizeErr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The station announces a value that never comes, then falls silent or
+// hangs up: the values before it arrived in the same burst and are given,
+// and the read ends with the transport's status within its time-out.
+TEST(StationSession, AReplyCutShortEndsTheRead) {
+  struct Case {
+    const char* name;
+    const char* switches;
+    StatusCode expected;
+  } cases[] = {
+      {"silent", "stall_seconds=30", kSocketWaitErr},
+      {"hangs up", "stall_seconds=0", kSocketClosedErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("announce_size={\"" + StationControl::Hex({'s', 'y', 'N', 'm'}) + "\":400} " +
+                          c.switches);
+    Session session;
+    Collected got;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syNm"), FourCC("syLo")}, got, 500), c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(got.values.size(), 1u);
+    EXPECT_EQ(got.values[0].first, FourCC("syCt"));
+    EXPECT_EQ(got.values[0].second, StationControl::Store()["syCt"]);
+  }
 }
 
 }  // namespace

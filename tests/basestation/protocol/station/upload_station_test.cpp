@@ -50,12 +50,30 @@ void RawImage(size_t stored, std::vector<uint8_t>& full, std::vector<uint8_t>& s
   shortened.insert(shortened.end(), full.end() - 8, full.end());
 }
 
+// Runs the wait for an upload's reply on a faster clock while it lives.
+class FlashClock {
+ public:
+  explicit FlashClock(uint32_t factor) { ConfigSessionSetFlashClockSpeedup(factor); }
+  ~FlashClock() { ConfigSessionSetFlashClockSpeedup(1); }
+};
+
 class Session {
  public:
   Session() { EXPECT_EQ(ConfigSessionCreate(kConfigSessionStream, 0, &s), 0); }
   ~Session() { ConfigSessionDestroy(s); }
   ConfigSession* s = nullptr;
 };
+
+// An upload with command 3 (the firmware checks first) or command 4 (the
+// bytes as they are), the station restarted after it.
+StatusCode Upload(ConfigSession* session, uint32_t command, int32_t timeoutMs, const std::vector<uint8_t>& image) {
+  const std::string host = StationControl::Host();
+  if (command == 3)
+    return ConfigSessionUploadFirmware(session, kConfigOptionRestart, timeoutMs, host.c_str(), kPassword,
+                                       uint32_t(image.size()), image.data());
+  return ConfigSessionUploadImage(session, kConfigOptionRestart, timeoutMs, host.c_str(), kPassword,
+                                  uint32_t(image.size()), image.data());
+}
 
 std::vector<std::string> ActionCodes() {
   std::vector<std::string> codes;
@@ -164,15 +182,19 @@ TEST(StationUpload, StationRefusalsAndSilence) {
                                           "wrong", uint32_t(image.size()), image.data()),
               kProtocolBadPasswordErr);
   }
-  // A station that never answers an upload does not hold the caller for ever.
+  // A station that never answers an upload does not hold the caller for
+  // ever: the wait for its flash write ends (300 ms on a clock sped up 1000
+  // times).
   StationControl::Reset("stall=[3] stall_seconds=30");
   {
+    FlashClock fast(1000);
     Session session;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000, StationControl::Host().c_str(),
                                           kPassword, uint32_t(image.size()), image.data()),
               kSocketWaitErr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(ActionCodes().empty());
   }
   // Nor does one that stops taking the image in part-way: the send ends
   // within the call's time-out once nothing more goes out.
@@ -182,17 +204,32 @@ TEST(StationUpload, StationRefusalsAndSilence) {
     StationControl::Reset(std::string("stop_reading={\"") + command + "\":1048576} stall_seconds=30");
     Session session;
     auto start = std::chrono::steady_clock::now();
-    StatusCode err = command[0] == '3'
-                         ? ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000,
-                                                       StationControl::Host().c_str(), kPassword,
-                                                       uint32_t(big.size()), big.data())
-                         : ConfigSessionUploadImage(session.s, kConfigOptionRestart, 1000,
-                                                    StationControl::Host().c_str(), kPassword,
-                                                    uint32_t(big.size()), big.data());
-    EXPECT_EQ(err, kSocketWaitErr);
+    EXPECT_EQ(Upload(session.s, command[0] == '3' ? 3 : 4, 1000, big), kSocketWaitErr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(StationControl::Log("stop-reading").size(), 1u);
     EXPECT_TRUE(ActionCodes().empty());
+  }
+}
+
+// A station answers an upload only once its flash is written. The caller's
+// own time-out (300 ms here) bounds each wait of the send, not that one: on
+// a clock sped up 60 times the station's 1.5 s stand for a minute and a
+// half, and the wait for five seconds.
+TEST(StationUpload, AStationSlowToWriteItsFlashStillGetsItsRestart) {
+  FlashClock fast(60);
+  std::vector<uint8_t> headed = Headed(500);
+  std::vector<uint8_t> big(kOtherUploadThreshold, 0x33);
+  for (uint32_t command : {3u, 4u}) {
+    SCOPED_TRACE(command);
+    StationControl::Reset("refuse_after_restart=0 reply_delay={\"" + std::to_string(command) + "\":1.5}");
+    Session session;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Upload(session.s, command, 300, command == 3 ? headed : big), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    std::vector<StationEvent> uploads = StationControl::Log("upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].Field("command"), std::to_string(command));
+    EXPECT_EQ(ActionCodes(), std::vector<std::string>{"acRB"});
   }
 }
 
