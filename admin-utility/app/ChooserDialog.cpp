@@ -239,15 +239,24 @@ void ChooserDialog::AddOrUpdateStation(BaseStation* record, bool owned) {
       break;
     }
   if (found == m_stations.size()) {
-    // Anyone on the network can answer under any number of names: beyond
-    // the cap new stations wait until others go.
+    // Anyone on the network can advertise under any number of names: beyond
+    // the cap new stations wait until others go, unless they answer, when
+    // the entry heard from longest ago makes way.
     if (m_stations.size() >= kMaxDetectedEntries) {
-      AddOrReplaceDetectedEntry(m_stations, m_waiting, *record);
+      BaseStation* waiting = NoteWaitingStation(m_waiting, *record);
+      if (waiting == nullptr || !DetectedStationAnswers(*waiting)) return;
+      std::unique_ptr<BaseStation> in = TakeWaitingStation(m_waiting, waiting);
+      const size_t way = DetectedEntryToMakeWay(m_stations);
+      std::unique_ptr<BaseStation> out = std::move(m_stations[way]);
+      EraseEntry(way);
+      AddWaitingStation(m_waiting, std::move(out));
+      AddOrUpdateStation(in.release(), true);
       return;
     }
     size_t index = FindDetectedEntryIndex(m_stations, *record);
     m_stations.insert(m_stations.begin() + static_cast<std::ptrdiff_t>(index),
                       std::unique_ptr<BaseStation>(new BaseStation(*record)));
+    NoteDetectedEntryHeard(*m_stations[index]);
     int row = list.InsertItem(static_cast<int>(index), fw::Utf8ToWide(record->syNm).c_str());
     if (row != static_cast<int>(index)) {
       // The row and the entry must stay in step; give the entry up.

@@ -81,6 +81,8 @@ BaseStation::BaseStation(const BaseStation& other)
       m_discoveryFlags(other.m_discoveryFlags),
       m_interfaceIndex(other.m_interfaceIndex),
       m_hostName(other.m_hostName),
+      m_answering(other.m_answering),
+      m_heard(other.m_heard),
       m_isACSeen(other.m_isACSeen),
       m_serviceFlags(other.m_serviceFlags),
       m_stateFlags(other.m_stateFlags),
@@ -103,6 +105,8 @@ BaseStation& BaseStation::operator=(const BaseStation& other) {
   m_discoveryFlags = other.m_discoveryFlags;
   m_interfaceIndex = other.m_interfaceIndex;
   m_hostName = other.m_hostName;
+  m_answering = other.m_answering;
+  m_heard = other.m_heard;
   m_isACSeen = other.m_isACSeen;
   m_serviceFlags = other.m_serviceFlags;
   m_stateFlags = other.m_stateFlags;

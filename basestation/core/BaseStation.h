@@ -353,6 +353,10 @@ class BaseStation : public BaseStationSettings {
   int64_t m_restartMark = 0;      // time() of a restart whose countdown runs
   uint32_t m_interfaceIndex = 0;
   std::string m_hostName;         // target of the resolved DNS-SD service
+  // Discovery lists only: the station was heard again after its first word
+  // (it answers), and when it was last heard (a count, larger is later).
+  bool m_answering = false;
+  uint64_t m_heard = 0;
   uint8_t m_isACSeen = 0;         // the station reported isAC
   uint16_t m_serviceFlags = 0;    // OR of every syFl from a service text
   uint8_t m_radioMac[6] = {};

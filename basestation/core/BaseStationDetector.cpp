@@ -117,6 +117,7 @@ StatusCode BuildResolvedStationRecord(const ResolverResolvedEventData& event, Ba
   record.m_interfaceIndex = event.interfaceIndex;
   record.syAP = 1;
   record.m_hostName = event.hostName ? event.hostName : "";
+  record.m_answering = event.answering != 0;
   // The flattened text may hold NUL bytes of its own: its length comes from
   // the record it was made from, so that pairs after one are still read.
   const char* text = event.flattenedText ? event.flattenedText : "";

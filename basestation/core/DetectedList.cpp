@@ -2,6 +2,7 @@
 #include "basestation/core/DetectedList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -121,6 +122,46 @@ void UpdateDetectedEntry(BaseStation& e, const BaseStation& record) {
   // The flags of the latest text: a station that changes them (once it is
   // configured, say) must not keep showing the old ones.
   e.m_serviceFlags = record.m_serviceFlags;
+  // A station that answered once stays known as one that answers.
+  e.m_answering = e.m_answering || record.m_answering;
+  NoteDetectedEntryHeard(e);
+}
+
+bool DetectedStationAnswers(const BaseStation& record) { return record.m_answering || !FromDNSSD(record); }
+
+void NoteDetectedEntryHeard(BaseStation& entry) {
+  // One count for every list in the process: only the order matters.
+  static std::atomic<uint64_t> heard{0};
+  entry.m_heard = ++heard;
+}
+
+size_t DetectedEntryToMakeWay(const DetectedEntryList& list) {
+  size_t best = list.size();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (best == list.size()) {
+      best = i;
+      continue;
+    }
+    const bool answers = DetectedStationAnswers(*list[i]);
+    const bool bestAnswers = DetectedStationAnswers(*list[best]);
+    if (answers != bestAnswers ? !answers : list[i]->m_heard < list[best]->m_heard) best = i;
+  }
+  return best;
+}
+
+void AddWaitingStation(DetectedEntryList& waiting, std::unique_ptr<BaseStation> entry) {
+  if (waiting.size() >= kMaxDetectedEntries) waiting.erase(waiting.begin());
+  waiting.push_back(std::move(entry));
+}
+
+std::unique_ptr<BaseStation> TakeWaitingStation(DetectedEntryList& waiting, const BaseStation* entry) {
+  for (auto it = waiting.begin(); it != waiting.end(); ++it)
+    if (it->get() == entry) {
+      std::unique_ptr<BaseStation> out = std::move(*it);
+      waiting.erase(it);
+      return out;
+    }
+  return nullptr;
 }
 
 namespace {
@@ -158,7 +199,9 @@ StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, const BaseStation&
       return kNoErr;
     }
     if (list.size() >= kMaxDetectedEntries) return kRangeErr;
-    InsertInOrder(list, std::unique_ptr<BaseStation>(new BaseStation(record)));
+    std::unique_ptr<BaseStation> copy(new BaseStation(record));
+    NoteDetectedEntryHeard(*copy);
+    InsertInOrder(list, std::move(copy));
     return kNoErr;
   });
 }
@@ -170,17 +213,35 @@ void RemoveDetectedEntries(DetectedEntryList& list, const BaseStation& key) {
   DropDuplicates(list, DropKey(key));
 }
 
+BaseStation* NoteWaitingStation(DetectedEntryList& waiting, const BaseStation& record) {
+  try {
+    if (BaseStation* e = FindEqualEntry(waiting, record)) {
+      UpdateDetectedEntry(*e, record);
+      return e;
+    }
+    std::unique_ptr<BaseStation> copy(new BaseStation(record));
+    NoteDetectedEntryHeard(*copy);
+    BaseStation* e = copy.get();
+    AddWaitingStation(waiting, std::move(copy));
+    return e;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& record) {
   return Guarded([&]() -> StatusCode {
     StatusCode status = AddOrReplaceDetectedEntry(list, record);
     if (status != kRangeErr) return status;
-    if (BaseStation* e = FindEqualEntry(waiting, record)) {
-      UpdateDetectedEntry(*e, record);
-      return kNoErr;
-    }
-    std::unique_ptr<BaseStation> copy(new BaseStation(record));
-    if (waiting.size() >= kMaxDetectedEntries) waiting.erase(waiting.begin());
-    waiting.push_back(std::move(copy));
+    BaseStation* e = NoteWaitingStation(waiting, record);
+    if (!e) return kNoMemoryErr;
+    if (!DetectedStationAnswers(*e)) return kNoErr;
+    std::unique_ptr<BaseStation> in = TakeWaitingStation(waiting, e);
+    const size_t way = DetectedEntryToMakeWay(list);
+    std::unique_ptr<BaseStation> out = std::move(list[way]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(way));
+    AddWaitingStation(waiting, std::move(out));
+    InsertInOrder(list, std::move(in));
     return kNoErr;
   });
 }

@@ -49,9 +49,36 @@ void RemoveDetectedEntries(DetectedEntryList& list, const BaseStation& key);
 // The same with the stations that found the list full: they wait, in the
 // order they came (at most kMaxDetectedEntries; beyond, the oldest is
 // dropped), take their updates and removals there, and move to the list in
-// that order as soon as it has room.
+// that order as soon as it has room. A station that answers now does not
+// wait: the entry heard from longest ago (one that never answered before
+// any that did) makes way for it and waits in its stead. Anyone can fill
+// the list with one-shot advertisements; a running station answers.
 StatusCode AddOrReplaceDetectedEntry(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& record);
 void RemoveDetectedEntries(DetectedEntryList& list, DetectedEntryList& waiting, const BaseStation& key);
+
+// A station found by the probe replied to it; one from DNS-SD answers once
+// it was heard again after its first word.
+bool DetectedStationAnswers(const BaseStation& record);
+
+// Stamps the entry as heard now.
+void NoteDetectedEntryHeard(BaseStation& entry);
+
+// The index of the entry that makes way for a station that answers now: of
+// those that never answered (else of all), the one heard from longest ago;
+// list.size() for an empty list.
+size_t DetectedEntryToMakeWay(const DetectedEntryList& list);
+
+// A station that found the list full: its waiting copy, updated or added
+// (at the end; the oldest is dropped beyond kMaxDetectedEntries); nullptr
+// when no copy could be made.
+BaseStation* NoteWaitingStation(DetectedEntryList& waiting, const BaseStation& record);
+
+// Adds an entry at the end of the waiting stations, dropping the oldest
+// beyond kMaxDetectedEntries.
+void AddWaitingStation(DetectedEntryList& waiting, std::unique_ptr<BaseStation> entry);
+
+// Takes one waiting station out of the queue.
+std::unique_ptr<BaseStation> TakeWaitingStation(DetectedEntryList& waiting, const BaseStation* entry);
 
 // An entry not from DNS-SD that shares its WAN MAC with a station that
 // DNS-SD reported (with an address) is the same station seen another way:

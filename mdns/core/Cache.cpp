@@ -79,20 +79,23 @@ bool PTRTargetHasService(mDNS* m, const CacheRecord* rr) {
   return false;
 }
 
-// How little a record is worth keeping: 0 on its way out already (a goodbye
-// or an unanswered reconfirm), 1 a pointer to an instance that nobody has
-// described (what a flood of made-up names leaves), 2 anything else.
+// How little a record is worth keeping: 0 on its way out already (a goodbye,
+// a flush, or refresh queries that went unanswered: its life ends within
+// moments), 1 a pointer to an instance that nobody has described (what a
+// flood of made-up names leaves), 2 heard once, 3 heard again (its holder
+// answers: a record that a running station keeps up).
 int RecordUsefulness(mDNS* m, const CacheRecord* rr) {
   if (rr->UnansweredQueries >= kMaxUnansweredQueries) return 0;
   if (rr->resrec.rrtype == kDNSType_PTR && !PTRTargetHasService(m, rr)) return 1;
-  return 2;
+  return rr->HeardAgain ? 3 : 2;
 }
 
 // Every slot holds a record that some question uses: the least useful (and
 // among equals the oldest) make room, a few at a time so that a flood does
 // not pay for a walk of the cache with every record. Records on their way
-// out are reported gone now; the others leave silently, their questions
-// keeping what they were told (a later goodbye still reaches them).
+// out are reported gone now; the others leave silently while their lives
+// run, their questions keeping what they were told (a later goodbye still
+// reaches them): making room is no news that a station has gone.
 constexpr int kEvictBatch = 8;
 
 void EvictLeastUsefulRecords(mDNS* m) {
@@ -301,6 +304,13 @@ int32_t RRExpireTime(const CacheRecord* rr) {
   return TimeAdd(rr->TimeRcvd, static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl)));
 }
 
+bool RecordExpired(const mDNS* m, const CacheRecord* rr) { return !TimeBefore(m->timenow, RRExpireTime(rr)); }
+
+void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender) {
+  if (sender->type == kCoreAddrType_IPv4) rr->Sender4 = *sender;
+  if (sender->type == kCoreAddrType_IPv6) rr->Sender6 = *sender;
+}
+
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr) {
   const int32_t T = static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl));
   rr->NextRequiredQuery = TimeAdd(rr->TimeRcvd, T);
@@ -323,6 +333,9 @@ void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr) {
   else
     window = rr->resrec.rroriginalttl <= 10 ? PlatformTicksPerSecond / 10 : PlatformTicksPerSecond;
   int32_t check = TimeAdd(rr->NextRequiredQuery, window);
+  // The window only spreads refreshes out: a record whose life has run out
+  // leaves then, or it would still answer new questions afterwards.
+  if (TimeBefore(RRExpireTime(rr), check)) check = RRExpireTime(rr);
   if (TimeBefore(check, m->NextCacheCheck)) m->NextCacheCheck = check;
   if (rr->DelayDelivery && TimeBefore(rr->DelayDelivery, m->NextCacheCheck))
     m->NextCacheCheck = rr->DelayDelivery;
@@ -473,6 +486,20 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
     if (!RecordAnswersQuestion(rr, q) || !q->Callback) continue;
     mDNS_DropLockBeforeCallback(m);
     q->Callback(m, q, rr, 0);
+    mDNS_ReclaimLockAfterCallback(m);
+  }
+  m->CurrentQuestion = nullptr;
+}
+
+void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr) {
+  if (m->CurrentQuestion) mDNS_Log("CacheRecordHeardAgain ERROR m->CurrentQuestion already set");
+  m->CurrentQuestion = m->Questions;
+  while (m->CurrentQuestion && m->CurrentQuestion != m->NewQuestions) {
+    MulticastQuestion* q = m->CurrentQuestion;
+    m->CurrentQuestion = q->next;
+    if (!q->ReportHeardAgain || !q->Callback || !RecordAnswersQuestion(&rr->resrec, q)) continue;
+    mDNS_DropLockBeforeCallback(m);
+    q->Callback(m, q, &rr->resrec, kQuestionHeardAgain);
     mDNS_ReclaimLockAfterCallback(m);
   }
   m->CurrentQuestion = nullptr;

@@ -44,6 +44,13 @@ struct CacheRecord {
   CacheRecord* NextInCFList;
   bool onKAList;
   bool onCFList;
+  // Received again after it was cached: its holder answers (a one-shot
+  // announcement never is).
+  bool HeardAgain;
+  // The addresses the record last came from over each family: which host
+  // said it.
+  CoreAddress Sender4;
+  CoreAddress Sender6;
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
 
@@ -66,8 +73,11 @@ union CacheEntity {
 // added: 1 a cached answer, 0 its removal, 2 an answer that found no room in
 // the cache, kQuestionNoAnswers (answer NULL) for a question that asked for
 // ReportNoAnswers and reached the 4 s step of its schedule without one.
+// kQuestionHeardAgain (for a question that asked for ReportHeardAgain) when
+// a cached answer it was given arrives again from its holder, the first time.
 typedef void QuestionCallback(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added);
 constexpr int kQuestionNoAnswers = -1;
+constexpr int kQuestionHeardAgain = -2;
 
 struct DupSuppressInfo {
   int32_t Time;
@@ -106,6 +116,10 @@ struct MulticastQuestion : DNSQuestion {
   // unanswered; NoAnswersDue is the core's mark until it is told.
   bool ReportNoAnswers;
   bool NoAnswersDue;
+  bool ReportHeardAgain;
+  // The next query of this question lists no known answers, so that their
+  // holders answer it (set by the caller, cleared once sent).
+  bool AskHolders;
   QuestionCallback* Callback;
   void* Context;
 };
@@ -202,6 +216,10 @@ struct ServiceInfoQuery {
   // Set when one of the questions was given up unanswered before any
   // result; the callback is then called once with it set.
   uint8_t GaveUp;
+  // The result's host was heard again (it answers); set for each callback.
+  uint8_t Answering;
+  // The service question went out once asking its holder to answer.
+  uint8_t AskedHolders;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;
@@ -310,6 +328,9 @@ CacheRecord* GetFreeCacheRR(mDNS* m, uint16_t rdlength);
 void ReleaseCacheRecord(mDNS* m, CacheRecord* rr);
 void ReleaseCacheGroup(mDNS* m, CacheGroup** cp);
 int32_t RRExpireTime(const CacheRecord* rr);
+// Its lifetime has run out, whether or not the cache check has removed it yet.
+bool RecordExpired(const mDNS* m, const CacheRecord* rr);
+void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);
@@ -320,6 +341,9 @@ void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
 // A goodbye for a record that is not in the cache (it found no slot, or made
 // room for others) still tells the questions it answers that it has gone.
 void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
+// A cached record was heard again for the first time: the questions that
+// asked to hear of it are told (kQuestionHeardAgain).
+void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr);
 void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q);
 int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
                                     uint32_t slot, uint16_t rrtype);
@@ -407,3 +431,6 @@ void DeregisterAllOwnRecords(mDNS* m);
 // Callbacks out of the core run with mDNS_reentrancy raised.
 void mDNS_DropLockBeforeCallback(mDNS* m);
 void mDNS_ReclaimLockAfterCallback(mDNS* m);
+// How many times, in this process, the lock found its depth out of step with
+// the callbacks made out of the core. Tests read it at their end.
+uint32_t mDNS_LockFailureCount();

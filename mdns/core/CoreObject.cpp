@@ -4,6 +4,21 @@
 
 #include "mdns/core/Core.h"
 
+namespace {
+// Every lock depth mismatch the process has seen, for the tests to read: a
+// log line alone goes unnoticed.
+uint32_t gLockFailures = 0;
+
+void CheckLockDepth(const mDNS* m, const char* where) {
+  if (m->mDNS_busy == m->mDNS_reentrancy) return;
+  gLockFailures++;
+  mDNS_Log("%s: Locking failure! mDNS_busy (%ld) != mDNS_reentrancy (%ld)", where, static_cast<long>(m->mDNS_busy),
+           static_cast<long>(m->mDNS_reentrancy));
+}
+}  // namespace
+
+uint32_t mDNS_LockFailureCount() { return gLockFailures; }
+
 void mDNS_DropLockBeforeCallback(mDNS* m) { m->mDNS_reentrancy++; }
 
 void mDNS_ReclaimLockAfterCallback(mDNS* m) { m->mDNS_reentrancy--; }
@@ -12,9 +27,7 @@ static int32_t RawCoreTime(mDNS* m) { return TimeAdd(mDNSPlatformRawTime(), m->t
 
 void mDNS_Lock(mDNS* m) {
   PlatformLock(m);
-  if (m->mDNS_busy != m->mDNS_reentrancy)
-    mDNS_Log("mDNS_Lock: Locking failure! mDNS_busy (%ld) != mDNS_reentrancy (%ld)",
-           static_cast<long>(m->mDNS_busy), static_cast<long>(m->mDNS_reentrancy));
+  CheckLockDepth(m, "mDNS_Lock");
   if (m->mDNS_busy == 0) {
     if (m->timenow)
       mDNS_Log("mDNS_Lock: m->timenow already set (%ld/%ld)", static_cast<long>(m->timenow),
@@ -40,9 +53,7 @@ void mDNS_Lock(mDNS* m) {
 
 void mDNS_Unlock(mDNS* m) {
   m->mDNS_busy--;
-  if (m->mDNS_busy != m->mDNS_reentrancy)
-    mDNS_Log("mDNS_Unlock: Locking failure! mDNS_busy (%ld) != mDNS_reentrancy (%ld)",
-           static_cast<long>(m->mDNS_busy), static_cast<long>(m->mDNS_reentrancy));
+  CheckLockDepth(m, "mDNS_Unlock");
   if (m->mDNS_busy == 0) {
     m->NextScheduledEvent = GetNextScheduledEvent(m);
     if (m->timenow == 0) mDNS_Log("mDNS_Unlock: ERROR! m->timenow aready zero");

@@ -1,5 +1,7 @@
 // Running questions: start and stop with duplicate handling, first answers
 // from the cache, browsing for a service type and the four-question resolve.
+#include <initializer_list>
+
 #include "mdns/core/Core.h"
 
 namespace {
@@ -68,36 +70,119 @@ MulticastQuestion* NextActiveQuestionFor(mDNS* m, const CacheRecord* rr, const M
   return nullptr;
 }
 
-bool LiveRecord(const CacheRecord* rr) { return rr->UnansweredQueries < 4; }
+bool LiveRecord(const mDNS* m, const CacheRecord* rr) { return rr->UnansweredQueries < 4 && !RecordExpired(m, rr); }
 
 bool OnQuestionInterface(const MulticastQuestion* q, const CacheRecord* rr) {
   return !q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID;
 }
 
-// Two hosts answering for one name take turns in the cache. A TXT record
-// that arrives with the other host's SRV record, ahead of it in the packet,
-// must not be reported with the first host's address: while the newest
-// service record names another host than the address questions ask about,
-// nothing is reported; that record's own delivery restarts them.
-bool TargetIsCurrent(mDNS* m, const ServiceInfoQuery* query) {
+// The live cached service record that names the host the address questions
+// ask about (the newest, should the host have said it twice over); `any`
+// tells whether any live service record is cached at all.
+const CacheRecord* CurrentHostsService(mDNS* m, const ServiceInfoQuery* query, bool* any) {
   const MulticastQuestion* q = &query->qSRV;
+  *any = false;
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
-  if (!cg) return true;
-  const CacheRecord* newest = nullptr;
-  for (const CacheRecord* rr = cg->members; rr; rr = rr->next)
-    if (rr->resrec.rrtype == kDNSType_SRV && LiveRecord(rr) && OnQuestionInterface(q, rr) &&
-        (!newest || TimeBefore(newest->TimeRcvd, rr->TimeRcvd)))
-      newest = rr;
-  return !newest || NamesEqual(&newest->resrec.rdata->u.srv.target, &query->qAv4.qname);
+  const CacheRecord* found = nullptr;
+  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next) {
+    if (rr->resrec.rrtype != kDNSType_SRV || !LiveRecord(m, rr) || !OnQuestionInterface(q, rr)) continue;
+    *any = true;
+    if (NamesEqual(&rr->resrec.rdata->u.srv.target, &query->qAv4.qname) &&
+        (!found || TimeBefore(found->TimeRcvd, rr->TimeRcvd)))
+      found = rr;
+  }
+  return found;
 }
 
+bool SameAddressBytes(const CoreAddress* a, const CoreAddress* b) {
+  if (a->type != b->type || a->type == kCoreAddrType_None) return false;
+  return PlatformBytesEqual(a->ip, b->ip, a->type == kCoreAddrType_IPv4 ? 4 : 16);
+}
+
+bool SameSender(const CacheRecord* rr, const CoreAddress* address) {
+  return SameAddressBytes(&rr->Sender4, address) || SameAddressBytes(&rr->Sender6, address);
+}
+
+// Whether a record came from the host that a service record names: from an
+// address the service record came from, or one of that host's cached
+// addresses, or an address those came from (a host that answers over both
+// families).
+bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) {
+  for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
+    if (SameSender(srv, sender)) return true;
+  const DomainName* target = &srv->resrec.rdata->u.srv.target;
+  const uint32_t hash = NameHash(target);
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, target);
+  if (!cg) return false;
+  for (const CacheRecord* rr = cg->members; rr; rr = rr->next) {
+    if (rr->resrec.InterfaceID != srv->resrec.InterfaceID || !LiveRecord(m, rr)) continue;
+    CoreAddress a;
+    if (rr->resrec.rrtype == kDNSType_A) {
+      a.type = kCoreAddrType_IPv4;
+      PlatformCopyBytes(a.ip, rr->resrec.rdata->u.ipv4, 4);
+    } else if (rr->resrec.rrtype == kDNSType_AAAA) {
+      a.type = kCoreAddrType_IPv6;
+      PlatformCopyBytes(a.ip, rr->resrec.rdata->u.ipv6, 16);
+    } else {
+      continue;
+    }
+    for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
+      if (SameAddressBytes(&a, sender) || SameSender(rr, sender)) return true;
+  }
+  return false;
+}
+
+// Two hosts may answer for one instance name on one link; their records take
+// turns in the cache. A result is reported only for the host that the
+// address questions ask about while its service record lives, and only with
+// that host's own text: a text sent by the other host (alone, or ahead of its
+// service record in a packet) must never be reported with this host's
+// address, or one station would show the other's description and MAC.
+// Returns false when there is nothing to report yet; the other host's
+// service record restarts the address questions on its own delivery, and
+// this host's text reports when it arrives.
+bool TakeCurrentHostsText(mDNS* m, ServiceInfoQuery* query) {
+  query->Answering = 0;
+  bool anyService = false;
+  const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
+  if (!srv) return !anyService;  // none cached at all: delivered without a place, as heard
+  const MulticastQuestion* q = &query->qTXT;
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+  const CacheRecord* text = nullptr;
+  bool anyText = false;
+  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next) {
+    if (rr->resrec.rrtype != kDNSType_TXT || !LiveRecord(m, rr) || !OnQuestionInterface(q, rr) ||
+        rr->resrec.rdlength > sizeof(query->info->TXTinfo))
+      continue;
+    anyText = true;
+    if (CameFromHostOf(m, srv, rr) && (!text || TimeBefore(text->TimeRcvd, rr->TimeRcvd))) text = rr;
+  }
+  if (!text) return !anyText;  // no cached text at all: the one delivered uncached
+  PlatformCopyBytes(query->info->TXTinfo, text->resrec.rdata->u.data, text->resrec.rdlength);
+  query->info->TXTlen = text->resrec.rdlength;
+  query->Answering = srv->HeardAgain ? 1 : 0;
+  if (!query->Answering && !query->AskedHolders) {
+    // Heard once, perhaps from an announcement alone: ask the holder once,
+    // without listing what we have, so that a station that is there says so.
+    query->AskedHolders = 1;
+    MulticastQuestion* sq = query->qSRV.DuplicateOf ? query->qSRV.DuplicateOf : &query->qSRV;
+    if (sq->QueryInterval > 0) {
+      sq->AskHolders = true;
+      sq->LastQTime = TimeAdd(m->timenow, -sq->QueryInterval);
+      m->NextScheduledQuery = m->timenow;
+    }
+  }
+  return true;
+}
+
+// The resolve's callbacks are made from inside its questions' callbacks,
+// which already count as a call out of the core: raising the count again
+// would make the caller's own calls back into the core (ending the resolve)
+// find the lock out of step.
 void CallResolveCallback(mDNS* m, ServiceInfoQuery* query) {
-  if (!TargetIsCurrent(m, query)) return;
+  if (!TakeCurrentHostsText(m, query)) return;
   query->Answers++;
-  if (!query->Callback) return;
-  mDNS_DropLockBeforeCallback(m);
-  query->Callback(m, query);
-  mDNS_ReclaimLockAfterCallback(m);
+  if (query->Callback) query->Callback(m, query);
 }
 
 // One of the questions went through its schedule's first steps without an
@@ -105,10 +190,7 @@ void CallResolveCallback(mDNS* m, ServiceInfoQuery* query) {
 void ResolveUnanswered(mDNS* m, ServiceInfoQuery* query) {
   if (query->Answers || query->GaveUp) return;
   query->GaveUp = 1;
-  if (!query->Callback) return;
-  mDNS_DropLockBeforeCallback(m);
-  query->Callback(m, query);
-  mDNS_ReclaimLockAfterCallback(m);
+  if (query->Callback) query->Callback(m, query);
 }
 
 // The newest live cached address of the host on the resolve's interface,
@@ -121,7 +203,7 @@ const CacheRecord* CachedHostAddress(mDNS* m, const ServiceInfoQuery* query, uin
   const CacheRecord* best = nullptr;
   for (const CacheRecord* rr = cg->members; rr; rr = rr->next) {
     const uint16_t type = rr->resrec.rrtype;
-    if ((type != kDNSType_A && type != kDNSType_AAAA) || !LiveRecord(rr) || !OnQuestionInterface(q, rr)) continue;
+    if ((type != kDNSType_A && type != kDNSType_AAAA) || !LiveRecord(m, rr) || !OnQuestionInterface(q, rr)) continue;
     const uint8_t f = type == kDNSType_A ? kCoreAddrType_IPv4 : kCoreAddrType_IPv6;
     if (family != kCoreAddrType_None && f != family) continue;
     if (except && except->type == f &&
@@ -178,6 +260,14 @@ void StartAddressQuestions(mDNS* m, ServiceInfoQuery* query, const DomainName* t
 void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
   ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
   if (added == kQuestionNoAnswers) return ResolveUnanswered(m, query);
+  if (added == kQuestionHeardAgain) {
+    // The host answers: a result already reported is reported again as from
+    // a station that is there.
+    if (query->Answers && query->GotTXT && query->GotADD && answer->rrtype == kDNSType_SRV &&
+        NamesEqual(&query->qAv4.qname, &answer->rdata->u.srv.target))
+      CallResolveCallback(m, query);
+    return;
+  }
   if (!added || answer->rrtype != kDNSType_SRV) return;
   const rdataSRV& srv = answer->rdata->u.srv;
   query->info->port = srv.port;
@@ -260,6 +350,8 @@ void InitQuestion(MulticastQuestion* q, mDNSInterfaceID interfaceID, const Domai
   q->ForceMCast = false;
   q->ReportNoAnswers = false;
   q->NoAnswersDue = false;
+  q->ReportHeardAgain = false;
+  q->AskHolders = false;
   q->Callback = callback;
   q->Context = context;
 }
@@ -460,10 +552,13 @@ StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInf
   query->qTXT.ReportNoAnswers = true;
   query->qAv4.ReportNoAnswers = true;
   query->qAv6.ReportNoAnswers = true;
+  query->qSRV.ReportHeardAgain = true;
   query->GotSRV = 0;
   query->GotTXT = 0;
   query->GotADD = 0;
   query->GaveUp = 0;
+  query->Answering = 0;
+  query->AskedHolders = 0;
   query->Answers = 0;
   query->info = info;
   query->Callback = callback;

@@ -10,6 +10,8 @@ constexpr uint32_t kMaxUnansweredQueries = 4;
 // The longest run of holds that other hosts' queries may impose on our own
 // sending before our due packets go out regardless.
 constexpr int32_t kMaxQueryHold = PlatformTicksPerSecond;
+// Copies of one packet sent over both address families arrive this close.
+constexpr int32_t kSamePacketWindow = PlatformTicksPerSecond / 20;
 
 bool AddressIsZero(const CoreAddress* a) {
   size_t len = a->type == kCoreAddrType_IPv4 ? 4 : 16;
@@ -266,6 +268,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
     if (cg)
       for (CacheRecord* cr = cg->members; cr; cr = cr->next) {
         if (cr->resrec.InterfaceID != interfaceID || !IdenticalResourceRecord(&cr->resrec, rr)) continue;
+        const int32_t sinceHeard = TimeDiff(m->timenow, cr->TimeRcvd);
         cr->TimeRcvd = m->timenow;
         // A goodbye withdraws the one record it names; with its cache-flush
         // bit it would take the host's other records of the name and type
@@ -288,7 +291,14 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
             cr->UnansweredQueries = 0;
             cr->MPUnansweredQ = 0;
             cr->MPUnansweredKA = 0;
+            NoteRecordSender(cr, srcaddr);
             SetNextCacheCheckTime(m, cr);
+            // Heard again, and not just the same packet over the other
+            // address family: its holder is there and answers.
+            if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
+              cr->HeardAgain = true;
+              if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
+            }
           }
           found = true;
           break;
@@ -320,6 +330,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         *cg->rrcache_tail = cr;
         cg->rrcache_tail = &cr->next;
         cr->TimeRcvd = m->timenow;
+        NoteRecordSender(cr, srcaddr);
         if (unique) {
           // Delivered once this packet's cache flush has been applied.
           cr->DelayDelivery = TimeAdd(m->timenow, PlatformTicksPerSecond);

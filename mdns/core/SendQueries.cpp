@@ -89,7 +89,9 @@ bool PlaceQuestionInPacket(mDNS* m, DNSMessage* msg, uint8_t** queryptr, Multica
   CacheRecord** ka = *kalistptrptr;
   int32_t forecast = 0;
   bool overflow = false;
-  if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname))
+  CacheGroup* cg =
+      q->AskHolders ? nullptr : CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+  if (cg)
     for (CacheRecord* rr = cg->members; rr; rr = rr->next) {
       if (rr->resrec.InterfaceID != interfaceID || rr->onKAList || rr->resrec.rdlength > kMaxKnownAnswerRData ||
           !RecordAnswersQuestion(&rr->resrec, q) || !HasHalfTTLLeft(m, rr))
@@ -107,7 +109,7 @@ bool PlaceQuestionInPacket(mDNS* m, DNSMessage* msg, uint8_t** queryptr, Multica
         }
       }
     }
-  if ((q->UniqueAnswers || overflow) &&
+  if (!q->AskHolders && (q->UniqueAnswers || overflow) &&
       (q->QueryInterval == 4 * PlatformTicksPerSecond || q->QueryInterval == 16 * PlatformTicksPerSecond)) {
     // Answered well enough already: skip this step of the back-off.
     msg->h.numQuestions--;
@@ -115,11 +117,10 @@ bool PlaceQuestionInPacket(mDNS* m, DNSMessage* msg, uint8_t** queryptr, Multica
     return true;
   }
   if (ucbit) m->ExpectUnicastResponse = m->timenow;
-  for (CacheRecord* rr = **kalistptrptr ? **kalistptrptr : nullptr; rr; rr = rr->NextInKAList) {
-    rr->UnansweredQueries++;
-    rr->LastUnansweredTime = m->timenow;
-    SetNextCacheCheckTime(m, rr);
-  }
+  // A known answer is no unanswered query: its holder stays silent because
+  // we said we have the answer. Counting it would age every listed record
+  // with each query (and a flood of made-up names makes the browse ask
+  // often) until it looked dead.
   *queryptr = newptr;
   *kalistptrptr = ka;
   return true;
@@ -283,6 +284,7 @@ void SendQueries(mDNS* m) {
         if (SuppressOnThisInterface(q->DupSuppress, intf) ||
             PlaceQuestionInPacket(m, msg, &ptr, q, intf->InterfaceID, &kalistptr)) {
           q->SendQNow = (q->InterfaceID || !q->SendOnAll) ? mDNSInterface_Any : GetNextActiveInterfaceID(intf);
+          if (!q->SendQNow) q->AskHolders = false;
           // The first two rounds of a question ask for unicast replies.
           if (!q->SendQNow && q->RequestUnicast) q->RequestUnicast--;
         }

@@ -214,16 +214,24 @@ void ReleaseWithoutReplacement(ServiceResolver* r) {
 // for a while makes way for the new instance: made-up names never answer,
 // and a station that starts now is then resolved at once.
 void StartAutoResolve(mDNS* m, ServiceBrowser* browser, const DomainName* fullName, mDNSInterfaceID id,
-                      bool uncached) {
+                      bool uncached, bool found = false) {
   if (FindAutoResolver(fullName, id)) return;
+  ServiceLayer& l = gServiceLayer;
+  const int32_t now = LayerTime(m);
+  // Found after a pause: a station that starts now, not one more name of a
+  // flood, whose pending resolves may all be younger than the patience.
+  const bool afterPause = found && (!l.instanceSeen || TimeDiff(now, l.lastInstanceSeen) >= kNewInstancePause);
+  if (found) {
+    l.instanceSeen = true;
+    l.lastInstanceSeen = now;
+  }
   if (CountResolvers(IsPendingAutoResolver) >= kMaxPendingAutoResolvers) {
-    const int32_t now = LayerTime(m);
     ServiceResolver* oldest = nullptr;
     for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next) {
       if (!IsPendingAutoResolver(r)) continue;
       const int32_t age = TimeDiff(now, r->created);
       const bool heardNothing = !r->query.GotSRV && !r->query.GotTXT && !r->query.GotADD;
-      if ((heardNothing ? age >= kPendingResolvePatience : age >= kPendingResolveLimit) &&
+      if ((heardNothing ? (afterPause || age >= kPendingResolvePatience) : age >= kPendingResolveLimit) &&
           (!oldest || TimeBefore(r->created, oldest->created)))
         oldest = r;
     }
@@ -352,7 +360,7 @@ void ServiceBrowser_QuestionCallback(mDNS* m, MulticastQuestion* q, const Resour
   // stations of one name on two links are never mixed into one result.
   if (added && BrowserStillListed(browser, serial) && browser->serviceSearching &&
       (browser->searchFlags & kServiceBrowserFlag_AutoResolve))
-    StartAutoResolve(m, browser, target, answer->InterfaceID, added == 2);
+    StartAutoResolve(m, browser, target, answer->InterfaceID, added == 2, true);
   PlatformUnlock(m);
 }
 
@@ -413,6 +421,7 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   d.hostName = hostText;
   d.hostAddresses = hostAddresses;
   d.hostAddressCount = static_cast<uint32_t>(addressCount);
+  d.answering = query->Answering;
 
   bool releaseAfter = (resolver->flags & kServiceResolverFlag_ReleaseAfterResult) != 0;
   const bool firstResult = !resolver->resolved;

@@ -87,6 +87,11 @@ struct ResolverResolvedEventData {
   // that no longer lists it.
   const ServiceAddress* hostAddresses;
   uint32_t hostAddressCount;
+  // 1 when the host was heard again after its first word (it answered our
+  // question or repeated itself), 0 while all we have is one packet: what
+  // tells a running station from a one-shot advertisement. A station first
+  // reported with 0 is reported again with 1 once it answers.
+  uint32_t answering;
 };
 
 struct ServiceEvent {
@@ -159,6 +164,9 @@ constexpr int32_t kPendingResolvePatience = 500;
 // Nor may one that heard something but never completes (its host's answers
 // keep contradicting each other) hold its place for longer than this.
 constexpr int32_t kPendingResolveLimit = 5000;
+// A new instance that comes after a pause this long (a station starting, not
+// one more name of a flood) does not wait for the patience to run out.
+constexpr int32_t kNewInstancePause = 250;
 
 struct ServiceLayer {
   mDNS* core;  // set exactly while the layer is initialised
@@ -170,6 +178,8 @@ struct ServiceLayer {
   ServiceInstanceWaiting* waiting;  // kMaxWaitingInstances, oldest first
   uint32_t waitingCount;
   bool startingWaiting;
+  bool instanceSeen;
+  int32_t lastInstanceSeen;  // when a browser last reported a new instance
 };
 
 // What the layer and its core hold, for tests and benchmarks.

@@ -5,18 +5,23 @@
 # (a shell command) in the background in the station, then COMMAND in the pc
 # with a Wine prefix of its own whose wineserver starts there. The exit
 # status is COMMAND's. Both namespaces and everything started in them are
-# removed at exit, whatever happens.
+# removed at exit, whatever happens. With --ipv6 each link also has an IPv6
+# address (fd77::1/64 and fd77::2/64) from the start.
 #
-#   two-hosts.sh [--station-settle SECONDS] STATION_COMMAND COMMAND [args...]
+#   two-hosts.sh [--station-settle SECONDS] [--ipv6] STATION_COMMAND COMMAND [args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 settle=1
-if [ "${1:-}" = --station-settle ]; then
-  settle=$2
-  shift 2
-fi
-[ $# -ge 2 ] || { echo "usage: $0 [--station-settle S] STATION_COMMAND COMMAND [args...]" >&2; exit 2; }
+ipv6=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --station-settle) settle=$2; shift 2 ;;
+    --ipv6) ipv6=1; shift ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 2 ] || { echo "usage: $0 [--station-settle S] [--ipv6] STATION_COMMAND COMMAND [args...]" >&2; exit 2; }
 station_command=$1
 shift
 
@@ -82,6 +87,10 @@ setup_host() {
 }
 setup_host "$pc" "$link_pc" 10.77.0.1
 setup_host "$st" "$link_st" 10.77.0.2
+if [ $ipv6 = 1 ]; then
+  ip -n "$pc" -6 addr add fd77::1/64 dev "$link_pc" nodad
+  ip -n "$st" -6 addr add fd77::2/64 dev "$link_st" nodad
+fi
 
 ip netns exec "$st" sh -c "$station_command" &
 sleep "$settle"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChooserTestSupport.h"
+#include "../../support/CoreLockWatch.h"
 #include "StationControl.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "basestation/core/FirmwareImage.h"
@@ -71,6 +72,7 @@ bool Has(const std::vector<std::wstring>& names, const wchar_t* name) {
 
 class ChooserOnTwoHosts : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   void SetUp() override {
     if (std::getenv("VENTORA_CHOOSER_NET") == nullptr) GTEST_SKIP() << "needs tests/net/two-hosts.sh and stations.sh";
     WSADATA wsa;
@@ -286,6 +288,13 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   }
   ChooserWindow w;
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer", L"Porch"}));
+  // Until Kitchen has answered discovery's question (and been listed again
+  // as a station that answers): its leaving below must come after that.
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& s : w->Stations())
+      if (s->syNm == "Kitchen" && s->m_answering) return true;
+    return false;
+  }, 10000));
 
   SelectNames(w, {L"Kitchen"});
   std::wstring prompt;

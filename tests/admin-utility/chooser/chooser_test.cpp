@@ -4,6 +4,8 @@
 // goes to the loopback of the test's own namespace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -146,6 +148,36 @@ TEST_F(ChooserList, ListsAtMostTheCapAndListsWaitingStationsOnceOthersGo) {
   EXPECT_EQ(w.Cell(w.Rows() - 1, 0), L"Station 299");
   w.Gone(GoneKey("Station 100", 1));
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries) - 1);
+}
+
+// One-shot advertisements fill the list: a station that answers is listed
+// in the place of the one heard from longest ago, which comes back once
+// there is room.
+TEST_F(ChooserList, AFullListMakesWayForAStationThatAnswers) {
+  ChooserWindow w;
+  for (int i = 0; i < static_cast<int>(kMaxDetectedEntries); ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Fake %03d", i);
+    w.Post(WM_BASESTATION_FOUND, Resolved(name, 1, "10.0.0.66", 0x1000 + i));
+  }
+  PumpUntil([&] { return w.Rows() >= static_cast<int>(kMaxDetectedEntries); }, 20000);
+  PumpPending();
+  auto listed = [&](const wchar_t* name) {
+    const std::vector<std::wstring> names = w.Names();
+    return std::count(names.begin(), names.end(), std::wstring(name));
+  };
+  w.Found(Resolved("Real", 1, "10.0.0.2", 0x2000));
+  EXPECT_EQ(listed(L"Real"), 0);  // heard once: it waits
+  BaseStation* answers = Resolved("Real", 1, "10.0.0.2", 0x2000);
+  answers->m_answering = true;
+  w.Found(answers);
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
+  EXPECT_EQ(listed(L"Real"), 1);
+  EXPECT_EQ(listed(L"Fake 000"), 0);
+  EXPECT_EQ(w->Stations().size(), kMaxDetectedEntries);
+  w.Gone(GoneKey("Fake 100", 1));
+  EXPECT_EQ(listed(L"Fake 000"), 1);
+  EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
 }
 
 // A user setting of the locale for the life of a test: the date and time

@@ -2,6 +2,7 @@
 // copies handed to readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,60 @@ TEST(DetectedList, StationsBeyondTheBoundAreListedWhenThereIsRoom) {
     RemoveDetectedEntries(list, waiting, Key(list.front()->syNm, 2));
   EXPECT_EQ(list.size(), kMaxDetectedEntries);
   EXPECT_TRUE(waiting.empty());
+}
+
+// One-shot advertisements fill the list: a station that answers takes the
+// place of the entry heard from longest ago among those that never answered
+// (a listed station that answers keeps its place however long ago it was
+// heard), and the one that made way waits for room like any other.
+TEST(DetectedList, FullListMakesWayForAStationThatAnswers) {
+  DetectedEntryList list, waiting;
+  auto answering = [](BaseStation s) {
+    s.m_answering = true;
+    return s;
+  };
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, answering(Resolved("Before", 2))), 0);
+  for (size_t i = 1; i < kMaxDetectedEntries; ++i)
+    ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, Resolved("fake-" + std::to_string(1000 + i), 2)), 0);
+  ASSERT_EQ(list.size(), kMaxDetectedEntries);
+  // fake-1001 is heard again (still not answering): fake-1002 is now the
+  // one heard from longest ago.
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, Resolved("fake-1001", 2)), 0);
+
+  struct Step {
+    const char* what;
+    BaseStation record;
+    const char* waitingAfter;  // the newest waiting entry afterwards
+    bool listed;
+  };
+  const Step steps[] = {
+      {"a newcomer heard once waits", Resolved("After", 2), "After/2", false},
+      {"the same newcomer answering takes fake-1002's place", answering(Resolved("After", 2)), "fake-1002/2", true},
+      {"a station found by the probe replied to it", Probed(0x44, "10.0.1.44"), "fake-1003/2", true},
+      {"another answering newcomer takes fake-1004's", answering(Resolved("Late", 3)), "fake-1004/2", true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, s.record), 0);
+    EXPECT_EQ(list.size(), kMaxDetectedEntries);
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_EQ(waiting.back()->syNm + "/" + std::to_string(waiting.back()->m_interfaceIndex), s.waitingAfter);
+    const std::vector<std::string> names = Names(list);
+    const std::string key = s.record.syNm + "/" + std::to_string(s.record.m_interfaceIndex);
+    EXPECT_EQ(std::count(names.begin(), names.end(), key), s.listed ? 1 : 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Before/2"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "fake-1001/2"), 1);
+  }
+  // Every place taken by stations that answer: the one heard from longest
+  // ago makes way.
+  list.clear();
+  waiting.clear();
+  for (size_t i = 0; i < kMaxDetectedEntries; ++i)
+    ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, answering(Resolved("s" + std::to_string(1000 + i), 2))), 0);
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, answering(Resolved("s1000", 2))), 0);
+  ASSERT_EQ(AddOrReplaceDetectedEntry(list, waiting, answering(Resolved("new", 2))), 0);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0]->syNm, "s1001");
 }
 
 TEST(DetectedList, RemovalTakesNameAndInterfaceWhateverTheMac) {

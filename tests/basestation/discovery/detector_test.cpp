@@ -4,6 +4,7 @@
 // platform lock held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ std::string FullName(const std::string& instance) { return instance + "._ventora
 
 class DetectorOnLayer : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   IndexedPlatform platform;
   NetworkInterfaceInfo eth0{}, eth1{};
   mDNS* m = nullptr;
@@ -86,15 +88,19 @@ class DetectorOnLayer : public ::testing::Test {
     mDNS_Execute(m);
   }
 
-  void Inject(TestPacket& packet, const NetworkInterfaceInfo& on, uint8_t peerLast = 2) {
+  // Hands a packet from `peer` to the core without letting time pass.
+  void Receive(TestPacket& packet, const NetworkInterfaceInfo& on, const CoreAddress& peer) {
     static const CoreAddress group = IPv4(224, 0, 0, 251);
-    const CoreAddress peer = IPv4(10, 77, on.ip.ip[2], peerLast);
     std::vector<uint8_t> wire = packet.Wire();
     auto msg = std::make_unique<DNSMessage>();
     std::memset(msg.get(), 0, sizeof(DNSMessage));
     std::memcpy(msg.get(), wire.data(), wire.size());
     const uint8_t* end = reinterpret_cast<const uint8_t*>(msg.get()) + wire.size();
     mDNSCoreReceive(m, msg.get(), end, &peer, 5353, &group, 5353, on.InterfaceID);
+  }
+
+  void Inject(TestPacket& packet, const NetworkInterfaceInfo& on, uint8_t peerLast = 2) {
+    Receive(packet, on, IPv4(10, 77, on.ip.ip[2], peerLast));
     Advance(500);
   }
 
@@ -244,13 +250,7 @@ TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
     auto a = ARecord(host.c_str(), IPv4(10, 77, 1, static_cast<uint8_t>(2 + i % 250)));
     TestPacket p(true);
     p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-    std::vector<uint8_t> wire = p.Wire();
-    auto msg = std::make_unique<DNSMessage>();
-    std::memcpy(msg.get(), wire.data(), wire.size());
-    static const CoreAddress group = IPv4(224, 0, 0, 251);
-    const CoreAddress peer = IPv4(10, 77, 1, 2);
-    mDNSCoreReceive(m, msg.get(), reinterpret_cast<const uint8_t*>(msg.get()) + wire.size(), &peer, 5353, &group,
-                    5353, eth0.InterfaceID);
+    Receive(p, eth0, IPv4(10, 77, 1, 2));
     Advance(5);
   }
   Advance(2000);
@@ -271,6 +271,42 @@ TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
   for (int i = 100; i < kStations; ++i) bye(i);
   Advance(2000);
   EXPECT_TRUE(List().empty());
+}
+
+// Three hundred fully described one-shot advertisements with 75-minute
+// lifetimes fill the list; a station that answers, listed before them or
+// arriving after them, is listed at once.
+TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) {
+  Announce("Before", "syAP=102", eth0, 2);
+  Announce("Before", "syAP=102", eth0, 2);  // its answer to our question
+  for (int i = 0; i < 300; ++i) {
+    const std::string full = FullName("fake " + std::to_string(1000 + i)), host = "f" + std::to_string(i) + ".local.";
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
+    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, 4500);
+    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"), 4500);
+    auto a = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
+    TestPacket p(true);
+    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
+    Advance(5);
+  }
+  Advance(2000);
+  auto listed = [](const std::vector<BaseStation>& list, const char* name) {
+    return std::count_if(list.begin(), list.end(), [&](const BaseStation& s) { return s.syNm == name; });
+  };
+  std::vector<BaseStation> list = List();
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
+  EXPECT_EQ(listed(list, "Before"), 1);
+
+  const int32_t arrived = platform.clock;
+  Announce("After", "syAP=3", eth0, 3);
+  EXPECT_EQ(listed(List(), "After"), 0);  // heard once: it may be one more fake
+  Announce("After", "syAP=3", eth0, 3);   // it answers
+  list = List();
+  EXPECT_EQ(listed(list, "After"), 1);
+  EXPECT_LE(TimeDiff(platform.clock, arrived), 2000);
+  EXPECT_EQ(listed(list, "Before"), 1);
+  EXPECT_EQ(list.size(), kMaxDetectedEntries);
 }
 
 // Another host's lookalike names and their goodbyes never hide a station.

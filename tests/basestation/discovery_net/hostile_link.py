@@ -18,6 +18,16 @@ a third host that lies or floods do:
     flood COUNT RATE PER               COUNT made-up instance names from the
                                        third address, PER to a packet, RATE
                                        packets a second
+    fakes COUNT RATE                   COUNT made-up stations, each described
+                                       whole (pointer, service, text, address;
+                                       75-minute lifetimes) in one packet from
+                                       the third address, RATE a second, once
+    twin WHO KIND NAME;CODE=value;...  from the station's address (WHO a) or
+                                       the third (b), a station NAME whose
+                                       host is twin-WHO.local: its whole
+                                       description (KIND all), or its service
+                                       (srv), text (txt) or address (a)
+                                       record alone, cache-flush set
 
 The third address (the interface address + 1) is added to the interface at
 start. Everything multicasts: run it only in a namespace that the caller made
@@ -57,6 +67,26 @@ def service_labels(instance=None, service=(b"_ventora", b"_tcp", b"local")):
     return ([instance] if instance is not None else []) + list(service)
 
 
+def record(owner, rrtype, ttl, rdata, flush=False):
+    return owner + struct.pack(">HHIH", rrtype, 0x8001 if flush else 1, ttl, len(rdata)) + rdata
+
+
+def response(records):
+    return struct.pack(">HHHHHH", 0, 0x8400, 0, len(records), 0, 0) + b"".join(records)
+
+
+def station_records(name, host, address, text, ttl=4500, host_ttl=120):
+    """PTR, SRV, TXT and A of one station (owner names uncompressed)."""
+    instance = encode_name(service_labels(name.encode("utf-8")))
+    target = encode_name([host.encode("ascii"), b"local"])
+    return {
+        "ptr": record(encode_name(service_labels()), 12, ttl, instance),
+        "srv": record(instance, 33, host_ttl, struct.pack(">HHH", 0, 0, 5009) + target, True),
+        "txt": record(instance, 16, ttl, adv_mod.txt_record(text), True),
+        "a": record(target, 1, host_ttl, socket.inet_aton(address), True),
+    }
+
+
 def ptr_packet(targets, ttl):
     """A response holding one PTR of the service type per target name."""
     owner = encode_name(service_labels())
@@ -71,13 +101,37 @@ class HostileLink:
     def __init__(self, adv, third_address):
         self.adv = adv
         self.third = third_address
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 255)
-        self.sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(third_address))
-        self.sock.bind((third_address, 0))
+        self.sock = self._sender(third_address)
+        self.station_sock = self._sender(adv.address)
 
-    def send(self, packet):
-        self.sock.sendto(packet, ("224.0.0.251", 5353))
+    @staticmethod
+    def _sender(address):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 255)
+        sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(address))
+        sock.bind((address, 0))
+        return sock
+
+    def send(self, packet, sock=None):
+        (sock or self.sock).sendto(packet, ("224.0.0.251", 5353))
+
+    def fakes(self, count, rate):
+        tag = "%08x" % random.getrandbits(32)
+        start = time.monotonic()
+        for i in range(count):
+            records = station_records("fake-%s-%d" % (tag, i), "fake-%s-%d" % (tag, i), self.third, "syAP=102",
+                                      ttl=4500, host_ttl=4500)
+            self.send(response([records[k] for k in ("ptr", "srv", "txt", "a")]))
+            delay = start + (i + 1) / float(rate) - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        return "%d stations, %.1f s" % (count, time.monotonic() - start)
+
+    def twin(self, who, kind, name, pairs):
+        address, sock = (self.adv.address, self.station_sock) if who == "a" else (self.third, self.sock)
+        records = station_records(name, "twin-" + who, address, adv_mod.service_text(pairs))
+        kinds = ("ptr", "srv", "txt", "a") if kind == "all" else (kind,)
+        self.send(response([records[k] for k in kinds]), sock)
 
     def _run(self, coro):
         return asyncio.run_coroutine_threadsafe(coro, self.adv.zc.loop).result(60)
@@ -243,6 +297,12 @@ def main(argv=None):
             elif cmd == "flood":
                 count, rate, per = (int(v) for v in arg.split())
                 return ["flood " + link.flood(count, rate, per), "ok " + line]
+            elif cmd == "fakes":
+                count, rate = (int(v) for v in arg.split())
+                return ["fakes " + link.fakes(count, rate), "ok " + line]
+            elif cmd == "twin":
+                who, kind, rest = arg.split(" ", 2)
+                link.twin(who, kind, *adv_mod.parse_station(rest))
             else:
                 return base(adv_, line)
             return ["ok " + line]

@@ -82,5 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ServiceLayer_Finalize();
   PlatformInstall(nullptr);
+  // The core only logs a lock depth out of step with its callbacks.
+  if (mDNS_LockFailureCount() != 0) __builtin_trap();
   return 0;
 }

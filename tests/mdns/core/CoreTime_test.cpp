@@ -51,6 +51,8 @@ TEST(CoreTime, NestedLockKeepsOneTimeAndCountsDepth) {
   EXPECT_EQ(h.m->timenow, 100);
   mDNS_Unlock(h.m.get());
   EXPECT_EQ(h.m->timenow, 0);
+  // Locked again from inside, not from a callback: the check counts both.
+  h.lockWatch.ExpectFailures(2);
 }
 
 TEST(CoreTime, NextEventIsFarFutureUntilPlatformIsUp) {

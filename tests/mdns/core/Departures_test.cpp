@@ -216,30 +216,64 @@ struct ResolveHarness {
 // out, nobody answers their refresh queries, and the pointer to it is then
 // checked too and goes within the reconfirm time. Lifetimes as
 // python3-zeroconf gives them by default.
+// With an IPv6 address on the interface the host's IPv6 address is asked for
+// too; a host that has none and answers nothing is then checked through that
+// unanswered question (its service record first, then the pointer) and goes
+// well before its service record would run out.
 TEST(Departure, SilentlyDeadStationGoesWithinItsServiceLifetimePlusReconfirm) {
-  ResolveHarness r("Dead");
-  CoreHarness& h = r.h;
-  MulticastQuestion browse;
+  struct Case {
+    bool ipv6;
+    int32_t earliest, latest;  // after the announcement
+  };
+  const int32_t reconfirm = 5000 + 5000 / 3 + 1000;
+  const Case cases[] = {{false, 120000, 120000 + reconfirm}, {true, 4000, 4000 + 2 * reconfirm}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ipv6 ? "with IPv6" : "IPv4 only");
+    ResolveHarness r("Dead", c.ipv6);
+    CoreHarness& h = r.h;
+    MulticastQuestion browse;
+    Log log;
+    StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
+    h.Advance(10);
+    auto ptr = PTRRecord(kBrowseName, Instance("Dead").c_str(), 4500);
+    auto srv = SRVRecord(Instance("Dead").c_str(), "dead.local.", 5009, 120);
+    auto txt = TXTRecord(Instance("Dead").c_str(), std::string("\x06syAP=3", 7), 4500);
+    auto a = ARecord("dead.local.", kPeer, 120);
+    const int32_t announced = h.platform.clock;
+    h.Inject(TestPacket(true).Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a).Wire(), kPeer);
+    h.Advance(100);
+    ASSERT_EQ(r.result.calls, 1);
+    h.Advance(140000);
+    std::vector<Heard> heard = log.About(Instance("Dead"));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].added, 0);
+    const int32_t gone = TimeDiff(heard[1].clock, announced);
+    EXPECT_GE(gone, c.earliest);
+    EXPECT_LE(gone, c.latest);
+    EXPECT_EQ(r.result.gaveUp, 0);
+    mDNS_StopQuery(h.m.get(), &browse);
+  }
+}
+
+// A record whose life has run out (a goodbye, with no question to hear it)
+// leaves the cache then, not at the next unrelated check: a question asked
+// later must not find it.
+TEST(Departure, RecordLeavesWhenItsLifeRunsOutWithNoQuestionRunning) {
+  CoreHarness h(5000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  auto srv = SRVRecord(Instance("Gone").c_str(), "gone.local.", 5009, 120);
+  h.Inject(TestPacket(true).Answer(*srv).Wire(), kPeer);
+  h.Advance(3000);
+  h.Inject(TestPacket(true).Answer(*srv, 0).Wire(), kPeer);
+  h.Advance(1500);
+  EXPECT_EQ(h.CacheRecordsNamed(Instance("Gone").c_str()), 0u);
+  h.Advance(10000);
+  MulticastQuestion q;
   Log log;
-  StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
-  h.Advance(10);
-  auto ptr = PTRRecord(kBrowseName, Instance("Dead").c_str(), 4500);
-  auto srv = SRVRecord(Instance("Dead").c_str(), "dead.local.", 5009, 120);
-  auto txt = TXTRecord(Instance("Dead").c_str(), std::string("\x06syAP=3", 7), 4500);
-  auto a = ARecord("dead.local.", kPeer, 120);
-  const int32_t announced = h.platform.clock;
-  h.Inject(TestPacket(true).Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a).Wire(), kPeer);
+  StartQuestion(h, &q, Instance("Gone").c_str(), kDNSType_SRV, &log);
   h.Advance(100);
-  ASSERT_EQ(r.result.calls, 1);
-  h.Advance(140000);
-  std::vector<Heard> heard = log.About(Instance("Dead"));
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[1].added, 0);
-  const int32_t gone = TimeDiff(heard[1].clock, announced);
-  EXPECT_GE(gone, 120000);
-  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
-  EXPECT_EQ(r.result.gaveUp, 0);
-  mDNS_StopQuery(h.m.get(), &browse);
+  EXPECT_TRUE(log.events.empty());
+  mDNS_StopQuery(h.m.get(), &q);
 }
 
 // A resolve that nothing ever answers is reported given up once, after its
@@ -318,24 +352,32 @@ TEST(Departure, WithdrawnAddressesAreReportedGone) {
   EXPECT_EQ(r.query->GotADD, 0);
 }
 
+// Two hosts, A at 10.77.0.2 and B at 10.77.0.3, both answering for "Twin",
+// each with its own host name, text and address.
+struct Twins {
+  const CoreAddress hostA = IPv4(10, 77, 0, 2), hostB = IPv4(10, 77, 0, 3);
+  std::unique_ptr<TestRecord> srvA = SRVRecord(Instance("Twin").c_str(), "twin-a.local.", 5009);
+  std::unique_ptr<TestRecord> txtA = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A", 7));
+  std::unique_ptr<TestRecord> aA = ARecord("twin-a.local.", hostA);
+  std::unique_ptr<TestRecord> srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
+  std::unique_ptr<TestRecord> txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
+  std::unique_ptr<TestRecord> aB = ARecord("twin-b.local.", hostB);
+};
+
 // Two hosts answer for one name, each flushing the other's records. A text
 // that arrives ahead of its host's service record is never reported with
 // the other host's address.
 TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
   ResolveHarness r("Twin");
   CoreHarness& h = r.h;
-  const CoreAddress hostA = IPv4(10, 77, 0, 2), hostB = IPv4(10, 77, 0, 3);
-  auto srvA = SRVRecord(Instance("Twin").c_str(), "twin-a.local.", 5009);
-  auto txtA = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A", 7));
-  auto aA = ARecord("twin-a.local.", hostA);
-  auto srvB = SRVRecord(Instance("Twin").c_str(), "twin-b.local.", 5009);
-  auto txtB = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=B", 7));
-  auto aB = ARecord("twin-b.local.", hostB);
-  h.Inject(TestPacket(true).Answer(*srvA).Answer(*txtA).Answer(*aA).Wire(), hostA);
+  Twins t;
+  const CoreAddress &hostA = t.hostA, &hostB = t.hostB;
+  TestRecord &srvA = *t.srvA, &txtA = *t.txtA, &aA = *t.aA, &srvB = *t.srvB, &txtB = *t.txtB, &aB = *t.aB;
+  h.Inject(TestPacket(true).Answer(srvA).Answer(txtA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
-  h.Inject(TestPacket(true).Answer(*txtB).Answer(*srvB).Answer(*aB).Wire(), hostB);
+  h.Inject(TestPacket(true).Answer(txtB).Answer(srvB).Answer(aB).Wire(), hostB);
   h.Advance(1500);
-  h.Inject(TestPacket(true).Answer(*txtA).Answer(*srvA).Answer(*aA).Wire(), hostA);
+  h.Inject(TestPacket(true).Answer(txtA).Answer(srvA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
   ASSERT_GE(r.result.results.size(), 3u);
   for (const auto& result : r.result.results) {
@@ -344,6 +386,65 @@ TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
   }
   EXPECT_EQ(r.result.results[1].first, "10.77.0.3");
   EXPECT_EQ(r.result.results.back().first, "10.77.0.2");
+}
+
+// The same two hosts, each sending records alone: a result is only ever
+// reported with the text of the host whose service record and address it
+// carries, and the host whose text is missing is reported once its own
+// arrives.
+TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
+  Twins t;
+  const CoreAddress &hostA = t.hostA, &hostB = t.hostB;
+  auto &srvA = t.srvA, &txtA = t.txtA, &aA = t.aA, &srvB = t.srvB, &txtB = t.txtB, &aB = t.aB;
+  // A's new text, sent over IPv6 (A also speaks from its link-local address).
+  auto txtA2 = TXTRecord(Instance("Twin").c_str(), std::string("\x06syAP=A\x03x=2", 11));
+  const CoreAddress hostA6 = IPv6LinkLocal(2);
+  struct Lone {
+    TestRecord* record;
+    CoreAddress from;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TestRecord*> first;  // one whole packet from the first host
+    CoreAddress firstFrom;
+    std::vector<Lone> then;          // each alone, 1.5 s apart
+    const char* last;                // the addresses of the last result
+    size_t results;                  // how many results in all
+  };
+  const Case cases[] = {
+      {"a service record alone from A while B's text is cached",
+       {srvB.get(), txtB.get(), aB.get()}, hostB,
+       {{srvA.get(), hostA}, {aA.get(), hostA}, {txtA.get(), hostA}}, "10.77.0.2", 2},
+      {"a text alone from B while A is resolved",
+       {srvA.get(), txtA.get(), aA.get()}, hostA,
+       {{txtB.get(), hostB}, {txtA.get(), hostA}}, "10.77.0.2", 2},
+      {"B's text alone, then its service record",
+       {srvA.get(), txtA.get(), aA.get()}, hostA,
+       {{txtB.get(), hostB}, {srvB.get(), hostB}, {aB.get(), hostB}}, "10.77.0.3", 2},
+      {"A's service record and then a new text over IPv6",
+       {srvA.get(), txtA.get(), aA.get()}, hostA,
+       {{srvA.get(), hostA6}, {txtA2.get(), hostA6}}, "10.77.0.2", 3},  // heard again, new text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResolveHarness r("Twin");
+    CoreHarness& h = r.h;
+    TestPacket whole(true);
+    for (TestRecord* rec : c.first) whole.Answer(*rec);
+    h.Inject(whole.Wire(), c.firstFrom);
+    h.Advance(1500);
+    ASSERT_EQ(r.result.results.size(), 1u);
+    for (const Lone& lone : c.then) {
+      h.Inject(TestPacket(true).Answer(*lone.record).Wire(), lone.from);
+      h.Advance(1500);
+    }
+    for (const auto& result : r.result.results) {
+      SCOPED_TRACE(result.first + " " + result.second);
+      EXPECT_EQ(result.second, result.first == "10.77.0.2" ? "syAP=A" : "syAP=B");
+    }
+    EXPECT_EQ(r.result.results.back().first, c.last);
+    EXPECT_EQ(r.result.results.size(), c.results);
+  }
 }
 
 }  // namespace

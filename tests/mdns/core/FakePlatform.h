@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "mdns/core/Core.h"
 
 struct SentPacket {
@@ -95,6 +96,7 @@ void RebaseSchedule(mDNS* m, int32_t now);
 class CoreHarness {
  public:
   static constexpr uint32_t kCacheSlots = 512;
+  CoreLockWatch lockWatch;  // first, so that it checks after the core closed
   std::unique_ptr<mDNS> m;
   std::vector<CacheEntity> storage;
   FakePlatform platform;

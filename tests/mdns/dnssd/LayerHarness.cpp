@@ -51,6 +51,7 @@ StatusCode EventLog::Callback(void* context, void* object, StatusCode status, co
     r.flattened = Text(res->flattenedText);
     r.raw.assign(static_cast<const char*>(res->rawText), res->rawTextLength);
     r.hostName = Text(res->hostName);
+    r.answering = res->answering;
   }
   log->events.push_back(r);
   return 0;
@@ -103,9 +104,10 @@ void LayerHarness::RunUntil(int32_t target) {
   mDNS_Execute(m);
 }
 
-void LayerHarness::Inject(const std::vector<uint8_t>& wire) {
+void LayerHarness::Inject(const std::vector<uint8_t>& wire) { Inject(wire, IPv4(10, 77, 0, 2)); }
+
+void LayerHarness::Inject(const std::vector<uint8_t>& wire, const CoreAddress& peer) {
   static const CoreAddress group = IPv4(224, 0, 0, 251);
-  static const CoreAddress peer = IPv4(10, 77, 0, 2);
   auto msg = std::make_unique<DNSMessage>();
   std::memset(msg.get(), 0, sizeof(DNSMessage));
   size_t len = wire.size() > sizeof(DNSMessage) ? sizeof(DNSMessage) : wire.size();

@@ -19,6 +19,7 @@ struct RecordedEvent {
   uint32_t interfaceIndex = 0;
   ServiceAddress interfaceAddress{};
   ServiceAddress host{};
+  uint32_t answering = 0;
 };
 
 // Collects events; a test may hook each one to call back into the layer.
@@ -32,6 +33,7 @@ struct EventLog {
 
 class LayerHarness {
  public:
+  CoreLockWatch lockWatch;  // first, so that it checks after the layer closed
   FakePlatform platform;
   NetworkInterfaceInfo eth0{};
   mDNS* m = nullptr;
@@ -41,5 +43,7 @@ class LayerHarness {
   ~LayerHarness();
   void RunUntil(int32_t target);
   void Advance(int32_t ms) { RunUntil(TimeAdd(platform.clock, ms)); }
+  // From the station (10.77.0.2) unless another sender is named.
   void Inject(const std::vector<uint8_t>& wire);
+  void Inject(const std::vector<uint8_t>& wire, const CoreAddress& from);
 };

@@ -139,6 +139,98 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
     EXPECT_FALSE(e.code == BrowserEvent_InstanceResolved && e.name != "Real") << e.name;
 }
 
+// A station that starts just after a flood, while the flood's names still
+// hold every pending resolve, is asked about at once: it comes after a
+// pause, as no name of a flood does.
+TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
+  AutoBrowse t;
+  for (int packet = 0; packet < 3; packet++) {
+    TestPacket p(true);
+    std::vector<std::unique_ptr<TestRecord>> records;
+    for (int i = 0; i < 30; i++) {
+      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(packet * 30 + i)).c_str()));
+      p.Answer(*records.back());
+    }
+    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+  }
+  ASSERT_EQ(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+  t.h.Advance(300);
+  const size_t from = t.h.platform.sent.size();
+  t.h.Inject(PTRPacket(Instance("Late"), 4500));
+  t.h.Advance(200);
+  bool asked = false;
+  for (size_t i = from; i < t.h.platform.sent.size(); i++)
+    for (const ParsedQuestion& q : Parse(t.h.m, t.h.platform.sent[i].bytes).questions)
+      asked = asked || (q.name == Instance("Late") && q.qtype == kDNSType_SRV);
+  EXPECT_TRUE(asked);
+  EXPECT_LE(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+}
+
+// A station listed before a flood of made-up names stays listed throughout
+// and after: our own queries list its records as known answers (so it stays
+// silent), and the cache that the flood fills makes room with the made-up
+// names, never by reporting the station gone.
+TEST(Hostile, ListedStationStaysListedThroughAFloodOfMadeUpNames) {
+  AutoBrowse t;
+  t.h.Inject(StationPacket("Real", OneString("syAP=102"), kStation));
+  t.h.Advance(1500);
+  ASSERT_GE(Count(t.h.log, BrowserEvent_InstanceResolved, "Real"), 1u);
+  const size_t sentBefore = t.h.platform.sent.size();
+  int name = 0;
+  for (int packet = 0; packet < 150; packet++) {
+    TestPacket p(true);
+    std::vector<std::unique_ptr<TestRecord>> records;
+    for (int i = 0; i < 30; i++) {
+      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
+      p.Answer(*records.back());
+    }
+    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+    t.h.Advance(200);
+    ASSERT_EQ(Count(t.h.log, BrowserEvent_InstanceRemoved, "Real"), 0u) << "after " << name << " names";
+  }
+  EXPECT_GE(Counts().cacheSlotsUsed, 500u);  // the flood did fill the cache
+  size_t withKnownAnswers = 0;
+  for (size_t i = sentBefore; i < t.h.platform.sent.size(); i++)
+    if (!Parse(t.h.m, t.h.platform.sent[i].bytes).answers.empty()) withKnownAnswers++;
+  EXPECT_GE(withKnownAnswers, 4u);
+  // Until its service record is due for refreshing (it answers nothing here).
+  t.h.Advance(50000);
+  EXPECT_EQ(Count(t.h.log, BrowserEvent_InstanceRemoved, "Real"), 0u);
+}
+
+// A station heard once may be no more than a one-shot advertisement: its
+// resolve reports it as not answering and asks it once, listing nothing we
+// have, so that a station that is there answers; its answer reports it
+// again as answering. A host that never answers stays reported as such.
+TEST(Hostile, StationsThatAnswerAreToldFromOneShotAdvertisements) {
+  AutoBrowse t;
+  const CoreAddress kFake = IPv4(10, 77, 0, 3);
+  size_t from = t.h.platform.sent.size();
+  t.h.Inject(StationPacket("Real", OneString("syAP=102"), kStation));
+  t.h.Inject(StationPacket("Fake", OneString("syAP=102"), kFake), kFake);
+  t.h.Advance(500);
+  auto asked = [&](const std::string& label) {
+    size_t n = 0;
+    for (size_t i = from; i < t.h.platform.sent.size(); i++) {
+      ParsedPacket p = Parse(t.h.m, t.h.platform.sent[i].bytes);
+      for (const ParsedQuestion& q : p.questions)
+        if (q.name == Instance(label) && q.qtype == kDNSType_SRV && p.answers.empty()) n++;
+    }
+    return n;
+  };
+  EXPECT_EQ(asked("Real"), 1u);
+  EXPECT_EQ(asked("Fake"), 1u);
+  t.h.Inject(StationPacket("Real", OneString("syAP=102"), kStation));  // its answer
+  t.h.Advance(5000);
+  std::vector<uint32_t> real, fake;
+  for (const RecordedEvent& e : t.h.log.events)
+    if (e.code == BrowserEvent_InstanceResolved) (e.name == "Real" ? real : fake).push_back(e.answering);
+  EXPECT_EQ(real, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(fake, (std::vector<uint32_t>{0}));
+  from = 0;
+  EXPECT_EQ(asked("Fake"), 1u);  // asked once, not again and again
+}
+
 // Made-up instances described down to a host that never answers: their
 // address questions are one question asked once, and all of them are given
 // up with it rather than holding their places for ever.

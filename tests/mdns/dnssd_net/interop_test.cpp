@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "../../support/CoreLockWatch.h"
 #include "mdns/core/ServiceLayer.h"
 #include "mdns/win32/Win32Platform.h"
 
@@ -42,6 +43,7 @@ StatusCode OnBrowse(void* context, void*, StatusCode, const ServiceEvent* event)
 
 class LayerOnWin32 : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   void SetUp() override {
     if (!PeerRunning()) GTEST_SKIP() << "needs with-zeroconf.sh inside a namespace";
     PlatformInstall(Win32PlatformSupport());

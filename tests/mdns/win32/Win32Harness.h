@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "mdns/win32/Win32Platform.h"
 
 // A wire-form message (counts in network order).
@@ -36,6 +37,7 @@ struct BrowseEvent {
 class PlatformCore {
  public:
   static constexpr uint32_t kCacheSlots = 512;
+  CoreLockWatch lockWatch;  // first, so that it checks after the core closed
   std::unique_ptr<mDNS> m;
   std::vector<CacheEntity> storage;
   MulticastQuestion question{};

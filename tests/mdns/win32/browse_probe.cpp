@@ -46,5 +46,9 @@ int main(int argc, char** argv) {
   }
   std::printf(status == 0 ? "found %s\n" : "did not find %s\n", wanted.c_str());
   core.Close();
+  if (mDNS_LockFailureCount() != 0) {
+    std::printf("the core's lock depth went out of step with its callbacks\n");
+    status = 1;
+  }
   return status;
 }
