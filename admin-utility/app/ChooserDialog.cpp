@@ -469,7 +469,9 @@ void ChooserDialog::OnInitMenuPopup(HMENU menu, UINT) {
 // Closing
 
 bool ChooserDialog::AskToDiscardOpenWindows() {
-  if (m_openWindows <= 0) return true;
+  // Windows only looked at lose nothing; asking about them would teach the
+  // user to answer without reading.
+  if (m_openWindows <= 0 || !ConfigDialog::AnyHasEdits()) return true;
   return ErrorDialog::Ask(IDS_DISCARD_CHANGES, IDS_ASK_QUIT_OPEN_WINDOWS, TRUE) == IDOK;
 }
 

@@ -148,6 +148,12 @@ void ConfigDialog::DestroyAll() {
     if (LiveWindows().count(window) != 0 && window->m_hWnd != nullptr) window->DestroyWindow();
 }
 
+bool ConfigDialog::AnyHasEdits() {
+  for (ConfigDialog* window : LiveWindows())
+    if (window->m_hWnd != nullptr && !window->IsUnchanged()) return true;
+  return false;
+}
+
 void ConfigDialog::BindCommands() {
   BindMessage(WM_CONFIG_POSTINIT, [this](WPARAM, LPARAM) -> LRESULT {
     OnPostInit();
@@ -614,6 +620,8 @@ StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {
 }
 
 void ConfigDialog::Revert() {
+  // Nothing to undo: the question would tell of edits nobody made.
+  if (IsUnchanged()) return;
   if (ErrorDialog::Ask(IDS_REVERT_TITLE, IDS_ASK_REVERT, TRUE) != IDOK) return;
   m_edited = m_unedited;
   ReloadPages();

@@ -43,6 +43,9 @@ class ConfigDialog : public CDialog {
   static ConfigDialog* Open(const BaseStation* record);
   // Destroys every configuration window (the program is ending).
   static void DestroyAll();
+  // TRUE when some configuration window holds what closing it would lose
+  // (its own close would ask about it).
+  static bool AnyHasEdits();
 
   // ---- Records and pages ----
   BaseStation& Edited() { return m_edited; }

@@ -18,6 +18,8 @@
 
 #include "ChooserTestSupport.h"
 #include "framework/ExceptionBarrier.h"
+#include "admin-utility/app/ConfigPage.h"
+#include "admin-utility/app/ConfigPages.h"
 #include "admin-utility/app/Preferences.h"
 #include "framework/Strings.h"
 #include "mdns/core/ServiceLayer.h"
@@ -508,12 +510,16 @@ TEST_F(ChooserList, CloseAsksWhileConfigurationWindowsAreOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ChooserWindow w;
-    w->ConfigWindowOpened();
+    // A window holding an edit: closing the chooser would lose it.
+    ASSERT_EQ(w->OpenConfigDialog(nullptr), kNoErr);
+    ConfigDialog* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    SetDlgItemTextW(window->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_NAME, L"Edited");
     const DWORD thread = GetCurrentThreadId();
     std::wstring question;
     QuitSeen() = false;
     Driver driver([&] {
-      HWND box = FindDialog(thread, w.hwnd, AnyDialog);
+      HWND box = FindDialog(thread, w.hwnd, WithControl(IDC_ERROR_MESSAGE));
       if (box == nullptr) return;
       question = DialogTexts(box);
       Press(box, c.answer);
@@ -532,6 +538,8 @@ TEST_F(ChooserList, CloseAsksWhileConfigurationWindowsAreOpen) {
     } else {
       EXPECT_TRUE(IsWindow(w.hwnd));
     }
+    ConfigDialog::DestroyAll();
+    PumpPending();
   }
   // Without open windows neither asks anything.
   for (UINT command : {ID_FILE_CLOSE_WINDOW, ID_APP_EXIT}) {

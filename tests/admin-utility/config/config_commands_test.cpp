@@ -195,6 +195,8 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
 TEST_F(ConfigCommands, RevertAsksThenPutsTheRecordBack) {
   BaseStation record = StationRecord();
   ConfigWindow w(&record);
+  // Nothing edited: nothing to undo, and no question that says otherwise.
+  EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, IDC_REVERT, 0); }, IDOK), std::vector<std::wstring>{});
   w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Porch");
   ASSERT_TRUE(w->SavePages());
   EXPECT_EQ(MessagesOf([&] { SendMessageW(w.hwnd, WM_COMMAND, IDC_REVERT, 0); }, IDCANCEL), Texts({IDS_ASK_REVERT}));
@@ -670,6 +672,33 @@ TEST_F(ConfigCommands, ExitWithAnEditedWindowOpenAsksThenEndsBoth) {
   EXPECT_FALSE(w.Alive());
   EXPECT_TRUE(QuitSeen());
   App().SetMainWnd(nullptr);
+}
+
+// Windows only looked at lose nothing, whichever way the program is left.
+TEST_F(ConfigCommands, LeavingWithOnlyUntouchedWindowsOpenAsksNothing) {
+  const struct {
+    const char* how;
+    UINT message;
+    WPARAM wParam;
+  } ways[] = {{"Exit", WM_COMMAND, ID_APP_EXIT},
+              {"Close Window", WM_COMMAND, ID_FILE_CLOSE_WINDOW},
+              {"the close box", WM_SYSCOMMAND, SC_CLOSE}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ChooserWindow chooser;
+    App().SetMainWnd(chooser.get());
+    BaseStation record = StationRecord();
+    ConfigWindow looked(&record);
+    ConfigWindow fresh(nullptr);
+    for (int i = 0; i < looked->Sheet().GetPageCount(); ++i) looked->Sheet().SetActivePage(i);
+    PumpPending();
+    EXPECT_EQ(MessagesOf([&] { SendMessageW(chooser.hwnd, way.message, way.wParam, 0); }, IDCANCEL),
+              std::vector<std::wstring>{});
+    EXPECT_FALSE(IsWindow(chooser.hwnd));
+    EXPECT_FALSE(looked.Alive());
+    EXPECT_FALSE(fresh.Alive());
+    App().SetMainWnd(nullptr);
+  }
 }
 
 TEST_F(ConfigCommands, WindowsTakeTheMainRoleAndGiveItBack) {

@@ -285,3 +285,162 @@ TEST_F(UntouchedStation, ARenamedWpaNetworkGetsTheKeyOfItsNewName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Selects the first row of a list page's list, then edits it twice: `first`
+// typed into `field` and OK, then `back` and OK.
+void EditFirstRowAndBack(HWND page, int list, int editButton, int field, const std::wstring& first,
+                         const std::wstring& back, std::vector<std::wstring>* said) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendDlgItemMessageW(page, list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  PumpPending();
+  for (const std::wstring* text : {&first, &back}) {
+    Command(page, editButton, [&](DWORD thread) {
+      HWND dialog = FindDialog(thread, nullptr, WithControl(field));
+      ASSERT_NE(dialog, nullptr);
+      SendMessageW(GetDlgItem(dialog, field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
+      const std::vector<std::wstring> texts = Leave(thread, dialog, WM_COMMAND, IDOK);
+      said->insert(said->end(), texts.begin(), texts.end());
+    });
+  }
+}
+
+// Gives the station a second profile, "Away", on another channel and
+// network name; the first stays current.
+void AddAwayProfile() {
+  std::vector<uint8_t> feat = StationControl::Store().at("feat");
+  for (char c : std::string("Prof")) feat.push_back(static_cast<uint8_t>(c));
+  StationControl::Set("feat", feat);
+  // Configured once: a station reset to its factory settings asks about its profiles.
+  StationControl::Set("ctim", {0x2C, 0x00, 0x00, 0x01});
+  BaseStation r = ReadSimulatedStation();
+  int32_t away = -1;
+  ASSERT_EQ(r.AddProfileFromCurrentSettings("Away", &away), kNoErr);
+  ASSERT_EQ(r.SelectProfile(away, false), kNoErr);
+  r.raCh = 11;
+  r.raNm = "Away Net";
+  ASSERT_EQ(r.SelectProfile(0, false), kNoErr);
+  std::vector<uint8_t> profiles;
+  ASSERT_EQ(r.GetPropertyBytes(PropertyCodeFromText("Prof"), profiles), kNoErr);
+  StationControl::Set("Prof", profiles);
+}
+
+}  // namespace
+
+// Edits undone by the user's own hand, whichever way: the station is
+// updated to exactly what it had, and only "No changes" is asked.
+TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
+  const struct {
+    const char* way;
+    const char* store;
+    std::function<void()> prepare;
+    std::function<std::vector<std::wstring>(ConfigWindow&)> go;
+    std::vector<std::wstring> said;
+  } ways[] = {
+      {"Revert, untouched and then after an edit", "outside.json", [] {},
+       [](ConfigWindow& w) {
+         std::vector<std::wstring> said = LookAtEverything(w);
+         Command(w.hwnd, IDC_REVERT, [&](DWORD thread) { said = TakeMessages(thread, nullptr, IDOK, 1000, 300); });
+         w->Sheet().SetActivePage(w.Page(kConfigPageVentora));
+         TypeText(w.PageWindow(kConfigPageVentora), IDC_VP_NAME, L"Renamed");
+         Command(w.hwnd, IDC_REVERT, [&](DWORD thread) {
+           const std::vector<std::wstring> texts = TakeMessages(thread, nullptr, IDOK, 5000, 300);
+           said.insert(said.end(), texts.begin(), texts.end());
+         });
+         return said;
+       },
+       {Res(IDS_ASK_REVERT)}},
+      {"a port mapping edited and put back", "home.json", [] {},
+       [](ConfigWindow& w) {
+         std::vector<std::wstring> said;
+         w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+         EditFirstRowAndBack(w.PageWindow(kConfigPagePortMapping), IDC_PMP_LIST, IDC_PMP_EDIT, IDC_PM_PRIVATE_PORT,
+                             L"81", L"80", &said);
+         return said;
+       },
+       {}},
+      {"an access entry edited and put back", "home.json", [] {},
+       [](ConfigWindow& w) {
+         std::vector<std::wstring> said;
+         w->Sheet().SetActivePage(w.Page(kConfigPageAccessControl));
+         EditFirstRowAndBack(w.PageWindow(kConfigPageAccessControl), IDC_ACL_LIST, IDC_ACL_EDIT, IDC_AC_DESCRIPTION,
+                             L"Fern", L"Ada's plant", &said);
+         return said;
+       },
+       {}},
+      {"another Internet connection chosen and the first again", "home.json", [] {},
+       [](ConfigWindow& w) {
+         w->Sheet().SetActivePage(w.Page(kConfigPageInternet));
+         HWND internet = w.PageWindow(kConfigPageInternet);
+         const int row = static_cast<int>(SendDlgItemMessageW(internet, IDC_IN_CONNECT, CB_GETCURSEL, 0, 0));
+         ChooseRow(internet, IDC_IN_CONNECT, row == 0 ? 1 : 0);
+         ChooseRow(internet, IDC_IN_CONNECT, row);
+         return std::vector<std::wstring>{};
+       },
+       {}},
+      {"another profile chosen and the first again", "home.json", &AddAwayProfile,
+       [](ConfigWindow& w) {
+         std::vector<std::wstring> said = MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, 1); }, IDOK);
+         EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Away Net");
+         const std::vector<std::wstring> back = MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, 0); }, IDOK);
+         said.insert(said.end(), back.begin(), back.end());
+         return said;
+       },
+       {}},
+      {"saved to a file and imported from it", "outside.json", [] {},
+       [](ConfigWindow& w) {
+         const std::wstring path = L"C:\\users\\Public\\put-back.cfg";
+         return MessagesOf(
+             [&] {
+               EXPECT_EQ(w->SaveConfigurationTo(path), kNoErr);
+               EXPECT_EQ(w->ImportSettingsFrom(path), kNoErr);
+             },
+             IDOK);
+       },
+       {}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    UseStore(way.store);
+    way.prepare();
+    const Store before = StationControl::Store();
+    const BaseStation read = ReadSimulatedStation();
+    ConfigWindow w(&read);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(way.go(w), way.said);
+    std::vector<std::wstring> asked;
+    Command(w.hwnd, IDOK, [&](DWORD thread) { asked = TakeMessages(thread, nullptr, IDOK, 5000, 300); });
+    EXPECT_EQ(asked, std::vector<std::wstring>{Res(IDS_ASK_NO_CHANGES)});
+    ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+    EXPECT_EQ(ChangedCodes(before, StationControl::Store(), read), std::vector<std::string>{});
+  }
+}
+
+// A configuration saved from a station and opened again, or a new one:
+// looked at everywhere and closed, it asks nothing.
+TEST_F(UntouchedStation, AFileOrANewConfigurationLookedAtClosesWithoutAQuestion) {
+  std::vector<BaseStation> records;
+  for (const char* file : {"outside.json", "wds-relay.json", "pppoe.json"}) {
+    UseStore(file);
+    BaseStation station = ReadSimulatedStation();
+    for (const wchar_t* path : {L"C:\\users\\Public\\looked.baseconfig", L"C:\\users\\Public\\looked.cfg"}) {
+      ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), station), kNoErr);
+      records.emplace_back();
+      ASSERT_EQ(ImportConfigurationFile(fw::ToU16(path), records.back(), true), kNoErr);
+    }
+  }
+  records.emplace_back();  // New Configuration
+  for (const BaseStation& record : records) {
+    SCOPED_TRACE(record.syNm);
+    ConfigWindow w(record.syNm.empty() ? nullptr : &record);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(LookAtEverything(w), std::vector<std::wstring>{});
+    std::vector<std::wstring> asked;
+    Acting([] {}, [&](DWORD thread) { asked = Leave(thread, w.hwnd, WM_CLOSE, 0); });
+    EXPECT_EQ(asked, std::vector<std::wstring>{});
+    EXPECT_FALSE(w.Alive());
+  }
+}
