@@ -48,7 +48,7 @@ const ConfigPageSlot kValidationOrder[] = {
 
 // Control ids of other pages that the window's rules point at.
 constexpr int kNetworkDistributeCheck = 1069;
-constexpr int kNetworkShareRange = 1030;
+constexpr int kNetworkShareAddress = 1030;
 constexpr int kDialInEnableCheck = 1168;
 
 BaseStationManager& Manager() {
@@ -378,12 +378,14 @@ BOOL ConfigDialog::ValidatePages() {
   const bool pppWan = r.waIn == 4 || (r.waIn == 16 && (r.waCV & 0x800) != 0);
   const bool wds = (r.wdFl & 3) != 0;
   if (pppWan && r.raDS == 0) return refuse(IDS_NEEDS_DISTRIBUTION, kConfigPageNetwork, kNetworkDistributeCheck);
-  if (pppWan && r.raNA == 0) return refuse(IDS_NEEDS_STATIC_ETHERNET, kConfigPageNetwork, kNetworkShareRange);
+  if (pppWan && r.raNA == 0) return refuse(IDS_NEEDS_STATIC_ETHERNET, kConfigPageNetwork, kNetworkShareAddress);
+  // The rules below name no field of their own; the keyboard goes to the
+  // choice the message tells the user to change.
   if (r.raDS != 0 && r.raNA == 0 && (r.waCV & 0x400) == 0)
-    return refuse(IDS_NEEDS_STATIC_ETHERNET, kConfigPageCount, 0);
+    return refuse(IDS_NEEDS_STATIC_ETHERNET, kConfigPageNetwork, kNetworkShareAddress);
   if ((r.pdFl & 1) != 0 && r.waIn == 4) return refuse(IDS_NO_DIAL_IN_WITH_MODEM, kConfigPageDialIn, kDialInEnableCheck);
   if (IsWpaMode(r.raWM) && wds && !r.HasCapability(FourCC("WPAW")))
-    return refuse(IDS_WDS_WITH_WPA, kConfigPageCount, 0);
+    return refuse(IDS_WDS_WITH_WPA, kConfigPageVentora, IDC_VP_SECURITY);
   if ((r.wdFl & 2) != 0 && r.raNA != 0) return refuse(IDS_WDS_WITH_DHCP, kConfigPageNetwork, kNetworkDistributeCheck);
   if (wds && r.raCA != 0) return refuse(IDS_WDS_WITH_AUTO_CHANNEL, kConfigPageVentora, IDC_VP_CHANNEL);
   return TRUE;

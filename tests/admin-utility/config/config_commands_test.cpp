@@ -115,6 +115,8 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
     const char* what;
     std::function<void(BaseStation&)> change;
     UINT message;
+    ConfigPageSlot page;  // where the keyboard goes: the field to fix (a
+    int field;            // tab the window shows)
   } cases[] = {
       {"PPP without address distribution",
        [](BaseStation& r) {
@@ -122,7 +124,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
          DialUpAccount(r);
          r.raDS = 0;
        },
-       IDS_NEEDS_DISTRIBUTION},
+       IDS_NEEDS_DISTRIBUTION, kConfigPageNetwork, IDC_NET_DISTRIBUTE},
       {"PPPoE without NAT",
        [](BaseStation& r) {
          r.waCV = 0x900;
@@ -130,20 +132,20 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
          r.pePW = "engine";
          r.raNA = 0;
        },
-       IDS_NEEDS_STATIC_ETHERNET},
+       IDS_NEEDS_STATIC_ETHERNET, kConfigPageNetwork, IDC_NET_SHARE_ADDRESS},
       {"sharing a range with a DHCP-configured WAN",
        [](BaseStation& r) {
          r.waCV = 0x300;
          r.raNA = 0;
        },
-       IDS_NEEDS_STATIC_ETHERNET},
+       IDS_NEEDS_STATIC_ETHERNET, kConfigPageNetwork, IDC_NET_SHARE_ADDRESS},
       {"dial-in with a modem connection",
        [](BaseStation& r) {
          r.waIn = 4;
          DialUpAccount(r);
          r.pdFl = 1;
        },
-       IDS_NO_DIAL_IN_WITH_MODEM},
+       IDS_NO_DIAL_IN_WITH_MODEM, kConfigPageCount, 0},  // no modem here: no Dial-In tab
       {"WPA in a WDS",
        [](BaseStation& r) {
          r.raWM = 4;
@@ -151,14 +153,14 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
          r.wdLs = {WdsPeer()};
          r.RemoveCapability(FourCC("WPAW"));
        },
-       IDS_WDS_WITH_WPA},
+       IDS_WDS_WITH_WPA, kConfigPageVentora, IDC_VP_SECURITY},
       {"a remote WDS station sharing by NAT",
        [](BaseStation& r) {
          r.raWM = 0;
          r.wdFl = 2;
          r.wdLs = {WdsPeer()};
        },
-       IDS_WDS_WITH_DHCP},
+       IDS_WDS_WITH_DHCP, kConfigPageNetwork, IDC_NET_DISTRIBUTE},
       {"automatic channel in a WDS",
        [](BaseStation& r) {
          r.raWM = 0;
@@ -169,7 +171,7 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
          r.raCh = 0;
          r.raCA = 1;
        },
-       IDS_WDS_WITH_AUTO_CHANNEL},
+       IDS_WDS_WITH_AUTO_CHANNEL, kConfigPageVentora, IDC_VP_CHANNEL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,14 +184,15 @@ TEST_F(ConfigCommands, RulesAcrossPagesRefuseWithTheirMessage) {
     EXPECT_EQ(MessagesOf([&] { valid = w->ValidatePages(); }, IDOK), Texts({c.message}));
     EXPECT_FALSE(valid);
     EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+    // The keyboard is on the choice to change, and getting there changed
+    // nothing (an unchecked radio button clicks itself as it takes focus).
+    if (c.field != 0) {
+      EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(c.page));
+      EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.field);
+    }
+    EXPECT_TRUE(w->SavePages());
+    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
   }
-  // The automatic channel rule takes the user to the Ventora page's channel.
-  BaseStation record = StationRecord();
-  cases[6].change(record);
-  ConfigWindow w(&record);
-  MessagesOf([&] { w->ValidatePages(); }, IDOK);
-  EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(kConfigPageVentora));
-  EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_CHANNEL));
 }
 
 TEST_F(ConfigCommands, RevertAsksThenPutsTheRecordBack) {
