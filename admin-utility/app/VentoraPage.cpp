@@ -300,11 +300,17 @@ BOOL VentoraPage::ValidatePage() {
   BaseStation& r = *m_record;
   if (GetDlgItemText(IDC_VP_NAME).empty()) return RefuseWith(IDS_STATION_NAME_MISSING, IDC_VP_NAME);
 
+  // The two questions below are about a choice made now: what the station
+  // (or the file) already had was accepted when it was set, and asking on
+  // every update would stop a user who changed nothing.
+  const ConfigDialog* window = FindConfigDialog();
+  const BaseStation* original = window != nullptr ? &window->Unedited() : nullptr;
+
   const std::string network = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
   if (r.raSt != kRadioOff) {
     if (network.empty() || network.size() > kMaxNetworkNameBytes)
       return RefuseWith(IDS_NETWORK_NAME_INVALID, IDC_VP_NETWORK_NAME);
-    for (unsigned char c : network) {
+    for (unsigned char c : original != nullptr && original->raNm == network ? std::string() : network) {
       if (c < 0x80) continue;
       if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_NON_ASCII_NAME, TRUE) != IDOK) return FALSE;
       break;
@@ -312,7 +318,9 @@ BOOL VentoraPage::ValidatePage() {
   }
 
   const int channel = SelectedChannel();
-  if (r.raLC >= kWideChannelMask && (channel == 0 || channel >= 12) &&
+  const bool channelKept =
+      original != nullptr && static_cast<uint32_t>(channel) == (original->raCA != 0 ? 0 : original->raCh);
+  if (r.raLC >= kWideChannelMask && (channel == 0 || channel >= 12) && !channelKept &&
       ErrorDialog::Ask(IDS_WARNING, IDS_ASK_CHANNEL, TRUE) != IDOK) {
     FocusControl(IDC_VP_CHANNEL);
     return FALSE;

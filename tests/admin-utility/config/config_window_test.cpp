@@ -635,12 +635,8 @@ TEST_F(ConfigWindowTest, VentoraPageRefusesBadSettingsAndLeavesTheRecordAlone) {
        {IDS_NETWORK_NAME_INVALID}, IDC_VP_NETWORK_NAME},
       {"a non-ASCII network name not kept", [](BaseStation&) {},
        [&](ConfigWindow& w) { w.SetItem(V, IDC_VP_NETWORK_NAME, L"Caf\u00e9"); }, {IDS_ASK_NON_ASCII_NAME}, 0},
-      {"channel 12 on a wide channel list, not kept",
-       [](BaseStation& r) {
-         r.raLC = 0x1FFF;
-         r.raCh = 12;
-       },
-       [](ConfigWindow&) {}, {IDS_ASK_CHANNEL}, IDC_VP_CHANNEL},
+      {"channel 12 chosen on a wide channel list, not kept", [](BaseStation& r) { r.raLC = 0x1FFF; },
+       [&](ConfigWindow& w) { w.Choose(V, IDC_VP_CHANNEL, 11); }, {IDS_ASK_CHANNEL}, IDC_VP_CHANNEL},
       {"a new network name with a pass phrase that makes no WPA key",
        [](BaseStation& r) {
          r.raWM = 4;
@@ -670,6 +666,21 @@ TEST_F(ConfigWindowTest, VentoraPageRefusesBadSettingsAndLeavesTheRecordAlone) {
       EXPECT_EQ(GetFocus(), w.Item(V, c.focus));
     }
   }
+}
+
+// A non-ASCII network name and a channel some cards cannot use are asked
+// about when chosen, not on every update of a station that has them.
+TEST_F(ConfigWindowTest, VentoraPageAsksNothingAboutWhatTheStationAlreadyHad) {
+  BaseStation record = StationRecord();
+  record.raNm = "Caf\xc3\xa9";
+  record.raLC = 0x1FFF;
+  record.raCh = 13;
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  BOOL valid = FALSE;
+  EXPECT_EQ(MessagesOf([&] { valid = w.Page(kConfigPageVentora)->ValidatePage(); }, IDCANCEL),
+            std::vector<std::wstring>{});
+  EXPECT_TRUE(valid);
 }
 
 TEST_F(ConfigWindowTest, VentoraPageMakesANewWpaKeyForANewNetworkName) {
