@@ -357,33 +357,37 @@ INT_PTR AnswerCardWarning(HWND, const std::wstring& text, const std::wstring&, c
   return ConfirmAnswer();
 }
 
-TEST_F(ChoicePages, ANewNetworkOnACardWithoutWpa2StartsWithWpaAfterTheWarning) {
+// A station with WPA2 takes WPA2 Personal, which lets this PC join with WPA:
+// the page opens on it without a word. The card's warning answers the
+// user's own click on it.
+TEST_F(ChoicePages, ANewNetworkOnACardWithoutWpa2StartsWithWpaAndWarnsOnlyWhenItIsClicked) {
   SetConfirmDialogRunner(&AnswerCardWarning);
-  for (int answer : {IDOK, IDCANCEL}) {
-    SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
-    ConfirmAnswer() = answer;
-    PreselectConfirmCalls() = 0;
-    CBaseStation station = Station(102, kSecLevelWEP128);
-    station.m_configured = 0;
-    Run<CWirelessSecurityPage>(
-        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
-        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
-          ASSERT_TRUE(WaitFor([] { return PreselectConfirmCalls() == 1; }));
-          if (answer == IDOK) {
-            EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WPA); }));
-          } else {
-            // The user chooses another kind: nothing is chosen for them.
-            EXPECT_TRUE(WaitFor([&] { return p.GetSecurityChoice() == kSecurityUnchosen; }));
-            EXPECT_TRUE(WaitNext(sheet, false));
-          }
-          Sleep(300);
-          EXPECT_EQ(PreselectConfirmCalls(), 1) << "told once";
-        },
-        [](ChoiceManager& m) {
-          m.layoutKind = 3;
-          m.wpa2Card = false;
-        });
-  }
+  ConfirmAnswer() = IDOK;
+  PreselectConfirmCalls() = 0;
+  CBaseStation station = Station(102, kSecLevelWEP128);
+  station.m_configured = 0;
+  Run<CWirelessSecurityPage>(
+      &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+      [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_SEC_WPA));
+        Sleep(300);
+        EXPECT_EQ(PreselectConfirmCalls(), 0) << "nothing pops up that the user did not ask for";
+        Click(page, IDC_SEC_WPA);
+        ASSERT_TRUE(WaitFor([] { return PreselectConfirmCalls() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WPA); }));
+        Type(page, IDC_SEC_PASSWORD, L"keep the light on");
+        Type(page, IDC_SEC_VERIFY, L"keep the light on");
+        EXPECT_TRUE(WaitNext(sheet, true));
+        EXPECT_TRUE(Store(sheet, p));
+        Sleep(300);
+        EXPECT_EQ(PreselectConfirmCalls(), 1) << "told once";
+      },
+      [](ChoiceManager& m) {
+        m.layoutKind = 3;
+        m.wpa2Card = false;
+      });
+  EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2);
+  EXPECT_EQ(station.m_networkKey, u"keep the light on");
 }
 
 TEST_F(ChoicePages, SecuritySwitchingKindsEmptiesThePasswords) {
