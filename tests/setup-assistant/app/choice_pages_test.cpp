@@ -897,6 +897,15 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
        L"Button to try again."},
   };
   for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetwork, 0),
+            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick the Back Button "
+            L"to try again.\nIf the problem persists, connect to the network manually.");
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetworkAfterWrite, 0),
+            L"The Ventora Setup Assistant has successfully configured the Ventora base station but is unable to "
+            L"reconnect to the network or detect if the base station is functioning correctly.\n\nThis may be caused "
+            L"by one of the following:\n        The base station did not finish restarting\n        The network "
+            L"security or password is not correct\n        You manually canceled the detection process\n\nPlease "
+            L"allow the base station to finish restarting and then manually connect to the network.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
             L"Unspecified error.\n\nClick the 'Back' Button to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {

@@ -343,6 +343,10 @@ TEST_F(PagesTest, CurrentSettingsOffersTheSecurityTheStationCanDoAndSelectsItsLe
           EXPECT_EQ(IsWindowVisible(GetDlgItem(window, IDC_CS_NETWORK_PASSWORD)) != FALSE, c.passwordRows);
           EXPECT_EQ(Text(window, IDC_CS_NETWORK_PASSWORD), c.level ? L"0123456789abc" : L"");
         }
+        EXPECT_EQ(Text(window, IDC_CS_INTRO),
+                  L"Ventora Corvane is configured with the settings listed below. You can make changes here, or you "
+                  L"can click Start Again to change other settings.\n\nTo set more advanced options, use the Ventora "
+                  L"Admin Utility.");
         EXPECT_EQ(Text(window, IDC_CS_STATION_NAME_LABEL), L"Ventora Corvane N&ame:");
         EXPECT_EQ(Text(window, IDC_CS_STATION_NAME), L"Attic");
         // The factory password is never shown as the new one.
