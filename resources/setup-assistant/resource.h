@@ -503,6 +503,9 @@
 #define IDC_DHCP_DNS_LABEL              1900
 #define IDC_DHCP_DOMAIN_LABEL           1901
 #define IDC_DHCP_CLIENT_ID_LABEL        1902
+// The base-station password prompt names its station.
+#define IDC_STATION_PASSWORD_PROMPT     1903
+#define IDS_STATION_PASSWORD_PROMPT     9950
 
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

@@ -531,7 +531,8 @@ int32_t CBaseStationManager::WithPasswordChain(CBaseStation* station, const wcha
   }
   if (status == kBadPassword) {
     std::wstring typed = WideOf(station->m_accessPassword);
-    if (RunBaseStationPasswordDialog(MainWindow(), &typed) != IDOK) return kCanceledErr;
+    if (RunBaseStationPasswordDialog(MainWindow(), StationNameForPrompt(*station), &typed) != IDOK)
+      return kCanceledErr;
     station->m_accessPassword = U16(typed);
     station->m_passwordFromStore = 0;
     status = operation();

@@ -636,15 +636,17 @@ TEST_F(PagesTest, CongratsShowsThePicturesForTheCompactModelAndTellsWhenTheMusic
 
 // ------------------------------------------------------------ the password prompt
 
-TEST_F(PagesTest, PasswordPromptStartsEmptyForTheFactoryPasswordAndTakesOnlyATypedOne) {
+TEST_F(PagesTest, PasswordPromptNamesItsStationStartsEmptyForTheFactoryPasswordAndTakesOnlyATypedOne) {
   TestApp app(L"pages-password");
   for (const wchar_t* first : {L"tinsel", L"sesame"}) {
     SCOPED_TRACE(fw::WideToUtf8(first));
     std::wstring shown;
+    std::wstring prompt;
     bool okWhileEmpty = true;
     guitest::DialogDriver driver(
         [](HWND h) { return GetDlgItem(h, IDC_STATION_PASSWORD) != nullptr; },
         [&](DWORD, HWND dialog) {
+          prompt = guitest::WindowText(GetDlgItem(dialog, IDC_STATION_PASSWORD_PROMPT));
           HWND edit = GetDlgItem(dialog, IDC_STATION_PASSWORD);
           shown = guitest::WindowText(edit);
           SetWindowTextW(edit, L"");
@@ -652,8 +654,9 @@ TEST_F(PagesTest, PasswordPromptStartsEmptyForTheFactoryPasswordAndTakesOnlyATyp
           SetWindowTextW(edit, L"open sesame");
           PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
-    CBaseStationPasswordDlg dialog(first, nullptr);
+    CBaseStationPasswordDlg dialog(L"Attic", first, nullptr);
     ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(prompt, L"The base station \"Attic\" is protected by a password. Enter its password to continue.");
     EXPECT_EQ(shown, std::wstring(first) == L"tinsel" ? L"" : first);
     EXPECT_FALSE(okWhileEmpty);
     EXPECT_EQ(dialog.GetPassword(), L"open sesame");
