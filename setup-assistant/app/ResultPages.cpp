@@ -93,7 +93,10 @@ BOOL CConfirmEntireConfig::UpdatePageFromBaseStation() {
   SetDlgItemText(IDC_SUM_MODE_LABEL, Format(IDS_MODEL_MODE_LABEL, model));
   SetDlgItemText(IDC_SUM_CLOSING, Format(IDS_SUMMARY_CLOSING, model));
   SetDlgItemText(IDC_SUM_NAME, fw::ToWide(s.m_newName));
-  SetDlgItemText(IDC_SUM_NETWORK_NAME, fw::ToWide(s.m_networkName));
+  // A join writes the network joined as the station's network (its own
+  // network name is replaced then): that is the one to confirm.
+  const bool joins = s.m_clientMode && s.m_writeConfirmed && !s.m_networkToJoin.empty();
+  SetDlgItemText(IDC_SUM_NETWORK_NAME, fw::ToWide(joins ? s.m_networkToJoin : s.m_networkName));
   const std::initializer_list<UINT> createRows = {
       IDC_SUM_SECURITY_LABEL, IDC_SUM_SECURITY, IDC_SUM_CONNECT_VIA_LABEL, IDC_SUM_CONNECT_VIA,
       IDC_SUM_TCPIP_LABEL,    IDC_SUM_TCPIP,    IDC_SUM_ADDRESS_LABEL,     IDC_SUM_ADDRESS};

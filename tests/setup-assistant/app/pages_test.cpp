@@ -604,6 +604,18 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
     }
     EXPECT_EQ(Text(window, IDC_SUM_NAME_LABEL), L"Ventora Dravone Name:");
     EXPECT_EQ(Text(window, IDC_SUM_NAME), L"Loft");
+    // The network named is the one the station will be on: when it joins,
+    // the network joined, not its own of now.
+    for (uint32_t joining : {1u, 0u}) {
+      RunOnUiThread(sheet, [&] {
+        station.m_clientMode = joining;
+        station.m_writeConfirmed = joining;
+        station.m_wdsRemote = 0;
+        station.m_networkToJoin = u"Home Net";
+        page.UpdatePageFromBaseStation();
+      });
+      EXPECT_EQ(Text(window, IDC_SUM_NETWORK_NAME), joining ? L"Home Net" : L"Harbour");
+    }
     // A station of an extended network asks before it is written.
     station.m_wdsInUse = 1;
     Answers::Get().replies = {IDNO};
