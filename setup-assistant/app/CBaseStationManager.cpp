@@ -225,7 +225,9 @@ void CBaseStationManager::ScanWirelessNetworks(bool notify) {
     else if (status != kJoinNoInterface && status != kJoinNotLoaded) message = IDS_WIRELESS_SYSTEM_ERROR;
     if (message != 0 && !m_wirelessErrorShown) {
       m_wirelessErrorShown = true;
-      WizardMessageBox(message, MB_OK | MB_ICONSTOP);
+      // The stopped service's text says what to do; any other failure has
+      // its code after the advice.
+      WizardMessageBoxText(fw::FormatResString(message, static_cast<int>(status)), MB_OK | MB_ICONSTOP);
     }
     return;
   }
