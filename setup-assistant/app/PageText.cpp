@@ -78,7 +78,6 @@ void SelectAllAndFocus(HWND edit) {
 
 bool CheckEditFits(CAEdit& edit) {
   if (edit.m_hWnd == nullptr || edit.Fits(edit.GetWindowText())) return true;
-  ShowPageError(IDS_TEXT_TOO_LONG);
-  SelectAllAndFocus(edit.m_hWnd);
+  WarnAboutField(edit.m_hWnd, fw::LoadResString(IDS_TEXT_TOO_LONG));
   return false;
 }

@@ -471,6 +471,14 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           Type(page, IDC_BPW_VERIFY, c.password);
           Click(page, IDC_BPW_REMEMBER);
           EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
+          if (c.stored) return;
+          // A warning about the field, with the keyboard there.
+          ASSERT_EQ(Messages().size(), 1u);
+          EXPECT_EQ(Messages()[0], L"Using the default password 'tinsel' as a base station password is not safe. "
+                                   L"Please enter a different password.");
+          EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
+          RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+          EXPECT_EQ(focus, GetDlgItem(page, IDC_BPW_PASSWORD));
         });
     EXPECT_EQ(station.m_newPassword, c.stored ? fw::ToU16(c.password) : std::u16string(kDefaultStationPassword));
     EXPECT_EQ(station.m_rememberPassword, c.stored ? 0u : 1u);
@@ -530,7 +538,12 @@ TEST_F(ChoicePages, NamesTypedAreBoundedInUtf8BytesAndProgramTextsThatDoNotFitAr
         EXPECT_EQ(guitest::WindowText(network).size(), 16u);
         EXPECT_EQ(Text(page, IDC_NN_BASE_NAME).size(), 30u);
         EXPECT_FALSE(Store(sheet, p));
-        EXPECT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
+        ASSERT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
+        EXPECT_EQ(Messages()[1], L"The selected text is longer than the base station can store. Please shorten it.");
+        EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        HWND focus = nullptr;
+        RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+        EXPECT_EQ(focus, GetDlgItem(page, IDC_NN_BASE_NAME));
         EXPECT_TRUE(station.m_newName.empty());
       });
 }

@@ -40,6 +40,7 @@ namespace {
 struct Answers {
   std::deque<int> replies;  // none left: the first button (IDOK / IDYES)
   std::vector<std::wstring> texts;
+  std::vector<UINT> types;  // the buttons and icon of each message
   static Answers& Get() {
     static Answers answers;
     return answers;
@@ -54,6 +55,7 @@ struct Answers {
 
 int AnswerMessage(const std::wstring& text, UINT type) {
   Answers::Get().texts.push_back(text);
+  Answers::Get().types.push_back(type);
   const UINT buttons = type & MB_TYPEMASK;
   return Answers::Get().Next(buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK);
 }
@@ -434,6 +436,10 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
           });
           EXPECT_EQ(result != FALSE, c.stored);
           EXPECT_EQ(Answers::Get().texts, c.messages);
+          // A field refused is a warning (a question has Yes and No).
+          if (c.replies.empty() && !c.messages.empty()) {
+            EXPECT_EQ(Answers::Get().types, std::vector<UINT>{MB_OK | MB_ICONWARNING});
+          }
           if (c.stored) {
             EXPECT_EQ(station.m_securityLevel, c.level);
             EXPECT_EQ(station.m_newName, u"Loft");
