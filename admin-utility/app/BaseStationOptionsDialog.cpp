@@ -32,7 +32,7 @@ BOOL BaseStationOptionsDialog::OnInitDialog() {
     m_sheet.AddPage(Page(i));
     Page(i)->SetPropertySheet(&m_sheet);
   }
-  if (PlaceSheetInControl(m_sheet, this, IDC_OPT_SHEET)) MakeRoomForSheet(m_sheet, this, IDC_OPT_SHEET);
+  if (PlaceSheetInControl(m_sheet, this, IDC_OPT_SHEET)) FitDialogToSheet(m_sheet, this, IDC_OPT_SHEET);
   for (int i = 0; i < kPageCount; ++i) {
     if (m_shown[i]) Page(i)->UpdatePageFromBaseStation();
   }

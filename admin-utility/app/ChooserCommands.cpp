@@ -223,8 +223,9 @@ void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& statio
 }
 
 void ChooserDialog::UploadSoftwareMultiple() {
-  if (DistinctSelectedStations().empty()) return;
-  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD, TRUE) != IDOK) return;
+  const size_t count = DistinctSelectedStations().size();
+  if (count == 0) return;
+  if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_UPLOAD_SEVERAL, TRUE, static_cast<int>(count)) != IDOK) return;
   // The file first: what is wrong with it is told before the password is
   // asked for. The stations' models differ; each is checked on its own.
   std::vector<uint8_t> image;

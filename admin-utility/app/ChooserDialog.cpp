@@ -15,6 +15,7 @@
 #include "admin-utility/app/Preferences.h"
 #include "admin-utility/lib/StationProbe.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SystemHelpers.h"
 #include "basestation/core/BaseStationDetector.h"
 #include "basestation/core/ConfigSession.h"
 #include "framework/Controls.h"
@@ -54,14 +55,16 @@ std::wstring MacText(const uint8_t mac[6]) {
 }
 
 // The time a probe-found station last started: when it was found, less its
-// uptime.
+// uptime, as the user's locale writes dates and times.
 std::wstring RestartedText(const BaseStation& station) {
-  time_t started = static_cast<time_t>(station.m_creationTime) - static_cast<time_t>(station.m_uptime / 100);
-  struct tm* local = localtime(&started);
-  if (local == nullptr) return std::wstring();
-  wchar_t text[64];
-  if (wcsftime(text, 64, L"%Y/%m/%d, %I:%M:%S %p", local) == 0) return std::wstring();
-  return text;
+  const time_t started = static_cast<time_t>(station.m_creationTime) - static_cast<time_t>(station.m_uptime / 100);
+  const std::wstring text = FormatLocalDateTime(started);
+  return text.empty() ? fw::LoadResString(IDS_NOT_AVAILABLE) : text;
+}
+
+// A value the station did not report is said in a word, never left blank.
+std::wstring MacTextOrWord(const uint8_t mac[6]) {
+  return MacKnown(mac) ? MacText(mac) : fw::LoadResString(IDS_NOT_AVAILABLE);
 }
 
 }  // namespace
@@ -413,13 +416,15 @@ void ChooserDialog::OnListItemChanged() {
 }
 
 void ChooserDialog::UpdateListItem(const BaseStation& station) {
-  SetDlgItemText(IDC_INFO_NAME, fw::Utf8ToWide(station.syNm));
-  SetDlgItemText(IDC_INFO_DESCRIPTION, fw::Utf8ToWide(station.syDs));
+  SetDlgItemText(IDC_INFO_NAME, station.syNm.empty() ? fw::LoadResString(IDS_NOT_CONFIGURED)
+                                                     : fw::Utf8ToWide(station.syNm));
+  SetDlgItemText(IDC_INFO_DESCRIPTION, station.syDs.empty() ? fw::LoadResString(IDS_VALUE_NONE)
+                                                            : fw::Utf8ToWide(station.syDs));
   SetDlgItemText(IDC_INFO_ADDRESS, fw::Utf8ToWide(station.JoinedAddressText()));
-  SetDlgItemText(IDC_INFO_WAN_MAC, MacText(station.m_wanMac));
+  SetDlgItemText(IDC_INFO_WAN_MAC, MacTextOrWord(station.m_wanMac));
   SetDlgItemText(IDC_INFO_LAN_MAC,
-                 station.syAP == 102 ? fw::LoadResString(IDS_NOT_AVAILABLE) : MacText(station.m_lanMac));
-  SetDlgItemText(IDC_INFO_WIRELESS_MAC, MacText(station.m_radioMac));
+                 station.syAP == 102 ? fw::LoadResString(IDS_NOT_AVAILABLE) : MacTextOrWord(station.m_lanMac));
+  SetDlgItemText(IDC_INFO_WIRELESS_MAC, MacTextOrWord(station.m_radioMac));
   const bool probed = !FromDNSSD(station);
   SetDlgItemText(IDC_INFO_RESTARTED, probed ? RestartedText(station) : fw::LoadResString(IDS_NOT_AVAILABLE));
   ::ShowWindow(GetDlgItem(IDC_INFO_RESTARTED_LABEL), probed ? SW_SHOW : SW_HIDE);

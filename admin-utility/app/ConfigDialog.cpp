@@ -286,6 +286,10 @@ void ConfigDialog::OnPostInit() {
     UpdateProfileControls();
     ReloadPages();
   }
+  // What is plugged into a station and what it routes behind are things a
+  // station says when it is read; a file or a new configuration says
+  // neither, and warning about them would only mislead.
+  if (!HasNetworkAddress()) return;
   ShowInternetConnectionWarning();
   AskToUseRouter();
 }

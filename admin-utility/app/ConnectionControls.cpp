@@ -27,7 +27,11 @@ void ShowRecordAddress(HWND page, int id, uint32_t address) {
 uint32_t ReadRecordAddress(HWND page, int id) { return GetDlgItemIPAddress(page, id); }
 
 void ShowRecordAddressText(HWND page, int id, uint32_t address) {
-  SetDlgItemTextUtf8(page, id, address != 0 ? FormatIPv4Address(RecordAddressToNetwork(address)) : std::string());
+  // An address the station did not report is said so, never left blank.
+  if (address == 0)
+    ::SetDlgItemTextW(page, id, fw::LoadResString(IDS_NOT_AVAILABLE).c_str());
+  else
+    SetDlgItemTextUtf8(page, id, FormatIPv4Address(RecordAddressToNetwork(address)));
 }
 
 // ---------------------------------------------------------------------------
@@ -78,8 +82,18 @@ void AddressingControls::Load(HWND page, const BaseStation& r) const {
   ShowRecordAddress(page, router, r.waRA);
   ShowRecordAddress(page, dns1, r.waD1);
   ShowRecordAddress(page, dns2, r.waD2);
-  ShowRecordAddressText(page, suppliedDns1, r.waC1);
-  ShowRecordAddressText(page, suppliedDns2, r.waC2);
+  // The servers DHCP supplied stand on one line: none at all is said once,
+  // a second that is missing leaves the first alone.
+  if (r.waC1 == 0 && r.waC2 == 0) {
+    ::SetDlgItemTextW(page, suppliedDns1, fw::LoadResString(IDS_VALUE_NONE).c_str());
+    ::SetDlgItemTextW(page, suppliedDns2, L"");
+  } else {
+    ShowRecordAddressText(page, suppliedDns1, r.waC1 != 0 ? r.waC1 : r.waC2);
+    if (r.waC1 != 0 && r.waC2 != 0)
+      ShowRecordAddressText(page, suppliedDns2, r.waC2);
+    else
+      ::SetDlgItemTextW(page, suppliedDns2, L"");
+  }
 }
 
 bool AddressingControls::UsesDHCP(HWND page) const { return GetComboSelection(page, configure) == kConfigureDHCP; }

@@ -62,9 +62,12 @@ BOOL EditAccessControlDialog::OnInitDialog() {
 }
 
 void EditAccessControlDialog::OnOK() {
+  // The messages call the address what the dialog's label calls it: a
+  // computer's MAC address, or a base station's Ventora ID.
+  const bool station = !m_label.empty();
   std::wstring mac = m_mac.GetWindowText();
   if (mac.empty()) {
-    ErrorDialog::ShowMessage(IDS_FIELDS_INVALID);
+    ErrorDialog::ShowMessage(station ? IDS_WDS_ID_MISSING : IDS_AC_MAC_MISSING);
     ::SetFocus(m_mac.m_hWnd);
     return;
   }
@@ -72,7 +75,7 @@ void EditAccessControlDialog::OnOK() {
   while (!mac.empty() && std::iswspace(mac.back())) mac.pop_back();
   MacListEntry entry{};
   if (ParseMacAddressBytes(fw::WideToUtf8(mac), entry.mac) != kNoErr) {
-    ErrorDialog::ShowMessage(IDS_MAC_INVALID);
+    ErrorDialog::ShowMessage(station ? IDS_MAC_INVALID : IDS_AC_MAC_INVALID);
     ::SetFocus(m_mac.m_hWnd);
     return;
   }

@@ -85,6 +85,9 @@ void SummaryPage::UpdatePageFromBaseStation() {
   const BaseStation& r = *m_record;
   const std::wstring notConfigured = fw::LoadResString(IDS_NOT_CONFIGURED);
   const std::wstring disabled = fw::LoadResString(IDS_DISABLED);
+  // What the station does not report (or a file cannot know) is said in a
+  // word: a blank value reads as a fault of the window.
+  const std::wstring notAvailable = fw::LoadResString(IDS_NOT_AVAILABLE);
   auto set = [this](int id, const std::wstring& text) { SetDlgItemText(id, text); };
   auto show = [this](int id, bool on) { ShowDlgItem(m_hWnd, id, on); };
 
@@ -98,7 +101,7 @@ void SummaryPage::UpdatePageFromBaseStation() {
     default: break;
   }
   SetPicture(picture);
-  set(IDC_SUM_MODEL, model != 0 ? fw::LoadResString(model) : std::wstring());
+  set(IDC_SUM_MODEL, model != 0 ? fw::LoadResString(model) : notAvailable);
 
   const bool radioOff = r.raSt == kRadioOff;
   set(IDC_SUM_NAME, r.syNm.empty() ? notConfigured : fw::Utf8ToWide(r.syNm));
@@ -106,7 +109,7 @@ void SummaryPage::UpdatePageFromBaseStation() {
 
   const bool fromFile = r.m_modified != 0;
   if (fromFile) {
-    set(IDC_SUM_FIRMWARE, std::wstring());
+    set(IDC_SUM_FIRMWARE, notAvailable);
     EnableDlgItem(m_hWnd, IDC_SUM_UPGRADE, FALSE);
   } else {
     set(IDC_SUM_FIRMWARE, fw::Utf8ToWide(r.syVs));
@@ -140,7 +143,8 @@ void SummaryPage::UpdatePageFromBaseStation() {
     set(IDC_SUM_CONNECTION, off);
     set(IDC_SUM_WAN_ADDRESS, off);
   } else {
-    set(IDC_SUM_CONNECTION, ConnectionText());
+    const std::wstring connection = ConnectionText();
+    set(IDC_SUM_CONNECTION, connection.empty() ? notAvailable : connection);
     const uint32_t address = r.syAP == 2 ? r.laIP : r.waIP;
     set(IDC_SUM_WAN_ADDRESS, address == 0 ? notConfigured : fw::Utf8ToWide(FormatIPv4Address(RecordAddressToNetwork(address))));
   }
@@ -175,11 +179,12 @@ void SummaryPage::UpdatePageFromBaseStation() {
                                       PrinterPort(entry));
       }
     }
-    // A new configuration says "(not configured)" rather than nothing.
-    if (!(r.syAP == 0 && listed.empty())) printers = listed;
+    // A new configuration says "(not configured)", a station with none
+    // attached "None".
+    if (!(r.syAP == 0 && listed.empty())) printers = listed.empty() ? fw::LoadResString(IDS_VALUE_NONE) : listed;
     printersRow = true;
   }
-  if (fromFile) antenna = printers = std::wstring();
+  if (fromFile) antenna = printers = notAvailable;
   set(IDC_SUM_ANTENNA, antenna);
   set(IDC_SUM_PRINTERS_LABEL, printersLabel);
   set(IDC_SUM_PRINTERS, printers);

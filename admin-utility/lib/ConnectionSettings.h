@@ -63,8 +63,8 @@ int DialInMaxTimeIndex(uint32_t seconds);
 uint32_t DialInMaxTimeSeconds(int index);
 
 // The WAN Ethernet port's speed, the low four bits of waSD: rows "Automatic",
-// "10 Mbps / Half Duplex", "10 Mbps / Full Duplex", "100 Mbps / Half Duplex",
-// "100 Mbps / Full Duplex". The value 15 means the port is switched off (on
+// "10 Mb/s, Half Duplex", "10 Mb/s, Full Duplex", "100 Mb/s, Half Duplex",
+// "100 Mb/s, Full Duplex". The value 15 means the port is switched off (on
 // the options page) and is never changed here.
 constexpr uint32_t kWanPortDisabled = 15;
 inline bool IsWanPortDisabled(uint32_t waSD) { return (waSD & 0xF) == kWanPortDisabled; }

@@ -251,20 +251,24 @@ BOOL PlaceSheetInControl(CPropertySheet& sheet, CWnd* dialog, int placeholderId)
   return TRUE;
 }
 
-void MakeRoomForSheet(CPropertySheet& sheet, CWnd* dialog, int placeholderId) {
+void FitDialogToSheet(CPropertySheet& sheet, CWnd* dialog, int placeholderId) {
   if (dialog == nullptr || dialog->m_hWnd == nullptr || sheet.m_hWnd == nullptr) return;
   HWND placeholder = Item(dialog->m_hWnd, placeholderId);
   if (placeholder == nullptr) return;
   const RECT planned = RectInDialog(dialog->m_hWnd, placeholder);
   const RECT placed = RectInDialog(dialog->m_hWnd, sheet.m_hWnd);
-  const int dx = std::max<int>(0, placed.right - planned.right);
-  const int dy = std::max<int>(0, placed.bottom - planned.bottom);
+  const int dx = placed.right - planned.right;
+  const int dy = placed.bottom - planned.bottom;
   if (dx == 0 && dy == 0) return;
   for (HWND child = ::GetWindow(dialog->m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
     if (child == sheet.m_hWnd || child == placeholder) continue;
     const RECT r = RectInDialog(dialog->m_hWnd, child);
-    const int moveX = r.left >= planned.right ? dx : 0;
-    const int moveY = r.top >= planned.bottom ? dy : 0;
+    // Controls beside the sheet move with its right edge, and so do those
+    // below it that stand on its right half (OK and Cancel).
+    const bool below = r.top >= planned.bottom;
+    const bool rightHalf = r.left + r.right > planned.left + planned.right;
+    const int moveX = r.left >= planned.right || (below && rightHalf) ? dx : 0;
+    const int moveY = below ? dy : 0;
     if (moveX != 0 || moveY != 0)
       SetWindowPos(child, nullptr, r.left + moveX, r.top + moveY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -76,11 +76,13 @@ void ResizeWindowAnimated(HWND window, int width, int height, BOOL animate);
 // Creates `sheet` as a child of `dialog` and puts it in the rectangle of the
 // placeholder control `placeholderId`. FALSE when the sheet was not made.
 BOOL PlaceSheetInControl(CPropertySheet& sheet, CWnd* dialog, int placeholderId);
-// After PlaceSheetInControl: a sheet that came out larger than its
-// placeholder (its tabs wrapped into a second row, say) pushes the controls
-// below and to the right of the placeholder along and grows the dialog by
-// as much, so that it covers nothing.
-void MakeRoomForSheet(CPropertySheet& sheet, CWnd* dialog, int placeholderId);
+// After PlaceSheetInControl: the dialog takes the size of the sheet it
+// holds. A sheet that came out larger than its placeholder (its tabs wrapped
+// into a second row, say) pushes the controls below and to the right of the
+// placeholder along and grows the dialog by as much, so that it covers
+// nothing; a smaller one (fewer pages, one row of tabs) pulls them in and
+// shrinks the dialog, so that no empty band is left around it.
+void FitDialogToSheet(CPropertySheet& sheet, CWnd* dialog, int placeholderId);
 
 // The first selected row of a list-view control, or -1.
 int GetFirstSelectedListRow(HWND dialog, int id);

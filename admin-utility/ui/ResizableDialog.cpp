@@ -73,7 +73,28 @@ void CResizableDialog::OnSize(UINT type, int, int) {
 }
 
 void CResizableDialog::OnGetMinMaxInfo(MINMAXINFO* info) {
-  if (info != nullptr) ApplyTrackLimits(info);
+  if (info == nullptr) return;
+  if (!(GetWindowLongW(m_hWnd, GWL_STYLE) & WS_CHILD)) FillMaximizedRect(info);
+  ApplyTrackLimits(info);
+}
+
+void CResizableDialog::FillMaximizedRect(MINMAXINFO* info) const {
+  // A maximised window fills the work area of its monitor with only its
+  // sizing frame outside it. The system's own figure for a popup window
+  // with a menu counts the menu into that frame (Wine does), which puts the
+  // caption above the screen with no way to reach it.
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  RECT frame = {0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
+  const int frameX = frame.right, frameY = frame.bottom;  // the caption adds to the top only
+  const RECT& work = monitor.rcWork;
+  // Positions are the primary monitor's; the system moves them to the
+  // monitor the window is maximised on.
+  info->ptMaxPosition = POINT{work.left - monitor.rcMonitor.left - frameX, work.top - monitor.rcMonitor.top - frameY};
+  info->ptMaxSize = POINT{work.right - work.left + 2 * frameX, work.bottom - work.top + 2 * frameY};
 }
 
 BOOL CResizableDialog::OnEraseBkgnd(HDC dc) {

@@ -43,6 +43,8 @@ class CResizableDialog : public CDialog,
   virtual LRESULT OnCreate(CREATESTRUCTW* create);
   virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnGetMinMaxInfo(MINMAXINFO* info);
+  // The maximised place of a top-level window: its monitor's work area.
+  void FillMaximizedRect(MINMAXINFO* info) const;
   virtual BOOL OnEraseBkgnd(HDC dc);
   virtual void OnDestroy();
 

@@ -71,3 +71,20 @@ StatusCode GetProductVersionString(std::wstring& outText) {
   outText = text;
   return kNoErr;
 }
+
+std::wstring FormatLocalDateTime(std::time_t moment) {
+  const std::tm* local = std::localtime(&moment);
+  if (local == nullptr) return std::wstring();
+  SYSTEMTIME when = {};
+  when.wYear = static_cast<WORD>(local->tm_year + 1900);
+  when.wMonth = static_cast<WORD>(local->tm_mon + 1);
+  when.wDay = static_cast<WORD>(local->tm_mday);
+  when.wDayOfWeek = static_cast<WORD>(local->tm_wday);
+  when.wHour = static_cast<WORD>(local->tm_hour);
+  when.wMinute = static_cast<WORD>(local->tm_min);
+  when.wSecond = static_cast<WORD>(local->tm_sec);
+  wchar_t date[80] = {}, time[80] = {};
+  if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, date, 80) == 0) return std::wstring();
+  if (GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &when, nullptr, time, 80) == 0) return std::wstring();
+  return std::wstring(date) + L" " + time;
+}

@@ -1,8 +1,10 @@
 #pragma once
-// The clipboard, open files and the program's own version.
+// The clipboard, open files, the program's own version and dates in the
+// user's format.
 #include <windows.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "common/StatusCode.h"
@@ -18,3 +20,7 @@ StatusCode GetOpenFileLength(FILE* file, size_t* outLength);
 // "ProductVersion" of the program's own version resource (first
 // translation); kGenericErr when there is none.
 StatusCode GetProductVersionString(std::wstring& outText);
+
+// A moment in local time as the user's locale writes it: its short date,
+// then its time; empty when the moment cannot be had in local time.
+std::wstring FormatLocalDateTime(std::time_t moment);

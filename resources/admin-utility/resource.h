@@ -407,6 +407,11 @@
 #define IDS_PASSWORD_PROMPT_SEVERAL     9617
 #define IDS_BUTTON_YES                  9618
 #define IDS_BUTTON_NO                   9619
+#define IDS_AC_MAC_MISSING              9620
+#define IDS_AC_MAC_INVALID              9621
+#define IDS_WDS_ID_MISSING              9622
+#define IDS_VALUE_NONE                  9623
+#define IDS_ASK_UPLOAD_SEVERAL          9624
 #define IDC_PASSWORD_PROMPT             1800
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

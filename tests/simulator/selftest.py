@@ -37,8 +37,8 @@ class Closed(Exception):
 class Client:
     """Just enough of a protocol client to drive the station."""
 
-    def __init__(self, port, timeout=5.0):
-        self.s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    def __init__(self, port, timeout=5.0, host="127.0.0.1"):
+        self.s = socket.create_connection((host, port), timeout=timeout)
         self.out_key = self.in_key = None
 
     def close(self):

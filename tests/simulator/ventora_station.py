@@ -168,6 +168,7 @@ DEFAULTS = {
     "reject_firmware": False,   # answer command 3 with -29
     "refuse_after_restart": 2.0,  # seconds without a listener after "acRB"
     "vanish_after_restart": False,  # after "acRB": a goodbye, and no listener until the next reset
+    "announce_after_restart": False,  # after "acRB": announced again under the name and text now stored
     "element_status": {},       # code hex -> status in the write reply; a refused element takes no effect
     "announce_size": {},        # code hex -> size announced in a read reply
     "read_terminator_status": 0,
@@ -318,16 +319,23 @@ class Station:
     def advertise(self, interface_address=None):
         """Announces the station as "<syNm>._ventora._tcp.local." with multicast
         DNS. Multicasts: only ever inside a network namespace of its own."""
-        from zeroconf import ServiceInfo, Zeroconf
+        from zeroconf import Zeroconf
         address = interface_address or self.host
+        self.zeroconf = Zeroconf(interfaces=[address])
+        self.service = self._service_info(socket.inet_aton(address))
+        self.zeroconf.register_service(self.service)
+
+    def _service_info(self, address):
+        """The announcement of what the store holds now, at `address` (4 bytes)."""
+        from zeroconf import ServiceInfo
         with self.lock:
             name = self.store.get(b"syNm", b"Ventora Station").decode("utf-8", "replace") or "Ventora Station"
         text = self.service_text()
-        self.zeroconf = Zeroconf(interfaces=[address])
-        self.service = ServiceInfo("_ventora._tcp.local.", "%s._ventora._tcp.local." % name,
-                                   addresses=[socket.inet_aton(address)], port=self.port,
-                                   properties=bytes([len(text)]) + text, server="ventora-station.local.")
-        self.zeroconf.register_service(self.service)
+        # A host name of each station's own: stations that shared one would
+        # share its addresses, and a browser could reach one for another.
+        server = "ventora-%s.local." % socket.inet_ntoa(address).replace(".", "-")
+        return ServiceInfo("_ventora._tcp.local.", "%s._ventora._tcp.local." % name, addresses=[address],
+                           port=self.port, properties=bytes([len(text)]) + text, server=server)
 
     # -- legacy probe -------------------------------------------------------
     def probe_reply(self, serial=None):
@@ -419,6 +427,19 @@ class Station:
                 except OSError:
                     pass
 
+    def _announce_again(self):
+        """A station that restarts comes back under what it stores now: a
+        new name is a new instance (the old one says goodbye), a new text
+        replaces the old."""
+        zc, service = getattr(self, "zeroconf", None), getattr(self, "service", None)
+        if zc is None or service is None or getattr(self, "withdrawn", False):
+            return
+        zc.unregister_service(service)
+        address = service.addresses[0] if service.addresses else socket.inet_aton(self.host)
+        self.service = self._service_info(address)
+        zc.register_service(self.service)
+        self.event("announced", name=self.service.name)
+
     def _withdraw(self):
         zc, service = getattr(self, "zeroconf", None), getattr(self, "service", None)
         if zc is not None and service is not None and not getattr(self, "withdrawn", False):
@@ -491,6 +512,8 @@ class Station:
                 if pause > 0:
                     self._refuse_for(pause)
                 self.event("restart")
+                if self.cfg("announce_after_restart") and not self.cfg("vanish_after_restart"):
+                    self._announce_again()
             try:
                 conn.close()
             except OSError:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "admin-utility/app/ChooserDialog.h"
+#include "admin-utility/app/ConfigDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Controls.h"
 #include "framework/WinApp.h"
@@ -255,5 +256,19 @@ class Driver {
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
+
+// The configuration window of the UI thread, once one is open.
+inline BOOL CALLBACK FindConfigWindow(HWND hwnd, LPARAM found) {
+  if (auto* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(hwnd))) {
+    *reinterpret_cast<ConfigDialog**>(found) = dialog;
+    return FALSE;
+  }
+  return TRUE;
+}
+inline ConfigDialog* OpenWindow() {
+  ConfigDialog* found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindConfigWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 }  // namespace choosertest

@@ -185,7 +185,7 @@ TEST_F(ChooserOnTwoHosts, ListsProbedAndAdvertisedStationsOnceAndFollowsThem) {
   EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Upstairs, left");
   EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.77.0.2:5009");
   EXPECT_EQ(w.Pane(IDC_INFO_WAN_MAC), L"00:0A:95:00:00:01");
-  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"n/a");
+  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"Not available");
   EXPECT_EQ(w.Pane(IDC_INFO_WIRELESS_MAC), L"00:0A:95:00:00:03");
   EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED_LABEL));
   w.Select({2});
@@ -317,9 +317,11 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   SelectNames(w, {L"Hall", L"Old Timer", L"Porch"});
   std::wstring report;
   bool progressShown = false;
+  std::wstring question;
   Run(w, ID_STATION_UPLOAD_MULTIPLE, [&](DWORD thread) {
     HWND note = FindDialog(thread, w.hwnd, IsAsk);
     ASSERT_NE(note, nullptr);
+    question = BoxText(note);
     Press(note, IDOK);
     HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
     ASSERT_NE(file, nullptr);
@@ -344,6 +346,7 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   EXPECT_NE(report.find(L"Porch (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Old Timer (10.77.0.3): not updated"), std::wstring::npos) << report;
   EXPECT_EQ(prompt.find(L"Enter the password of the 3 selected base stations"), 0u) << fw::WideToUtf8(prompt);
+  EXPECT_EQ(question.find(L"Uploading software to the 3 selected base stations"), 0u) << fw::WideToUtf8(question);
   EXPECT_TRUE(CountingDown(w, L"Hall"));
   EXPECT_EQ(w.Cell(w.RowOf(L"Old Timer"), 1), L"10.77.0.3");
   Command(kAdvertiser, "leave Porch");

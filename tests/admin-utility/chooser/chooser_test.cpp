@@ -180,7 +180,26 @@ TEST_F(ChooserList, AFullListMakesWayForAStationThatAnswers) {
   EXPECT_EQ(w.Rows(), static_cast<int>(kMaxDetectedEntries));
 }
 
+// A user setting of the locale for the life of a test: the date and time
+// formats of Control Panel, as the user may have set them.
+class LocaleSetting {
+ public:
+  LocaleSetting(LCTYPE type, const wchar_t* value) : m_type(type) {
+    wchar_t old[80] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, type, old, 80);
+    m_old = old;
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, type, value);
+  }
+  ~LocaleSetting() { SetLocaleInfoW(LOCALE_USER_DEFAULT, m_type, m_old.c_str()); }
+
+ private:
+  LCTYPE m_type;
+  std::wstring m_old;
+};
+
 TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
+  // Dates as a German user writes them.
+  LocaleSetting date(LOCALE_SSHORTDATE, L"dd.MM.yyyy"), time(LOCALE_STIMEFORMAT, L"HH:mm:ss");
   ChooserWindow w;
   BaseStation* dnssd = Resolved("Kitchen", 2, "10.0.0.3", 0x000102, 102);
   dnssd->syDs = "Upstairs, left";
@@ -203,7 +222,7 @@ TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
   EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Upstairs, left");
   EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.0.0.3:5009");
   EXPECT_EQ(w.Pane(IDC_INFO_WAN_MAC), L"00:0A:95:00:01:02");
-  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"n/a");  // model 102
+  EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"Not available");  // model 102
   EXPECT_EQ(w.Pane(IDC_INFO_WIRELESS_MAC), L"00:0A:95:00:01:04");
   EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED_LABEL));
   EXPECT_FALSE(w.Visible(IDC_INFO_RESTARTED));
@@ -213,12 +232,15 @@ TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
   EXPECT_EQ(w.Pane(IDC_INFO_LAN_MAC), L"00:0A:95:0A:0B:01");
   EXPECT_TRUE(w.Visible(IDC_INFO_RESTARTED_LABEL));
   EXPECT_TRUE(w.Visible(IDC_INFO_RESTARTED));
-  // Found now with an hour of uptime: restarted an hour ago, local time.
+  // Found now with an hour of uptime: restarted an hour ago, local time, as
+  // the user writes dates and times.
   const BaseStation& barn = *w->Stations()[0];
   time_t started = static_cast<time_t>(barn.m_creationTime) - 3600;
-  wchar_t expected[64];
-  wcsftime(expected, 64, L"%Y/%m/%d, %I:%M:%S %p", localtime(&started));
-  EXPECT_EQ(w.Pane(IDC_INFO_RESTARTED), expected);
+  const tm* local = localtime(&started);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(w.Pane(IDC_INFO_RESTARTED),
+            fw::FormatString(L"%02d.%02d.%04d %02d:%02d:%02d", local->tm_mday, local->tm_mon + 1,
+                             local->tm_year + 1900, local->tm_hour, local->tm_min, local->tm_sec));
   // A reset station can be brought back from here.
   EXPECT_TRUE(w.Enabled(IDC_CONFIGURE));
 
@@ -232,6 +254,12 @@ TEST_F(ChooserList, InformationPaneShowsTheSelectedStation) {
   w.Found(update);
   EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"Moved");
   EXPECT_EQ(w.Pane(IDC_INFO_ADDRESS), L"10.0.0.8:5009");
+  // What a station does not report is said in words, never left blank.
+  w.Found(Probed("", "10.0.0.12", 0));  // no name, no description, no MAC
+  w.Select({w.RowOf(L"")});
+  EXPECT_EQ(w.Pane(IDC_INFO_NAME), L"(not configured)");
+  EXPECT_EQ(w.Pane(IDC_INFO_DESCRIPTION), L"None");
+  for (int id : {IDC_INFO_WAN_MAC, IDC_INFO_LAN_MAC, IDC_INFO_WIRELESS_MAC}) EXPECT_EQ(w.Pane(id), L"Not available");
 }
 
 TEST_F(ChooserList, RescanEmptiesTheList) {
@@ -700,7 +728,7 @@ TEST_F(ChooserCommands, HelpWithoutItsFileSaysSoAndAboutShowsTheBox) {
 
 // Closing keeps the window's place for the next start; the list grows with
 // the window and the information pane keeps to its right edge.
-TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
+TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResizeAndMaximise) {
   ASSERT_EQ(PrefsOpenKey(L"Software\\Ventora Tests\\", L"Chooser"), 0);
   RECT placed{};
   {
@@ -721,6 +749,31 @@ TEST_F(ChooserList, KeepsItsPlacementAndLaysOutOnResize) {
     EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).left, rescan.left);
     EXPECT_EQ(w.ClientRectOf(IDC_RESCAN).top, rescan.top + 60);
     GetWindowRect(w.hwnd, &placed);
+
+    // Maximised, it fills the work area with its caption on the screen, and
+    // comes back to where it was.
+    ShowWindow(w.hwnd, SW_MAXIMIZE);
+    PumpPending();
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(w.hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT maximised, client;
+    GetWindowRect(w.hwnd, &maximised);
+    GetClientRect(w.hwnd, &client);
+    MapWindowPoints(w.hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int frame = GetSystemMetrics(SM_CYFRAME);
+    const int captionTop = maximised.top + frame;
+    EXPECT_GE(captionTop, monitor.rcWork.top) << "the caption starts above the screen";
+    EXPECT_LE(captionTop, monitor.rcWork.top + 1);
+    EXPECT_GE(client.top - captionTop, GetSystemMetrics(SM_CYCAPTION)) << "caption and menu above the client area";
+    EXPECT_LE(client.bottom, monitor.rcWork.bottom);
+    EXPECT_GE(client.left, monitor.rcWork.left);
+    EXPECT_LE(client.right, monitor.rcWork.right);
+    ShowWindow(w.hwnd, SW_RESTORE);
+    PumpPending();
+    RECT back;
+    GetWindowRect(w.hwnd, &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
     SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_CLOSE_WINDOW, 0), 0);
   }
   ChooserWindow again;

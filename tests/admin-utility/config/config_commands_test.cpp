@@ -497,6 +497,10 @@ TEST_F(ConfigCommands, SaveAsWritesBothKindsThatReadBackEqual) {
 TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
   BaseStation source = StationRecord();
   source.syNm = "From a file";
+  // Saved from a station behind a router: a station read so would be asked
+  // whether the router should share the addresses; a file never is.
+  source.waRO = 1;
+  source.raNA = 1;
   const std::wstring xml = TempFile(L"open.baseconfig"), binary = TempFile(L"open.cfg");
   ASSERT_EQ(ExportConfigurationFile(fw::ToU16(xml), source), kNoErr);
   ASSERT_EQ(ExportConfigurationFile(fw::ToU16(binary), source), kNoErr);
@@ -516,7 +520,7 @@ TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
     EXPECT_EQ(dialog->Edited().syNm, "From a file");
     // A file is no station: nothing to update, the summary says so.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
-    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"");
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"Not available");
     DestroyWindow(window);
     PumpPending();
     EXPECT_EQ(chooser->GetOpenWindowCount(), 0);

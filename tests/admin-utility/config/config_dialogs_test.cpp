@@ -183,12 +183,12 @@ TEST_F(ConfigDialogs, AccessControlEntryNeedsAMacAddress) {
     UINT message;
     std::string text;  // the entry's description when accepted
   } cases[] = {
-      {L"", L"x", IDS_FIELDS_INVALID, ""},
+      {L"", L"x", IDS_AC_MAC_MISSING, ""},
       {L"00:16:CB:11:22:33", L"Ada's laptop", 0, "Ada's laptop"},
       {L"0016cb112233   ", L"", 0, ""},
-      {L"0016cb112233 x", L"", IDS_MAC_INVALID, ""},
-      {L"laptop", L"", IDS_MAC_INVALID, ""},
-      {L"00:16:CB:11:22", L"", IDS_MAC_INVALID, ""},
+      {L"0016cb112233 x", L"", IDS_AC_MAC_INVALID, ""},
+      {L"laptop", L"", IDS_AC_MAC_INVALID, ""},
+      {L"00:16:CB:11:22", L"", IDS_AC_MAC_INVALID, ""},
       // Thirty two-byte characters: cut to 33 bytes, never inside one.
       {L"001122334455", std::wstring(30, L'\u00e9'), 0, std::string(32, '\0')},
   };

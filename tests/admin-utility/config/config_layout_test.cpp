@@ -19,6 +19,7 @@
 #include "tests/support/TextFit.h"
 #include "framework/Dpi.h"
 #include "admin-utility/app/ChangePasswordDialog.h"
+#include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/app/EditAccessControlDialog.h"
 #include "admin-utility/app/EditPortMappingDialog.h"
 #include "admin-utility/app/EditStringDialog.h"
@@ -135,6 +136,17 @@ TEST_F(ConfigLayout, TheDialogsShowEveryText) {
   {
     ChangePasswordDialog d(nullptr, 31, IDS_TITLE_STATION_PASSWORD, TRUE);
     Look(d, IDD_CHANGE_PASSWORD, L"config-change-password");
+  }
+  // The password prompt with the longest station name a station keeps, and
+  // counting several stations.
+  const std::wstring prompts[] = {
+      fw::FormatResString(IDS_PASSWORD_PROMPT_NAMED, L"Gartenh\u00e4uschen am M\u00fchlbach, Nordseite"),
+      fw::FormatResString(IDS_PASSWORD_PROMPT_SEVERAL, 12),
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    PasswordDialog d(nullptr);
+    d.SetPrompt(prompts[i]);
+    Look(d, IDD_PASSWORD, i == 0 ? L"config-password-named" : L"config-password-several");
   }
   for (uint32_t kind : {1u, 2u, 4u}) {
     NetworkPasswordDialog d(nullptr, record, kind);

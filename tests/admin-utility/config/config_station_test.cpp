@@ -91,21 +91,6 @@ class ConfigStation : public ::testing::Test {
   }
 };
 
-BOOL CALLBACK FindConfigWindow(HWND hwnd, LPARAM found) {
-  if (auto* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(hwnd))) {
-    *reinterpret_cast<ConfigDialog**>(found) = dialog;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The configuration window of the UI thread, once one is open.
-ConfigDialog* OpenWindow() {
-  ConfigDialog* found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), &FindConfigWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Reads a snapshot's change report: code -> {current, previous} texts.
 std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std::wstring& path) {
   std::map<std::string, std::pair<std::string, std::string>> changes;

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "ConfigTestSupport.h"
 #include "admin-utility/app/ChooserDialog.h"
 #include "admin-utility/app/ConfigPages.h"
+#include "admin-utility/app/EditAccessControlDialog.h"
 #include "admin-utility/app/SummaryPage.h"
 #include "admin-utility/app/VentoraPage.h"
 #include "admin-utility/lib/PrinterEntries.h"
@@ -199,7 +201,7 @@ TEST_F(ConfigWindowTest, TabsFollowTheStationsHardwareAndCapabilities) {
 // Summary page
 
 TEST_F(ConfigWindowTest, SummaryShowsTheRecord) {
-  const std::wstring none = Res(IDS_NOT_CONFIGURED), off = Res(IDS_DISABLED);
+  const std::wstring none = Res(IDS_NOT_CONFIGURED), off = Res(IDS_DISABLED), unknown = L"Not available";
   struct Case {
     const char* what;
     std::function<void(BaseStation&)> change;
@@ -260,13 +262,13 @@ TEST_F(ConfigWindowTest, SummaryShowsTheRecord) {
          r.syAP = 7;
          r.hw01 = 0;
        },
-       {{IDC_SUM_MODEL, L""}},
+       {{IDC_SUM_MODEL, unknown}},
        {{IDC_SUM_ANTENNA_LABEL, false}, {IDC_SUM_ANTENNA, false}},
        false,
        false},
       {"read from a file",
        [](BaseStation& r) { r.m_modified = 1; },
-       {{IDC_SUM_FIRMWARE, L""}, {IDC_SUM_ANTENNA, L""}, {IDC_SUM_PRINTERS, L""}},
+       {{IDC_SUM_FIRMWARE, unknown}, {IDC_SUM_ANTENNA, unknown}, {IDC_SUM_PRINTERS, unknown}},
        {},
        false,
        true},
@@ -276,7 +278,7 @@ TEST_F(ConfigWindowTest, SummaryShowsTheRecord) {
          r.hw01 = 0;
          r.RemoveCapability(FourCC("USB-"));
        },
-       {{IDC_SUM_MODEL, L""}, {IDC_SUM_ANTENNA, none}, {IDC_SUM_PRINTERS, none}},
+       {{IDC_SUM_MODEL, unknown}, {IDC_SUM_ANTENNA, none}, {IDC_SUM_PRINTERS, none}},
        {{IDC_SUM_ANTENNA_LABEL, true}, {IDC_SUM_PRINTERS_LABEL, true}},
        false,
        true},
@@ -358,7 +360,7 @@ TEST_F(ConfigWindowTest, SummaryShowsTheRecord) {
          r.AddCapability(FourCC("RePr"));
          r.prnR = {Printer("Gone", 2, false)};
        },
-       {{IDC_SUM_PRINTERS, L""}},
+       {{IDC_SUM_PRINTERS, L"None"}},
        {},
        false,
        true},
@@ -803,6 +805,62 @@ TEST_F(ConfigWindowTest, VentoraPageWirelessModeAndPassword) {
   std::string fifteen;
   for (int i = 0; i < 15; ++i) fifteen += "\xC3\xA9";
   EXPECT_EQ(w->Edited().syPW, fifteen);
+}
+
+// One name for one thing: each list calls its addresses what its Add
+// dialog calls them (a computer's MAC address on the access list, a base
+// station's Ventora ID on the WDS list).
+TEST_F(ConfigWindowTest, ListsAndTheirDialogsNameTheAddressAlike) {
+  BaseStation record = StationRecord();
+  record.AddCapability(FourCC("WDS-"));
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  // A label's words: no access-key mark, no closing colon.
+  auto words = [](std::wstring text) {
+    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+    if (!text.empty() && text.back() == L':') text.pop_back();
+    return text;
+  };
+  struct Case {
+    const char* list;
+    ConfigPageSlot page;
+    int listId;
+    std::function<void()> runDialog;
+    const wchar_t* name;
+  } cases[] = {
+      {"access list", kConfigPageAccessControl, IDC_ACL_LIST,
+       [] {
+         MacListEntry entry{};
+         EditAccessControlDialog::Run(nullptr, nullptr, entry);
+       },
+       L"MAC Address"},
+      {"WDS list", kConfigPageWDS, IDC_WDS_LIST,
+       [] {
+         MacListEntry entry{};
+         EditAccessControlDialog::RunForWDS(nullptr, nullptr, entry);
+       },
+       L"Ventora ID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    w->Sheet().SetActivePage(w.Page(c.page));
+    PumpPending();
+    wchar_t column[64] = {};
+    LVCOLUMNW info = {};
+    info.mask = LVCF_TEXT;
+    info.pszText = column;
+    info.cchTextMax = 64;
+    ASSERT_TRUE(SendMessageW(w.Item(c.page, c.listId), LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&info)));
+    std::wstring label;
+    Acting(c.runDialog, [&](DWORD thread) {
+      HWND d = FindDialog(thread, nullptr, WithControl(IDC_AC_MAC_LABEL));
+      ASSERT_NE(d, nullptr);
+      label = Text(GetDlgItem(d, IDC_AC_MAC_LABEL));
+      Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(std::wstring(column), c.name);
+    EXPECT_EQ(words(label), c.name);
+  }
 }
 
 }  // namespace

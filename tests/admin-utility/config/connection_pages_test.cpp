@@ -253,6 +253,36 @@ TEST_F(ConnectionPages, EachKindChosenIsWrittenAndReadBack) {
   }
 }
 
+// What a station does not report (an address DHCP did not give, a PPPoE
+// session not connected) is said in words, never left blank.
+TEST_F(ConnectionPages, SubPagesSayWhatTheStationDidNotReport) {
+  const std::wstring none = L"None", unknown = L"Not available";
+  struct Case {
+    const char* name;
+    std::function<void(BaseStation&)> setup;
+    std::map<int, std::wstring> texts;
+  } cases[] = {
+      {"no DNS servers from DHCP", [](BaseStation& r) { r.waCV = 0x300; r.waC1 = r.waC2 = 0; },
+       {{IDC_ETH_SUPPLIED_DNS1, none}, {IDC_ETH_SUPPLIED_DNS2, L""}}},
+      {"the second DNS server alone", [](BaseStation& r) { r.waCV = 0x300; r.waC1 = 0; r.waC2 = Address(10, 9, 8, 7); },
+       {{IDC_ETH_SUPPLIED_DNS1, L"10.9.8.7"}, {IDC_ETH_SUPPLIED_DNS2, L""}}},
+      {"both DNS servers",
+       [](BaseStation& r) { r.waCV = 0x300; r.waC1 = Address(10, 9, 8, 7); r.waC2 = Address(10, 9, 8, 6); },
+       {{IDC_ETH_SUPPLIED_DNS1, L"10.9.8.7"}, {IDC_ETH_SUPPLIED_DNS2, L"10.9.8.6"}}},
+      {"a PPPoE session not connected", [](BaseStation& r) { r.waCV = 0x900; r.waIP = r.waSM = r.waRA = 0; },
+       {{IDC_PPPOE_SUPPLIED_ADDRESS, unknown}, {IDC_PPPOE_SUPPLIED_MASK, unknown}, {IDC_PPPOE_SUPPLIED_ROUTER, unknown}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = Record();
+    c.setup(record);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND p = SubPageWindow(w, Internet(w)->GetSelectedSubPage());
+    for (const auto& text : c.texts) EXPECT_EQ(Text(GetDlgItem(p, text.first)), text.second) << text.first;
+  }
+}
+
 // What each sub-page's controls store.
 TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
   struct Case {
@@ -279,7 +309,7 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
          EXPECT_EQ(r.waRA, Address(192, 168, 7, 1));
          EXPECT_EQ(r.waD2, Address(9, 9, 9, 9));
          EXPECT_EQ(r.waDN, "garden.example");
-         EXPECT_EQ(r.waSD, 0x36u);  // 100 Mbps full duplex, the upper bits kept
+         EXPECT_EQ(r.waSD, 0x36u);  // 100 Mb/s full duplex, the upper bits kept
        }},
       {"ethernet by DHCP", nullptr,
        [](ConfigWindow&, HWND p) {

@@ -120,12 +120,41 @@ TEST_F(OptionsLayout, SmallDialogs) {
   PumpPending();
 }
 
+// The dialog is as large as its sheet: a dialog's margin to its right,
+// the template's gap below it to the buttons, whether the tabs take two rows
+// (every page) or one (the WAN port page alone).
+void ExpectSizedToItsSheet(BaseStationOptionsDialog& d) {
+  RECT units = {0, 0, 7, 12};  // the margin; the gap above the buttons
+  MapDialogRect(d.m_hWnd, &units);
+  const RECT sheet = d.Sheet().GetRectInParent();
+  const RECT ok = CWnd(GetDlgItem(d.m_hWnd, IDOK)).GetRectInParent();
+  const RECT client = d.GetClientRect();
+  EXPECT_NEAR(client.right - sheet.right, units.right, 1);
+  EXPECT_NEAR(ok.top - sheet.bottom, units.bottom, 1);
+  EXPECT_NEAR(client.right - CWnd(GetDlgItem(d.m_hWnd, IDCANCEL)).GetRectInParent().right, units.right, 1);
+}
+
 TEST_F(OptionsLayout, OptionsDialogAndEveryPage) {
+  {
+    BaseStation alone = StationRecord();
+    alone.RemoveCapability(FourCC("OMAC"));
+    alone.RemoveCapability(FourCC("RePr"));
+    alone.leAc = 0;
+    BaseStationOptionsDialog d(nullptr, alone);
+    ASSERT_TRUE(d.Create(IDD_OPTIONS));
+    d.ShowWindow(SW_SHOW);
+    ASSERT_EQ(d.Sheet().GetPageCount(), 1);
+    Check(d.m_hWnd, L"options-one-page");
+    ExpectSizedToItsSheet(d);
+    d.DestroyWindow();
+    PumpPending();
+  }
   BaseStation record = FullStation();
   BaseStationOptionsDialog d(nullptr, record);
   ASSERT_TRUE(d.Create(IDD_OPTIONS));
   d.ShowWindow(SW_SHOW);
   ASSERT_EQ(d.Sheet().GetPageCount(), 5);
+  ExpectSizedToItsSheet(d);
   const wchar_t* names[] = {L"options-general", L"options-logging", L"options-status-light", L"options-mac",
                             L"options-printers"};
   for (int i = 0; i < 5; ++i) {
