@@ -622,6 +622,27 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
       });
       EXPECT_EQ(Text(window, IDC_SUM_NETWORK_NAME), joining ? L"Home Net" : L"Harbour");
     }
+    // The button and the closing text follow the last row shown: when
+    // joining the mode row, with no gap where the other rows were.
+    const auto rect = [&](UINT id) {
+      RECT r;
+      GetWindowRect(GetDlgItem(window, static_cast<int>(id)), &r);
+      return r;
+    };
+    std::vector<LONG> gaps;
+    for (uint32_t joining : {0u, 1u, 0u}) {
+      RunOnUiThread(sheet, [&] {
+        station.m_clientMode = joining;
+        page.UpdatePageFromBaseStation();
+      });
+      const RECT lastRow = rect(joining ? IDC_SUM_MODE_LABEL : IDC_SUM_ADDRESS_LABEL);
+      gaps.push_back(rect(IDC_SUM_SHOW_PASSWORDS).top - lastRow.bottom);
+      // For a person to look at (VENTORA_PICTURE_DIR).
+      guitest::SettlePainting(sheet, 100);
+      guitest::KeepPicture(guitest::CaptureWindow(sheet), joining ? L"summary-joining" : L"summary-creating");
+      EXPECT_GT(rect(IDC_SUM_CLOSING).top, rect(IDC_SUM_SHOW_PASSWORDS).bottom);
+    }
+    EXPECT_EQ(gaps, (std::vector<LONG>{gaps[0], gaps[0], gaps[0]}));
     // A station of an extended network asks before it is written.
     station.m_wdsInUse = 1;
     Answers::Get().replies = {IDNO};
