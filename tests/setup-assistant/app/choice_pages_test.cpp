@@ -49,6 +49,12 @@ class ChoiceManager : public FakeManager {
   uint32_t GetWirelessLayoutKind() override { return layoutKind; }
   bool IsWPA2Supported() override { return wpa2Card; }
 
+  // Joining another station's network, as Identify does: the PC is on none
+  // of them, and the join works or not as the test says.
+  bool joinWorks = true;
+  int32_t PrepareWirelessProfile(CBaseStation*) override { return 0; }
+  bool ConnectTo(bool, const std::u16string&, const std::u16string&, bool, bool) override { return joinWorks; }
+
   // The PC's saved profile of every network, when the test gives one: the
   // user said to use it, and it holds this key (none: the user types it).
   bool savedProfile = false;
@@ -840,6 +846,30 @@ TEST_F(ChoicePages, NetworkListSelectsTheFirstNetworkAndSaysSoWhenThereIsNone) {
       [&](HWND, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
         EXPECT_EQ(p.GetSelectedStation(), nullptr);
         EXPECT_EQ(Text(page, IDC_SN_INTRO), fw::LoadResString(IDS_NO_STATIONS_FOUND));
+      });
+}
+
+// Identify on a station of another wireless network that cannot be joined:
+// the user hears what happened and what to try.
+TEST_F(ChoicePages, IdentifyThatCannotJoinTheStationsNetworkSaysWhatToTry) {
+  Messages().clear();
+  MessageAnswer() = IDYES;
+  Run<CSelectNetworkPage>(
+      nullptr, [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichNetwork, s.GetStationManager(), false); },
+      [&](HWND, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
+        ASSERT_NE(p.GetSelectedStation(), nullptr);
+        Click(page, IDC_SN_IDENTIFY);
+        ASSERT_EQ(Messages().size(), 2u) << "the question about switching networks, then the failure";
+        EXPECT_EQ(Messages()[1],
+                  L"Cannot connect to network or there are no Ventora base stations on the network. Make sure the "
+                  L"base station is plugged in and in range of this computer, then click Identify again.");
+        EXPECT_EQ(MessageTypes()[1], static_cast<UINT>(MB_OK | MB_ICONSTOP));
+      },
+      [](ChoiceManager& m) {
+        CBaseStation* attic = m.stations.Add(1, u"Attic", u"Attic");
+        attic->m_isBaseStation = 1;
+        attic->m_foundByDiscovery = 0;
+        m.joinWorks = false;
       });
 }
 
