@@ -662,7 +662,9 @@ TEST_F(PagesTest, CongratsShowsThePicturesForTheCompactModelAndTellsWhenTheMusic
     HWND window = PageWindow(sheet);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, IDC_PICTURE_MIDDLE)));
     RunOnUiThread(sheet, [&] { page.StartMusicPlayer(); });
-    EXPECT_EQ(Answers::Get().texts, std::vector<std::wstring>{L"Cannot launch Sonvia."});
+    EXPECT_EQ(Answers::Get().texts,
+              std::vector<std::wstring>{
+                  L"Cannot launch Sonvia. Make sure Sonvia is installed on this computer, then click the note again."});
     RunOnUiThread(sheet, [&] {
       station.m_productId = 3;
       page.UpdatePageFromBaseStation();
