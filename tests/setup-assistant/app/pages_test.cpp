@@ -470,6 +470,11 @@ TEST_F(PagesTest, CurrentSettingsNeverStoresNoSecurityForAChoiceTheStationCannot
         EXPECT_EQ(Answers::Get().texts, std::vector<std::wstring>{L"This base station cannot use the wireless "
                                                                   L"security you chose. Please choose another "
                                                                   L"wireless security type."});
+        // A choice to mend: a warning, with the keyboard on the choice.
+        EXPECT_EQ(Answers::Get().types, std::vector<UINT>{MB_OK | MB_ICONWARNING});
+        HWND focus = nullptr;
+        RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+        EXPECT_EQ(focus, GetDlgItem(PageWindow(sheet), IDC_CS_SECURITY));
       });
 }
 
