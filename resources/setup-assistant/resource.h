@@ -499,6 +499,13 @@
 #define IDC_DHCP_ADDRESS_LABEL          1850
 #define IDC_DHCP_MASK_LABEL             1851
 #define IDC_DHCP_ROUTER_LABEL           1852
+// The DHCP page's other rows, hidden with the choice not to use DHCP.
+#define IDC_DHCP_DNS_LABEL              1900
+#define IDC_DHCP_DOMAIN_LABEL           1901
+#define IDC_DHCP_CLIENT_ID_LABEL        1902
+// The base-station password prompt names its station.
+#define IDC_STATION_PASSWORD_PROMPT     1903
+#define IDS_STATION_PASSWORD_PROMPT     9950
 
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

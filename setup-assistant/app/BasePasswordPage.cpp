@@ -82,7 +82,7 @@ BOOL CBasePasswordPage::UpdateBaseStationFromPage() {
     return FALSE;
   }
   if (fw::ToU16(m_password) == kDefaultStationPassword) {
-    ShowPageError(IDS_DEFAULT_PASSWORD_REFUSED);
+    WarnAboutField(GetDlgItem(IDC_BPW_PASSWORD), fw::LoadResString(IDS_DEFAULT_PASSWORD_REFUSED));
     return FALSE;
   }
   if (!CheckEditFits(m_passwordEdit)) return FALSE;

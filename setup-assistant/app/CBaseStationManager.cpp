@@ -225,7 +225,9 @@ void CBaseStationManager::ScanWirelessNetworks(bool notify) {
     else if (status != kJoinNoInterface && status != kJoinNotLoaded) message = IDS_WIRELESS_SYSTEM_ERROR;
     if (message != 0 && !m_wirelessErrorShown) {
       m_wirelessErrorShown = true;
-      WizardMessageBox(message, MB_OK | MB_ICONSTOP);
+      // The stopped service's text says what to do; any other failure has
+      // its code after the advice.
+      WizardMessageBoxText(fw::FormatResString(message, static_cast<int>(status)), MB_OK | MB_ICONSTOP);
     }
     return;
   }
@@ -531,7 +533,8 @@ int32_t CBaseStationManager::WithPasswordChain(CBaseStation* station, const wcha
   }
   if (status == kBadPassword) {
     std::wstring typed = WideOf(station->m_accessPassword);
-    if (RunBaseStationPasswordDialog(MainWindow(), &typed) != IDOK) return kCanceledErr;
+    if (RunBaseStationPasswordDialog(MainWindow(), StationNameForPrompt(*station), &typed) != IDOK)
+      return kCanceledErr;
     station->m_accessPassword = U16(typed);
     station->m_passwordFromStore = 0;
     status = operation();

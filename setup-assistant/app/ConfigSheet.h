@@ -107,7 +107,7 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
   std::wstring ConnectToNetworkToExtend(CBaseStation* station) override;
   // The base-station and network password dialogs (WizardPrompts.h): TRUE
   // on OK, the typed text copied back only then.
-  BOOL AskBaseStationPassword(std::wstring* password);
+  BOOL AskBaseStationPassword(const CBaseStation& station, std::wstring* password);
   BOOL AskNetworkPassword(const std::wstring& network, uint32_t securityLevel, std::wstring* password);
 
   // --- IWizardPageHost

@@ -7,6 +7,7 @@
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/CBaseStationManager.h"
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/PageText.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/app/WizardPrompts.h"
@@ -39,9 +40,9 @@ class SheetStepHost : public IStepHost {
     const std::wstring text = Wide(password);
     return m_sheet.RememberPassword(station, text.c_str()) != FALSE;
   }
-  bool AskBaseStationPassword(std::u16string* password) override {
+  bool AskBaseStationPassword(const CBaseStation& station, std::u16string* password) override {
     std::wstring text = Wide(*password);
-    if (!m_sheet.AskBaseStationPassword(&text)) return false;
+    if (!m_sheet.AskBaseStationPassword(station, &text)) return false;
     *password = U16(text);
     return true;
   }
@@ -121,9 +122,9 @@ std::wstring CConfigSheet::ConnectToNetworkToExtend(CBaseStation* station) {
   return RunSteps(*this, [&](WizardActionSteps& s) { return s.ConnectToNetworkToExtend(station); });
 }
 
-BOOL CConfigSheet::AskBaseStationPassword(std::wstring* password) {
+BOOL CConfigSheet::AskBaseStationPassword(const CBaseStation& station, std::wstring* password) {
   std::wstring typed = *password;
-  if (RunBaseStationPasswordDialog(m_hWnd, &typed) != IDOK) return FALSE;
+  if (RunBaseStationPasswordDialog(m_hWnd, StationNameForPrompt(station), &typed) != IDOK) return FALSE;
   *password = typed;
   return TRUE;
 }

@@ -221,8 +221,8 @@ bool CCurrentSettingsPage::Validate() {
     return Refuse(IDC_CS_STATION_PASSWORD, Format(IDS_STATION_PASSWORDS_DIFFER, m_modelName));
   const uint32_t tag = m_securityCombo.GetSelectedTag();
   if (tag == CTaggedComboBox::kNoTag) {
+    WizardMessageBox(IDS_SECURITY_NOT_SUPPORTED, MB_OK | MB_ICONWARNING);
     ::SetFocus(m_securityCombo.m_hWnd);
-    WizardMessageBox(IDS_SECURITY_NOT_SUPPORTED, MB_OK | MB_ICONSTOP);
     return false;
   }
   if (tag == kTagNone) return true;
@@ -277,8 +277,8 @@ BOOL CCurrentSettingsPage::UpdateBaseStationFromPage() {
   const bool wpa = m_pBase->m_wpaAvailable != 0;
   const bool wpa2 = wpa && m_pBase->m_aesAvailable != 0;
   if ((tag == kTagWpa && !wpa) || (tag == kTagWpa2 && !wpa2)) {
+    WizardMessageBox(IDS_SECURITY_NOT_SUPPORTED, MB_OK | MB_ICONWARNING);
     ::SetFocus(m_securityCombo.m_hWnd);
-    WizardMessageBox(IDS_SECURITY_NOT_SUPPORTED, MB_OK | MB_ICONSTOP);
     return FALSE;
   }
   m_pBase->m_networkName = fw::ToU16(m_networkName);

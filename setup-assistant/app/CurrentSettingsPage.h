@@ -37,7 +37,7 @@ class CCurrentSettingsPage : public CConfigPage {
   void OnStartAgain();
   // Validation with a message for the first fault; the field is selected.
   bool Validate();
-  bool Refuse(UINT id, const std::wstring& text, UINT type = MB_OK | MB_ICONSTOP);
+  bool Refuse(UINT id, const std::wstring& text, UINT type = MB_OK | MB_ICONWARNING);
   void SelectField(UINT id);
 
   IStationManager* m_manager;

@@ -163,8 +163,13 @@ BOOL CDhcpSettingsPage::UpdatePageFromBaseStation() {
 void CDhcpSettingsPage::ShowChoice() {
   SetDlgItemText(IDC_DHCP_SETTINGS_TEXT,
                  fw::FormatResString(m_usesDhcp ? IDS_DHCP_SETTINGS_TEXT : IDS_DHCP_NOT_USED_TEXT, m_model.c_str()));
-  const std::initializer_list<UINT> rows = {IDC_DHCP_ADDRESS_LABEL, IDC_DHCP_AUTO_ADDRESS, IDC_DHCP_MASK_LABEL,
-                                            IDC_DHCP_AUTO_MASK,     IDC_DHCP_ROUTER_LABEL, IDC_DHCP_AUTO_ROUTER};
+  // Every row is about the DHCP connection: without it the page is the
+  // sentence and the choice, and the pages after it ask how it connects.
+  const std::initializer_list<UINT> rows = {
+      IDC_DHCP_ADDRESS_LABEL, IDC_DHCP_AUTO_ADDRESS, IDC_DHCP_MASK_LABEL, IDC_DHCP_AUTO_MASK,
+      IDC_DHCP_ROUTER_LABEL,  IDC_DHCP_AUTO_ROUTER,  IDC_DHCP_DNS_LABEL,  IDC_DHCP_DNS1,
+      IDC_DHCP_DNS2,          IDC_DHCP_DOMAIN_LABEL, IDC_DHCP_DOMAIN,     IDC_DHCP_CLIENT_ID_LABEL,
+      IDC_DHCP_CLIENT_ID};
   ShowControls(m_hWnd, rows, m_usesDhcp != FALSE);
   InvalidateControls(::GetParent(m_hWnd), m_hWnd, rows);
 }

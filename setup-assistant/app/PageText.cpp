@@ -53,6 +53,10 @@ std::wstring MacAddressText(const uint8_t mac[6]) {
   return fw::FormatString(L"%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
 }
 
+std::wstring StationNameForPrompt(const CBaseStation& station) {
+  return station.m_name.empty() ? MacAddressText(station.m_macAddress) : fw::ToWide(station.m_name);
+}
+
 void ShowPageError(UINT stringId) {
   std::wstring text = fw::LoadResString(stringId);
   if (text.empty()) text = fw::LoadResString(IDS_ERROR_IN_PAGE);
@@ -74,7 +78,6 @@ void SelectAllAndFocus(HWND edit) {
 
 bool CheckEditFits(CAEdit& edit) {
   if (edit.m_hWnd == nullptr || edit.Fits(edit.GetWindowText())) return true;
-  ShowPageError(IDS_TEXT_TOO_LONG);
-  SelectAllAndFocus(edit.m_hWnd);
+  WarnAboutField(edit.m_hWnd, fw::LoadResString(IDS_TEXT_TOO_LONG));
   return false;
 }

@@ -29,6 +29,10 @@ void SetTextWithAccessKey(HWND parent, UINT id, const std::wstring& text, const 
 // "%02X:%02X:%02X:%02X:%02X:%02X".
 std::wstring MacAddressText(const uint8_t mac[6]);
 
+// What names the station to the user in a prompt: its name, or its MAC
+// address (as the station lists show it) when it has none.
+std::wstring StationNameForPrompt(const CBaseStation& station);
+
 // What a failed operation on a station means, in words, and what to try
 // (the failure texts both programs share); the caller puts the status
 // after it.

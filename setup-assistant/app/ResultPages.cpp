@@ -3,6 +3,7 @@
 #include <prsht.h>
 #include <shellapi.h>
 
+#include <utility>
 #include <vector>
 
 #include "basestation/core/CBaseStation.h"
@@ -83,6 +84,31 @@ BOOL CConfirmEntireConfig::OnSetActive() {
   return result;
 }
 
+RECT CConfirmEntireConfig::RectInPage(UINT id) const {
+  RECT r = GetControlScreenRect(m_hWnd, id);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void CConfirmEntireConfig::FollowTheShownRows(bool networkRowsShown) {
+  if (m_hWnd == nullptr) return;
+  if (!m_layoutKnown) {
+    m_buttonTop = RectInPage(IDC_SUM_SHOW_PASSWORDS).top;
+    m_closingTop = RectInPage(IDC_SUM_CLOSING).top;
+    m_networkRowsHeight = RectInPage(IDC_SUM_ADDRESS_LABEL).bottom - RectInPage(IDC_SUM_MODE_LABEL).bottom;
+    m_layoutKnown = true;
+  }
+  // Without the rows of a network of its own (a join), the button and the
+  // closing text follow the mode row: no gap where the rows were.
+  const int shift = networkRowsShown ? 0 : m_networkRowsHeight;
+  for (const auto& place : {std::make_pair(IDC_SUM_SHOW_PASSWORDS, m_buttonTop), std::make_pair(IDC_SUM_CLOSING, m_closingTop)}) {
+    const RECT r = RectInPage(place.first);
+    ::SetWindowPos(GetDlgItem(place.first), nullptr, r.left, place.second - shift, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 BOOL CConfirmEntireConfig::UpdatePageFromBaseStation() {
   if (m_pBase == nullptr) return FALSE;
   const CBaseStation& s = *m_pBase;
@@ -93,16 +119,21 @@ BOOL CConfirmEntireConfig::UpdatePageFromBaseStation() {
   SetDlgItemText(IDC_SUM_MODE_LABEL, Format(IDS_MODEL_MODE_LABEL, model));
   SetDlgItemText(IDC_SUM_CLOSING, Format(IDS_SUMMARY_CLOSING, model));
   SetDlgItemText(IDC_SUM_NAME, fw::ToWide(s.m_newName));
-  SetDlgItemText(IDC_SUM_NETWORK_NAME, fw::ToWide(s.m_networkName));
+  // A join writes the network joined as the station's network (its own
+  // network name is replaced then): that is the one to confirm.
+  const bool joins = s.m_clientMode && s.m_writeConfirmed && !s.m_networkToJoin.empty();
+  SetDlgItemText(IDC_SUM_NETWORK_NAME, fw::ToWide(joins ? s.m_networkToJoin : s.m_networkName));
   const std::initializer_list<UINT> createRows = {
       IDC_SUM_SECURITY_LABEL, IDC_SUM_SECURITY, IDC_SUM_CONNECT_VIA_LABEL, IDC_SUM_CONNECT_VIA,
       IDC_SUM_TCPIP_LABEL,    IDC_SUM_TCPIP,    IDC_SUM_ADDRESS_LABEL,     IDC_SUM_ADDRESS};
   if (s.m_clientMode) {
     ShowControls(m_hWnd, createRows, false);
+    FollowTheShownRows(false);
     SetDlgItemText(IDC_SUM_MODE, fw::LoadResString(s.m_wdsRemote ? IDS_MODE_EXTEND : IDS_MODE_JOIN));
     return TRUE;
   }
   ShowControls(m_hWnd, createRows, true);
+  FollowTheShownRows(true);
   SetDlgItemText(IDC_SUM_MODE, fw::LoadResString(IDS_MODE_CREATE));
   SetDlgItemText(IDC_SUM_SECURITY, fw::LoadResString(SecurityText(s.m_securityLevel)));
   UINT via = IDS_NOT_CONNECTED, tcpip = IDS_UNDEFINED;

@@ -16,6 +16,15 @@ class CConfirmEntireConfig : public CConfigPage {
 
  private:
   void OnShowPasswords();
+  void FollowTheShownRows(bool networkRowsShown);
+  RECT RectInPage(UINT id) const;
+
+  // The template's places of the button and the closing text, and the
+  // height of the rows of a network of its own (known once laid out).
+  bool m_layoutKnown = false;
+  int m_buttonTop = 0;
+  int m_closingTop = 0;
+  int m_networkRowsHeight = 0;
 };
 
 class CCongratsPage : public CConfigPage {

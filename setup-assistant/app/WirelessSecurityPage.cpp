@@ -17,8 +17,6 @@ namespace {
 // A passphrase of 63 characters or a key of 64 hex digits: 64 bytes.
 const int kPasswordBytes = 64;
 const UINT kPasswordControls[] = {IDC_SEC_PASSWORD_LABEL, IDC_SEC_VERIFY_LABEL, IDC_SEC_PASSWORD, IDC_SEC_VERIFY};
-// No level: going back to it chooses nothing.
-const uint32_t kNoLevel = 0xFFFFFFFF;
 }  // namespace
 
 CWirelessSecurityPage::CWirelessSecurityPage(IStationManager* manager)
@@ -116,14 +114,10 @@ void CWirelessSecurityPage::PreselectStrongest() {
     ApplyChoice(kSecurityWEP, kSecLevelWEP128);
     return;
   }
+  // A card without WPA2 still joins such a network, with WPA: the page
+  // opens without a question, which answers a click on the choice only.
   m_choice = kSecurityWPA;
   ApplyChoice(kSecurityWPA, StationSupportsWpa2() ? kSecLevelWPA2 : kSecLevelWPA);
-  if (CardWarningDue()) {
-    // This PC joins such a network with WPA only: the user hears so, as
-    // after a click on WPA, and Cancel leaves the choice to the user.
-    m_previousLevel = kNoLevel;
-    SetTimer(kWarningTimer, 100);
-  }
 }
 
 void CWirelessSecurityPage::SetMode(uint32_t level) { ApplyChoice(SecurityChoiceOfLevel(level), level); }

@@ -23,9 +23,9 @@ class OwnerWnd {
   CWnd m_wnd;
 };
 
-INT_PTR RunStationPassword(HWND parent, std::wstring* password) {
+INT_PTR RunStationPassword(HWND parent, const std::wstring& station, std::wstring* password) {
   OwnerWnd owner(parent);
-  CBaseStationPasswordDlg dialog(*password, owner.get());
+  CBaseStationPasswordDlg dialog(station, *password, owner.get());
   const INT_PTR result = dialog.DoModal();
   if (result == IDOK) *password = dialog.GetPassword();
   return result == IDOK ? IDOK : IDCANCEL;
@@ -42,8 +42,9 @@ INT_PTR RunConfirm(HWND parent, const std::wstring& text, const std::wstring& ca
 
 // ------------------------------------------------------------ password prompt
 
-CBaseStationPasswordDlg::CBaseStationPasswordDlg(const std::wstring& password, CWnd* parent)
-    : CDialog(IDD_BASESTATION_PASSWORD, parent), m_password(password) {
+CBaseStationPasswordDlg::CBaseStationPasswordDlg(const std::wstring& station, const std::wstring& password,
+                                                 CWnd* parent)
+    : CDialog(IDD_BASESTATION_PASSWORD, parent), m_station(station), m_password(password) {
   // The factory password is what was just refused: the user types anew.
   if (fw::ToU16(m_password) == kDefaultStationPassword) m_password.clear();
   m_edit.SetUp(kStationPasswordBytes, kForbiddenInPasswords, TRUE);
@@ -57,6 +58,10 @@ void CBaseStationPasswordDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CBaseStationPasswordDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // Two stations may be asked about in one run (the one extended and the
+  // one that extends it): the user learns which password is wanted.
+  if (!m_station.empty())
+    SetDlgItemText(IDC_STATION_PASSWORD_PROMPT, fw::FormatResString(IDS_STATION_PASSWORD_PROMPT, m_station.c_str()));
   UpdateOkButton();
   ::SetFocus(GetDlgItem(IDC_STATION_PASSWORD));
   ::SendMessageW(GetDlgItem(IDC_STATION_PASSWORD), EM_SETSEL, 0, -1);

@@ -15,8 +15,10 @@ class CBaseStation;
 
 class CBaseStationPasswordDlg : public CDialog {
  public:
-  // `password` is shown first, unless it is the factory default.
-  CBaseStationPasswordDlg(const std::wstring& password, CWnd* parent);
+  // `station` names the station asked about (the template's general text
+  // stays when it is empty); `password` is shown first, unless it is the
+  // factory default.
+  CBaseStationPasswordDlg(const std::wstring& station, const std::wstring& password, CWnd* parent);
 
   const std::wstring& GetPassword() const { return m_password; }
 
@@ -28,6 +30,7 @@ class CBaseStationPasswordDlg : public CDialog {
   void UpdateOkButton();
 
   CAEdit m_edit;
+  std::wstring m_station;
   std::wstring m_password;
 };
 

@@ -16,8 +16,8 @@ void SetBaseStationPasswordDialogRunner(BaseStationPasswordDialogRunner runner) 
 void SetNetworkPasswordDialogRunner(NetworkPasswordDialogRunner runner) { gNetworkPassword = runner; }
 void SetConfirmDialogRunner(ConfirmDialogRunner runner) { gConfirm = runner; }
 
-INT_PTR RunBaseStationPasswordDialog(HWND parent, std::wstring* password) {
-  if (gBaseStationPassword != nullptr) return gBaseStationPassword(parent, password);
+INT_PTR RunBaseStationPasswordDialog(HWND parent, const std::wstring& station, std::wstring* password) {
+  if (gBaseStationPassword != nullptr) return gBaseStationPassword(parent, station, password);
   WizardLog(L"RunBaseStationPasswordDialog: no password dialog in this program");
   return IDCANCEL;
 }

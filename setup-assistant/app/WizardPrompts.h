@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-// IDOK with *password the typed text, or IDCANCEL. `password` comes in with
-// the text to show first.
-typedef INT_PTR (*BaseStationPasswordDialogRunner)(HWND parent, std::wstring* password);
+// IDOK with *password the typed text, or IDCANCEL. `station` names the
+// station asked about; `password` comes in with the text to show first.
+typedef INT_PTR (*BaseStationPasswordDialogRunner)(HWND parent, const std::wstring& station, std::wstring* password);
 typedef INT_PTR (*NetworkPasswordDialogRunner)(HWND parent, const std::wstring& network, uint32_t securityLevel,
                                                std::wstring* password);
 // Empty captions mean "OK" and "Cancel". IDOK or IDCANCEL.
@@ -25,7 +25,7 @@ void SetBaseStationPasswordDialogRunner(BaseStationPasswordDialogRunner runner);
 void SetNetworkPasswordDialogRunner(NetworkPasswordDialogRunner runner);
 void SetConfirmDialogRunner(ConfirmDialogRunner runner);
 
-INT_PTR RunBaseStationPasswordDialog(HWND parent, std::wstring* password);
+INT_PTR RunBaseStationPasswordDialog(HWND parent, const std::wstring& station, std::wstring* password);
 INT_PTR RunNetworkPasswordDialog(HWND parent, const std::wstring& network, uint32_t securityLevel,
                                  std::wstring* password);
 INT_PTR RunConfirmDialog(HWND parent, const std::wstring& text, const std::wstring& cancelCaption = std::wstring(),

@@ -131,7 +131,7 @@ std::wstring WizardActionSteps::ReadAndProceed(CBaseStation* station, const std:
   while (status != 0) {
     Log(L"reading from base station failed with error " + Number(status));
     std::u16string typed = station->m_accessPassword;
-    if (!m_host.AskBaseStationPassword(&typed)) {
+    if (!m_host.AskBaseStationPassword(*station, &typed)) {
       Log(L"User canceled from entering base station password");
       return Chosen(calling);
     }

@@ -66,8 +66,9 @@ class IStepHost {
   // An empty password forgets the station's entry. False when the store
   // could not be written.
   virtual bool RememberPassword(const CBaseStation* station, const std::u16string& password) = 0;
-  // The base-station password dialog: true on OK, with the typed text.
-  virtual bool AskBaseStationPassword(std::u16string* password) = 0;
+  // The base-station password dialog about `station`: true on OK, with the
+  // typed text.
+  virtual bool AskBaseStationPassword(const CBaseStation& station, std::u16string* password) = 0;
   // "The password you entered was incorrect. Would you like to try again?"
   virtual bool AskTryPasswordAgain() = 0;
   // Whether to install the newer built-in firmware on the station.

@@ -3,6 +3,7 @@
 // pane, and a driver thread that answers the chooser's modal questions.
 #pragma once
 
+#include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -86,6 +87,16 @@ inline BaseStation* GoneKey(const char* name, uint32_t iface) {
 }
 
 // Set when the pump met WM_QUIT.
+// Once per test program: the list's controls, and the probe going for real
+// into the loopback of the test's namespace, where nobody answers.
+inline void PrepareLoopbackChooser() {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  WSADATA wsa;
+  WSAStartup(MAKEWORD(2, 2), &wsa);
+  ChooserDialog::SetProbeTarget("127.255.255.255");
+}
+
 inline bool& QuitSeen() {
   static bool seen = false;
   return seen;

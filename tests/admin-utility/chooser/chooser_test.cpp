@@ -37,15 +37,7 @@ void RecordReport(const char* where, const char* what) { Reports().push_back(std
 
 class ChooserList : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-    // The probe runs for real, into the loopback of the test's namespace,
-    // where nobody answers.
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    ChooserDialog::SetProbeTarget("127.255.255.255");
-  }
+  static void SetUpTestSuite() { PrepareLoopbackChooser(); }
 };
 
 TEST_F(ChooserList, KeepsStationsSortedByNameThenInterfaceAndMergesRepeats) {

@@ -18,13 +18,7 @@ namespace {
 
 class NoBuiltInSoftware : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    ChooserDialog::SetProbeTarget("127.255.255.255");
-  }
+  static void SetUpTestSuite() { PrepareLoopbackChooser(); }
 
   // The texts of every dialog the command shows, each answered with OK.
   std::vector<std::wstring> Shown(ChooserWindow& w, UINT command) {

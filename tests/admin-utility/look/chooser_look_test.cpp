@@ -25,13 +25,7 @@ namespace {
 
 class ChooserLook : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    ChooserDialog::SetProbeTarget("127.255.255.255");
-  }
+  static void SetUpTestSuite() { PrepareLoopbackChooser(); }
 
   // A chooser with a station of each kind, the probe-found one selected so
   // that every field of the pane shows.

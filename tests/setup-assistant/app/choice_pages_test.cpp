@@ -49,6 +49,12 @@ class ChoiceManager : public FakeManager {
   uint32_t GetWirelessLayoutKind() override { return layoutKind; }
   bool IsWPA2Supported() override { return wpa2Card; }
 
+  // Joining another station's network, as Identify does: the PC is on none
+  // of them, and the join works or not as the test says.
+  bool joinWorks = true;
+  int32_t PrepareWirelessProfile(CBaseStation*) override { return 0; }
+  bool ConnectTo(bool, const std::u16string&, const std::u16string&, bool, bool) override { return joinWorks; }
+
   // The PC's saved profile of every network, when the test gives one: the
   // user said to use it, and it holds this key (none: the user types it).
   bool savedProfile = false;
@@ -357,33 +363,37 @@ INT_PTR AnswerCardWarning(HWND, const std::wstring& text, const std::wstring&, c
   return ConfirmAnswer();
 }
 
-TEST_F(ChoicePages, ANewNetworkOnACardWithoutWpa2StartsWithWpaAfterTheWarning) {
+// A station with WPA2 takes WPA2 Personal, which lets this PC join with WPA:
+// the page opens on it without a word. The card's warning answers the
+// user's own click on it.
+TEST_F(ChoicePages, ANewNetworkOnACardWithoutWpa2StartsWithWpaAndWarnsOnlyWhenItIsClicked) {
   SetConfirmDialogRunner(&AnswerCardWarning);
-  for (int answer : {IDOK, IDCANCEL}) {
-    SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
-    ConfirmAnswer() = answer;
-    PreselectConfirmCalls() = 0;
-    CBaseStation station = Station(102, kSecLevelWEP128);
-    station.m_configured = 0;
-    Run<CWirelessSecurityPage>(
-        &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
-        [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
-          ASSERT_TRUE(WaitFor([] { return PreselectConfirmCalls() == 1; }));
-          if (answer == IDOK) {
-            EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WPA); }));
-          } else {
-            // The user chooses another kind: nothing is chosen for them.
-            EXPECT_TRUE(WaitFor([&] { return p.GetSecurityChoice() == kSecurityUnchosen; }));
-            EXPECT_TRUE(WaitNext(sheet, false));
-          }
-          Sleep(300);
-          EXPECT_EQ(PreselectConfirmCalls(), 1) << "told once";
-        },
-        [](ChoiceManager& m) {
-          m.layoutKind = 3;
-          m.wpa2Card = false;
-        });
-  }
+  ConfirmAnswer() = IDOK;
+  PreselectConfirmCalls() = 0;
+  CBaseStation station = Station(102, kSecLevelWEP128);
+  station.m_configured = 0;
+  Run<CWirelessSecurityPage>(
+      &station, [](CConfigSheet& s) { return new CWirelessSecurityPage(s.GetStationManager()); },
+      [&](HWND sheet, HWND page, CWirelessSecurityPage& p, CConfigSheet&) {
+        EXPECT_TRUE(Checked(page, IDC_SEC_WPA));
+        Sleep(300);
+        EXPECT_EQ(PreselectConfirmCalls(), 0) << "nothing pops up that the user did not ask for";
+        Click(page, IDC_SEC_WPA);
+        ASSERT_TRUE(WaitFor([] { return PreselectConfirmCalls() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return Checked(page, IDC_SEC_WPA); }));
+        Type(page, IDC_SEC_PASSWORD, L"keep the light on");
+        Type(page, IDC_SEC_VERIFY, L"keep the light on");
+        EXPECT_TRUE(WaitNext(sheet, true));
+        EXPECT_TRUE(Store(sheet, p));
+        Sleep(300);
+        EXPECT_EQ(PreselectConfirmCalls(), 1) << "told once";
+      },
+      [](ChoiceManager& m) {
+        m.layoutKind = 3;
+        m.wpa2Card = false;
+      });
+  EXPECT_EQ(station.m_securityLevel, kSecLevelWPA2);
+  EXPECT_EQ(station.m_networkKey, u"keep the light on");
 }
 
 TEST_F(ChoicePages, SecuritySwitchingKindsEmptiesThePasswords) {
@@ -467,6 +477,14 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           Type(page, IDC_BPW_VERIFY, c.password);
           Click(page, IDC_BPW_REMEMBER);
           EXPECT_EQ(Store(sheet, p), c.stored ? TRUE : FALSE);
+          if (c.stored) return;
+          // A warning about the field, with the keyboard there.
+          ASSERT_EQ(Messages().size(), 1u);
+          EXPECT_EQ(Messages()[0], L"Using the default password 'tinsel' as a base station password is not safe. "
+                                   L"Please enter a different password.");
+          EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
+          RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+          EXPECT_EQ(focus, GetDlgItem(page, IDC_BPW_PASSWORD));
         });
     EXPECT_EQ(station.m_newPassword, c.stored ? fw::ToU16(c.password) : std::u16string(kDefaultStationPassword));
     EXPECT_EQ(station.m_rememberPassword, c.stored ? 0u : 1u);
@@ -526,7 +544,12 @@ TEST_F(ChoicePages, NamesTypedAreBoundedInUtf8BytesAndProgramTextsThatDoNotFitAr
         EXPECT_EQ(guitest::WindowText(network).size(), 16u);
         EXPECT_EQ(Text(page, IDC_NN_BASE_NAME).size(), 30u);
         EXPECT_FALSE(Store(sheet, p));
-        EXPECT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
+        ASSERT_EQ(Messages().size(), 2u);  // the non-ASCII question, then the length
+        EXPECT_EQ(Messages()[1], L"The selected text is longer than the base station can store. Please shorten it.");
+        EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        HWND focus = nullptr;
+        RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+        EXPECT_EQ(focus, GetDlgItem(page, IDC_NN_BASE_NAME));
         EXPECT_TRUE(station.m_newName.empty());
       });
 }
@@ -826,6 +849,30 @@ TEST_F(ChoicePages, NetworkListSelectsTheFirstNetworkAndSaysSoWhenThereIsNone) {
       });
 }
 
+// Identify on a station of another wireless network that cannot be joined:
+// the user hears what happened and what to try.
+TEST_F(ChoicePages, IdentifyThatCannotJoinTheStationsNetworkSaysWhatToTry) {
+  Messages().clear();
+  MessageAnswer() = IDYES;
+  Run<CSelectNetworkPage>(
+      nullptr, [](CConfigSheet& s) { return new CSelectNetworkPage(n::AskWhichNetwork, s.GetStationManager(), false); },
+      [&](HWND, HWND page, CSelectNetworkPage& p, CConfigSheet&) {
+        ASSERT_NE(p.GetSelectedStation(), nullptr);
+        Click(page, IDC_SN_IDENTIFY);
+        ASSERT_EQ(Messages().size(), 2u) << "the question about switching networks, then the failure";
+        EXPECT_EQ(Messages()[1],
+                  L"Cannot connect to network or there are no Ventora base stations on the network. Make sure the "
+                  L"base station is plugged in and in range of this computer, then click Identify again.");
+        EXPECT_EQ(MessageTypes()[1], static_cast<UINT>(MB_OK | MB_ICONSTOP));
+      },
+      [](ChoiceManager& m) {
+        CBaseStation* attic = m.stations.Add(1, u"Attic", u"Attic");
+        attic->m_isBaseStation = 1;
+        attic->m_foundByDiscovery = 0;
+        m.joinWorks = false;
+      });
+}
+
 TEST_F(ChoicePages, BothListsKeepTheChosenRowWhenTheUserComesBack) {
   CBaseStation a = Station(3, 0), b = Station(102, 0);
   a.m_name = u"Study";
@@ -893,6 +940,15 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
        L"Button to try again."},
   };
   for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetwork, 0),
+            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick the Back Button "
+            L"to try again.\nIf the problem persists, connect to the network manually.");
+  EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetworkAfterWrite, 0),
+            L"The Ventora Setup Assistant has successfully configured the Ventora base station but is unable to "
+            L"reconnect to the network or detect if the base station is functioning correctly.\n\nThis may be caused "
+            L"by one of the following:\n        The base station did not finish restarting\n        The network "
+            L"security or password is not correct\n        You manually canceled the detection process\n\nPlease "
+            L"allow the base station to finish restarting and then manually connect to the network.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
             L"Unspecified error.\n\nClick the 'Back' Button to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {

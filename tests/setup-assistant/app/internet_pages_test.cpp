@@ -672,9 +672,12 @@ TEST_F(InternetPagesTest, DhcpConfirmationKeepsOrGivesUpDhcp) {
     // Without DHCP nothing on the page says it is used.
     EXPECT_EQ(d.Text(IDC_DHCP_SETTINGS_TEXT),
               L"Ventora Dravone will not use DHCP to connect to the Internet. Click Next to choose how it connects.");
-    for (UINT id : {IDC_DHCP_ADDRESS_LABEL, IDC_DHCP_AUTO_ADDRESS, IDC_DHCP_MASK_LABEL, IDC_DHCP_AUTO_MASK,
-                    IDC_DHCP_ROUTER_LABEL, IDC_DHCP_AUTO_ROUTER})
-      EXPECT_FALSE(d.Visible(id)) << id;
+    // The sentence and the choice alone: no rows of a DHCP connection, and
+    // no gap where they were.
+    std::vector<int> shown;
+    for (HWND c = GetWindow(d.page, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+      if (IsWindowVisible(c)) shown.push_back(GetDlgCtrlID(c));
+    EXPECT_EQ(shown, (std::vector<int>{IDC_DHCP_SETTINGS_TEXT, IDC_DHCP_USE, IDC_DHCP_DONT_USE}));
     EXPECT_TRUE(d.NextEnabled());
     d.Save();
     EXPECT_EQ(s.m_useDhcp, 0u);
@@ -684,7 +687,7 @@ TEST_F(InternetPagesTest, DhcpConfirmationKeepsOrGivesUpDhcp) {
 
     // Back to DHCP, and a station read without it opens so.
     d.Click(IDC_DHCP_USE);
-    EXPECT_TRUE(d.Visible(IDC_DHCP_AUTO_ROUTER));
+    for (UINT id : {IDC_DHCP_AUTO_ROUTER, IDC_DHCP_DNS2, IDC_DHCP_CLIENT_ID}) EXPECT_TRUE(d.Visible(id)) << id;
     EXPECT_NE(d.Text(IDC_DHCP_SETTINGS_TEXT).find(L"assigned automatically using DHCP."), std::wstring::npos);
     CBaseStation manual;
     manual.m_productId = 102;
@@ -777,6 +780,8 @@ TEST_F(InternetPagesTest, LayoutEveryPageFitsItsArea) {
     WithPage<CDhcpSettingsPage>(L"internet-look-dhcp-settings", [&](PageDriver& d, CDhcpSettingsPage&) {
       d.Activate(s);
       ExpectFitsThePage(d, L"dhcp-settings-" + std::to_wstring(product));
+      d.Click(IDC_DHCP_DONT_USE);
+      ExpectFitsThePage(d, L"dhcp-not-used-" + std::to_wstring(product));
     });
   }
 }

@@ -338,7 +338,7 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
       {"station password", n::NavigationError,
        [](HWND sheet, HWND) {
          std::wstring password;
-         RunBaseStationPasswordDialog(sheet, &password);
+         RunBaseStationPasswordDialog(sheet, L"Long name of the station in the attic, by the WWWW", &password);
        }},
       {"network password", n::NavigationError,
        [](HWND sheet, HWND) {

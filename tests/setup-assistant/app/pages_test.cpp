@@ -40,6 +40,7 @@ namespace {
 struct Answers {
   std::deque<int> replies;  // none left: the first button (IDOK / IDYES)
   std::vector<std::wstring> texts;
+  std::vector<UINT> types;  // the buttons and icon of each message
   static Answers& Get() {
     static Answers answers;
     return answers;
@@ -54,6 +55,7 @@ struct Answers {
 
 int AnswerMessage(const std::wstring& text, UINT type) {
   Answers::Get().texts.push_back(text);
+  Answers::Get().types.push_back(type);
   const UINT buttons = type & MB_TYPEMASK;
   return Answers::Get().Next(buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK);
 }
@@ -343,6 +345,10 @@ TEST_F(PagesTest, CurrentSettingsOffersTheSecurityTheStationCanDoAndSelectsItsLe
           EXPECT_EQ(IsWindowVisible(GetDlgItem(window, IDC_CS_NETWORK_PASSWORD)) != FALSE, c.passwordRows);
           EXPECT_EQ(Text(window, IDC_CS_NETWORK_PASSWORD), c.level ? L"0123456789abc" : L"");
         }
+        EXPECT_EQ(Text(window, IDC_CS_INTRO),
+                  L"Ventora Corvane is configured with the settings listed below. You can make changes here, or you "
+                  L"can click Start Again to change other settings.\n\nTo set more advanced options, use the Ventora "
+                  L"Admin Utility.");
         EXPECT_EQ(Text(window, IDC_CS_STATION_NAME_LABEL), L"Ventora Corvane N&ame:");
         EXPECT_EQ(Text(window, IDC_CS_STATION_NAME), L"Attic");
         // The factory password is never shown as the new one.
@@ -430,6 +436,10 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
           });
           EXPECT_EQ(result != FALSE, c.stored);
           EXPECT_EQ(Answers::Get().texts, c.messages);
+          // A field refused is a warning (a question has Yes and No).
+          if (c.replies.empty() && !c.messages.empty()) {
+            EXPECT_EQ(Answers::Get().types, std::vector<UINT>{MB_OK | MB_ICONWARNING});
+          }
           if (c.stored) {
             EXPECT_EQ(station.m_securityLevel, c.level);
             EXPECT_EQ(station.m_newName, u"Loft");
@@ -460,6 +470,11 @@ TEST_F(PagesTest, CurrentSettingsNeverStoresNoSecurityForAChoiceTheStationCannot
         EXPECT_EQ(Answers::Get().texts, std::vector<std::wstring>{L"This base station cannot use the wireless "
                                                                   L"security you chose. Please choose another "
                                                                   L"wireless security type."});
+        // A choice to mend: a warning, with the keyboard on the choice.
+        EXPECT_EQ(Answers::Get().types, std::vector<UINT>{MB_OK | MB_ICONWARNING});
+        HWND focus = nullptr;
+        RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+        EXPECT_EQ(focus, GetDlgItem(PageWindow(sheet), IDC_CS_SECURITY));
       });
 }
 
@@ -600,6 +615,39 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
     }
     EXPECT_EQ(Text(window, IDC_SUM_NAME_LABEL), L"Ventora Dravone Name:");
     EXPECT_EQ(Text(window, IDC_SUM_NAME), L"Loft");
+    // The network named is the one the station will be on: when it joins,
+    // the network joined, not its own of now.
+    for (uint32_t joining : {1u, 0u}) {
+      RunOnUiThread(sheet, [&] {
+        station.m_clientMode = joining;
+        station.m_writeConfirmed = joining;
+        station.m_wdsRemote = 0;
+        station.m_networkToJoin = u"Home Net";
+        page.UpdatePageFromBaseStation();
+      });
+      EXPECT_EQ(Text(window, IDC_SUM_NETWORK_NAME), joining ? L"Home Net" : L"Harbour");
+    }
+    // The button and the closing text follow the last row shown: when
+    // joining the mode row, with no gap where the other rows were.
+    const auto rect = [&](UINT id) {
+      RECT r;
+      GetWindowRect(GetDlgItem(window, static_cast<int>(id)), &r);
+      return r;
+    };
+    std::vector<LONG> gaps;
+    for (uint32_t joining : {0u, 1u, 0u}) {
+      RunOnUiThread(sheet, [&] {
+        station.m_clientMode = joining;
+        page.UpdatePageFromBaseStation();
+      });
+      const RECT lastRow = rect(joining ? IDC_SUM_MODE_LABEL : IDC_SUM_ADDRESS_LABEL);
+      gaps.push_back(rect(IDC_SUM_SHOW_PASSWORDS).top - lastRow.bottom);
+      // For a person to look at (VENTORA_PICTURE_DIR).
+      guitest::SettlePainting(sheet, 100);
+      guitest::KeepPicture(guitest::CaptureWindow(sheet), joining ? L"summary-joining" : L"summary-creating");
+      EXPECT_GT(rect(IDC_SUM_CLOSING).top, rect(IDC_SUM_SHOW_PASSWORDS).bottom);
+    }
+    EXPECT_EQ(gaps, (std::vector<LONG>{gaps[0], gaps[0], gaps[0]}));
     // A station of an extended network asks before it is written.
     station.m_wdsInUse = 1;
     Answers::Get().replies = {IDNO};
@@ -619,7 +667,9 @@ TEST_F(PagesTest, CongratsShowsThePicturesForTheCompactModelAndTellsWhenTheMusic
     HWND window = PageWindow(sheet);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, IDC_PICTURE_MIDDLE)));
     RunOnUiThread(sheet, [&] { page.StartMusicPlayer(); });
-    EXPECT_EQ(Answers::Get().texts, std::vector<std::wstring>{L"Cannot launch Sonvia."});
+    EXPECT_EQ(Answers::Get().texts,
+              std::vector<std::wstring>{
+                  L"Cannot launch Sonvia. Make sure Sonvia is installed on this computer, then click the note again."});
     RunOnUiThread(sheet, [&] {
       station.m_productId = 3;
       page.UpdatePageFromBaseStation();
@@ -632,15 +682,17 @@ TEST_F(PagesTest, CongratsShowsThePicturesForTheCompactModelAndTellsWhenTheMusic
 
 // ------------------------------------------------------------ the password prompt
 
-TEST_F(PagesTest, PasswordPromptStartsEmptyForTheFactoryPasswordAndTakesOnlyATypedOne) {
+TEST_F(PagesTest, PasswordPromptNamesItsStationStartsEmptyForTheFactoryPasswordAndTakesOnlyATypedOne) {
   TestApp app(L"pages-password");
   for (const wchar_t* first : {L"tinsel", L"sesame"}) {
     SCOPED_TRACE(fw::WideToUtf8(first));
     std::wstring shown;
+    std::wstring prompt;
     bool okWhileEmpty = true;
     guitest::DialogDriver driver(
         [](HWND h) { return GetDlgItem(h, IDC_STATION_PASSWORD) != nullptr; },
         [&](DWORD, HWND dialog) {
+          prompt = guitest::WindowText(GetDlgItem(dialog, IDC_STATION_PASSWORD_PROMPT));
           HWND edit = GetDlgItem(dialog, IDC_STATION_PASSWORD);
           shown = guitest::WindowText(edit);
           SetWindowTextW(edit, L"");
@@ -648,8 +700,9 @@ TEST_F(PagesTest, PasswordPromptStartsEmptyForTheFactoryPasswordAndTakesOnlyATyp
           SetWindowTextW(edit, L"open sesame");
           PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
-    CBaseStationPasswordDlg dialog(first, nullptr);
+    CBaseStationPasswordDlg dialog(L"Attic", first, nullptr);
     ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(prompt, L"The base station \"Attic\" is protected by a password. Enter its password to continue.");
     EXPECT_EQ(shown, std::wstring(first) == L"tinsel" ? L"" : first);
     EXPECT_FALSE(okWhileEmpty);
     EXPECT_EQ(dialog.GetPassword(), L"open sesame");

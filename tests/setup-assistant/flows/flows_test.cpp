@@ -384,6 +384,8 @@ TEST_F(Configured, PasswordChainStoredThenDefaultThenAskedUntilRightAndTheRightO
     ++at;
   }
   EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  // Each prompt says which station's password it wants.
+  EXPECT_EQ(managertest::User::Get().stationPromptNames, (std::vector<std::wstring>{L"Home", L"Home"}));
   EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kPasswordIncorrect});
   // A question: Yes or No, with the question mark.
   EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});

@@ -235,7 +235,16 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
     Type(IDC_JS_PASSWORD, L"correct horse battery");
     Type(IDC_JS_VERIFY, L"correct horse battery");
     Next();
-    ThroughPasswordAndWrite(n::CongratsWhenJoin);
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Type(IDC_BPW_PASSWORD, L"open sesame");
+    Type(IDC_BPW_VERIFY, L"open sesame");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    // The summary names the network the station will be on.
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Page(), IDC_SUM_NETWORK_NAME)), L"Home Net");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CongratsWhenJoin, 120000));
+    Finish();
   });
   ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
                                     n::ConfirmEntireConfig, n::CongratsWhenJoin}));

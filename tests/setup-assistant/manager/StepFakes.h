@@ -188,7 +188,7 @@ class FakeStepHost : public IStepHost {
     remembered.emplace_back(s, password);
     return true;
   }
-  bool AskBaseStationPassword(std::u16string* password) override {
+  bool AskBaseStationPassword(const CBaseStation&, std::u16string* password) override {
     ++prompts;
     if (typed.empty()) return false;
     *password = typed.front();

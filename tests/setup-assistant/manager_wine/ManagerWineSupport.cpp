@@ -96,9 +96,10 @@ int AnswerMessage(const std::wstring& text, UINT type) {
   return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
 }
 
-INT_PTR AnswerStationPassword(HWND, std::wstring* password) {
+INT_PTR AnswerStationPassword(HWND, const std::wstring& station, std::wstring* password) {
   User& u = User::Get();
   ++u.stationPrompts;
+  u.stationPromptNames.push_back(station);
   bool ok = false;
   const std::wstring typed = Pop(u.stationPasswords, &ok);
   if (!ok) return IDCANCEL;
@@ -156,9 +157,10 @@ bool TestStepHost::RememberPassword(const CBaseStation*, const std::u16string& p
   return true;
 }
 
-bool TestStepHost::AskBaseStationPassword(std::u16string* password) {
+bool TestStepHost::AskBaseStationPassword(const CBaseStation& station, std::u16string* password) {
   std::wstring typed(password->begin(), password->end());
-  if (AnswerStationPassword(nullptr, &typed) != IDOK) return false;
+  if (AnswerStationPassword(nullptr, std::wstring(station.m_name.begin(), station.m_name.end()), &typed) != IDOK)
+    return false;
   *password = std::u16string(typed.begin(), typed.end());
   return true;
 }

@@ -70,6 +70,7 @@ struct User {
   std::vector<std::wstring> messages;         // every message's text, in order
   std::vector<UINT> messageTypes;             // and its buttons and icon (MB_*)
   int stationPrompts = 0;
+  std::vector<std::wstring> stationPromptNames;  // the station each prompt named
   int networkPrompts = 0;
   static User& Get();
   void Install();
@@ -89,7 +90,7 @@ class TestStepHost : public IStepHost {
   bool RescanRequested(const std::wstring&) override { return false; }
   bool GetStoredPassword(const CBaseStation*, std::u16string* password) override;
   bool RememberPassword(const CBaseStation*, const std::u16string& password) override;
-  bool AskBaseStationPassword(std::u16string* password) override;
+  bool AskBaseStationPassword(const CBaseStation& station, std::u16string* password) override;
   bool AskTryPasswordAgain() override { return User::Get().confirm; }
   bool AskInstallFirmware(const CBaseStation&) override { return User::Get().confirm; }
   // The simulated stations come back at once.

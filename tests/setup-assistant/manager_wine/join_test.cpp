@@ -138,6 +138,19 @@ TEST_F(Join, AStoppedServiceIsToldOnceARun) {
                                        L"use Windows to start the Wireless Zero Configuration service."}));
 }
 
+TEST_F(Join, AnyOtherFailureOfTheWirelessSystemIsToldOnceWithWhatToTryAndItsCode) {
+  MakeWirelessManager();
+  ASSERT_TRUE(manager->IsWirelessAvailable());
+  (*standin)->FailNext(kStandinQueryInterface, ERROR_ACCESS_DENIED, 1000);
+  manager->ScanWirelessNetworks(false);
+  manager->ScanWirelessNetworks(false);
+  EXPECT_EQ(User::Get().messages,
+            (std::vector<std::wstring>{
+                L"An error occurred while trying to use the wireless networking system. Base stations on the wired "
+                L"network can still be set up; to reach one over the air, make sure the wireless card is turned on "
+                L"and working, then try again.\n\nError code: 5"}));
+}
+
 TEST_F(Join, AServiceThatFaultsCountsAsNoWirelessAndTheWiredPathStillWorks) {
   MakeWirelessManager();
   (*standin)->FaultNext(kStandinEnumInterfaces, 1000);
