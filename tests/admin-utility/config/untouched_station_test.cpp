@@ -176,6 +176,29 @@ std::vector<std::wstring> LookAtEverything(ConfigWindow& w) {
   return said;
 }
 
+// A window over `record` (none: a new configuration), looked at everywhere
+// and closed: nothing is asked, and it closes.
+void LookAtAndClose(const BaseStation* record) {
+  ConfigWindow w(record);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(LookAtEverything(w), std::vector<std::wstring>{});
+  std::vector<std::wstring> asked;
+  Acting([] {}, [&](DWORD thread) { asked = Leave(thread, w.hwnd, WM_CLOSE, 0); });
+  EXPECT_EQ(asked, std::vector<std::wstring>{});
+  EXPECT_FALSE(w.Alive());
+}
+
+// "Update" on a window that holds the station's settings as they were: it
+// says only that nothing changed, and the station's store (`before`, read
+// as `read`) is written back as it was.
+void UpdateAsItWas(ConfigWindow& w, const Store& before, const BaseStation& read) {
+  std::vector<std::wstring> asked;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { asked = TakeMessages(thread, nullptr, IDOK, 5000, 300); });
+  EXPECT_EQ(asked, std::vector<std::wstring>{Res(IDS_ASK_NO_CHANGES)});
+  ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+  EXPECT_EQ(ChangedCodes(before, StationControl::Store(), read), std::vector<std::string>{});
+}
+
 // Stations of every kind the window handles differently (each store holds
 // what differs from home.json, a station making its own network behind a
 // public address, so that opening asks nothing), with values the
@@ -202,26 +225,14 @@ TEST_F(UntouchedStation, LookedAtAndUpdatedEachStationKeepsItsStore) {
     const BaseStation read = ReadSimulatedStation();
 
     // Looked at and closed: nothing to discard.
-    {
-      ConfigWindow w(&read);
-      ASSERT_TRUE(w.Alive());
-      EXPECT_EQ(LookAtEverything(w), std::vector<std::wstring>{});
-      std::vector<std::wstring> asked;
-      Acting([] {}, [&](DWORD thread) { asked = Leave(thread, w.hwnd, WM_CLOSE, 0); });
-      EXPECT_EQ(asked, std::vector<std::wstring>{});
-      EXPECT_FALSE(w.Alive());
-    }
+    LookAtAndClose(&read);
 
     // Looked at and updated: the same configuration, said so, and written
     // back as it was.
     ConfigWindow w(&read);
     ASSERT_TRUE(w.Alive());
     EXPECT_EQ(LookAtEverything(w), std::vector<std::wstring>{});
-    std::vector<std::wstring> asked;
-    Command(w.hwnd, IDOK, [&](DWORD thread) { asked = TakeMessages(thread, nullptr, IDOK, 5000, 300); });
-    EXPECT_EQ(asked, std::vector<std::wstring>{Res(IDS_ASK_NO_CHANGES)});
-    ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
-    EXPECT_EQ(ChangedCodes(before, StationControl::Store(), read), std::vector<std::string>{});
+    UpdateAsItWas(w, before, read);
   }
 }
 
@@ -288,10 +299,14 @@ TEST_F(UntouchedStation, ARenamedWpaNetworkGetsTheKeyOfItsNewName) {
 
 namespace {
 
-// Selects the first row of a list page's list, then edits it twice: `first`
-// typed into `field` and OK, then `back` and OK.
-void EditFirstRowAndBack(HWND page, int list, int editButton, int field, const std::wstring& first,
-                         const std::wstring& back, std::vector<std::wstring>* said) {
+// Shows the list tab, selects the first row of its list and edits it
+// twice: `first` typed into `field` and OK, then `back` and OK. What the
+// dialogs said is returned.
+std::vector<std::wstring> EditFirstRowAndBack(ConfigWindow& w, ConfigPageSlot tab, int list, int editButton, int field,
+                                              const std::wstring& first, const std::wstring& back) {
+  std::vector<std::wstring> said;
+  w->Sheet().SetActivePage(w.Page(tab));
+  HWND page = w.PageWindow(tab);
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -303,9 +318,10 @@ void EditFirstRowAndBack(HWND page, int list, int editButton, int field, const s
       ASSERT_NE(dialog, nullptr);
       SendMessageW(GetDlgItem(dialog, field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
       const std::vector<std::wstring> texts = Leave(thread, dialog, WM_COMMAND, IDOK);
-      said->insert(said->end(), texts.begin(), texts.end());
+      said.insert(said.end(), texts.begin(), texts.end());
     });
   }
+  return said;
 }
 
 // Gives the station a second profile, "Away", on another channel and
@@ -353,21 +369,13 @@ TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
          return said;
        },
        {Res(IDS_ASK_REVERT)}},
-      {"a port mapping edited and put back", "home.json", [] {},
+      {"a row of each list edited and put back", "home.json", [] {},
        [](ConfigWindow& w) {
-         std::vector<std::wstring> said;
-         w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
-         EditFirstRowAndBack(w.PageWindow(kConfigPagePortMapping), IDC_PMP_LIST, IDC_PMP_EDIT, IDC_PM_PRIVATE_PORT,
-                             L"81", L"80", &said);
-         return said;
-       },
-       {}},
-      {"an access entry edited and put back", "home.json", [] {},
-       [](ConfigWindow& w) {
-         std::vector<std::wstring> said;
-         w->Sheet().SetActivePage(w.Page(kConfigPageAccessControl));
-         EditFirstRowAndBack(w.PageWindow(kConfigPageAccessControl), IDC_ACL_LIST, IDC_ACL_EDIT, IDC_AC_DESCRIPTION,
-                             L"Fern", L"Ada's plant", &said);
+         std::vector<std::wstring> said = EditFirstRowAndBack(w, kConfigPagePortMapping, IDC_PMP_LIST, IDC_PMP_EDIT,
+                                                              IDC_PM_PRIVATE_PORT, L"81", L"80");
+         const std::vector<std::wstring> more = EditFirstRowAndBack(
+             w, kConfigPageAccessControl, IDC_ACL_LIST, IDC_ACL_EDIT, IDC_AC_DESCRIPTION, L"Fern", L"Ada's plant");
+         said.insert(said.end(), more.begin(), more.end());
          return said;
        },
        {}},
@@ -411,11 +419,7 @@ TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
     ConfigWindow w(&read);
     ASSERT_TRUE(w.Alive());
     EXPECT_EQ(way.go(w), way.said);
-    std::vector<std::wstring> asked;
-    Command(w.hwnd, IDOK, [&](DWORD thread) { asked = TakeMessages(thread, nullptr, IDOK, 5000, 300); });
-    EXPECT_EQ(asked, std::vector<std::wstring>{Res(IDS_ASK_NO_CHANGES)});
-    ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
-    EXPECT_EQ(ChangedCodes(before, StationControl::Store(), read), std::vector<std::string>{});
+    UpdateAsItWas(w, before, read);
   }
 }
 
@@ -435,12 +439,6 @@ TEST_F(UntouchedStation, AFileOrANewConfigurationLookedAtClosesWithoutAQuestion)
   records.emplace_back();  // New Configuration
   for (const BaseStation& record : records) {
     SCOPED_TRACE(record.syNm);
-    ConfigWindow w(record.syNm.empty() ? nullptr : &record);
-    ASSERT_TRUE(w.Alive());
-    EXPECT_EQ(LookAtEverything(w), std::vector<std::wstring>{});
-    std::vector<std::wstring> asked;
-    Acting([] {}, [&](DWORD thread) { asked = Leave(thread, w.hwnd, WM_CLOSE, 0); });
-    EXPECT_EQ(asked, std::vector<std::wstring>{});
-    EXPECT_FALSE(w.Alive());
+    LookAtAndClose(record.syNm.empty() ? nullptr : &record);
   }
 }
