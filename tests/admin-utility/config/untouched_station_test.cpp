@@ -398,6 +398,32 @@ TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
          return said;
        },
        {}},
+      {"a profile renamed and named back in the profiles dialog", "home.json", &AddAwayProfile,
+       [](ConfigWindow& w) {
+         std::vector<std::wstring> said;
+         const int rows = static_cast<int>(SendDlgItemMessageW(w.hwnd, IDC_PROFILE, CB_GETCOUNT, 0, 0));
+         Acting([&] { ChooseRow(w.hwnd, IDC_PROFILE, rows - 1); },
+                [&](DWORD thread) {
+                  HWND profiles = FindDialog(thread, nullptr, WithControl(IDC_PROFILE_LIST));
+                  ASSERT_NE(profiles, nullptr);
+                  LVITEMW item{};
+                  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+                  SendDlgItemMessageW(profiles, IDC_PROFILE_LIST, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+                  for (const wchar_t* name : {L"Later", L"Away"}) {
+                    PostMessageW(profiles, WM_COMMAND, MAKEWPARAM(IDC_PROFILE_RENAME, BN_CLICKED), 0);
+                    HWND rename = FindDialog(thread, profiles, WithControl(IDC_ES_TEXT));
+                    ASSERT_NE(rename, nullptr);
+                    SetDlgItemTextW(rename, IDC_ES_TEXT, name);
+                    const std::vector<std::wstring> texts = Leave(thread, rename, WM_COMMAND, IDOK);
+                    said.insert(said.end(), texts.begin(), texts.end());
+                  }
+                  const std::vector<std::wstring> texts = Leave(thread, profiles, WM_COMMAND, IDOK);
+                  said.insert(said.end(), texts.begin(), texts.end());
+                });
+         return said;
+       },
+       {}},
       {"saved to a file and imported from it", "outside.json", [] {},
        [](ConfigWindow& w) {
          const std::wstring path = L"C:\\users\\Public\\put-back.cfg";
