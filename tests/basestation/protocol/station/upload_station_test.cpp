@@ -196,6 +196,18 @@ TEST(StationUpload, StationRefusalsAndSilence) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(ActionCodes().empty());
   }
+  // One that hangs up while it should be writing its flash ends the wait at
+  // once, on the real clock: nothing more can come.
+  StationControl::Reset("stall=[3] stall_seconds=0");
+  {
+    Session session;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000, StationControl::Host().c_str(),
+                                          kPassword, uint32_t(image.size()), image.data()),
+              kSocketClosedErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(ActionCodes().empty());
+  }
   // Nor does one that stops taking the image in part-way: the send ends
   // within the call's time-out once nothing more goes out.
   std::vector<uint8_t> big = Headed(12 * 1024 * 1024);
