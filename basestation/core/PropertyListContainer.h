@@ -10,14 +10,16 @@
 struct PLXObject;
 
 // Largest payload a container may declare. A settings list holds a handful
-// of profiles of a few kilobytes each: 2 MiB is room for hundreds of them.
+// of profiles of a few kilobytes each: 512 KiB is room for a hundred or more.
 // zlib packs a thousand bytes of repetitive text into one, so the bound is
 // what keeps a few kilobytes from a peer or a file from becoming a document
 // whose objects take gigabytes; at this size a document of the costliest
-// shape takes some tens of megabytes. The length comes from files and from
-// the network, so it is never trusted past this; writers refuse to make a
-// container that readers would refuse to open.
-constexpr uint32_t kPLXMaxContainedLength = 2u * 1024u * 1024u;
+// shape (empty dictionaries, some seventeen times their text) takes under
+// ten megabytes, and a record is copied several times while a window shows
+// it. The length comes from files and from the network, so it is never
+// trusted past this; writers refuse to make a container that readers would
+// refuse to open.
+constexpr uint32_t kPLXMaxContainedLength = 512u * 1024u;
 
 // Wraps bytes into a new container. The caller frees *outBuffer with std::free().
 // -6743 for a payload above kPLXMaxContainedLength, -6728 for memory, a

@@ -272,7 +272,7 @@ TEST(BinaryConfigFile, MalformedFilesChangeNothing) {
 
 // ---- XML file ----
 
-// A settings list is compressed: a kilobyte or two may stand for a megabyte
+// A settings list is compressed: a kilobyte or two may stand for hundreds of kilobytes
 // of text. A file that gives it over and over must not have it read over and
 // over: the import does the work of one list, and takes the first.
 TEST(BinaryConfigFile, ASettingsListGivenAgainIsNotReadAgain) {

@@ -234,7 +234,7 @@ TEST_F(XMLReader, LongArraysAndCollidingKeysReadInLinearTime) {
   // A small container that holds a very long array: each element used to
   // reallocate the whole item vector.
   std::string trues = "<array>";
-  for (int i = 0; i < 160000; ++i) trues += "<true/>";
+  for (int i = 0; i < 70000; ++i) trues += "<true/>";
   trues += "</array>\n";
   uint8_t* packed = nullptr;
   size_t packedLength = 0;
@@ -246,7 +246,7 @@ TEST_F(XMLReader, LongArraysAndCollidingKeysReadInLinearTime) {
   std::free(packed);
   int32_t count = 0;
   ASSERT_EQ(PLXArrayGetCount(array.get(), &count), kNoErr);
-  EXPECT_EQ(count, 160000);
+  EXPECT_EQ(count, 70000);
 
   // Keys that share the whole of their class hash: each one read used to
   // walk all those before it.

@@ -208,8 +208,8 @@ TEST(StationRecord, ModelDerivedCodesGoBackAsRead) {
   EXPECT_EQ(StationControl::Hex(StationControl::Store()["feat"]), StationControl::Hex(feat));
 }
 
-// A settings list comes compressed: a kilobyte or two may stand for a
-// megabyte of text. A reply that gives it over and over must not have it
+// A settings list comes compressed: a kilobyte or two may stand for
+// hundreds of kilobytes of text. A reply that gives it over and over must not have it
 // read over and over: the read does the work of one list.
 TEST(StationRecord, ASettingsListSentAgainIsNotReadAgain) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>more</key><array>";
