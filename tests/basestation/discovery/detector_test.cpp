@@ -117,11 +117,11 @@ class DetectorOnLayer : public ::testing::Test {
     Inject(p, on, addressLast);
   }
 
-  void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on) {
+  void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on, uint8_t addressLast = 2) {
     auto ptr = PTRRecord("_ventora._tcp.local.", FullName(instance).c_str());
     TestPacket p(true);
     p.Answer(*ptr, 0);
-    Inject(p, on);
+    Inject(p, on, addressLast);
     Advance(2000);  // a goodbye takes effect after one second
   }
 
@@ -181,7 +181,7 @@ TEST_F(DetectorOnLayer, GoodbyeRenameAndTextChange) {
   Announce("Hall", "syAP=3", eth0, 3);
   ASSERT_EQ(List().size(), 2u);
 
-  Goodbye("Hall", eth0);
+  Goodbye("Hall", eth0, 3);
   std::vector<BaseStation> list = List();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].syNm, "Den");
@@ -325,6 +325,52 @@ TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
     std::vector<BaseStation> list = List();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].syNm, "Name");
+  }
+}
+
+// Another host withdraws a listed station's pointer: a goodbye in its name,
+// or one pointer of the type with the cache-flush bit, which would take every
+// other pointer of the type with it. The station answers when asked, and
+// stays listed throughout; so does every other station.
+TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
+  Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Other", "syAP=102,waMA=00:0A:95:00:00:02", eth0, 3);
+  ASSERT_EQ(List().size(), 2u);
+  auto named = PTRRecord("_ventora._tcp.local.", FullName("Name").c_str());
+  auto other = PTRRecord("_ventora._tcp.local.", FullName("Other").c_str());
+  auto flushing = PTRRecord("_ventora._tcp.local.", FullName("Evil").c_str());
+  flushing->rr()->RecordType = kDNSRecordTypeKnownUnique;
+  struct Case {
+    const char* what;
+    TestRecord* record;
+    uint32_t ttl;
+  };
+  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0},
+                        {"a pointer that flushes the others", flushing.get(), 4500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPacket lie(true);
+    lie.Answer(*c.record, c.ttl);
+    Receive(lie, eth0, IPv4(10, 77, 1, 66));
+    // Each station answers our questions about the type, as a running one does.
+    size_t asked = 0;
+    for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++) {
+        bool browse = false;
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+          browse = browse || q.name == "_ventora._tcp.local.";
+        if (!browse) continue;
+        asked++;
+        TestPacket name(true), second(true);
+        name.Answer(*named, 4500);
+        second.Answer(*other, 4500);
+        Receive(name, eth0, IPv4(10, 77, 1, 2));
+        Receive(second, eth0, IPv4(10, 77, 1, 3));
+      }
+      ASSERT_EQ(List().size(), 2u) << "after " << step * 100 << " ms";
+    }
+    EXPECT_GE(asked, 1u);
   }
 }
 
