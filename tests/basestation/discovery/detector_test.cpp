@@ -374,6 +374,57 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   }
 }
 
+// Two stations of one name on one link share the pointer to it. One leaves
+// with goodbyes for its records: the other, which answers when asked, stays
+// listed with its own text and address, whichever of them spoke last.
+TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
+  const std::string full = FullName("Twin");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
+  auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
+  auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
+  auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
+  auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
+  auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
+  auto stays = [](const std::vector<BaseStation>& list) {
+    for (const BaseStation& s : list)
+      if (s.syDs == "A") return s.JoinedAddressText() == "10.77.1.2:5009";
+    return false;
+  };
+  for (const bool leaverSpokeLast : {true, false}) {
+    SCOPED_TRACE(leaverSpokeLast ? "the one that leaves spoke last" : "the one that stays spoke last");
+    detector->ClearList();
+    TestPacket a(true), b(true);
+    a.Answer(*ptr).Answer(*srvA).Answer(*txtA).Answer(*aA);
+    b.Answer(*ptr).Answer(*srvB).Answer(*txtB).Answer(*aB);
+    Inject(leaverSpokeLast ? a : b, eth0, leaverSpokeLast ? 2 : 3);
+    Advance(1500);
+    Inject(leaverSpokeLast ? b : a, eth0, leaverSpokeLast ? 3 : 2);
+    Advance(3000);
+    ASSERT_TRUE(stays(List()));
+    TestPacket bye(true);
+    bye.Answer(*ptr, 0).Answer(*srvB, 0).Answer(*txtB, 0).Answer(*aB, 0);
+    Receive(bye, eth0, IPv4(10, 77, 1, 3));
+    // A answers what it is asked, as a running station does.
+    for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++)
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
+          TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
+                               : q.name == full && q.qtype == kDNSType_SRV      ? srvA.get()
+                               : q.name == full && q.qtype == kDNSType_TXT      ? txtA.get()
+                               : q.name == "twin-a.local." && q.qtype == kDNSType_A ? aA.get()
+                                                                                  : nullptr;
+          if (!answer) continue;
+          TestPacket reply(true);
+          reply.Answer(*answer);
+          Receive(reply, eth0, IPv4(10, 77, 1, 2));
+        }
+      ASSERT_TRUE(stays(List())) << "after " << step * 100 << " ms";
+    }
+  }
+}
+
 // A station that stops answering without a goodbye, with the lifetimes
 // python3-zeroconf gives its records: gone once its service record ran out
 // and the pointer to it was checked.
