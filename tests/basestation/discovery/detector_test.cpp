@@ -309,6 +309,46 @@ TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) 
   EXPECT_EQ(list.size(), kMaxDetectedEntries);
 }
 
+// A station listed before a flood of one-shot advertisements, each described
+// down to its address, keeps its place in the querier: when it dies silently
+// afterwards, it leaves the list in the usual time, as without the flood.
+TEST_F(DetectorOnLayer, StationListedBeforeAFloodOfFakesLeavesWhenItDies) {
+  const std::string full = FullName("Dead");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
+  auto srv = SRVRecord(full.c_str(), "dead.local.", 5009, 120);
+  auto txt = TXTRecord(full.c_str(), TxtWire("syAP=3"), 4500);
+  auto a = ARecord("dead.local.", IPv4(10, 77, 1, 2), 120);
+  TestPacket p(true);
+  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+  Inject(p, eth0);
+  Inject(p, eth0);  // its answer to our question: it answers
+  const int32_t lastHeard = TimeAdd(platform.clock, -500);
+  for (int i = 0; i < 300; ++i) {
+    const std::string fake = FullName("fake " + std::to_string(i)), host = "f" + std::to_string(i) + ".local.";
+    auto fptr = PTRRecord("_ventora._tcp.local.", fake.c_str(), 4500);
+    auto fsrv = SRVRecord(fake.c_str(), host.c_str(), 5009, 4500);
+    auto ftxt = TXTRecord(fake.c_str(), TxtWire("syAP=102"), 4500);
+    auto fa = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
+    TestPacket f(true);
+    f.Answer(*fptr).Answer(*fsrv).Answer(*ftxt).Answer(*fa);
+    Receive(f, eth0, IPv4(10, 77, 1, 66));
+    Advance(10);
+  }
+  auto listed = [this] {
+    for (const BaseStation& s : List())
+      if (s.syNm == "Dead") return true;
+    return false;
+  };
+  ASSERT_TRUE(listed());
+  int32_t gone = 0;
+  for (int step = 0; step < 1500 && !gone; ++step) {
+    Advance(100);
+    if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
+  }
+  EXPECT_GE(gone, 120000);
+  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
+}
+
 // Another host's lookalike names and their goodbyes never hide a station.
 TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
   Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
