@@ -255,6 +255,10 @@ StatusCode BaseStation::ImportConfigFile(size_t size, const void* bytes) {
 
   std::vector<uint8_t> value;
   offset = 0;
+  // The settings list is compressed: a few kilobytes may stand for megabytes
+  // of text to read. A file that gives it again and again is not let
+  // multiply that work: the first is taken, as a configuration read takes it.
+  bool settingsTaken = false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* entry = body + offset;
     const PropertyCode code = ReadBE32(entry);
@@ -262,6 +266,10 @@ StatusCode BaseStation::ImportConfigFile(size_t size, const void* bytes) {
     const size_t length = ReadBE32(entry + 8);
     offset += kConfigFileEntryHeaderSize + length;
     if (!IsTransferableProperty(*this, code)) continue;
+    if (code == FourCC("Prof")) {
+      if (settingsTaken) continue;
+      settingsTaken = true;
+    }
     try {
       value.assign(entry + kConfigFileEntryHeaderSize, entry + kConfigFileEntryHeaderSize + length);
     } catch (const std::bad_alloc&) {

@@ -14,10 +14,25 @@
 
 namespace {
 
+struct ReadInto {
+  BaseStation* record;
+  int settingsLists;  // seen in this reply, counted up to 2
+};
+
 void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
+  ReadInto* into = static_cast<ReadInto*>(context);
+  // The settings list comes compressed: a few kilobytes may stand for
+  // megabytes of text to read. A station answers each code once; a reply
+  // that gives the list again is not let multiply that work.
+  if (code == FourCC("Prof") && ++into->settingsLists > 1) {
+    if (into->settingsLists == 2)
+      LibraryLog("Configuration read: the station sent its settings list more than once; the first is kept");
+    into->settingsLists = 2;
+    return;
+  }
   // A value the record refuses is dropped; the record notes the code so that
   // a later write leaves the station's own setting alone.
-  static_cast<BaseStation*>(context)->SetPropertyBytes(code, length, bytes);
+  into->record->SetPropertyBytes(code, length, bytes);
 }
 
 // Capability and link codes that the record derives from the model code
@@ -103,7 +118,8 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
   if (err != kNoErr) return err;
   // Refusals of an earlier read say nothing about this one.
   record->ClearRefusedProperties();
-  err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreIntoRecord, record);
+  ReadInto into = {record, 0};
+  err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreIntoRecord, &into);
   if (err != kNoErr) return err;
   record->NoteReadValues();
   return ConfigSessionClose(session);

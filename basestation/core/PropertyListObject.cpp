@@ -20,6 +20,7 @@ std::atomic<int64_t> gLiveAllocations{0};
 std::atomic<bool> gCountingBytes{false};
 std::atomic<int64_t> gLiveBytes{0};
 std::atomic<int64_t> gPeakBytes{0};
+std::atomic<int64_t> gAllBytes{0};
 
 // A block as the heap spends it: its usable size and a header.
 int64_t HeapBytesOf(void* memory) {
@@ -44,7 +45,9 @@ void* PLXAllocate(size_t size) {
   if (!memory) return nullptr;
   ++gLiveAllocations;
   if (gCountingBytes.load(std::memory_order_relaxed)) {
-    const int64_t live = gLiveBytes += HeapBytesOf(memory);
+    const int64_t bytes = HeapBytesOf(memory);
+    gAllBytes += bytes;
+    const int64_t live = gLiveBytes += bytes;
     int64_t peak = gPeakBytes.load();
     while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
     }
@@ -66,6 +69,7 @@ int64_t PLXLiveAllocations() { return gLiveAllocations; }
 void PLXStartCountingBytes() {
   gLiveBytes = 0;
   gPeakBytes = 0;
+  gAllBytes = 0;
   gCountingBytes = true;
 }
 
@@ -73,6 +77,8 @@ int64_t PLXStopCountingBytes() {
   gCountingBytes = false;
   return gPeakBytes;
 }
+
+int64_t PLXCountedBytesInAll() { return gAllBytes; }
 
 // ---------------------------------------------------------------------------
 // Head checks.

@@ -33,6 +33,9 @@ int64_t PLXLiveAllocations();
 // at once. One thread at a time.
 void PLXStartCountingBytes();
 int64_t PLXStopCountingBytes();
+// Test tooling: the bytes of every block allocated since counting started,
+// freed or not: the work a read did, where the peak shows what it kept.
+int64_t PLXCountedBytesInAll();
 
 // Head checks: the object itself is valid (and of the given type).
 bool PLXIsObject(const PLXObject* object);

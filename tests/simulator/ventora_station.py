@@ -171,6 +171,7 @@ DEFAULTS = {
     "announce_after_restart": False,  # after "acRB": announced again under the name and text now stored
     "element_status": {},       # code hex -> status in the write reply; a refused element takes no effect
     "announce_size": {},        # code hex -> size announced in a read reply
+    "repeat_value": {},         # code hex -> times its value is sent in a read reply
     "read_terminator_status": 0,
     "probe_silent": False,      # hear the probe but never answer it
     "probe_size": None,         # cut or zero-pad each reply to this many bytes
@@ -844,6 +845,7 @@ class Connection:
         with self.st.lock:
             store = dict(self.st.store)
         announce = {bytes.fromhex(k): v for k, v in self.st.cfg("announce_size").items()}
+        repeat = {bytes.fromhex(k): int(v) for k, v in self.st.cfg("repeat_value").items()}
         for off in range(0, len(body), ELEMENT_SIZE):
             code, flags, zero = struct.unpack_from(">4sII", body, off)
             if code in announce:
@@ -854,7 +856,8 @@ class Connection:
                 raise PeerClosed()
             if code in store:
                 value = store[code]
-                self.element(code, flags & 2, scramble(value) if flags & 2 else value)
+                for _ in range(repeat.get(code, 1)):
+                    self.element(code, flags & 2, scramble(value) if flags & 2 else value)
             else:
                 self.status_element(code, ST_UNKNOWN_PROPERTY)
         self.status_element(bytes(4), int(self.st.cfg("read_terminator_status")))

@@ -17,6 +17,9 @@
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/PropertyList.h"
+#include "basestation/core/PropertyListContainer.h"
+#include "basestation/core/PropertyListPrivate.h"
+#include "basestation/core/PropertyListXML.h"
 
 namespace fs = std::filesystem;
 
@@ -268,6 +271,66 @@ TEST(BinaryConfigFile, MalformedFilesChangeNothing) {
 }
 
 // ---- XML file ----
+
+// A settings list is compressed: a kilobyte or two may stand for a megabyte
+// of text. A file that gives it over and over must not have it read over and
+// over: the import does the work of one list, and takes the first.
+TEST(BinaryConfigFile, ASettingsListGivenAgainIsNotReadAgain) {
+  auto packedList = [](const char* key) {
+    std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>") +
+                       key + "</key><array>";
+    while (text.size() + 64 < kPLXMaxContainedLength / 2) text += "<dict/>";
+    text += "</array></dict></plist>\n";
+    uint8_t* packed = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(PLXCompressData(text.data(), text.size(), &packed, &length), kNoErr);
+    std::vector<uint8_t> bytes(packed, packed + length);
+    std::free(packed);
+    return bytes;
+  };
+  const std::vector<uint8_t> first = packedList("first");
+  const std::vector<uint8_t> later = packedList("later");
+
+  std::vector<uint8_t> file;
+  ASSERT_EQ(kNoErr, MakeStation().ExportConfigFile(file));
+  file.resize(128);
+  const uint32_t count = 12;
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::vector<uint8_t>& list = i == 0 ? first : later;
+    uint8_t head[12];
+    WriteBE32(head, FourCC("Prof"));
+    WriteBE32(head + 4, 0);
+    WriteBE32(head + 8, uint32_t(list.size()));
+    file.insert(file.end(), head, head + 12);
+    file.insert(file.end(), list.begin(), list.end());
+  }
+  WriteBE32(&file[28], uint32_t(file.size() - 128));
+  WriteBE32(&file[32], count);
+  Reseal(file);
+  ASSERT_LT(file.size(), 32768u);
+
+  // What reading one list costs.
+  PLXStartCountingBytes();
+  PLXObject* once = nullptr;
+  ASSERT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, later.data(), later.size(), &once), kNoErr);
+  PLXRelease(once);
+  PLXStopCountingBytes();
+  const int64_t single = PLXCountedBytesInAll();
+
+  BaseStation target;
+  PLXStartCountingBytes();
+  ASSERT_EQ(kNoErr, target.ImportConfigFile(file.size(), file.data()));
+  PLXStopCountingBytes();
+  EXPECT_LT(PLXCountedBytesInAll(), 2 * single);
+  std::vector<uint8_t> settings;
+  ASSERT_EQ(kNoErr, target.GetSettingsPlistBytes(settings));
+  PLXObject* root = nullptr;
+  ASSERT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, settings.data(), settings.size(), &root), kNoErr);
+  PLXObject* value = nullptr;
+  EXPECT_EQ(PLXDictionaryGetValueForKeyText(root, "first", -1, &value), kNoErr);
+  EXPECT_EQ(PLXDictionaryGetValueForKeyText(root, "later", -1, &value), kNotFoundErr);
+  PLXRelease(root);
+}
 
 TEST(XMLConfigFile, RoundTripsAllButThePassword) {
   BaseStation source = MakeStation();

@@ -1,6 +1,7 @@
 // The socket layer against a peer thread on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,48 @@ TEST_F(SocketTest, PiecesOfOneBurstComeOutInOrder) {
   // Nothing is left over: the next read waits for the bytes sent later.
   ASSERT_EQ(SocketReadExact(client_, 0, buffer.size(), buffer.data(), &count, 0, 2000), kNoErr);
   EXPECT_EQ(std::string(buffer.data(), count), "late");
+}
+
+// A reply cut short at any byte: each piece before the cut comes out whole
+// and in order, the piece the cut falls in reports the close with what did
+// arrive, and nothing is made up past it. Half the peers send in two bursts,
+// so that the cut also falls after bytes that were read ahead.
+TEST_F(SocketTest, AReplyCutAtEveryByteEndsAtTheCut) {
+  const size_t pieces[] = {128, 12, 5, 12, 4, 12, 100, 12, 4};
+  std::string reply;
+  for (size_t n : pieces)
+    for (size_t i = 0; i < n; ++i) reply += char(reply.size() * 7 % 251);
+  for (size_t cut = 0; cut <= reply.size(); ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    LoopbackPeer peer;
+    peer.Serve([&](OsSocket s) {
+      const size_t first = cut % 2 ? cut / 3 : cut;
+      PeerSendAll(s, reply.data(), first);
+      if (first < cut) {
+        SleepMs(1);
+        PeerSendAll(s, reply.data() + first, cut - first);
+      }
+    });
+    SocketObject* client = nullptr;
+    ASSERT_EQ(OpenTcpConnection("127.0.0.1", peer.PortText().c_str(), &client), kNoErr);
+    size_t offset = 0;
+    for (size_t n : pieces) {
+      char buffer[128];
+      size_t count = 999;
+      const StatusCode err = SocketReadExact(client, n, n, buffer, &count, 0, 2000);
+      const size_t arrived = offset >= cut ? 0 : std::min(n, cut - offset);
+      ASSERT_EQ(count, arrived) << "piece at " << offset;
+      EXPECT_EQ(std::string(buffer, count), reply.substr(offset, count)) << "piece at " << offset;
+      if (arrived < n) {
+        EXPECT_EQ(err, kSocketClosedErr) << "piece at " << offset;
+        break;
+      }
+      EXPECT_EQ(err, kNoErr) << "piece at " << offset;
+      offset += n;
+    }
+    SocketClose(client, 0);
+    peer.Join();
+  }
 }
 
 TEST_F(SocketTest, ReadTimesOutWhenThePeerIsSilent) {

@@ -1,7 +1,7 @@
 // The client's reading of a read reply: the (decrypted) byte stream from the
-// station, header first, then property elements into a station record.
-// The bytes arrive through a real socket pair so the session reads them
-// exactly as it reads a connection.
+// station, header first, then property elements into a station record, as a
+// configuration read takes them. The bytes arrive through a real socket pair
+// so the session reads them exactly as it reads a connection.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,16 +13,9 @@
 
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
 #include "basestation/net/Sockets.h"
-
-namespace {
-
-void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
-  static_cast<BaseStation*>(context)->SetPropertyBytes(code, length, bytes);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What fits in the socket pair's buffer without a second thread.
@@ -47,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   shutdown(fds[1], SHUT_WR);
 
+  // Already connected and plain: the read sends its request into the pair
+  // (which nothing reads; it fits the buffer) and reads the reply.
   ConfigSession* session = nullptr;
-  if (ConfigSessionCreate(kConfigSessionStream, 0, &session) != 0) std::abort();
+  if (ConfigSessionCreate(kConfigSessionStream, kConfigSessionNeverEncrypt, &session) != 0) std::abort();
   SocketObject* socket = static_cast<SocketObject*>(std::calloc(1, sizeof(SocketObject)));
   socket->socketType = kSocketTypeStream;
   socket->handle = SocketHandle(fds[0]);
@@ -56,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session->connected = 1;
 
   BaseStation record;
-  if (ConfigSessionReadHeader(session, 0, 1000, nullptr) == 0)
-    ConfigSessionReadPropertyElements(session, 1000, StoreIntoRecord, &record);
+  ConfigSessionReadConfiguration(session, &record);
   // Whatever was stored can be given back.
   for (uint32_t code : {FourCC("syNm"), FourCC("pmTa"), FourCC("prnR"), FourCC("feat"), FourCC("raKT")}) {
     std::vector<uint8_t> value;

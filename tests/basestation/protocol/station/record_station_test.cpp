@@ -2,6 +2,7 @@
 // simulated station.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
 #include "basestation/core/LibraryLog.h"
+#include "basestation/core/PropertyListContainer.h"
+#include "basestation/core/PropertyListPrivate.h"
+#include "basestation/core/PropertyListXML.h"
 #include "basestation/core/PropertyTables.h"
 
 namespace {
@@ -202,6 +206,48 @@ TEST(StationRecord, ModelDerivedCodesGoBackAsRead) {
   std::vector<uint8_t> feat;
   fresh.GetPropertyBytes(FourCC("feat"), feat);
   EXPECT_EQ(StationControl::Hex(StationControl::Store()["feat"]), StationControl::Hex(feat));
+}
+
+// A settings list comes compressed: a kilobyte or two may stand for a
+// megabyte of text. A reply that gives it over and over must not have it
+// read over and over: the read does the work of one list.
+TEST(StationRecord, ASettingsListSentAgainIsNotReadAgain) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>more</key><array>";
+  while (text.size() + 64 < kPLXMaxContainedLength / 2) text += "<dict/>";
+  text += "</array></dict></plist>\n";
+  uint8_t* packed = nullptr;
+  size_t packedLength = 0;
+  ASSERT_EQ(PLXCompressData(text.data(), text.size(), &packed, &packedLength), 0);
+  const std::vector<uint8_t> list(packed, packed + packedLength);
+  std::free(packed);
+  ASSERT_LT(list.size(), 8192u);
+
+  // What reading the list once costs.
+  PLXStartCountingBytes();
+  PLXObject* once = nullptr;
+  ASSERT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, list.data(), list.size(), &once), 0);
+  PLXRelease(once);
+  PLXStopCountingBytes();
+  const int64_t single = PLXCountedBytesInAll();
+
+  StationControl::Reset("repeat_value={\"" + StationControl::Hex({'P', 'r', 'o', 'f'}) + "\":12}");
+  StationControl::Set("Prof", list);
+  BaseStation record;
+  Address(record);
+  PLXStartCountingBytes();
+  ASSERT_EQ(Read(record), 0);
+  PLXStopCountingBytes();
+  EXPECT_LT(PLXCountedBytesInAll(), 2 * single);
+  // The record holds the station's list, and the rest of the reply as usual.
+  std::vector<uint8_t> settings;
+  ASSERT_EQ(record.GetSettingsPlistBytes(settings), 0);
+  PLXObject* root = nullptr;
+  ASSERT_EQ(PLXCreateFromXMLData(0, kPLXXMLOptionCompressed, settings.data(), settings.size(), &root), 0);
+  PLXObject* more = nullptr;
+  EXPECT_EQ(PLXDictionaryGetValueForKeyText(root, "more", -1, &more), 0);
+  PLXRelease(root);
+  const std::vector<uint8_t> name = StationControl::Store()["syNm"];
+  EXPECT_EQ(record.syNm, std::string(name.begin(), name.end()));
 }
 
 TEST(StationRecord, Identify) {

@@ -184,15 +184,26 @@ TEST(StationUpload, StationRefusalsAndSilence) {
   }
   // A station that never answers an upload does not hold the caller for
   // ever: the wait for its flash write ends (300 ms on a clock sped up 1000
-  // times).
-  StationControl::Reset("stall=[3] stall_seconds=30");
-  {
-    FlashClock fast(1000);
+  // times). One that hangs up in that wait ends it at once, on the real
+  // clock: nothing more can come.
+  struct Silent {
+    const char* name;
+    uint32_t clockSpeedup;
+    uint32_t stallSeconds;
+    StatusCode expected;
+  } silent[] = {
+      {"never answers", 1000, 30, kSocketWaitErr},
+      {"hangs up", 1, 0, kSocketClosedErr},
+  };
+  for (const Silent& c : silent) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("stall=[3] stall_seconds=" + std::to_string(c.stallSeconds));
+    FlashClock clock(c.clockSpeedup);
     Session session;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000, StationControl::Host().c_str(),
                                           kPassword, uint32_t(image.size()), image.data()),
-              kSocketWaitErr);
+              c.expected);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(ActionCodes().empty());
   }
