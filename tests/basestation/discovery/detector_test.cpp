@@ -30,6 +30,18 @@ std::string TxtWire(const std::string& text) { return std::string(1, static_cast
 
 std::string FullName(const std::string& instance) { return instance + "._ventora._tcp.local."; }
 
+// One station's whole description into a packet: pointer, service, text (one
+// string) and address; the host's records live hostTtl.
+void Describe(TestPacket& p, const std::string& instance, const std::string& host, const std::string& text,
+              const CoreAddress& address, uint32_t ttl, uint32_t hostTtl) {
+  const std::string full = FullName(instance);
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
+  auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, hostTtl);
+  auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
+  auto a = ARecord(host.c_str(), address, hostTtl);
+  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+}
+
 class DetectorOnLayer : public ::testing::Test {
  protected:
   CoreLockWatch lockWatch;
@@ -107,14 +119,22 @@ class DetectorOnLayer : public ::testing::Test {
   // One station's whole announcement: PTR, SRV, TXT (one string) and A.
   void Announce(const std::string& instance, const std::string& text, const NetworkInterfaceInfo& on,
                 uint8_t addressLast = 2, uint32_t ttl = 4500) {
-    const std::string full = FullName(instance), host = "st" + std::to_string(addressLast) + ".local.";
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, ttl ? 120 : 0);
-    auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
-    auto a = ARecord(host.c_str(), IPv4(10, 77, on.ip.ip[2], addressLast), ttl ? 120 : 0);
     TestPacket p(true);
-    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    Describe(p, instance, "st" + std::to_string(addressLast) + ".local.", text,
+             IPv4(10, 77, on.ip.ip[2], addressLast), ttl, ttl ? 120 : 0);
     Inject(p, on, addressLast);
+  }
+
+  // One-shot advertisements from another host on eth0, each described down
+  // to its address, with 75-minute lifetimes.
+  void SendOneShotFakes(int count, int32_t gapMs) {
+    for (int i = 0; i < count; ++i) {
+      TestPacket p(true);
+      Describe(p, "fake " + std::to_string(1000 + i), "f" + std::to_string(i) + ".local.", "syAP=102",
+               IPv4(10, 77, 1, 66), 4500, 4500);
+      Receive(p, eth0, IPv4(10, 77, 1, 66));
+      Advance(gapMs);
+    }
   }
 
   void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on, uint8_t addressLast = 2) {
@@ -279,17 +299,7 @@ TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
 TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) {
   Announce("Before", "syAP=102", eth0, 2);
   Announce("Before", "syAP=102", eth0, 2);  // its answer to our question
-  for (int i = 0; i < 300; ++i) {
-    const std::string full = FullName("fake " + std::to_string(1000 + i)), host = "f" + std::to_string(i) + ".local.";
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, 4500);
-    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"), 4500);
-    auto a = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
-    TestPacket p(true);
-    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-    Receive(p, eth0, IPv4(10, 77, 1, 66));
-    Advance(5);
-  }
+  SendOneShotFakes(300, 5);
   Advance(2000);
   auto listed = [](const std::vector<BaseStation>& list, const char* name) {
     return std::count_if(list.begin(), list.end(), [&](const BaseStation& s) { return s.syNm == name; });
@@ -307,46 +317,6 @@ TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) 
   EXPECT_LE(TimeDiff(platform.clock, arrived), 2000);
   EXPECT_EQ(listed(list, "Before"), 1);
   EXPECT_EQ(list.size(), kMaxDetectedEntries);
-}
-
-// A station listed before a flood of one-shot advertisements, each described
-// down to its address, keeps its place in the querier: when it dies silently
-// afterwards, it leaves the list in the usual time, as without the flood.
-TEST_F(DetectorOnLayer, StationListedBeforeAFloodOfFakesLeavesWhenItDies) {
-  const std::string full = FullName("Dead");
-  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
-  auto srv = SRVRecord(full.c_str(), "dead.local.", 5009, 120);
-  auto txt = TXTRecord(full.c_str(), TxtWire("syAP=3"), 4500);
-  auto a = ARecord("dead.local.", IPv4(10, 77, 1, 2), 120);
-  TestPacket p(true);
-  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-  Inject(p, eth0);
-  Inject(p, eth0);  // its answer to our question: it answers
-  const int32_t lastHeard = TimeAdd(platform.clock, -500);
-  for (int i = 0; i < 300; ++i) {
-    const std::string fake = FullName("fake " + std::to_string(i)), host = "f" + std::to_string(i) + ".local.";
-    auto fptr = PTRRecord("_ventora._tcp.local.", fake.c_str(), 4500);
-    auto fsrv = SRVRecord(fake.c_str(), host.c_str(), 5009, 4500);
-    auto ftxt = TXTRecord(fake.c_str(), TxtWire("syAP=102"), 4500);
-    auto fa = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
-    TestPacket f(true);
-    f.Answer(*fptr).Answer(*fsrv).Answer(*ftxt).Answer(*fa);
-    Receive(f, eth0, IPv4(10, 77, 1, 66));
-    Advance(10);
-  }
-  auto listed = [this] {
-    for (const BaseStation& s : List())
-      if (s.syNm == "Dead") return true;
-    return false;
-  };
-  ASSERT_TRUE(listed());
-  int32_t gone = 0;
-  for (int step = 0; step < 1500 && !gone; ++step) {
-    Advance(100);
-    if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
-  }
-  EXPECT_GE(gone, 120000);
-  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
 }
 
 // Another host's lookalike names and their goodbyes never hide a station.
@@ -467,27 +437,33 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
 
 // A station that stops answering without a goodbye, with the lifetimes
 // python3-zeroconf gives its records: gone once its service record ran out
-// and the pointer to it was checked.
+// and the pointer to it was checked. So too when a flood of one-shot
+// advertisements, each described down to its address, came while it still
+// answered: it keeps its place in the querier.
 TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
-  const std::string full = FullName("Dead");
-  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
-  auto srv = SRVRecord(full.c_str(), "dead.local.", 5009, 120);
-  auto txt = TXTRecord(full.c_str(), TxtWire("syAP=3"), 4500);
-  auto a = ARecord("dead.local.", IPv4(10, 77, 1, 2), 120);
-  TestPacket p(true);
-  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-  const int32_t announced = platform.clock;
-  Inject(p, eth0);
-  ASSERT_EQ(List().size(), 1u);
-  Advance(119000);
-  ASSERT_EQ(List().size(), 1u);
-  int32_t gone = 0;
-  for (int step = 0; step < 200 && !gone; ++step) {
-    Advance(100);
-    if (List().empty()) gone = TimeDiff(platform.clock, announced);
+  for (const int fakes : {0, 300}) {
+    SCOPED_TRACE(fakes ? "after a flood of fakes" : "on a quiet link");
+    const std::string name = fakes ? "Dead after fakes" : "Dead";
+    TestPacket p(true);
+    Describe(p, name, "dead" + std::to_string(fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
+    Inject(p, eth0);
+    Inject(p, eth0);  // its answer to our question: it answers
+    const int32_t lastHeard = TimeAdd(platform.clock, -500);
+    SendOneShotFakes(fakes, 10);
+    auto listed = [&] {
+      for (const BaseStation& s : List())
+        if (s.syNm == name) return true;
+      return false;
+    };
+    ASSERT_TRUE(listed());
+    int32_t gone = 0;
+    for (int step = 0; step < 1500 && !gone; ++step) {
+      Advance(100);
+      if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
+    }
+    EXPECT_GE(gone, 120000);
+    EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
   }
-  EXPECT_GE(gone, 120000);
-  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
 }
 
 // Two stations of one name on two links, each with its own address and MAC:
