@@ -311,6 +311,14 @@ void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender) {
   if (sender->type == kCoreAddrType_IPv6) rr->Sender6 = *sender;
 }
 
+bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address) {
+  const CoreAddress* sender = address->type == kCoreAddrType_IPv4   ? &rr->Sender4
+                              : address->type == kCoreAddrType_IPv6 ? &rr->Sender6
+                                                                    : nullptr;
+  return sender && sender->type == address->type &&
+         PlatformBytesEqual(sender->ip, address->ip, address->type == kCoreAddrType_IPv4 ? 4 : 16);
+}
+
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr) {
   const int32_t T = static_cast<int32_t>(TTLTicks(rr->resrec.rroriginalttl));
   rr->NextRequiredQuery = TimeAdd(rr->TimeRcvd, T);

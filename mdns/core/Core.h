@@ -331,6 +331,8 @@ int32_t RRExpireTime(const CacheRecord* rr);
 // Its lifetime has run out, whether or not the cache check has removed it yet.
 bool RecordExpired(const mDNS* m, const CacheRecord* rr);
 void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
+// Whether the record was last heard from this address (over its family).
+bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);

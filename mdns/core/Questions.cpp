@@ -99,17 +99,13 @@ bool SameAddressBytes(const CoreAddress* a, const CoreAddress* b) {
   return PlatformBytesEqual(a->ip, b->ip, a->type == kCoreAddrType_IPv4 ? 4 : 16);
 }
 
-bool SameSender(const CacheRecord* rr, const CoreAddress* address) {
-  return SameAddressBytes(&rr->Sender4, address) || SameAddressBytes(&rr->Sender6, address);
-}
-
 // Whether a record came from the host that a service record names: from an
 // address the service record came from, or one of that host's cached
 // addresses, or an address those came from (a host that answers over both
 // families).
 bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) {
   for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
-    if (SameSender(srv, sender)) return true;
+    if (RecordCameFrom(srv, sender)) return true;
   const DomainName* target = &srv->resrec.rdata->u.srv.target;
   const uint32_t hash = NameHash(target);
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, target);
@@ -127,7 +123,7 @@ bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) 
       continue;
     }
     for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
-      if (SameAddressBytes(&a, sender) || SameSender(rr, sender)) return true;
+      if (SameAddressBytes(&a, sender) || RecordCameFrom(rr, sender)) return true;
   }
   return false;
 }

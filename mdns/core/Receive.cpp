@@ -44,6 +44,17 @@ void ExpireInOneSecond(mDNS* m, CacheRecord* cr) {
   SetNextCacheCheckTime(m, cr);
 }
 
+// A goodbye ends a record in one second when it comes from the address the
+// record came from. Said by another address it may be a lie (any host can
+// name another's records): the record is checked with its holder instead,
+// and goes within a few seconds only if nobody answers for it.
+void WithdrawnBy(mDNS* m, CacheRecord* cr, const CoreAddress* sender) {
+  if (RecordCameFrom(cr, sender) || cr->UnansweredQueries >= kMaxUnansweredQueries)
+    ExpireInOneSecond(m, cr);
+  else
+    mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
+}
+
 bool RDataBytesEqual(const ResourceRecord* a, const ResourceRecord* b) {
   uint16_t la = RDataStorageLength(a);
   return a->rdlength == b->rdlength && la == RDataStorageLength(b) &&
@@ -285,7 +296,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           if (rr->rroriginalttl == 0) {
             // A goodbye: keep it a moment so that a correction can still
             // arrive before the questions hear that it has gone.
-            ExpireInOneSecond(m, cr);
+            WithdrawnBy(m, cr, srcaddr);
           } else {
             cr->resrec.rroriginalttl = rr->rroriginalttl;
             cr->UnansweredQueries = 0;
@@ -359,8 +370,13 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           // Part of the same answer set, sent in this burst.
           r2->resrec.rroriginalttl = r1->resrec.rroriginalttl;
           SetNextCacheCheckTime(m, r2);
-        } else {
+        } else if (r2->resrec.RecordType & kDNSRecordTypePacketUniqueMask) {
           ExpireInOneSecond(m, r2);
+        } else {
+          // A shared record (a pointer to an instance of a type) belongs to
+          // whoever sent it: another host's flush does not speak for it, or
+          // one record from anyone would end every instance of the type.
+          WithdrawnBy(m, r2, srcaddr);
         }
       }
     if (r1->DelayDelivery) CacheRecordDeferredAdd(m, r1);

@@ -246,10 +246,16 @@ void StartAutoResolve(mDNS* m, ServiceBrowser* browser, const DomainName* fullNa
   }
   if (CountResolvers(IsAutoResolver) >= kMaxAutoResolvers) {
     // The resolve that has watched its station longest stops: the station
-    // stays known, and its goodbye still reaches the browser.
+    // stays known, and its goodbye still reaches the browser. One whose host
+    // never answered goes before any whose host does: a flood of one-shot
+    // advertisements must not stop the resolves of running stations, whose
+    // questions keep their records and notice when they die.
     ServiceResolver* oldest = nullptr;
-    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next)
-      if (IsAutoResolver(r) && r->resolved && (!oldest || TimeBefore(r->created, oldest->created))) oldest = r;
+    for (ServiceResolver* r = gServiceLayer.resolvers; r; r = r->next) {
+      if (!IsAutoResolver(r) || !r->resolved) continue;
+      if (!oldest || (r->answered != oldest->answered ? !r->answered : TimeBefore(r->created, oldest->created)))
+        oldest = r;
+    }
     if (oldest) ReleaseWithoutReplacement(oldest);
   }
   DomainLabel instance;
@@ -426,6 +432,7 @@ void ServiceResolver_ResolveCallback(mDNS* m, ServiceInfoQuery* query) {
   bool releaseAfter = (resolver->flags & kServiceResolverFlag_ReleaseAfterResult) != 0;
   const bool firstResult = !resolver->resolved;
   resolver->resolved = true;
+  if (query->Answering) resolver->answered = true;
   const uint32_t serial = resolver->serial;
   resolver->callback(resolver->context, resolver, kDNSStatusNoError, &event);
   if (releaseAfter && ResolverStillListed(resolver, serial)) ServiceResolver_Release(resolver, 0);

@@ -133,6 +133,7 @@ struct ServiceResolver {
   ServiceInfo info;
   bool resolving;
   bool resolved;     // delivered a result
+  bool answered;     // delivered one from a host that answers
   int32_t created;   // core time
   char name[256];
   char type[256];

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "ChooserTestSupport.h"
 #include "framework/ExceptionBarrier.h"
 #include "admin-utility/app/ConfigPage.h"
@@ -38,6 +39,7 @@ void RecordReport(const char* where, const char* what) { Reports().push_back(std
 class ChooserList : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { PrepareLoopbackChooser(); }
+  CoreLockWatch lockWatch;
 };
 
 TEST_F(ChooserList, KeepsStationsSortedByNameThenInterfaceAndMergesRepeats) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "ChooserTestSupport.h"
 #include "StationControl.h"
 #include "admin-utility/app/ConfigDialog.h"
@@ -52,6 +53,7 @@ void RunCommand(HWND window, UINT command, const std::function<void(DWORD thread
 
 class ReadmeStations : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   void SetUp() override {
     if (std::getenv("VENTORA_README_STATIONS") == nullptr) GTEST_SKIP() << "needs tools/run-stations.sh beside it";
     WSADATA wsa;

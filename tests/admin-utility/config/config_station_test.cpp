@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "ConfigTestSupport.h"
 #include "StationControl.h"
 #include "admin-utility/app/ChooserDialog.h"
@@ -59,6 +60,7 @@ void SetConfigurationPath(const std::wstring& folder) {
 
 class ConfigStation : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   static void SetUpTestSuite() {
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);

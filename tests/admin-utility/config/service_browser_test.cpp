@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "ConfigTestSupport.h"
 #include "StationControl.h"
 #include "admin-utility/app/ConfigPages.h"
@@ -32,6 +33,7 @@ constexpr int kHttp = 5;  // the row of "80 - Web Server (HTTP)" and of _http._t
 
 class ServiceBrowser : public ::testing::Test {
  protected:
+  CoreLockWatch lockWatch;
   static void SetUpTestSuite() {
     if (std::getenv("VENTORA_SERVICES_NET") == nullptr) return;
     WSADATA wsa;

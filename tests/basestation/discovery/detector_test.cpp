@@ -30,6 +30,18 @@ std::string TxtWire(const std::string& text) { return std::string(1, static_cast
 
 std::string FullName(const std::string& instance) { return instance + "._ventora._tcp.local."; }
 
+// One station's whole description into a packet: pointer, service, text (one
+// string) and address; the host's records live hostTtl.
+void Describe(TestPacket& p, const std::string& instance, const std::string& host, const std::string& text,
+              const CoreAddress& address, uint32_t ttl, uint32_t hostTtl) {
+  const std::string full = FullName(instance);
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
+  auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, hostTtl);
+  auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
+  auto a = ARecord(host.c_str(), address, hostTtl);
+  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+}
+
 class DetectorOnLayer : public ::testing::Test {
  protected:
   CoreLockWatch lockWatch;
@@ -107,21 +119,29 @@ class DetectorOnLayer : public ::testing::Test {
   // One station's whole announcement: PTR, SRV, TXT (one string) and A.
   void Announce(const std::string& instance, const std::string& text, const NetworkInterfaceInfo& on,
                 uint8_t addressLast = 2, uint32_t ttl = 4500) {
-    const std::string full = FullName(instance), host = "st" + std::to_string(addressLast) + ".local.";
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, ttl ? 120 : 0);
-    auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
-    auto a = ARecord(host.c_str(), IPv4(10, 77, on.ip.ip[2], addressLast), ttl ? 120 : 0);
     TestPacket p(true);
-    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    Describe(p, instance, "st" + std::to_string(addressLast) + ".local.", text,
+             IPv4(10, 77, on.ip.ip[2], addressLast), ttl, ttl ? 120 : 0);
     Inject(p, on, addressLast);
   }
 
-  void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on) {
+  // One-shot advertisements from another host on eth0, each described down
+  // to its address, with 75-minute lifetimes.
+  void SendOneShotFakes(int count, int32_t gapMs) {
+    for (int i = 0; i < count; ++i) {
+      TestPacket p(true);
+      Describe(p, "fake " + std::to_string(1000 + i), "f" + std::to_string(i) + ".local.", "syAP=102",
+               IPv4(10, 77, 1, 66), 4500, 4500);
+      Receive(p, eth0, IPv4(10, 77, 1, 66));
+      Advance(gapMs);
+    }
+  }
+
+  void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on, uint8_t addressLast = 2) {
     auto ptr = PTRRecord("_ventora._tcp.local.", FullName(instance).c_str());
     TestPacket p(true);
     p.Answer(*ptr, 0);
-    Inject(p, on);
+    Inject(p, on, addressLast);
     Advance(2000);  // a goodbye takes effect after one second
   }
 
@@ -181,7 +201,7 @@ TEST_F(DetectorOnLayer, GoodbyeRenameAndTextChange) {
   Announce("Hall", "syAP=3", eth0, 3);
   ASSERT_EQ(List().size(), 2u);
 
-  Goodbye("Hall", eth0);
+  Goodbye("Hall", eth0, 3);
   std::vector<BaseStation> list = List();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].syNm, "Den");
@@ -279,17 +299,7 @@ TEST_F(DetectorOnLayer, ThreeHundredStationsAreListedInTurnAndAllLeave) {
 TEST_F(DetectorOnLayer, StationsThatAnswerAreListedThroughAFloodOfOneShotFakes) {
   Announce("Before", "syAP=102", eth0, 2);
   Announce("Before", "syAP=102", eth0, 2);  // its answer to our question
-  for (int i = 0; i < 300; ++i) {
-    const std::string full = FullName("fake " + std::to_string(1000 + i)), host = "f" + std::to_string(i) + ".local.";
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, 4500);
-    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"), 4500);
-    auto a = ARecord(host.c_str(), IPv4(10, 77, 1, 66), 4500);
-    TestPacket p(true);
-    p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-    Receive(p, eth0, IPv4(10, 77, 1, 66));
-    Advance(5);
-  }
+  SendOneShotFakes(300, 5);
   Advance(2000);
   auto listed = [](const std::vector<BaseStation>& list, const char* name) {
     return std::count_if(list.begin(), list.end(), [&](const BaseStation& s) { return s.syNm == name; });
@@ -328,29 +338,132 @@ TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
   }
 }
 
+// Another host withdraws a listed station's pointer: a goodbye in its name,
+// or one pointer of the type with the cache-flush bit, which would take every
+// other pointer of the type with it. The station answers when asked, and
+// stays listed throughout; so does every other station.
+TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
+  Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Other", "syAP=102,waMA=00:0A:95:00:00:02", eth0, 3);
+  ASSERT_EQ(List().size(), 2u);
+  auto named = PTRRecord("_ventora._tcp.local.", FullName("Name").c_str());
+  auto other = PTRRecord("_ventora._tcp.local.", FullName("Other").c_str());
+  auto flushing = PTRRecord("_ventora._tcp.local.", FullName("Evil").c_str());
+  flushing->rr()->RecordType = kDNSRecordTypeKnownUnique;
+  struct Case {
+    const char* what;
+    TestRecord* record;
+    uint32_t ttl;
+  };
+  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0},
+                        {"a pointer that flushes the others", flushing.get(), 4500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPacket lie(true);
+    lie.Answer(*c.record, c.ttl);
+    Receive(lie, eth0, IPv4(10, 77, 1, 66));
+    // Each station answers our questions about the type, as a running one does.
+    size_t asked = 0;
+    for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++) {
+        bool browse = false;
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+          browse = browse || q.name == "_ventora._tcp.local.";
+        if (!browse) continue;
+        asked++;
+        TestPacket name(true), second(true);
+        name.Answer(*named, 4500);
+        second.Answer(*other, 4500);
+        Receive(name, eth0, IPv4(10, 77, 1, 2));
+        Receive(second, eth0, IPv4(10, 77, 1, 3));
+      }
+      ASSERT_EQ(List().size(), 2u) << "after " << step * 100 << " ms";
+    }
+    EXPECT_GE(asked, 1u);
+  }
+}
+
+// Two stations of one name on one link share the pointer to it. One leaves
+// with goodbyes for its records: the other, which answers when asked, stays
+// listed with its own text and address, whichever of them spoke last.
+TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
+  const std::string full = FullName("Twin");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
+  auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
+  auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
+  auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
+  auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
+  auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
+  auto stays = [](const std::vector<BaseStation>& list) {
+    for (const BaseStation& s : list)
+      if (s.syDs == "A") return s.JoinedAddressText() == "10.77.1.2:5009";
+    return false;
+  };
+  for (const bool leaverSpokeLast : {true, false}) {
+    SCOPED_TRACE(leaverSpokeLast ? "the one that leaves spoke last" : "the one that stays spoke last");
+    detector->ClearList();
+    TestPacket a(true), b(true);
+    a.Answer(*ptr).Answer(*srvA).Answer(*txtA).Answer(*aA);
+    b.Answer(*ptr).Answer(*srvB).Answer(*txtB).Answer(*aB);
+    Inject(leaverSpokeLast ? a : b, eth0, leaverSpokeLast ? 2 : 3);
+    Advance(1500);
+    Inject(leaverSpokeLast ? b : a, eth0, leaverSpokeLast ? 3 : 2);
+    Advance(3000);
+    ASSERT_TRUE(stays(List()));
+    TestPacket bye(true);
+    bye.Answer(*ptr, 0).Answer(*srvB, 0).Answer(*txtB, 0).Answer(*aB, 0);
+    Receive(bye, eth0, IPv4(10, 77, 1, 3));
+    // A answers what it is asked, as a running station does.
+    for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++)
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
+          TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
+                               : q.name == full && q.qtype == kDNSType_SRV      ? srvA.get()
+                               : q.name == full && q.qtype == kDNSType_TXT      ? txtA.get()
+                               : q.name == "twin-a.local." && q.qtype == kDNSType_A ? aA.get()
+                                                                                  : nullptr;
+          if (!answer) continue;
+          TestPacket reply(true);
+          reply.Answer(*answer);
+          Receive(reply, eth0, IPv4(10, 77, 1, 2));
+        }
+      ASSERT_TRUE(stays(List())) << "after " << step * 100 << " ms";
+    }
+  }
+}
+
 // A station that stops answering without a goodbye, with the lifetimes
 // python3-zeroconf gives its records: gone once its service record ran out
-// and the pointer to it was checked.
+// and the pointer to it was checked. So too when a flood of one-shot
+// advertisements, each described down to its address, came while it still
+// answered: it keeps its place in the querier.
 TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
-  const std::string full = FullName("Dead");
-  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), 4500);
-  auto srv = SRVRecord(full.c_str(), "dead.local.", 5009, 120);
-  auto txt = TXTRecord(full.c_str(), TxtWire("syAP=3"), 4500);
-  auto a = ARecord("dead.local.", IPv4(10, 77, 1, 2), 120);
-  TestPacket p(true);
-  p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
-  const int32_t announced = platform.clock;
-  Inject(p, eth0);
-  ASSERT_EQ(List().size(), 1u);
-  Advance(119000);
-  ASSERT_EQ(List().size(), 1u);
-  int32_t gone = 0;
-  for (int step = 0; step < 200 && !gone; ++step) {
-    Advance(100);
-    if (List().empty()) gone = TimeDiff(platform.clock, announced);
+  for (const int fakes : {0, 300}) {
+    SCOPED_TRACE(fakes ? "after a flood of fakes" : "on a quiet link");
+    const std::string name = fakes ? "Dead after fakes" : "Dead";
+    TestPacket p(true);
+    Describe(p, name, "dead" + std::to_string(fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
+    Inject(p, eth0);
+    Inject(p, eth0);  // its answer to our question: it answers
+    const int32_t lastHeard = TimeAdd(platform.clock, -500);
+    SendOneShotFakes(fakes, 10);
+    auto listed = [&] {
+      for (const BaseStation& s : List())
+        if (s.syNm == name) return true;
+      return false;
+    };
+    ASSERT_TRUE(listed());
+    int32_t gone = 0;
+    for (int step = 0; step < 1500 && !gone; ++step) {
+      Advance(100);
+      if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
+    }
+    EXPECT_GE(gone, 120000);
+    EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
   }
-  EXPECT_GE(gone, 120000);
-  EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
 }
 
 // Two stations of one name on two links, each with its own address and MAC:

@@ -175,16 +175,19 @@ TEST_F(DetectorOnWin32, ACrowdIsListedInTurnAndLeaves) {
   EXPECT_LE(GetTickCount() - gone, 10000u);
 }
 
-// A third host points the type at lookalike names and says goodbye to them:
-// the real station stays listed.
-TEST_F(DetectorOnWin32, LookalikeGoodbyesFromAThirdHostHideNothing) {
+// A third host points the type at lookalike names and says goodbye to them,
+// says goodbye in the real station's name and flushes the type's pointers:
+// the real station, which answers when asked, stays listed throughout.
+TEST_F(DetectorOnWin32, GoodbyesAndFlushesFromAThirdHostHideNothing) {
   ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:41")));
   ASSERT_EQ(StartBaseStationsDetection(detector), 0);
   ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") != nullptr; }));
   ASSERT_TRUE(Ok(Command("spoof Name")));
-  Sleep(3000);
-  ASSERT_EQ(detector->CopyList(list), 0);
-  EXPECT_NE(Find(list, "Name"), nullptr) << ::testing::PrintToString(Names(list));
+  // Past the few seconds in which a withdrawn record is checked.
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 9000; Sleep(250)) {
+    ASSERT_EQ(detector->CopyList(list), 0);
+    ASSERT_NE(Find(list, "Name"), nullptr) << ::testing::PrintToString(Names(list));
+  }
   EXPECT_EQ(list.size(), 1u);
   ASSERT_TRUE(Ok(Command("leave Name")));
   EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return l.empty(); }));

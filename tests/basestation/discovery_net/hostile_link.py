@@ -14,7 +14,10 @@ a third host that lies or floods do:
     clear                              goodbyes of every station
     spoof NAME                         from the third address: a pointer to
                                        "NAME\\0x" of the type and one to NAME
-                                       of another type, each then with TTL 0
+                                       of another type, each then with TTL 0;
+                                       then a goodbye for NAME itself, and a
+                                       pointer of the type with the
+                                       cache-flush bit set
     flood COUNT RATE PER               COUNT made-up instance names from the
                                        third address, PER to a packet, RATE
                                        packets a second
@@ -87,13 +90,13 @@ def station_records(name, host, address, text, ttl=4500, host_ttl=120):
     }
 
 
-def ptr_packet(targets, ttl):
+def ptr_packet(targets, ttl, flush=False):
     """A response holding one PTR of the service type per target name."""
     owner = encode_name(service_labels())
     answers = b""
     for target in targets:
         rdata = encode_name(target)
-        answers += owner + struct.pack(">HHIH", 12, 1, ttl, len(rdata)) + rdata
+        answers += owner + struct.pack(">HHIH", 12, 0x8001 if flush else 1, ttl, len(rdata)) + rdata
     return struct.pack(">HHHHHH", 0, 0x8400, 0, len(targets), 0, 0) + answers
 
 
@@ -220,6 +223,9 @@ class HostileLink:
             time.sleep(0.2)
             self.send(ptr_packet([target], 0))
             time.sleep(0.2)
+        self.send(ptr_packet([service_labels(label)], 0))
+        time.sleep(0.2)
+        self.send(ptr_packet([service_labels(b"spoof-flush")], 4500, flush=True))
 
     def flood(self, count, rate, per):
         tag = "%08x" % random.getrandbits(32)

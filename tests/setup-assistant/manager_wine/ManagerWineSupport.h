@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CoreLockWatch.h"
 #include "StationControl.h"
 #include "WirelessTestSupport.h"
 #include "basestation/core/CBaseStation.h"
@@ -118,6 +119,8 @@ class NoPages : public IWizardPageHost {
 
 class ManagerTest : public testing::Test {
  protected:
+  // First, so that it checks after TearDown closed discovery.
+  CoreLockWatch lockWatch;
   void SetUp() override;
   void TearDown() override;
   // The home station runs beside the new one (not for the wireless join).
