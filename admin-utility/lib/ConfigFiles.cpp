@@ -255,8 +255,8 @@ StatusCode BaseStation::ImportConfigFile(size_t size, const void* bytes) {
 
   std::vector<uint8_t> value;
   offset = 0;
-  // The settings list is compressed: a few kilobytes may stand for megabytes
-  // of text to read. A file that gives it again and again is not let
+  // The settings list is compressed: a few kilobytes may stand for hundreds
+  // of kilobytes of text to read. A file that gives it again and again is not let
   // multiply that work: the first is taken, as a configuration read takes it.
   bool settingsTaken = false;
   for (uint32_t i = 0; i < count; ++i) {

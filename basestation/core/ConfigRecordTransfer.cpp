@@ -21,8 +21,8 @@ struct ReadInto {
 
 void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
   ReadInto* into = static_cast<ReadInto*>(context);
-  // The settings list comes compressed: a few kilobytes may stand for
-  // megabytes of text to read. A station answers each code once; a reply
+  // The settings list comes compressed: a few kilobytes may stand for hundreds
+  // of kilobytes of text to read. A station answers each code once; a reply
   // that gives the list again is not let multiply that work.
   if (code == FourCC("Prof") && ++into->settingsLists > 1) {
     if (into->settingsLists == 2)
