@@ -4,7 +4,8 @@
 # fuzzers).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+# Several checkouts building on one machine may ask for fewer jobs each.
+jobs=${VENTORA_JOBS:-$(nproc)}
 
 # Several checkouts of the tree build the same sources; ccache, when a
 # developer has it, lets them share the work. CI has none and builds plainly.

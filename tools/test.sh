@@ -8,7 +8,7 @@ bash "$root/tools/setup.sh"
 bash "$root/tools/build.sh"
 
 export VENTORA_WINEPREFIX=$root/build/wineprefix
-jobs=$(nproc)
+jobs=${VENTORA_JOBS:-$(nproc)}
 status=0
 (cd "$root/build/host" && ctest -j"$jobs" --output-on-failure) || status=1
 # Windows tests get a display of their own: without one, Wine's desktop
