@@ -283,8 +283,8 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
       {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, 0, kSecLevelWPA2},
       {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, 0, kSecLevelWPA2},
       {"WPA 7", IDC_SEC_WPA, L"1234567", L"1234567", false,
-       L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_SEC_PASSWORD, 0},
-      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered are different.",
+       L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
+      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered do not match.",
        IDC_SEC_VERIFY, 0},
       {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password cannot be blank.", IDC_SEC_PASSWORD, 0},
       {"WEP 10", IDC_SEC_WEP, L"0123456789", L"0123456789", false,
@@ -484,7 +484,7 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           EXPECT_TRUE(WaitNext(sheet, true));
           EXPECT_FALSE(Store(sheet, p));
           ASSERT_EQ(Messages().size(), 1u);
-          EXPECT_EQ(Messages()[0], L"The Ventora Dravone Password and Verify Password fields do not match.");
+          EXPECT_EQ(Messages()[0], L"The two Ventora Dravone passwords entered do not match.");
           HWND focus = nullptr;
           RunOnUiThread(sheet, [&] { focus = GetFocus(); });
           EXPECT_EQ(focus, GetDlgItem(page, IDC_BPW_VERIFY));
@@ -495,7 +495,7 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           if (c.stored) return;
           // A warning about the field, with the keyboard there.
           ASSERT_EQ(Messages().size(), 1u);
-          EXPECT_EQ(Messages()[0], L"Using the default password 'tinsel' as a base station password is not safe. "
+          EXPECT_EQ(Messages()[0], L"Using the default password \"tinsel\" as a base station password is not safe. "
                                    L"Please enter a different password.");
           EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
           RunOnUiThread(sheet, [&] { focus = GetFocus(); });
@@ -667,11 +667,11 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndTellsWhatThePasswordLacksOnlyWhenJ
               const wchar_t *password, *verify, *message;
               int field;
             } refusals[] = {
-                {L"", L"", L"A Wireless Network Password is required to continue.", IDC_JS_PASSWORD},
-                {L"secret key", L"", L"The Wireless Network Password and Verify Password fields do not match.",
+                {L"", L"", L"A wireless network password is required to continue.", IDC_JS_PASSWORD},
+                {L"secret key", L"", L"The two wireless network passwords entered do not match.",
                  IDC_JS_VERIFY},
                 {L"short", L"short",
-                 L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_JS_PASSWORD},
+                 L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits.", IDC_JS_PASSWORD},
             };
             for (const Refusal& r : refusals) {
               Messages().clear();
@@ -780,10 +780,10 @@ struct WepKeyCase {
 };
 const wchar_t kWep128Question[] =
     L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon computers. "
-    L"Click Yes to continue or No to enter in a different password.";
+    L"Click Yes to continue, or No to enter a different password.";
 const wchar_t kWep40Question[] =
     L"The password you entered should be 5 characters in length for compatibility with non-Kestrelon computers. "
-    L"Click Yes to continue or No to enter in a different password.";
+    L"Click Yes to continue, or No to enter a different password.";
 const WepKeyCase kWepKeyCases[] = {
     {"7 characters, No", kSecLevelWEP128, L"abcdefg", IDNO, kWep128Question, false},
     {"7 characters, Yes", kSecLevelWEP128, L"abcdefg", IDYES, kWep128Question, true},
@@ -1064,26 +1064,26 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
       {n::CannotWriteToVentora, -6753,
        L"Cannot write to base station.\n\nThe base station could not be reached. Make sure it is turned on and "
        L"connected to the network, and that your computer is on the same network, then try again.\n\nError code: "
-       L"-6753\n\nClick the 'Back' Button to try again."},
+       L"-6753\n\nClick Back to try again."},
       {n::CannotWriteToVentora, -4,
        L"Cannot write to base station.\n\nThe base station stopped answering or refused a request before the "
        L"operation was finished. Make sure the base station is turned on and connected to the network, then try "
-       L"again.\n\nError code: -4\n\nClick the 'Back' Button to try again."},
+       L"again.\n\nError code: -4\n\nClick Back to try again."},
       {n::CannotReadFromVentora, -16,
        L"Cannot read from base station.\n\nThe password entered does not match that of the base station. Make sure "
-       L"the password is correct and try again.\n\nError code: -16\n\nClick the 'Back' Button to try again."},
+       L"the password is correct and try again.\n\nError code: -16\n\nClick Back to try again."},
       {n::CannotWriteToVentora, -12,
        L"Cannot write to base station.\n\nThe base station refused one of the settings. Check the settings you "
-       L"changed and try again.\n\nError code: -12\n\nClick the 'Back' Button to try again."},
+       L"changed and try again.\n\nError code: -12\n\nClick Back to try again."},
       {n::CannotReadFromVentora, -12345,
        L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
-       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick the 'Back' "
-       L"Button to try again."},
+       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick Back to try "
+       L"again."},
   };
   for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
   EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetwork, 0),
-            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick the Back Button "
-            L"to try again.\nIf the problem persists, connect to the network manually.");
+            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick Back to try "
+            L"again.\nIf the problem persists, connect to the network manually.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetworkAfterWrite, 0),
             L"The Ventora Setup Assistant has successfully configured the Ventora base station but is unable to "
             L"reconnect to the network or detect if the base station is functioning correctly.\n\nThis may be caused "
@@ -1091,7 +1091,7 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
             L"security or password is not correct\n        You manually canceled the detection process\n\nPlease "
             L"allow the base station to finish restarting and then manually connect to the network.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
-            L"Unspecified error.\n\nClick the 'Back' Button to try again.");
+            L"Unspecified error.\n\nClick Back to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {
     const bool afterWrite = std::wstring(node) == n::CannotConnectToNetworkAfterWrite;
     Run<CNoNetworksPage>(

@@ -197,8 +197,8 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
   EXPECT_EQ(status, -6);
   EXPECT_EQ(shown,
             L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait "
-            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick the 'Back' "
-            L"Button to try again.");
+            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick Back to try "
+            L"again.");
   EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
   EXPECT_TRUE(Snapshots().empty());
   ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CannotReadFromVentora});
@@ -221,7 +221,7 @@ class WriteFailures : public Failures {
     });
     EXPECT_EQ(status, expected);
     EXPECT_EQ(shown, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
-                         std::to_wstring(expected) + L"\n\nClick the 'Back' Button to try again.");
+                         std::to_wstring(expected) + L"\n\nClick Back to try again.");
     std::wstring remembered;
     EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
     ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
@@ -557,10 +557,10 @@ TEST_F(OlderModel, IsOfferedAsNewOnlyAfterScanAgainAndChosenEndsOnThePageThatSay
     ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
     shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
   });
-  EXPECT_EQ(before, L"No new Ventora Base Stations have been found. Click Scan Again to try to locate your new "
-                    L"Ventora Base Station.");
+  EXPECT_EQ(before, L"No new Ventora base stations have been found. Click Scan Again to try to locate your new "
+                    L"Ventora base station.");
   EXPECT_FALSE(nextBefore) << "nothing to choose";
-  EXPECT_EQ(shown, L"This version of the Ventora Setup Assistant cannot set up this Ventora Base Station. Please use "
+  EXPECT_EQ(shown, L"This version of the Ventora Setup Assistant cannot set up this Ventora base station. Please use "
                    L"the Ventora Admin Utility to set it up.");
   ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::ErrUnsupportedBaseStation});
 }
