@@ -916,9 +916,13 @@ TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) 
         }));
         EXPECT_EQ(guitest::WindowText(GetDlgItem(dialog, IDC_ON_PROMPT)),
                   L"Enter the name and choose the wireless security for the network Ventora Corvane will join.");
-        wchar_t first[32] = {};
-        SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
-        EXPECT_STREQ(first, L"WPA2 Personal");
+        std::vector<std::wstring> kinds;
+        for (int i = 0; i < SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCOUNT, 0, 0); ++i) {
+          wchar_t kind[32] = {};
+          SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(kind));
+          kinds.push_back(kind);
+        }
+        EXPECT_EQ(kinds, (std::vector<std::wstring>{L"WPA2 Personal", L"128-bit WEP", L"40-bit WEP", L"Not Enabled"}));
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no name yet";
         // The sheet is told to close (its question is answered Yes) while
