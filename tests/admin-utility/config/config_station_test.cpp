@@ -247,28 +247,46 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
 }
 
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
-  BaseStation record = ReadStation();
-  ConfigWindow w(&record, IDCANCEL, nullptr);
-  ASSERT_TRUE(w.Alive());
-  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-  // The station's password changes behind the window's back.
-  StationControl::Reset("password=\"changed\"");
-  std::wstring code;
-  std::vector<std::wstring> messages;
-  Command(w.hwnd, IDOK, [&](DWORD thread) {
-    HWND error = FindDialog(thread, w.hwnd, IsMessage);
-    ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
-    messages.push_back(MessageText(error));
-    Press(error, IDOK);
-  });
-  EXPECT_EQ(messages, (std::vector<std::wstring>{Res(IDS_WRONG_PASSWORD)}));
-  EXPECT_EQ(code, L"-16");
-  ASSERT_TRUE(w.Alive());
-  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
-  EXPECT_EQ(w->Edited().syNm, "Shed");
-  EXPECT_EQ(w->Unedited().syNm, "Garden Station");
-  EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+  const struct {
+    const char* name;
+    const char* fault;
+    std::wstring message;
+    const wchar_t* code;
+  } cases[] = {
+      // The station's password changes behind the window's back.
+      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      // The station refuses the new name with a number that the socket
+      // layer also returns for a lost connection: told as a refusal.
+      {"setting", "element_status={\"73794e6d\":-6}",
+       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
+    StationControl::Reset(c.fault);
+    std::wstring code;
+    std::vector<std::wstring> messages;
+    Command(w.hwnd, IDOK, [&](DWORD thread) {
+      HWND error = FindDialog(thread, w.hwnd, IsMessage);
+      ASSERT_NE(error, nullptr);
+      code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+      messages.push_back(MessageText(error));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(messages, (std::vector<std::wstring>{c.message}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
+    EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+  }
 }
 
 }  // namespace
