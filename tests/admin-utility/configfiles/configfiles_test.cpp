@@ -428,6 +428,14 @@ std::vector<uint8_t> ExportBinary(const BaseStation& station) {
   return file;
 }
 
+// `read` with the file of `source`, of the kind asked for, put on it as
+// Import Settings and Configure Multiple put it.
+BaseStation Applied(const BaseStation& read, const BaseStation& source, bool xml) {
+  BaseStation station(read);
+  EXPECT_EQ(kNoErr, ApplyConfigurationToStation(xml, xml ? ExportXML(source) : ExportBinary(source), station));
+  return station;
+}
+
 // What a file must not change in `station` (as `read` was): its hardware,
 // the addresses it is told to use, and what it says of itself.
 void ExpectStationsOwn(const BaseStation& station, const BaseStation& read) {
@@ -484,9 +492,7 @@ TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
 
   for (bool xml : {true, false}) {
     SCOPED_TRACE(xml ? "baseconfig" : "binary");
-    const std::vector<uint8_t> file = xml ? ExportXML(source) : ExportBinary(source);
-    BaseStation station(read);
-    ASSERT_EQ(kNoErr, ApplyConfigurationToStation(xml, file, station));
+    BaseStation station = Applied(read, source, xml);
     // The file brings its settings...
     EXPECT_EQ("Shed Net", station.raNm);
     EXPECT_EQ(1u, station.raCh);
@@ -516,9 +522,7 @@ TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
   earlier.raCh = 3;
   for (bool xml : {true, false}) {
     SCOPED_TRACE(xml ? "baseconfig" : "binary");
-    const std::vector<uint8_t> file = xml ? ExportXML(earlier) : ExportBinary(earlier);
-    BaseStation station(read);
-    ASSERT_EQ(kNoErr, ApplyConfigurationToStation(xml, file, station));
+    const BaseStation station = Applied(read, earlier, xml);
     EXPECT_EQ("Lounge", station.syNm);
     EXPECT_EQ("First floor", station.syLo);
     EXPECT_EQ("On the mantelpiece", station.syDs);
