@@ -67,9 +67,11 @@ const FailureEntry kFailures[] = {
     ANY(kProtocolNetworkErr, IDS_FAILURE_CONNECTION_LOST, IDS_REASON_CONNECTION_LOST),
 };
 
-
 // A setting the station refused in a write, whatever number it gave.
 const FailureEntry kSettingRefused = ANY(kSettingRefusedErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED);
+
+#undef ANY
+#undef IN
 
 const FailureEntry* Find(FailureContext context, StatusCode status) {
   if (IsSettingRefusedStatus(status)) return &kSettingRefused;
@@ -77,9 +79,6 @@ const FailureEntry* Find(FailureContext context, StatusCode status) {
     if (entry.status == status && (entry.anyContext || entry.context == context)) return &entry;
   return nullptr;
 }
-
-#undef ANY
-#undef IN
 
 }  // namespace
 
