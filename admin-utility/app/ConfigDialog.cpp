@@ -610,8 +610,11 @@ void ConfigDialog::ImportSettings() {
 }
 
 StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {
+  // The file's settings, never the identity of the station it was saved from.
   BaseStation imported(m_edited);
-  StatusCode status = ImportConfigurationFile(fw::ToU16(path), imported, false);
+  std::vector<uint8_t> bytes;
+  StatusCode status = ReadConfigFile(fw::ToU16(path), bytes);
+  if (status == kNoErr) status = ApplyConfigurationToStation(IsXMLConfigFileName(fw::ToU16(path)), bytes, imported);
   if (status != kNoErr) {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED, status);
     return status;

@@ -597,9 +597,11 @@ std::vector<uint8_t> FileFailingPartWay(BaseStation source) {
 
 TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
   BaseStation record = StationRecord();
+  record.raMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03};
   ConfigWindow w(&record);
   w.SetItem(kConfigPageVentora, IDC_VP_LOCATION, L"Typed, not saved");
-  BaseStation other = StationRecord();
+  // Saved from this same station when it had another name and location.
+  BaseStation other = record;
   other.syNm = "Imported";
   other.syLo = "Elsewhere";
   const std::wstring failing = TempFile(L"part-way.cfg");

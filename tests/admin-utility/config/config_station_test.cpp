@@ -247,28 +247,112 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
 }
 
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
-  BaseStation record = ReadStation();
+  const struct {
+    const char* name;
+    const char* fault;
+    std::wstring message;
+    const wchar_t* code;
+  } cases[] = {
+      // The station's password changes behind the window's back.
+      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      // The station refuses the new name with a number that the socket
+      // layer also returns for a lost connection: told as a refusal.
+      {"setting", "element_status={\"73794e6d\":-6}",
+       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
+    StationControl::Reset(c.fault);
+    std::wstring code;
+    std::vector<std::wstring> messages;
+    Command(w.hwnd, IDOK, [&](DWORD thread) {
+      HWND error = FindDialog(thread, w.hwnd, IsMessage);
+      ASSERT_NE(error, nullptr);
+      code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+      messages.push_back(MessageText(error));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(messages, (std::vector<std::wstring>{c.message}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
+    EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+  }
+}
+
+// The simulated station takes the store of one of the run script's
+// stations: "Living Room" (a Corvane, software 6.2) or "Workshop" (a
+// Dravone, 5.6).
+void UseStation(const char* store) {
+  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
+                        "/tests/simulator/stations/" + store + "\"");
+}
+
+std::string Stored(const char* code) {
+  const std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+// Opens a window over the station as it is read now, imports `file`, looks at
+// what the window shows and updates the station.
+void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_t* software) {
+  BaseStation record = ReadSimulatedStation();
   ConfigWindow w(&record, IDCANCEL, nullptr);
   ASSERT_TRUE(w.Alive());
-  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-  // The station's password changes behind the window's back.
-  StationControl::Reset("password=\"changed\"");
-  std::wstring code;
-  std::vector<std::wstring> messages;
-  Command(w.hwnd, IDOK, [&](DWORD thread) {
-    HWND error = FindDialog(thread, w.hwnd, IsMessage);
-    ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
-    messages.push_back(MessageText(error));
-    Press(error, IDOK);
-  });
-  EXPECT_EQ(messages, (std::vector<std::wstring>{Res(IDS_WRONG_PASSWORD)}));
-  EXPECT_EQ(code, L"-16");
-  ASSERT_TRUE(w.Alive());
-  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
-  EXPECT_EQ(w->Edited().syNm, "Shed");
-  EXPECT_EQ(w->Unedited().syNm, "Garden Station");
-  EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+  EXPECT_TRUE(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(file), kNoErr); }, IDOK).empty());
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), name);
+  EXPECT_EQ(w.ItemText(kConfigPageSummary, IDC_SUM_FIRMWARE), software);
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+  EXPECT_TRUE(questions.empty()) << fw::WideToUtf8(questions.empty() ? L"" : questions[0]);
+  EXPECT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+}
+
+TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
+  // Saved from the Living Room station, with a contact of its own.
+  UseStation("living-room.json");
+  BaseStation livingRoom = ReadSimulatedStation();
+  livingRoom.syCt = "Grace Hopper";
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"Living Room.baseconfig";
+  {
+    ConfigWindow w(&livingRoom, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(file), kNoErr);
+  }
+
+  // Imported into the Workshop station, of another model, and updated: the
+  // file's settings, the Workshop's identity and what it says of itself.
+  UseStation("workshop.json");
+  const auto workshop = StationControl::Store();
+  ImportAndUpdate(file, L"Workshop", L"5.6");
+  const auto after = StationControl::Store();
+  EXPECT_EQ(Stored("syCt"), "Grace Hopper");
+  EXPECT_EQ(Stored("raNm"), "Living Room Net");
+  for (const char* code : {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
+    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(workshop.at(code))) << code;
+
+  // A file saved from the Workshop itself brings its name back.
+  const std::wstring own = std::wstring(temp) + L"Workshop.baseconfig";
+  {
+    BaseStation record = ReadSimulatedStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(own), kNoErr);
+  }
+  StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+  ImportAndUpdate(own, L"Workshop", L"5.6");
+  EXPECT_EQ(Stored("syNm"), "Workshop");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SheetTestSupport.h"
+#include "basestation/core/ConfigMessage.h"
 #include "framework/Strings.h"
 #include "setup-assistant/app/BasePasswordPage.h"
 #include "setup-assistant/app/JoinNetworkSelectPage.h"
@@ -1085,6 +1086,17 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
        L"again."},
   };
   for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
+  // A setting the station refused is said so whatever number the station
+  // gave it (also one that means a lost connection where the socket layer
+  // returns it), with the station's number as the code.
+  for (int32_t station = -1; station >= -29; --station) {
+    const std::wstring text = CNoNetworksPage::MessageFor(n::CannotWriteToVentora, SettingRefusedStatus(station));
+    EXPECT_NE(text.find(L"\n\nThe base station refused one of the settings. Check the settings you changed and try "
+                        L"again.\n\nError code: " +
+                        std::to_wstring(station) + L"\n\n"),
+              std::wstring::npos)
+        << fw::WideToUtf8(text);
+  }
   EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetwork, 0),
             L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick Back to try "
             L"again.\nIf the problem persists, connect to the network manually.");

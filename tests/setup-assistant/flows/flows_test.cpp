@@ -8,6 +8,7 @@
 
 #include <prsht.h>
 
+#include "basestation/core/ConfigMessage.h"
 #include "basestation/core/WizardConverters.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
@@ -209,19 +210,21 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
 // try, with the code after it; nothing is remembered.
 class WriteFailures : public Failures {
  protected:
-  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause) {
+  // `expected` is the manager's status, `shown` the code the page gives
+  // (the same but for a refused setting, shown by the station's number).
+  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause, int32_t shown) {
     newStation.Reset(fault);
     int32_t status = 0;
-    std::wstring shown;
+    std::wstring text;
     RunWizard([&] {
       UpToTheWriteFailure();
       if (HasFatalFailure()) return;
       OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
-      shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+      text = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
     });
     EXPECT_EQ(status, expected);
-    EXPECT_EQ(shown, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
-                         std::to_wstring(expected) + L"\n\nClick Back to try again.");
+    EXPECT_EQ(text, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
+                        std::to_wstring(shown) + L"\n\nClick Back to try again.");
     std::wstring remembered;
     EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
     ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
@@ -229,10 +232,12 @@ class WriteFailures : public Failures {
 };
 
 TEST_F(WriteFailures, ARefusedSettingIsSaidSoAndTheStationKeepsThatOneAndTakesTheRest) {
-  // A write is one stream: the station refuses the new name, takes every
-  // other setting, its new password among them, and restarts.
-  ExpectWriteFailure("element_status={\"73794e6d\":-12}", -12,
-                     L"The base station refused one of the settings. Check the settings you changed and try again.");
+  // A write is one stream: the station refuses the new name, with a number
+  // that also means a lost connection, takes every other setting, its new
+  // password among them, and restarts. It is told as a refusal, with the
+  // station's own number.
+  ExpectWriteFailure("element_status={\"73794e6d\":-11}", SettingRefusedStatus(-11),
+                     L"The base station refused one of the settings. Check the settings you changed and try again.", -11);
   const managertest::Store store = newStation.GetStore();
   EXPECT_EQ(Text(store, "syNm"), "Orbel Ventora 0a0b0c");
   EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
@@ -290,7 +295,8 @@ TEST_F(RetryAfterAPartWrite, WhenNeitherPasswordOpensTheStationThePromptNamesItA
 TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
   ExpectWriteFailure("close_mid_write=3", -11,
                      L"The base station stopped answering or refused a request before the operation was finished. "
-                     L"Make sure the base station is turned on and connected to the network, then try again.");
+                     L"Make sure the base station is turned on and connected to the network, then try again.",
+                     -11);
 }
 
 TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
