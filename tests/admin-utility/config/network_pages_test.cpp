@@ -505,7 +505,7 @@ void EditMapping(ConfigWindow& w, int button, const std::wstring& publicPort, co
 
 TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   BaseStation record = Record();
-  // Stored in another network: shown in the current one.
+  // Stored outside the DHCP network: shown as stored.
   record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}};
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
@@ -515,7 +515,7 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   CListCtrl list(GetDlgItem(page, IDC_PMP_LIST));
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.GetItemText(0, 0), L"80");
-  EXPECT_EQ(list.GetItemText(0, 1), L"10.0.1.9");
+  EXPECT_EQ(list.GetItemText(0, 1), L"192.168.7.9");
   EXPECT_EQ(list.GetItemText(0, 2), L"8080");
   EXPECT_FALSE(IsEnabled(page, IDC_PMP_REVERT));
 
@@ -528,7 +528,7 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   EditMapping(w, IDC_PMP_EDIT, L"8000", L"10", L"80");  // a new public port for the same row
   ASSERT_EQ(Ports(w)->Entries().size(), 2u);
   EXPECT_EQ(list.GetItemText(0, 0), L"8000");
-  EXPECT_EQ(Ports(w)->Entries()[0].address, Address(10, 0, 1, 10));
+  EXPECT_EQ(list.GetItemText(0, 1), L"192.168.7.10");
 
   for (int port = 100; Ports(w)->Entries().size() < kMaxPortMappings; ++port)
     EditMapping(w, IDC_PMP_ADD, std::to_wstring(port), L"3", L"1");
@@ -774,29 +774,55 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
   }
 }
 
-// A mapping's host stays where the station has it until the user changes
-// the network it follows: another range takes every host into it, and an
-// edited mapping is written as the list shows it.
+// A mapping's host is shown and written where the station has it (an
+// edited one on its own network too) until the user changes the DHCP
+// network it follows: a new network, chosen from the list or typed as a
+// shared range, takes every host into it, in the list as in what is
+// written; back on the first network the hosts are as the station has them.
 TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
-  BaseStation record = Record();
+  BaseStation record = StaticRecord();
   record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
+  // The hosts the list shows, and those the record receives.
+  auto shownAndWritten = [](ConfigWindow& w) {
+    w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+    PumpPending();
+    CListCtrl list(w.Item(kConfigPagePortMapping, IDC_PMP_LIST));
+    std::vector<std::wstring> shown, written;
+    for (int row = 0; row < list.GetItemCount(); ++row) shown.push_back(list.GetItemText(row, 1));
+    EXPECT_TRUE(w->SavePages());
+    for (const PortMappingEntry& e : w->Edited().pmTa)
+      written.push_back(fw::FormatString(L"%u.%u.%u.%u", e.address >> 24, (e.address >> 16) & 0xFF,
+                                         (e.address >> 8) & 0xFF, e.address & 0xFF));
+    EXPECT_EQ(shown, written);
+    return shown;
+  };
   {
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    HWND page = w.PageWindow(kConfigPagePortMapping);
     w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
-    SelectRow(page, IDC_PMP_LIST, 1);
+    SelectRow(w.PageWindow(kConfigPagePortMapping), IDC_PMP_LIST, 1);
     EditMapping(w, IDC_PMP_EDIT, L"21", L"4", L"21");
-    ASSERT_TRUE(w->SavePages());
-    EXPECT_EQ(w->Edited().pmTa[0].address, Address(192, 168, 7, 9));
-    EXPECT_EQ(w->Edited().pmTa[1].address, Address(10, 0, 1, 4));
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.4"}));
+  }
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"172.16.1.9", L"172.16.1.3"}));
   }
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
-  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
-  ASSERT_TRUE(w->SavePages());
-  EXPECT_EQ(w->Edited().pmTa[0].address, Address(172, 16, 1, 9));
-  EXPECT_EQ(w->Edited().pmTa[1].address, Address(172, 16, 1, 3));
+  HWND network = w.PageWindow(kConfigPageNetwork);
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
+  SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"17.203.4.9", L"17.203.4.3"}));
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(network, IDC_NET_SHARE_RANGE, false);
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, true);
+  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
 }
 
 // Every control of the three tabs lies inside its page and shows its whole
