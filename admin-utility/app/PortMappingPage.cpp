@@ -132,12 +132,20 @@ void PortMappingPage::ShowLoadedEntries() {
   RefreshButtons();
 }
 
+// Hosts are on the network NAT shares. A station that shares none (it
+// hands out the provider's block, or nothing) leaves them where they are:
+// that block is no network of the station's own.
+uint32_t PortMappingPage::HostNetwork() const {
+  if (m_record->raDS == 0 || m_record->raNA == 0) return m_loadedNetwork;
+  return m_record->dhBg & 0xFFFFFF00u;
+}
+
 // A new DHCP network takes every host into it; back on the network the
 // list was filled with, an untouched list shows the station's own hosts
 // again.
 void PortMappingPage::FollowNetwork() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
-  const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
+  const uint32_t network = HostNetwork();
   if (network == m_shownNetwork) return;
   if (m_changes == 0 && network == m_loadedNetwork) {
     ShowLoadedEntries();
@@ -152,7 +160,7 @@ void PortMappingPage::FollowNetwork() {
 
 BOOL PortMappingPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
+  const uint32_t network = HostNetwork();
   if (m_changes == 0 && network == m_loadedNetwork) {
     m_record->pmTa = m_loadedEntries;
     return TRUE;

@@ -46,6 +46,8 @@ class PortMappingPage : public ConfigPage {
 
   std::vector<PortMappingEntry> m_entries;
   int m_changes;
+  // The network the hosts follow now.
+  uint32_t HostNetwork() const;
   // Fills the list with the entries as the record had them.
   void ShowLoadedEntries();
   // Moves the hosts into the record's DHCP network when it is no longer the

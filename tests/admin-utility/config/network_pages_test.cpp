@@ -775,10 +775,11 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
 }
 
 // A mapping's host is shown and written where the station has it (an
-// edited one on its own network too) until the user changes the DHCP
-// network it follows: a new network, chosen from the list or typed as a
-// shared range, takes every host into it, in the list as in what is
-// written; back on the first network the hosts are as the station has them.
+// edited one on its own network too) until the user changes the network
+// that NAT shares: a new one, chosen from the list or by turning NAT on,
+// takes every host into it, in the list as in what is written; back on the
+// first network the hosts are as the station has them. A range handed out
+// without NAT is the provider's block and leaves the hosts alone.
 TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
   BaseStation record = StaticRecord();
   record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
@@ -810,18 +811,32 @@ TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
     ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
     EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"172.16.1.9", L"172.16.1.3"}));
   }
-  ConfigWindow w(&record);
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND network = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+    ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+    SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
+    SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
+  }
+  // A station handing out the provider's block, with no list of private
+  // networks: NAT turned on shares 10.0.1.x.
+  BaseStation block = SharingProvidersBlock();
+  block.RemoveCapability(FourCC("NPrA"));
+  block.pmTa = record.pmTa;
+  ConfigWindow w(&block);
   ASSERT_TRUE(w.Alive());
   HWND network = w.PageWindow(kConfigPageNetwork);
   w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
-  SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
-  SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
-  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"17.203.4.9", L"17.203.4.3"}));
-  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
   ClickCheck(network, IDC_NET_SHARE_RANGE, false);
   ClickCheck(network, IDC_NET_SHARE_ADDRESS, true);
+  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"10.0.1.9", L"10.0.1.3"}));
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
   EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
 }
 
