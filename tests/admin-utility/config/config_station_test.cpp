@@ -101,6 +101,19 @@ class ConfigStation : public ::testing::Test {
   }
 };
 
+// The simulated station as DNS-SD lists it (the probe finds the same
+// station, by its WAN MAC).
+BaseStation* ListedStation() {
+  BaseStation* station = new BaseStation;
+  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
+  station->syNm = "Garden Station";
+  station->m_interfaceIndex = 1;
+  station->syAP = 102;
+  station->AddAddressText("127.0.0.1", StationControl::Port());
+  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  return station;
+}
+
 // Reads a snapshot's change report: code -> {current, previous} texts.
 std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std::wstring& path) {
   std::map<std::string, std::pair<std::string, std::string>> changes;
@@ -133,14 +146,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std
 TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   const auto before = StationControl::Store();
   ChooserWindow w;
-  BaseStation* station = new BaseStation;
-  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
-  station->m_interfaceIndex = 1;
-  station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
-  w.Found(station);
+  w.Found(ListedStation());
   // The probe finds the same station (same WAN MAC): one row.
   PumpUntil([] { return false; }, 1500);
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
@@ -211,14 +217,7 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
 // instead of opening a second one whose update would undo the first's.
 TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
   ChooserWindow w;
-  BaseStation* station = new BaseStation;
-  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
-  station->m_interfaceIndex = 1;
-  station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
-  w.Found(station);
+  w.Found(ListedStation());
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
   w.Select({0});
   Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
