@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -85,6 +86,13 @@ class ConfigStation : public ::testing::Test {
 
   static BaseStation ReadStation() { return ReadSimulatedStation(); }
 
+  static size_t Reads() {
+    size_t reads = 0;
+    for (const StationEvent& e : StationControl::Log("request"))
+      if (e.Field("command") == "20") ++reads;
+    return reads;
+  }
+
   static std::vector<std::string> Writes() {
     std::vector<std::string> commands;
     for (const StationEvent& e : StationControl::Log("request"))
@@ -92,6 +100,19 @@ class ConfigStation : public ::testing::Test {
     return commands;
   }
 };
+
+// The simulated station as DNS-SD lists it (the probe finds the same
+// station, by its WAN MAC).
+BaseStation* ListedStation() {
+  BaseStation* station = new BaseStation;
+  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
+  station->syNm = "Garden Station";
+  station->m_interfaceIndex = 1;
+  station->syAP = 102;
+  station->AddAddressText("127.0.0.1", StationControl::Port());
+  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  return station;
+}
 
 // Reads a snapshot's change report: code -> {current, previous} texts.
 std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std::wstring& path) {
@@ -125,14 +146,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std
 TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   const auto before = StationControl::Store();
   ChooserWindow w;
-  BaseStation* station = new BaseStation;
-  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
-  station->m_interfaceIndex = 1;
-  station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
-  w.Found(station);
+  w.Found(ListedStation());
   // The probe finds the same station (same WAN MAC): one row.
   PumpUntil([] { return false; }, 1500);
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
@@ -196,6 +210,81 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   EXPECT_TRUE(PumpUntil([&] { return w.Rows() == 1 && w.Cell(0, 0).compare(0, 14, L"Gartenh\u00e4uschen") == 0; },
                         15000))
       << (w.Rows() > 0 ? fw::WideToUtf8(w.Cell(0, 0)) : std::string("no rows"));
+}
+
+// A station has one configuration window: Configure on it again, from its
+// row or by its address, shows that window (restored, with its edits)
+// instead of opening a second one whose update would undo the first's.
+TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
+  ChooserWindow w;
+  w.Found(ListedStation());
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
+  w.Select({0});
+  Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    TakeMessages(thread, w.hwnd, IDCANCEL);
+  });
+  ConfigDialog* dialog = OpenWindow();
+  ASSERT_NE(dialog, nullptr);
+  HWND window = dialog->m_hWnd;
+  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"Shed"));
+  const size_t reads = Reads();
+
+  const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
+  const struct {
+    const char* way;
+    UINT command;
+    std::function<void(DWORD)> answer;
+  } ways[] = {
+      {"the station's row", IDC_CONFIGURE,
+       [&](DWORD thread) {
+         // Nothing is asked: no password, no question.
+         EXPECT_EQ(FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD), 1000), nullptr);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 500), std::vector<std::wstring>{});
+       }},
+      {"its address", IDC_OTHER,
+       [&](DWORD thread) {
+         HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
+         ASSERT_NE(d, nullptr);
+         SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
+         SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
+         Press(d, IDOK);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 1500), std::vector<std::wstring>{});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    ShowWindow(window, SW_MINIMIZE);
+    SetForegroundWindow(w.hwnd);
+    PumpPending();
+    w.Select({0});
+    Command(w.hwnd, way.command, way.answer);
+    EXPECT_EQ(w->GetOpenWindowCount(), 1);
+    EXPECT_EQ(OpenWindow(), dialog);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION)), L"Shed");
+  }
+  // Known by its row or its address, the station was not even read again.
+  EXPECT_EQ(Reads(), reads);
+  DestroyWindow(window);
+  PumpPending();
+
+  // A window that reached the station by other addresses as well: the
+  // station typed by one of them is known for the same once it is read.
+  BaseStation record = ReadStation();
+  record.AddAddressText("::1", StationControl::Port());
+  ConfigWindow other(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(other.Alive());
+  SetForegroundWindow(w.hwnd);
+  PumpPending();
+  Command(w.hwnd, IDC_OTHER, ways[1].answer);
+  EXPECT_EQ(w->GetOpenWindowCount(), 1);
+  EXPECT_EQ(GetForegroundWindow(), other.hwnd);
+  EXPECT_EQ(Reads(), reads + 2);  // this test's own read, and the one that found the station
 }
 
 TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
