@@ -464,6 +464,77 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
   }
 }
 
+// Two stations of one name on one link, each answering for itself when
+// asked: a new text that either sends alone reaches its own entry, whichever
+// of them the querier heard last, and leaves the other's entry as it was.
+TEST_F(DetectorOnLayer, TwinsLoneTextUpdateReachesItsOwnEntry) {
+  struct Twin {
+    uint8_t last;
+    const char* mac;
+    std::unique_ptr<TestRecord> srv, text, address;
+  };
+  const std::string full = FullName("Twin");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto describe = [&](uint8_t last, const char* mac, const char* description) {
+    const std::string host = "twin-" + std::to_string(last) + ".local.";
+    return Twin{last, mac, SRVRecord(full.c_str(), host.c_str(), 5009),
+                TXTRecord(full.c_str(), TxtWire(std::string("syAP=3,syDs=") + description + ",waMA=" + mac)),
+                ARecord(host.c_str(), IPv4(10, 77, 1, last))};
+  };
+  Twin twins[] = {describe(2, "00:0A:95:00:00:0A", "A"), describe(3, "00:0A:95:00:00:0B", "B")};
+  auto descriptions = [&] {
+    std::vector<std::string> out;
+    for (const Twin& t : twins) {
+      std::string d = "(not listed)";
+      for (const BaseStation& s : List())
+        if (s.syNm == "Twin" && Mac(s.m_wanMac) == t.mac) d = s.syDs;
+      out.push_back(d);
+    }
+    return out;
+  };
+  for (Twin* t : {&twins[1], &twins[0]}) {
+    TestPacket whole(true);
+    whole.Answer(*ptr).Answer(*t->srv).Answer(*t->text).Answer(*t->address);
+    Inject(whole, eth0, t->last);
+    Advance(1500);
+  }
+  ASSERT_EQ(descriptions(), (std::vector<std::string>{"A", "B"}));
+
+  struct Case {
+    size_t who;
+    const char* description;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{1, "B moved", {"A", "B moved"}}, {0, "A moved", {"A moved", "B moved"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Twin& t = twins[c.who];
+    t.text = TXTRecord(full.c_str(), TxtWire(std::string("syAP=3,syDs=") + c.description + ",waMA=" + t.mac));
+    TestPacket update(true);
+    update.Answer(*t.text);
+    size_t seen = platform.sent.size();
+    Receive(update, eth0, IPv4(10, 77, 1, t.last));
+    // Each answers what it is asked about its own records.
+    for (int step = 0; step < 50; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++)
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+          for (const Twin& each : twins) {
+            TestRecord* answer = q.name == full && q.qtype == kDNSType_SRV   ? each.srv.get()
+                                 : q.name == full && q.qtype == kDNSType_TXT ? each.text.get()
+                                 : q.name == "twin-" + std::to_string(each.last) + ".local." && q.qtype == kDNSType_A
+                                     ? each.address.get()
+                                     : nullptr;
+            if (!answer) continue;
+            TestPacket reply(true);
+            reply.Answer(*answer);
+            Receive(reply, eth0, IPv4(10, 77, 1, each.last));
+          }
+    }
+    EXPECT_EQ(descriptions(), c.expected);
+  }
+}
+
 // A station that stops answering without a goodbye, with the lifetimes
 // python3-zeroconf gives its records: gone once its service record ran out
 // and the pointer to it was checked. So too when a flood of one-shot
