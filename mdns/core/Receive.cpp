@@ -360,7 +360,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           if (!cr->DelayDelivery) cr->DelayDelivery = 1;
           AddToCacheFlushList(m, &cftail, cr);
         } else {
-          cr->DelayDelivery = CheckForSoonToExpireRecords(m, cg->name, cg->namehash, slot, rr->rrtype);
+          cr->DelayDelivery = CheckForSoonToExpireRecords(m, cg->name, cg->namehash, slot, rr->rrtype, srcaddr);
           // A respelt record is heard after the old spelling is reported
           // gone (at the cache check due now), so that a client following
           // the name sees a rename, not a new name that the old one's

@@ -166,6 +166,35 @@ TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
   EXPECT_LE(Counts().pendingResolvers, kMaxPendingAutoResolvers);
 }
 
+// Half a minute after a flood of made-up names from another host, while the
+// flood's pointers run out one after another, a station that starts is
+// resolved as quickly as on a quiet link: another host's departures are no
+// reason to hold a new name back.
+TEST(Hostile, StationStartingAfterAFloodIsResolvedAsQuicklyAsOnAQuietLink) {
+  AutoBrowse t;
+  auto timeToResolve = [&](const std::string& label) {
+    const int32_t start = t.h.platform.clock;
+    t.h.Inject(StationPacket(label, OneString("syAP=102"), kStation));
+    while (!Count(t.h.log, BrowserEvent_InstanceResolved, label) && TimeDiff(t.h.platform.clock, start) < 5000)
+      t.h.Advance(1);
+    return TimeDiff(t.h.platform.clock, start);
+  };
+  const int32_t quiet = timeToResolve("Before");
+  int name = 0;
+  for (int packet = 0; packet < 200; packet++) {
+    TestPacket p(true);
+    std::vector<std::unique_ptr<TestRecord>> records;
+    for (int i = 0; i < 50; i++) {
+      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
+      p.Answer(*records.back());
+    }
+    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+    t.h.Advance(5);
+  }
+  t.h.Advance(30000);
+  EXPECT_LE(timeToResolve("After"), quiet + 5);
+}
+
 // A station listed before a flood of made-up names stays listed throughout
 // and after: our own queries list its records as known answers (so it stays
 // silent), and the cache that the flood fills makes room with the made-up
