@@ -22,6 +22,18 @@ std::vector<uint8_t> PTRPacket(const std::string& target, uint32_t ttl) {
   return TestPacket(true).Answer(*ptr).Wire();
 }
 
+// One packet of `count` pointers of the type to made-up names, numbered
+// from `first`.
+std::vector<uint8_t> MadeUpNamesPacket(int first, int count) {
+  TestPacket p(true);
+  std::vector<std::unique_ptr<TestRecord>> records;
+  for (int i = 0; i < count; i++) {
+    records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(first + i)).c_str()));
+    p.Answer(*records.back());
+  }
+  return p.Wire();
+}
+
 // A whole announcement: pointer, service, text and address.
 std::vector<uint8_t> StationPacket(const std::string& label, const std::string& text, CoreAddress address) {
   const std::string host = label + "-host.local.";
@@ -89,14 +101,8 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
   const size_t sentBefore = t.h.platform.sent.size();
   ServiceLayerCounts most{};
   int name = 0;
-  for (int packet = 0; packet < 100; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire());
+  for (int packet = 0; packet < 100; packet++, name += 30) {
+    t.h.Inject(MadeUpNamesPacket(name, 30));
     t.h.Advance(20);
     ServiceLayerCounts c = Counts();
     most.resolvers = std::max(most.resolvers, c.resolvers);
@@ -144,15 +150,7 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
 // pause, as no name of a flood does.
 TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
   AutoBrowse t;
-  for (int packet = 0; packet < 3; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(packet * 30 + i)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
-  }
+  for (int packet = 0; packet < 3; packet++) t.h.Inject(MadeUpNamesPacket(packet * 30, 30), IPv4(10, 77, 0, 3));
   ASSERT_EQ(Counts().pendingResolvers, kMaxPendingAutoResolvers);
   t.h.Advance(300);
   const size_t from = t.h.platform.sent.size();
@@ -180,15 +178,8 @@ TEST(Hostile, StationStartingAfterAFloodIsResolvedAsQuicklyAsOnAQuietLink) {
     return TimeDiff(t.h.platform.clock, start);
   };
   const int32_t quiet = timeToResolve("Before");
-  int name = 0;
   for (int packet = 0; packet < 200; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 50; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+    t.h.Inject(MadeUpNamesPacket(packet * 50, 50), IPv4(10, 77, 0, 3));
     t.h.Advance(5);
   }
   t.h.Advance(30000);
@@ -207,13 +198,8 @@ TEST(Hostile, ListedStationStaysListedThroughAFloodOfMadeUpNames) {
   const size_t sentBefore = t.h.platform.sent.size();
   int name = 0;
   for (int packet = 0; packet < 150; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+    t.h.Inject(MadeUpNamesPacket(name, 30), IPv4(10, 77, 0, 3));
+    name += 30;
     t.h.Advance(200);
     ASSERT_EQ(Count(t.h.log, BrowserEvent_InstanceRemoved, "Real"), 0u) << "after " << name << " names";
   }
