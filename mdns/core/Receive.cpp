@@ -290,8 +290,11 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
             found = true;
             break;
           }
-          cr->TimeRcvd = m->timenow;
-          cr->resrec.rroriginalttl = 0;
+          // Ending now, dated a second back: were it "received now", the
+          // new spelling's cache flush would take it for part of its own
+          // set and revive it.
+          cr->TimeRcvd = TimeAdd(m->timenow, -PlatformTicksPerSecond);
+          cr->resrec.rroriginalttl = 1;
           cr->UnansweredQueries = kMaxUnansweredQueries;
           m->NextCacheCheck = m->timenow;
           respelt = true;
