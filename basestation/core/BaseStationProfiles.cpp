@@ -226,11 +226,13 @@ void BaseStation::CopySettingsPlistFrom(const BaseStation& other) {
   }
 }
 
-StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
-  if (!m_settingsPlist) return kNotFoundErr;
-  if (!m_settingsPresent) return kSettingsAbsentErr;
+namespace {
+
+// The object's document, plain or in its container (PLXCreateXMLData's
+// option), as bytes.
+StatusCode XMLBytes(PLXObject* object, int32_t option, std::vector<uint8_t>& out) {
   PLXObject* data = nullptr;
-  StatusCode status = PLXCreateXMLData(0, m_settingsPlist, 2, &data);
+  StatusCode status = PLXCreateXMLData(0, object, option, &data);
   if (status) return status;
   uint8_t* bytes = nullptr;
   uint32_t length = 0;
@@ -245,8 +247,6 @@ StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
   PLXRelease(data);
   return status;
 }
-
-namespace {
 
 // A copy of the settings list that shares its objects, except that the
 // profile at `current` is reduced to its name. The caller releases it.
@@ -294,29 +294,29 @@ StatusCode ProfilesView(PLXObject* root, PLXObject* profiles, uint32_t current, 
 
 }  // namespace
 
+StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
+  if (!m_settingsPlist) return kNotFoundErr;
+  if (!m_settingsPresent) return kSettingsAbsentErr;
+  return XMLBytes(m_settingsPlist, kPLXXMLOptionCompressed, out);
+}
+
 StatusCode BaseStation::GetProfilesDigest(std::vector<uint8_t>& out) const {
   if (!m_settingsPlist || !m_settingsPresent) return kNotFoundErr;
   PLXObject* view = nullptr;
   StatusCode status = ProfilesView(m_settingsPlist, m_profiles, m_currentProfileIndex, &view);
   if (status) return status;
   // Plain text: the container's bound is what the list may have outgrown.
-  PLXObject* data = nullptr;
-  status = PLXCreateXMLData(0, view, kPLXXMLOptionPlain, &data);
+  std::vector<uint8_t> text;
+  status = XMLBytes(view, kPLXXMLOptionPlain, text);
   PLXRelease(view);
   if (status) return status;
-  uint8_t* bytes = nullptr;
-  uint32_t length = 0;
-  status = PLXDataGetBytes(data, &bytes, &length);
-  if (status == kNoErr) {
-    try {
-      out.resize(20);
-      SHA1Digest(bytes, length, out.data());
-    } catch (const std::bad_alloc&) {
-      status = kPropertyMemoryErr;
-    }
+  try {
+    out.resize(20);
+  } catch (const std::bad_alloc&) {
+    return kPropertyMemoryErr;
   }
-  PLXRelease(data);
-  return status;
+  SHA1Digest(text.data(), text.size(), out.data());
+  return kNoErr;
 }
 
 bool BaseStation::ProfilesChangedSinceRead() const {

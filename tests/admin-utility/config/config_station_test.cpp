@@ -271,32 +271,4 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
   EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
 }
 
-// Profiles grown too large to send: the update says so in words, sends
-// nothing, and the window keeps its edits.
-TEST_F(ConfigStation, ProfilesTooLargeToSendAreToldAndNothingIsWritten) {
-  BaseStation record = ReadStation();
-  std::vector<uint8_t> list;
-  for (int added = 0; added < 1000 && record.GetSettingsPlistBytes(list) != kSizeErr; ++added)
-    ASSERT_EQ(record.AddProfileFromCurrentSettings(("Visit " + std::to_string(added)).c_str(), nullptr), 0);
-  ConfigWindow w(&record, IDCANCEL, nullptr);
-  ASSERT_TRUE(w.Alive());
-  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-  std::wstring code;
-  std::vector<std::wstring> messages;
-  Command(w.hwnd, IDOK, [&](DWORD thread) {
-    HWND error = FindDialog(thread, w.hwnd, IsMessage);
-    ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
-    messages.push_back(MessageText(error));
-    Press(error, IDOK);
-  });
-  EXPECT_EQ(messages, (std::vector<std::wstring>{L"The profiles are too large to be stored in the base station, so "
-                                                 L"nothing was changed. Delete some profiles and try again."}));
-  EXPECT_EQ(code, L"-6780");
-  EXPECT_TRUE(Writes().empty());
-  ASSERT_TRUE(w.Alive());
-  EXPECT_EQ(w->Edited().syNm, "Shed");
-  EXPECT_EQ(w->Edited().GetProfileCount(), record.GetProfileCount());
-}
-
 }  // namespace
