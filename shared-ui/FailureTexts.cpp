@@ -69,10 +69,14 @@ const FailureEntry kFailures[] = {
     ANY(kProtocolNetworkErr, IDS_FAILURE_CONNECTION_LOST, IDS_REASON_CONNECTION_LOST),
 };
 
+// A setting the station refused in a write, whatever number it gave.
+const FailureEntry kSettingRefused = ANY(kSettingRefusedErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED);
+
 #undef ANY
 #undef IN
 
 const FailureEntry* Find(FailureContext context, StatusCode status) {
+  if (IsSettingRefusedStatus(status)) return &kSettingRefused;
   for (const FailureEntry& entry : kFailures)
     if (entry.status == status && (entry.anyContext || entry.context == context)) return &entry;
   return nullptr;
@@ -93,4 +97,8 @@ unsigned FailureTextOrOtherId(FailureContext context, StatusCode status) {
 unsigned FailureReasonId(FailureContext context, StatusCode status) {
   const FailureEntry* entry = Find(context, status);
   return entry != nullptr ? entry->reason : IDS_REASON_FAILED;
+}
+
+StatusCode FailureCode(StatusCode status) {
+  return IsSettingRefusedStatus(status) ? StationStatusOfRefusal(status) : status;
 }

@@ -50,8 +50,12 @@ class NetworkPage : public ConfigPage {
   // The lease in seconds as the page shows it; false when the text is no
   // whole number.
   bool LeaseSeconds(uint32_t* seconds) const;
-  // The range as it would be stored, checked against the station's own
-  // network; a fault is said and the keyboard put on its field.
+  // The lease's number and unit are as the page was filled.
+  bool LeaseUntouched() const;
+  // The page was filled sharing a range of addresses (no NAT).
+  bool LoadedSharingRange() const;
+  // The range as it would be stored, when the user changed it; a fault is
+  // said and the keyboard put on its field.
   bool RangeAcceptable(const BaseStation& stored);
 
   // What decides the addresses the page stores. While it is as the page

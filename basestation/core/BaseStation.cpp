@@ -156,6 +156,19 @@ void BaseStation::NoteRefused(PropertyCode code, StatusCode status) {
   }
 }
 
+StatusCode BaseStation::CopyPropertyFrom(const BaseStation& other, PropertyCode code) {
+  std::vector<uint8_t> value;
+  StatusCode status = other.GetPropertyBytes(code, value);
+  if (status) return status == kPropertyMemoryErr ? status : kNoErr;
+  status = SetPropertyBytes(code, value.size(), value.data());
+  if (status) return status;
+  // Storing a value clears its refusal; the other record's refusal stands
+  // for a value it never had.
+  if (other.WasPropertyRefused(code)) NoteRefused(code, kBadSizeErr);
+  if (code == kCodeIsAC) m_isACSeen = other.m_isACSeen;
+  return kNoErr;
+}
+
 // ---- Values as read ----
 
 void BaseStation::NoteReadValues() {

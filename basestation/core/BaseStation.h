@@ -267,6 +267,10 @@ class BaseStation : public BaseStationSettings {
   const std::vector<PropertyCode>& GetRefusedProperties() const { return m_refusedProperties; }
   bool WasPropertyRefused(PropertyCode code) const;
   void ClearRefusedProperties() { m_refusedProperties.clear(); }
+  // The property as `other` holds it: its value, whether that value was
+  // refused, and for "isAC" whether the station reported it. A code that
+  // `other` cannot give as bytes is left as it is.
+  StatusCode CopyPropertyFrom(const BaseStation& other, PropertyCode code);
 
   // What every property of kPropertyRequestList held right after the record
   // was last read from its station, so that a later write can tell a value

@@ -66,6 +66,10 @@ bool DerivedFromModel(uint32_t code) {
   return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
 }
 
+// The value-less elements that close a configuration write.
+constexpr uint32_t kCodeFinish = FourCC("acFN");
+constexpr uint32_t kCodeRestart = FourCC("acRB");
+
 std::string CodeText(uint32_t code) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -82,13 +86,15 @@ void Note(std::string& list, uint32_t code, int32_t status) {
 }
 
 // Reads a write's reply elements up to the terminator. The result is the
-// first refusing status among them (the terminator's included), except that
-// a property in untouched (handed back exactly as the station gave it) may
-// be declined without failing the write: a station need not take back what
-// it would not store. Every refusal is logged by name.
+// first refusing status among them (the terminator's included) and the code
+// of the element that carried it (0 for the terminator), except that a
+// property in untouched (handed back exactly as the station gave it) may be
+// declined without failing the write: a station need not take back what it
+// would not store. Every refusal is logged by name.
 StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::vector<uint32_t>& untouched,
-                          StatusCode* outRefusal) {
+                          StatusCode* outRefusal, uint32_t* outRefusedCode) {
   StatusCode refusal = kNoErr;
+  uint32_t refusedCode = 0;
   std::string failing, declined;
   for (;;) {
     ConfigElementStatus reply;
@@ -100,7 +106,10 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
         Note(declined, code, reply.status);
       } else {
         if (code != 0) Note(failing, code, reply.status);
-        if (refusal == kNoErr) refusal = reply.status;
+        if (refusal == kNoErr) {
+          refusal = reply.status;
+          refusedCode = code;
+        }
       }
     }
     if (reply.header.code == 0) break;
@@ -112,6 +121,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
     LibraryLog("%s: the station declined values that were not changed: %s", what,
                declined.c_str());
   *outRefusal = refusal;
+  *outRefusedCode = refusedCode;
   return kNoErr;
 }
 
@@ -217,7 +227,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, value.empty() ? nullptr : value.data());
     if (err != kNoErr) return err;
   }
-  const ConfigElementHeader closing[2] = {{FourCC("acFN"), 0, 0}, {FourCC("acRB"), 0, 0}};
+  const ConfigElementHeader closing[2] = {{kCodeFinish, 0, 0}, {kCodeRestart, 0, 0}};
   for (const ConfigElementHeader& element : closing) {
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, nullptr);
     if (err != kNoErr) return err;
@@ -226,12 +236,16 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   if (err == kNoErr) err = ConfigSessionFlush(session, kConfigReplyTimeout);
   if (err != kNoErr) return err;
   // A station that refuses a changed setting, or the closing "acFN" or
-  // "acRB", has not been updated as asked: that is the write's result.
+  // "acRB", has not been updated as asked: that is the write's result. A
+  // refused setting is told as one, whatever number the station gave it.
   StatusCode refusal = kNoErr;
-  err = ReadWriteReply(session, "Configuration write", untouched, &refusal);
+  uint32_t refusedCode = 0;
+  err = ReadWriteReply(session, "Configuration write", untouched, &refusal, &refusedCode);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
-  return refusal != kNoErr ? refusal : err;
+  if (refusal == kNoErr) return err;
+  const bool setting = refusedCode != 0 && refusedCode != kCodeFinish && refusedCode != kCodeRestart;
+  return setting ? SettingRefusedStatus(refusal) : refusal;
 }
 
 namespace {
@@ -318,7 +332,8 @@ StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* r
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
   // A station that refuses to blink says so in the element's status.
   StatusCode refusal = kNoErr;
-  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal);
+  uint32_t refusedCode = 0;
+  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal, &refusedCode);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   return refusal != kNoErr ? refusal : err;

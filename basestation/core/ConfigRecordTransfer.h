@@ -29,7 +29,8 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 // send; the station stores the configuration and restarts. The result is the
 // first refusing status in the station's reply: of "acFN", "acRB", or a
 // property whose value differs from the one the station gave on the read
-// (for a record never read, of any property). A property written back exactly
+// (for a record never read, of any property), the property's status made a
+// SettingRefusedStatus (ConfigMessage.h). A property written back exactly
 // as read may be declined without failing the write, as may the capability
 // and link codes that the record derives from the model ("fe01", "feat",
 // "LLnk", "WLnk"). Refusals are logged

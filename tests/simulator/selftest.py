@@ -320,6 +320,16 @@ class StationTest(unittest.TestCase):
         self.connect().write([(b"syNm", 2, b"Refused"), (b"syLo", 2, b"Cellar")])
         values = self.connect().read([b"syNm", b"syLo"])
         self.assertEqual(values, {b"syNm": b"Garden Station", b"syLo": b"Cellar"})
+        # A switch changed in place: the store and what was written stay.
+        self.assertEqual(self.control.call("switch element_status={}"), ["ok"])
+        self.connect().write([(b"syNm", 2, b"Taken")])
+        self.assertEqual(self.connect().read([b"syNm", b"syLo"]), {b"syNm": b"Taken", b"syLo": b"Cellar"})
+
+        # With the password in the store, a write that sets it changes it.
+        self.control.call("reset password_in_store=true")
+        self.connect().write([(b"syPW", 2, b"new secret"), (b"syLo", 2, b"Loft")])
+        self.assertEqual(self.connect().read([b"syLo"]), vs.ST_BAD_PASSWORD)
+        self.assertEqual(self.connect().read([b"syLo"], password=b"new secret"), {b"syLo": b"Loft"})
 
         # A station that stops taking the body in: the sender's writes stall
         # once the buffers are full, and nothing is uploaded.

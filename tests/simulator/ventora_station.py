@@ -158,6 +158,7 @@ class PeerClosed(Exception):
 
 DEFAULTS = {
     "password": "",
+    "password_in_store": False,  # the password asked for is the stored "syPW", so a write that sets it changes it
     "fixture": None,            # another store file in place of the one the station started with
     "kx_status": 0,             # nonzero: answer the key exchange with it
     "corrupt_checksum": [],     # commands whose reply header checksum is spoiled
@@ -264,6 +265,14 @@ class Station:
             self._ensure_listener()
         if self.log_path:
             open(self.log_path, "w").close()
+
+    def switch(self, overrides):
+        """Changes switches and keeps the store, the password and the log."""
+        with self.lock:
+            for k in overrides:
+                if k not in DEFAULTS or k == "fixture":
+                    raise ValueError("unknown switch %s" % k)
+            self.config.update(overrides)
 
     def event(self, kind, **fields):
         rec = {"event": kind}
@@ -556,11 +565,11 @@ class Station:
         cmd = words[0]
         if cmd == "reset":
             # reset key=json-value ...
-            overrides = {}
-            for w in words[1:]:
-                k, _, v = w.partition("=")
-                overrides[k] = json.loads(v)
-            self.reset(overrides)
+            self.reset(switches_of(words[1:]))
+            out.append("ok")
+        elif cmd == "switch":
+            # switch key=json-value ...: the store and the log stay
+            self.switch(switches_of(words[1:]))
             out.append("ok")
         elif cmd == "set":
             # set CODEHEX VALUEHEX|-
@@ -592,6 +601,15 @@ class Station:
             raise ValueError("unknown command %s" % cmd)
         out.append("end")
         conn.sendall(("\n".join(out) + "\n").encode())
+
+
+def switches_of(words):
+    """key=json-value words as a dictionary of switches."""
+    overrides = {}
+    for w in words:
+        k, _, v = w.partition("=")
+        overrides[k] = json.loads(v)
+    return overrides
 
 
 def event_line(e):
@@ -763,7 +781,11 @@ class Connection:
             self.st.event("request", command=command, status=ST_NOT_HANDLED)
             self.reply(command, ST_NOT_HANDLED)
             return
-        expected = self.st.cfg("password").encode("utf-8")[:32]
+        if self.st.cfg("password_in_store"):
+            with self.st.lock:
+                expected = self.st.store.get(b"syPW", b"")[:32]
+        else:
+            expected = self.st.cfg("password").encode("utf-8")[:32]
         if password != expected:
             self.st.event("request", command=command, status=ST_BAD_PASSWORD)
             self.reply(command, ST_BAD_PASSWORD)

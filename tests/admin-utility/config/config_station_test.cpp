@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -85,6 +86,13 @@ class ConfigStation : public ::testing::Test {
 
   static BaseStation ReadStation() { return ReadSimulatedStation(); }
 
+  static size_t Reads() {
+    size_t reads = 0;
+    for (const StationEvent& e : StationControl::Log("request"))
+      if (e.Field("command") == "20") ++reads;
+    return reads;
+  }
+
   static std::vector<std::string> Writes() {
     std::vector<std::string> commands;
     for (const StationEvent& e : StationControl::Log("request"))
@@ -92,6 +100,19 @@ class ConfigStation : public ::testing::Test {
     return commands;
   }
 };
+
+// The simulated station as DNS-SD lists it (the probe finds the same
+// station, by its WAN MAC).
+BaseStation* ListedStation() {
+  BaseStation* station = new BaseStation;
+  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
+  station->syNm = "Garden Station";
+  station->m_interfaceIndex = 1;
+  station->syAP = 102;
+  station->AddAddressText("127.0.0.1", StationControl::Port());
+  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  return station;
+}
 
 // Reads a snapshot's change report: code -> {current, previous} texts.
 std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std::wstring& path) {
@@ -125,14 +146,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std
 TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   const auto before = StationControl::Store();
   ChooserWindow w;
-  BaseStation* station = new BaseStation;
-  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
-  station->m_interfaceIndex = 1;
-  station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
-  w.Found(station);
+  w.Found(ListedStation());
   // The probe finds the same station (same WAN MAC): one row.
   PumpUntil([] { return false; }, 1500);
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
@@ -198,6 +212,81 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
       << (w.Rows() > 0 ? fw::WideToUtf8(w.Cell(0, 0)) : std::string("no rows"));
 }
 
+// A station has one configuration window: Configure on it again, from its
+// row or by its address, shows that window (restored, with its edits)
+// instead of opening a second one whose update would undo the first's.
+TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
+  ChooserWindow w;
+  w.Found(ListedStation());
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
+  w.Select({0});
+  Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    TakeMessages(thread, w.hwnd, IDCANCEL);
+  });
+  ConfigDialog* dialog = OpenWindow();
+  ASSERT_NE(dialog, nullptr);
+  HWND window = dialog->m_hWnd;
+  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"Shed"));
+  const size_t reads = Reads();
+
+  const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
+  const struct {
+    const char* way;
+    UINT command;
+    std::function<void(DWORD)> answer;
+  } ways[] = {
+      {"the station's row", IDC_CONFIGURE,
+       [&](DWORD thread) {
+         // Nothing is asked: no password, no question.
+         EXPECT_EQ(FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD), 1000), nullptr);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 500), std::vector<std::wstring>{});
+       }},
+      {"its address", IDC_OTHER,
+       [&](DWORD thread) {
+         HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
+         ASSERT_NE(d, nullptr);
+         SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
+         SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
+         Press(d, IDOK);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 1500), std::vector<std::wstring>{});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    ShowWindow(window, SW_MINIMIZE);
+    SetForegroundWindow(w.hwnd);
+    PumpPending();
+    w.Select({0});
+    Command(w.hwnd, way.command, way.answer);
+    EXPECT_EQ(w->GetOpenWindowCount(), 1);
+    EXPECT_EQ(OpenWindow(), dialog);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION)), L"Shed");
+  }
+  // Known by its row or its address, the station was not even read again.
+  EXPECT_EQ(Reads(), reads);
+  DestroyWindow(window);
+  PumpPending();
+
+  // A window that reached the station by other addresses as well: the
+  // station typed by one of them is known for the same once it is read.
+  BaseStation record = ReadStation();
+  record.AddAddressText("::1", StationControl::Port());
+  ConfigWindow other(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(other.Alive());
+  SetForegroundWindow(w.hwnd);
+  PumpPending();
+  Command(w.hwnd, IDC_OTHER, ways[1].answer);
+  EXPECT_EQ(w->GetOpenWindowCount(), 1);
+  EXPECT_EQ(GetForegroundWindow(), other.hwnd);
+  EXPECT_EQ(Reads(), reads + 2);  // this test's own read, and the one that found the station
+}
+
 TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
   ChooserWindow w;
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
@@ -247,28 +336,112 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
 }
 
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
-  BaseStation record = ReadStation();
+  const struct {
+    const char* name;
+    const char* fault;
+    std::wstring message;
+    const wchar_t* code;
+  } cases[] = {
+      // The station's password changes behind the window's back.
+      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      // The station refuses the new name with a number that the socket
+      // layer also returns for a lost connection: told as a refusal.
+      {"setting", "element_status={\"73794e6d\":-6}",
+       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
+    StationControl::Reset(c.fault);
+    std::wstring code;
+    std::vector<std::wstring> messages;
+    Command(w.hwnd, IDOK, [&](DWORD thread) {
+      HWND error = FindDialog(thread, w.hwnd, IsMessage);
+      ASSERT_NE(error, nullptr);
+      code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+      messages.push_back(MessageText(error));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(messages, (std::vector<std::wstring>{c.message}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
+    EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+  }
+}
+
+// The simulated station takes the store of one of the run script's
+// stations: "Living Room" (a Corvane, software 6.2) or "Workshop" (a
+// Dravone, 5.6).
+void UseStation(const char* store) {
+  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
+                        "/tests/simulator/stations/" + store + "\"");
+}
+
+std::string Stored(const char* code) {
+  const std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+// Opens a window over the station as it is read now, imports `file`, looks at
+// what the window shows and updates the station.
+void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_t* software) {
+  BaseStation record = ReadSimulatedStation();
   ConfigWindow w(&record, IDCANCEL, nullptr);
   ASSERT_TRUE(w.Alive());
-  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-  // The station's password changes behind the window's back.
-  StationControl::Reset("password=\"changed\"");
-  std::wstring code;
-  std::vector<std::wstring> messages;
-  Command(w.hwnd, IDOK, [&](DWORD thread) {
-    HWND error = FindDialog(thread, w.hwnd, IsMessage);
-    ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
-    messages.push_back(MessageText(error));
-    Press(error, IDOK);
-  });
-  EXPECT_EQ(messages, (std::vector<std::wstring>{Res(IDS_WRONG_PASSWORD)}));
-  EXPECT_EQ(code, L"-16");
-  ASSERT_TRUE(w.Alive());
-  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
-  EXPECT_EQ(w->Edited().syNm, "Shed");
-  EXPECT_EQ(w->Unedited().syNm, "Garden Station");
-  EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+  EXPECT_TRUE(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(file), kNoErr); }, IDOK).empty());
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), name);
+  EXPECT_EQ(w.ItemText(kConfigPageSummary, IDC_SUM_FIRMWARE), software);
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+  EXPECT_TRUE(questions.empty()) << fw::WideToUtf8(questions.empty() ? L"" : questions[0]);
+  EXPECT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+}
+
+TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
+  // Saved from the Living Room station, with a contact of its own.
+  UseStation("living-room.json");
+  BaseStation livingRoom = ReadSimulatedStation();
+  livingRoom.syCt = "Grace Hopper";
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"Living Room.baseconfig";
+  {
+    ConfigWindow w(&livingRoom, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(file), kNoErr);
+  }
+
+  // Imported into the Workshop station, of another model, and updated: the
+  // file's settings, the Workshop's identity and what it says of itself.
+  UseStation("workshop.json");
+  const auto workshop = StationControl::Store();
+  ImportAndUpdate(file, L"Workshop", L"5.6");
+  const auto after = StationControl::Store();
+  EXPECT_EQ(Stored("syCt"), "Grace Hopper");
+  EXPECT_EQ(Stored("raNm"), "Living Room Net");
+  for (const char* code : {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
+    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(workshop.at(code))) << code;
+
+  // A file saved from the Workshop itself brings its name back.
+  const std::wstring own = std::wstring(temp) + L"Workshop.baseconfig";
+  {
+    BaseStation record = ReadSimulatedStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(own), kNoErr);
+  }
+  StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+  ImportAndUpdate(own, L"Workshop", L"5.6");
+  EXPECT_EQ(Stored("syNm"), "Workshop");
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ const char* const kStations[] = {
     "modem.json",            // a modem kind without the PPP mark, an idle time of no row
     "aol-dsl.json",          // the provider's own account and name servers
     "outside.json",          // values that no control shows
+    "provider-range.json",   // shares the provider's block beside 10.0.1.1, a short lease, a host elsewhere
 };
 
 TEST_F(UntouchedStation, LookedAtAndUpdatedEachStationKeepsItsStore) {

@@ -326,18 +326,26 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   struct Case {
     const char* name;
     const char* refused;
+    int status;       // the station's status for the refused element
     bool read;        // the record was read from the station first
     bool changeName;  // the network name differs from the station's
     StatusCode expected;
     const char* logged;
   } cases[] = {
-      {"changed property", "raNm", true, true, kProtocolNotFoundErr, "refused raNm (-5)"},
+      // A refused setting is told as one, also where the number is one the
+      // socket layer returns for a lost connection.
+      {"changed property", "raNm", -5, true, true, SettingRefusedStatus(-5), "refused raNm (-5)"},
+      {"changed property, a socket's number", "raNm", -11, true, true, SettingRefusedStatus(-11),
+       "refused raNm (-11)"},
+      {"changed property, no protocol status", "raNm", -6727, true, true, kSettingRefusedErr,
+       "refused raNm (-6727)"},
       // A station may decline a value it is handed back untouched.
-      {"property as read", "raNm", true, false, 0, "declined values that were not changed: raNm (-5)"},
-      {"finish", "acFN", true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
-      {"restart", "acRB", true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
+      {"property as read", "raNm", -5, true, false, 0, "declined values that were not changed: raNm (-5)"},
+      {"finish", "acFN", -5, true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
+      {"restart", "acRB", -5, true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
       // Without a read every value is the caller's.
-      {"property of a record never read", "raNm", false, false, kProtocolNotFoundErr, "refused raNm (-5)"},
+      {"property of a record never read", "raNm", -5, false, false, SettingRefusedStatus(-5),
+       "refused raNm (-5)"},
   };
   StationControl::Reset();
   BaseStation read;
@@ -345,7 +353,7 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   ASSERT_EQ(Read(read), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StationControl::Reset("refuse_after_restart=0 " + Refuse(c.refused, -5));
+    StationControl::Reset("refuse_after_restart=0 " + Refuse(c.refused, c.status));
     BaseStation record;
     if (c.read) {
       record = read;
