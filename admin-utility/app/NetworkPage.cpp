@@ -304,12 +304,21 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
 
 bool NetworkPage::LoadedSharingRange() const { return m_loadedAddressing.distribute && !m_loadedAddressing.nat; }
 
+const BaseStation* NetworkPage::StationAsOpened() const {
+  const ConfigDialog* window = FindConfigDialog();
+  return window != nullptr ? &window->Unedited() : nullptr;
+}
+
 bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
   // What the station already shares was accepted when it was set: only
   // what the user changes here is checked.
-  if (CurrentAddressing() == m_loadedAddressing) return true;
-  const bool beginKept = LoadedSharingRange() && stored.dhBg == m_loadedAddresses[2];
-  const bool endKept = LoadedSharingRange() && stored.dhEn == m_loadedAddresses[3];
+  const BaseStation* had = StationAsOpened();
+  const bool hadRange = had != nullptr && had->raDS != 0 && had->raNA == 0;
+  if (hadRange && stored.raDS == had->raDS && stored.raNA == had->raNA && stored.laIP == had->laIP &&
+      stored.dhBg == had->dhBg && stored.dhEn == had->dhEn)
+    return true;
+  const bool beginKept = hadRange && stored.dhBg == had->dhBg;
+  const bool endKept = hadRange && stored.dhEn == had->dhEn;
   switch (CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept)) {
     case RangeProblem::kNone:
       return true;
@@ -344,14 +353,19 @@ BOOL NetworkPage::ValidatePage() {
 
   // Each check below is about a choice made now: what the station already
   // had in effect was accepted when it was set, and refusing it would stop
-  // a user who changed nothing from updating the station at all.
+  // a user who changed nothing from updating the station at all. What the
+  // station had is the window's record as opened, not the page as last
+  // filled: the tabs fill again after other changes, with what the user
+  // typed in them.
   if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
-  if (Distributing() && !(m_loadedAddressing.distribute && LeaseUntouched())) {
+  const BaseStation* had = StationAsOpened();
+  const bool leaseKept = had != nullptr && had->raDS != 0 && stored.dhLe == had->dhLe && LeaseUntouched();
+  if (Distributing() && !leaseKept) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);
     if (lease < kShortestLease) return RefuseWith(IDS_LEASE_TOO_SHORT, IDC_NET_LEASE);
   }
-  const bool hostKept = m_defaultHost.Untouched(DefaultHostShown()) && stored.dhEn == m_loadedAddresses[3];
+  const bool hostKept = had != nullptr && stored.nDMZ == had->nDMZ && stored.dhEn == had->dhEn;
   if (stored.raNA != 0 && stored.HasCapability(FourCC("NDeH")) &&
       GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED && !hostKept) {
     long host = 0;

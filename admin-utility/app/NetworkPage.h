@@ -54,6 +54,8 @@ class NetworkPage : public ConfigPage {
   bool LeaseUntouched() const;
   // The page was filled sharing a range of addresses (no NAT).
   bool LoadedSharingRange() const;
+  // The window's record as it was opened (none outside a window).
+  const BaseStation* StationAsOpened() const;
   // The range as it would be stored, when the user changed it; a fault is
   // said and the keyboard put on its field.
   bool RangeAcceptable(const BaseStation& stored);
