@@ -132,6 +132,9 @@ void NetworkPage::UpdatePageFromBaseStation() {
   m_loadedAddresses[1] = r.laSM;
   m_loadedAddresses[2] = r.dhBg;
   m_loadedAddresses[3] = r.dhEn;
+  const ConfigDialog* window = FindConfigDialog();
+  if (!m_stationHas.known || window == nullptr || !window->IsRefillingEdits())
+    m_stationHas = StationHas{true, r.raDS, r.raNA, r.laIP, r.dhBg, r.dhEn, r.dhLe, r.nDMZ};
   RefreshEnabling(true);
   m_filling = false;
 }
@@ -304,21 +307,16 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
 
 bool NetworkPage::LoadedSharingRange() const { return m_loadedAddressing.distribute && !m_loadedAddressing.nat; }
 
-const BaseStation* NetworkPage::StationAsOpened() const {
-  const ConfigDialog* window = FindConfigDialog();
-  return window != nullptr ? &window->Unedited() : nullptr;
-}
-
 bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
   // What the station already shares was accepted when it was set: only
   // what the user changes here is checked.
-  const BaseStation* had = StationAsOpened();
-  const bool hadRange = had != nullptr && had->raDS != 0 && had->raNA == 0;
-  if (hadRange && stored.raDS == had->raDS && stored.raNA == had->raNA && stored.laIP == had->laIP &&
-      stored.dhBg == had->dhBg && stored.dhEn == had->dhEn)
+  const StationHas& had = m_stationHas;
+  const bool hadRange = had.known && had.raDS != 0 && had.raNA == 0;
+  if (hadRange && stored.raDS == had.raDS && stored.raNA == had.raNA && stored.laIP == had.laIP &&
+      stored.dhBg == had.dhBg && stored.dhEn == had.dhEn)
     return true;
-  const bool beginKept = hadRange && stored.dhBg == had->dhBg;
-  const bool endKept = hadRange && stored.dhEn == had->dhEn;
+  const bool beginKept = hadRange && stored.dhBg == had.dhBg;
+  const bool endKept = hadRange && stored.dhEn == had.dhEn;
   switch (CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept)) {
     case RangeProblem::kNone:
       return true;
@@ -353,19 +351,16 @@ BOOL NetworkPage::ValidatePage() {
 
   // Each check below is about a choice made now: what the station already
   // had in effect was accepted when it was set, and refusing it would stop
-  // a user who changed nothing from updating the station at all. What the
-  // station had is the window's record as opened, not the page as last
-  // filled: the tabs fill again after other changes, with what the user
-  // typed in them.
+  // a user who changed nothing from updating the station at all.
   if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
-  const BaseStation* had = StationAsOpened();
-  const bool leaseKept = had != nullptr && had->raDS != 0 && stored.dhLe == had->dhLe && LeaseUntouched();
+  const StationHas& had = m_stationHas;
+  const bool leaseKept = had.known && had.raDS != 0 && stored.dhLe == had.dhLe && LeaseUntouched();
   if (Distributing() && !leaseKept) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);
     if (lease < kShortestLease) return RefuseWith(IDS_LEASE_TOO_SHORT, IDC_NET_LEASE);
   }
-  const bool hostKept = had != nullptr && stored.nDMZ == had->nDMZ && stored.dhEn == had->dhEn;
+  const bool hostKept = had.known && stored.nDMZ == had.nDMZ && stored.dhEn == had.dhEn;
   if (stored.raNA != 0 && stored.HasCapability(FourCC("NDeH")) &&
       GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED && !hostKept) {
     long host = 0;

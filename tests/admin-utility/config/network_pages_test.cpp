@@ -414,6 +414,25 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
       EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
     }
   }
+  // A profile of the station's own holding such a lease, chosen and left
+  // alone: not refused either.
+  {
+    BaseStation record = Record();
+    record.AddCapability(FourCC("Prof"));
+    record.maPr = 5;
+    int32_t away = -1;
+    ASSERT_EQ(record.AddProfileFromCurrentSettings("Away", &away), kNoErr);
+    ASSERT_EQ(record.SelectProfile(away, false), kNoErr);
+    record.dhLe = 120;
+    ASSERT_EQ(record.SelectProfile(0, false), kNoErr);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND profiles = GetDlgItem(w.hwnd, IDC_PROFILE);
+    SendMessageW(profiles, CB_SETCURSEL, away, 0);
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(profiles));
+    ASSERT_EQ(w->Edited().dhLe, 120u);
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+  }
   // Changed, the same lease is checked.
   BaseStation record = Record();
   record.dhLe = 120;
