@@ -347,9 +347,10 @@ TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
 // Another host withdraws a listed station's pointer: a goodbye in its name,
 // one pointer of the type with the cache-flush bit, which would take every
 // other pointer of the type with it, or the station's name in capitals (the
-// same name to DNS), with a lifetime or as a goodbye. The station answers
-// when asked, and stays listed under its own spelling throughout; so does
-// every other station.
+// same name to DNS), with a lifetime or as a goodbye; or it first repeats
+// the station's pointer word for word, over either family, as if it held it
+// too. The station answers when asked, and stays listed under its own
+// spelling throughout; so does every other station.
 TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
   Announce("Other", "syAP=102,waMA=00:0A:95:00:00:02", eth0, 3);
@@ -359,20 +360,32 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   auto flushing = PTRRecord("_ventora._tcp.local.", FullName("Evil").c_str());
   flushing->rr()->RecordType = kDNSRecordTypeKnownUnique;
   auto capitals = PTRRecord("_ventora._tcp.local.", FullName("NAME").c_str());
+  const CoreAddress liar4 = IPv4(10, 77, 1, 66), liar6 = IPv6LinkLocal(66);
   struct Case {
     const char* what;
     TestRecord* record;
     uint32_t ttl;
+    bool repeatsFirst;
+    const CoreAddress& from;
   };
-  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0},
-                        {"a pointer that flushes the others", flushing.get(), 4500},
-                        {"the station's name in capitals", capitals.get(), 4500},
-                        {"a goodbye for the name in capitals", capitals.get(), 0}};
+  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0, false, liar4},
+                        {"a pointer that flushes the others", flushing.get(), 4500, false, liar4},
+                        {"the station's name in capitals", capitals.get(), 4500, false, liar4},
+                        {"a goodbye for the name in capitals", capitals.get(), 0, false, liar4},
+                        {"a goodbye over IPv6 after repeating the pointer so", named.get(), 0, true, liar6},
+                        {"a goodbye after repeating the pointer", named.get(), 0, true, liar4},
+                        {"capitals after repeating the pointer", capitals.get(), 4500, true, liar4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.repeatsFirst) {
+      TestPacket copy(true);
+      copy.Answer(*named, 4500);
+      Receive(copy, eth0, c.from);
+      Advance(200);
+    }
     TestPacket lie(true);
     lie.Answer(*c.record, c.ttl);
-    Receive(lie, eth0, IPv4(10, 77, 1, 66));
+    Receive(lie, eth0, c.from);
     // Each station answers our questions about the type, as a running one does.
     size_t asked = 0;
     for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
@@ -415,16 +428,9 @@ TEST_F(DetectorOnLayer, HolderRespellsItsNameOrSaysGoodbyeInOtherCase) {
 
 // Two stations of one name on one link share the pointer to it. One leaves
 // with goodbyes for its records: the other, which answers when asked, stays
-// listed with its own text and address, whichever of them spoke last.
+// listed with its own text and address, whichever of them spoke first or
+// last.
 TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
-  const std::string full = FullName("Twin");
-  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
-  auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
-  auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
-  auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
-  auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
-  auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
-  auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
   auto stays = [](const std::vector<BaseStation>& list) {
     for (const BaseStation& s : list)
       if (s.syDs == "A") return s.JoinedAddressText() == "10.77.1.2:5009";
@@ -432,6 +438,15 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
   };
   for (const bool leaverSpokeLast : {true, false}) {
     SCOPED_TRACE(leaverSpokeLast ? "the one that leaves spoke last" : "the one that stays spoke last");
+    // A name of each case's own, so that nothing cached before plays a part.
+    const std::string full = FullName(leaverSpokeLast ? "Twin" : "Other twin");
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+    auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
+    auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
+    auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
+    auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
+    auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
+    auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
     detector->ClearList();
     TestPacket a(true), b(true);
     a.Answer(*ptr).Answer(*srvA).Answer(*txtA).Answer(*aA);
