@@ -227,6 +227,11 @@ struct ServiceInfoQuery {
   uint8_t Answering;
   // The service question went out once asking its holder to answer.
   uint8_t AskedHolders;
+  // When the service question was last sent for a text from another host
+  // than the one followed, and the wait before it may be again (0: none
+  // yet since the resolve last changed hosts).
+  int32_t AskedForTextsHost;
+  int32_t TextsHostWait;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;

@@ -550,6 +550,50 @@ TEST_F(DetectorOnLayer, TwinsLoneTextUpdateReachesItsOwnEntry) {
   }
 }
 
+// Another host sends texts of its own for a listed station's name, a new one
+// every tenth of a second: the station, which answers what it is asked,
+// stays listed with its own text and address, and the querier asks for the
+// station's service record at doubling intervals, not after every text.
+TEST_F(DetectorOnLayer, TextsFromAnotherHostChangeNoListedStation) {
+  const std::string text = "syAP=102,syDs=Own,waMA=00:0A:95:00:00:01";
+  const std::string full = FullName("Name");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto srv = SRVRecord(full.c_str(), "st2.local.", 5009);
+  auto txt = TXTRecord(full.c_str(), TxtWire(text));
+  auto a = ARecord("st2.local.", IPv4(10, 77, 1, 2));
+  Announce("Name", text, eth0);
+  Announce("Name", text, eth0);  // its answer to our question
+  size_t seen = platform.sent.size(), serviceAsked = 0;
+  for (int step = 0; step < 100; step++) {
+    auto lie = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=Not its own " + std::to_string(step) +
+                                               ",waMA=00:0A:95:00:00:66"));
+    TestPacket p(true);
+    p.Answer(*lie);
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
+    Advance(100);
+    for (; seen < platform.sent.size(); seen++)
+      for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
+        TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
+                             : q.name == full && q.qtype == kDNSType_SRV      ? srv.get()
+                             : q.name == full && q.qtype == kDNSType_TXT      ? txt.get()
+                             : q.name == "st2.local." && q.qtype == kDNSType_A ? a.get()
+                                                                                : nullptr;
+        if (!answer) continue;
+        if (answer == srv.get()) serviceAsked++;
+        TestPacket reply(true);
+        reply.Answer(*answer);
+        Receive(reply, eth0, IPv4(10, 77, 1, 2));
+      }
+    std::vector<BaseStation> list = List();
+    ASSERT_EQ(list.size(), 1u) << "after " << step * 100 << " ms";
+    ASSERT_EQ(list[0].syDs, "Own") << "after " << step * 100 << " ms";
+    ASSERT_EQ(Mac(list[0].m_wanMac), "00:0A:95:00:00:01");
+    ASSERT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009");
+  }
+  EXPECT_GE(serviceAsked, 1u);
+  EXPECT_LE(serviceAsked, 4u);  // at 0, 1, 3 and 7 s at most
+}
+
 // A station that stops answering without a goodbye, with the lifetimes
 // python3-zeroconf gives its records: gone once its service record ran out
 // and the pointer to it was checked. So too when a flood of one-shot
