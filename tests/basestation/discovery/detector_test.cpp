@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,24 @@ class DetectorOnLayer : public ::testing::Test {
     p.Answer(*ptr, 0);
     Inject(p, on, addressLast);
     Advance(2000);  // a goodbye takes effect after one second
+  }
+
+  // A running station answers, from its address, every question the
+  // querier sent since `seen` about one of its records; the records it gave,
+  // one per question.
+  std::vector<TestRecord*> AnswerAsked(size_t& seen, std::initializer_list<TestRecord*> records,
+                                       const CoreAddress& from) {
+    std::vector<TestRecord*> given;
+    for (; seen < platform.sent.size(); seen++)
+      for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+        for (TestRecord* r : records) {
+          if (q.name != NameText(r->rr()->name) || q.qtype != r->rr()->rrtype) continue;
+          given.push_back(r);
+          TestPacket reply(true);
+          reply.Answer(*r);
+          Receive(reply, eth0, from);
+        }
+    return given;
   }
 
   std::vector<BaseStation> List() {
@@ -462,18 +481,7 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
     // A answers what it is asked, as a running station does.
     for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
       Advance(100);
-      for (; seen < platform.sent.size(); seen++)
-        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
-          TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
-                               : q.name == full && q.qtype == kDNSType_SRV      ? srvA.get()
-                               : q.name == full && q.qtype == kDNSType_TXT      ? txtA.get()
-                               : q.name == "twin-a.local." && q.qtype == kDNSType_A ? aA.get()
-                                                                                  : nullptr;
-          if (!answer) continue;
-          TestPacket reply(true);
-          reply.Answer(*answer);
-          Receive(reply, eth0, IPv4(10, 77, 1, 2));
-        }
+      AnswerAsked(seen, {ptr.get(), srvA.get(), txtA.get(), aA.get()}, IPv4(10, 77, 1, 2));
       ASSERT_TRUE(stays(List())) << "after " << step * 100 << " ms";
     }
   }
@@ -571,19 +579,9 @@ TEST_F(DetectorOnLayer, TextsFromAnotherHostChangeNoListedStation) {
     p.Answer(*lie);
     Receive(p, eth0, IPv4(10, 77, 1, 66));
     Advance(100);
-    for (; seen < platform.sent.size(); seen++)
-      for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
-        TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
-                             : q.name == full && q.qtype == kDNSType_SRV      ? srv.get()
-                             : q.name == full && q.qtype == kDNSType_TXT      ? txt.get()
-                             : q.name == "st2.local." && q.qtype == kDNSType_A ? a.get()
-                                                                                : nullptr;
-        if (!answer) continue;
-        if (answer == srv.get()) serviceAsked++;
-        TestPacket reply(true);
-        reply.Answer(*answer);
-        Receive(reply, eth0, IPv4(10, 77, 1, 2));
-      }
+    const std::vector<TestRecord*> given = AnswerAsked(seen, {ptr.get(), srv.get(), txt.get(), a.get()},
+                                                       IPv4(10, 77, 1, 2));
+    serviceAsked += static_cast<size_t>(std::count(given.begin(), given.end(), srv.get()));
     std::vector<BaseStation> list = List();
     ASSERT_EQ(list.size(), 1u) << "after " << step * 100 << " ms";
     ASSERT_EQ(list[0].syDs, "Own") << "after " << step * 100 << " ms";
