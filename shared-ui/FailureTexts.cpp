@@ -1,6 +1,7 @@
 #include "shared-ui/FailureTexts.h"
 
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/net/Sockets.h"
 #include "resources/shared/FailureTexts.h"
 
@@ -30,6 +31,7 @@ const FailureEntry kFailures[] = {
     IN(kFactoryPassword, kProtocolBadPasswordErr, IDS_FAILURE_DEFAULT_PASSWORD, IDS_REASON_DEFAULT_PASSWORD),
     ANY(kProtocolBadPasswordErr, IDS_FAILURE_WRONG_PASSWORD, IDS_REASON_PASSWORD),
     ANY(kNoMemoryErr, IDS_FAILURE_NO_MEMORY, IDS_REASON_NO_MEMORY),
+    ANY(kProfilesTooLargeErr, IDS_FAILURE_PROFILES_TOO_LARGE, IDS_REASON_PROFILES_TOO_LARGE),
 
     // The software file, checked before it is sent.
     IN(kSoftwareFile, kProtocolBadChecksumErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE),

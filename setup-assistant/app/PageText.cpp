@@ -91,7 +91,7 @@ bool ConfirmWepPassword(HWND field, uint32_t securityLevel, const std::wstring& 
   Utf16ToUtf8(password, utf8);
   if (ValidateNetworkKey(kind, utf8, true)) return true;
   const UINT question = kind == kWepKeyKind40 ? IDS_WEP40_KEY_LENGTH : IDS_WEP128_KEY_LENGTH;
-  if (WizardMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) return true;
+  if (WizardMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
   SelectAllAndFocus(field);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/net/Sockets.h"
 #include "resources/shared/FailureTexts.h"
 #include "shared-ui/FailureTexts.h"
@@ -46,6 +47,8 @@ TEST(FailureTexts, EachCauseGetsItsTextAndReason) {
       {kStation, kProtocolUnsupportedErr, IDS_FAILURE_MODEL_NOT_SUPPORTED, IDS_REASON_NOT_SUPPORTED},
       {kStation, kProtocolIncorrectFirmwareErr, IDS_FAILURE_WRONG_MODEL, IDS_REASON_WRONG_MODEL},
       {kStation, kNoMemoryErr, IDS_FAILURE_NO_MEMORY, IDS_REASON_NO_MEMORY},
+      // Refused before anything was sent.
+      {kStation, kProfilesTooLargeErr, IDS_FAILURE_PROFILES_TOO_LARGE, IDS_REASON_PROFILES_TOO_LARGE},
       // A software file the user chose: its faults are the file's.
       {kFile, kProtocolBadChecksumErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
       {kFile, kProtocolBadSignatureErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},

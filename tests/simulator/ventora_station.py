@@ -79,6 +79,8 @@ PROBE_REQUEST = 0x00
 PROBE_REPLY = 0x81
 
 MAX_VALUE = 4 * 1024 * 1024     # largest element value the station accepts
+BIG_VALUE = 1024 * 1024         # each extra value of an oversized reply
+EXTRA_CODE = b"xtra"            # the code of the elements a station adds to a reply
 MAX_UPLOAD = 16 * 1024 * 1024   # largest upload body
 BIG_PIECE = 256 * 1024          # encrypted pieces past this are decrypted as they arrive
 
@@ -174,6 +176,9 @@ DEFAULTS = {
     "announce_size": {},        # code hex -> size announced in a read reply
     "repeat_value": {},         # code hex -> times its value is sent in a read reply
     "read_terminator_status": 0,
+    "endless_reply": False,     # after the values asked for, elements without end and no terminator
+    "oversized_reply": 0,       # this many more values of BIG_VALUE bytes before the terminator
+    "trickle": {},              # command (decimal text) -> seconds between the bytes of its reply's elements
     "probe_silent": False,      # hear the probe but never answer it
     "probe_size": None,         # cut or zero-pad each reply to this many bytes
     "probe_kind": PROBE_REPLY,  # byte 1 of each reply
@@ -626,6 +631,7 @@ class Connection:
         self.tx = None
         self.out = []
         self.restart = False
+        self.pace = 0.0  # seconds between the bytes sent; 0: all at once
 
     # -- byte level ---------------------------------------------------------
     def _fill(self, n):
@@ -674,9 +680,27 @@ class Connection:
         self.out.append(self.tx.piece(data) if self.tx else data)
 
     def flush(self):
-        if self.out:
-            self.sock.sendall(b"".join(self.out))
-            self.out = []
+        if not self.out:
+            return
+        data = b"".join(self.out)
+        self.out = []
+        if self.pace <= 0:
+            self.sock.sendall(data)
+            return
+        # A byte at a time, for as long as the peer stays (a closed peer ends
+        # it with an error) and the station runs.
+        for i in range(len(data)):
+            if self.st.stopping:
+                raise PeerClosed()
+            self.sock.sendall(data[i:i + 1])
+            time.sleep(self.pace)
+
+    def paced(self, command):
+        """The reply's elements go out at the pace the trickle switch sets."""
+        seconds = float(self.st.cfg("trickle").get(str(command), 0))
+        if seconds > 0:
+            self.st.event("trickle", command=command, seconds=seconds)
+        self.pace = seconds
 
     # -- messages -----------------------------------------------------------
     def reply(self, command, status, body=b"", body_size=None):
@@ -864,6 +888,7 @@ class Connection:
             raise ProtocolError("read request of %d bytes" % len(body))
         self.st.event("request", command=CMD_READ, status=0, count=len(body) // ELEMENT_SIZE)
         self.reply(CMD_READ, 0, body_size=STREAMED)
+        self.paced(CMD_READ)
         with self.st.lock:
             store = dict(self.st.store)
         announce = {bytes.fromhex(k): v for k, v in self.st.cfg("announce_size").items()}
@@ -882,12 +907,34 @@ class Connection:
                     self.element(code, flags & 2, scramble(value) if flags & 2 else value)
             else:
                 self.status_element(code, ST_UNKNOWN_PROPERTY)
+        if self.st.cfg("endless_reply"):
+            self.endless()
+        extra = int(self.st.cfg("oversized_reply"))
+        if extra:
+            self.st.event("oversized", values=extra, size=BIG_VALUE)
+            for i in range(extra):
+                self.element(EXTRA_CODE, 0, bytes([i & 0xFF]) * BIG_VALUE)
+                self.flush()
         self.status_element(bytes(4), int(self.st.cfg("read_terminator_status")))
         self.flush()
+
+    def endless(self):
+        """Elements after the asked-for values for as long as the peer reads,
+        and never a terminator."""
+        self.flush()
+        self.st.event("endless")
+        n = 0
+        while not self.st.stopping:
+            for _ in range(256):
+                self.element(EXTRA_CODE, 0, struct.pack(">I", n & 0xFFFFFFFF))
+                n += 1
+            self.flush()
+        raise PeerClosed()
 
     def write_properties(self):
         self.st.event("request", command=CMD_WRITE, status=0)
         self.reply(CMD_WRITE, 0, body_size=STREAMED)
+        self.paced(CMD_WRITE)
         self.recv_calls = 0
         if self.buf:
             raise ProtocolError("write elements sent before the reply header was read")

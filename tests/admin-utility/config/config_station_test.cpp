@@ -1,8 +1,8 @@
 // The configuration window end to end, under Wine against the simulated
 // station on the namespace's loopback: opened from the chooser with the
 // station's password, edited, updated (the station's store, the snapshot,
-// the chooser's countdown and the station listed again by the probe), and
-// the update's questions and failures.
+// the chooser's countdown and the station listed again by the probe), the
+// update's questions and failures, and a station's profiles.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,19 @@ void SetConfigurationPath(const std::wstring& folder) {
                  static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
 }
+
+// The simulated station takes a store file (a path under tests/: one of the
+// run script's stations, "Living Room", a Corvane with software 6.2, or
+// "Workshop", a Dravone with 5.6, or one of this folder's stores) and
+// listens again at once after each update's restart.
+void UseStation(const std::string& store) {
+  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) + "/tests/" + store +
+                        "\"");
+}
+
+// A station making its own network behind a public address: its window
+// opens without a question.
+const char kHomeStore[] = "admin-utility/config/stores/home.json";
 
 class ConfigStation : public ::testing::Test {
  protected:
@@ -378,14 +392,6 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
   }
 }
 
-// The simulated station takes the store of one of the run script's
-// stations: "Living Room" (a Corvane, software 6.2) or "Workshop" (a
-// Dravone, 5.6).
-void UseStation(const char* store) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
-                        "/tests/simulator/stations/" + store + "\"");
-}
-
 std::string Stored(const char* code) {
   const std::vector<uint8_t> value = StationControl::Store()[code];
   return std::string(value.begin(), value.end());
@@ -408,7 +414,7 @@ void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_
 
 TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   // Saved from the Living Room station, with a contact of its own.
-  UseStation("living-room.json");
+  UseStation("simulator/stations/living-room.json");
   BaseStation livingRoom = ReadSimulatedStation();
   livingRoom.syCt = "Grace Hopper";
   wchar_t temp[MAX_PATH] = {};
@@ -422,7 +428,7 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
 
   // Imported into the Workshop station, of another model, and updated: the
   // file's settings, the Workshop's identity and what it says of itself.
-  UseStation("workshop.json");
+  UseStation("simulator/stations/workshop.json");
   const auto workshop = StationControl::Store();
   ImportAndUpdate(file, L"Workshop", L"5.6");
   const auto after = StationControl::Store();
@@ -442,6 +448,215 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
   ImportAndUpdate(own, L"Workshop", L"5.6");
   EXPECT_EQ(Stored("syNm"), "Workshop");
+}
+
+// The station's own settings, current as "untitled", and two other
+// networks the owner keeps as profiles.
+void GiveThreeProfiles() {
+  GiveStationProfiles({{"Away",
+                        [](BaseStation& r) {
+                          r.raNm = "Away Net";
+                          r.raCh = 11;
+                        }},
+                       {"Guests", [](BaseStation& r) {
+                          r.raNm = "Guest Net";
+                          r.raCh = 1;
+                        }}});
+}
+
+// The profile combo's rows before its three fixed ones (the separator, New
+// Profile... and Edit Profiles...), and the row it shows.
+std::vector<std::wstring> ProfileRows(const ConfigWindow& w) {
+  CComboBox combo(GetDlgItem(w.hwnd, IDC_PROFILE));
+  std::vector<std::wstring> rows;
+  for (int i = 0; i + 3 < combo.GetCount(); ++i) rows.push_back(combo.GetLBText(i));
+  return rows;
+}
+int ProfileRow(const ConfigWindow& w) {
+  return static_cast<int>(SendDlgItemMessageW(w.hwnd, IDC_PROFILE, CB_GETCURSEL, 0, 0));
+}
+
+// The messages that closing the window shows, each answered with Cancel.
+std::vector<std::wstring> Close(ConfigWindow& w) {
+  std::vector<std::wstring> asked;
+  Answering(w.hwnd, WM_CLOSE, 0, 0, [&](DWORD thread) { asked = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+  return asked;
+}
+
+TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritingNothing) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  const auto before = StationControl::Store();
+  BaseStation record = ReadStation();
+  std::vector<std::wstring> questions;
+  ConfigWindow w(&record, IDCANCEL, &questions);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w.hwnd, IDC_PROFILE)));
+  EXPECT_EQ(Text(GetDlgItem(w.hwnd, IDC_PROFILE_LABEL)), L"&Profile:");
+  EXPECT_EQ(ProfileRows(w), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(ProfileRow(w), 0);
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Ventora Net");
+
+  EXPECT_EQ(Close(w), std::vector<std::wstring>{});
+  EXPECT_FALSE(w.Alive());
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(StationControl::Store(), before);
+}
+
+// Another profile chosen and updated: the station runs its settings and
+// keeps every profile, the chosen one current; its window shows it so the
+// next time, and the other profiles as they were.
+TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  const auto before = StationControl::Store();
+  {
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, 2); }, IDCANCEL), std::vector<std::wstring>{});
+    EXPECT_EQ(ProfileRow(w), 2);
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Guest Net");
+    std::vector<std::wstring> questions;
+    Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+    EXPECT_EQ(questions, std::vector<std::wstring>{});
+    ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+  }
+  const auto after = StationControl::Store();
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"raNm", "raCh", "Prof", "VAU ", "ctim"}));
+  EXPECT_EQ(Stored("raNm"), "Guest Net");
+  EXPECT_EQ(after.at("raCh"), (std::vector<uint8_t>{0, 0, 0, 1}));
+
+  BaseStation record = ReadStation();
+  std::vector<std::wstring> questions;
+  ConfigWindow w(&record, IDCANCEL, &questions);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_EQ(ProfileRows(w), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(ProfileRow(w), 2);
+  const struct {
+    int row;
+    const wchar_t* network;
+  } profiles[] = {{2, L"Guest Net"}, {1, L"Away Net"}, {0, L"Ventora Net"}};
+  for (const auto& p : profiles) {
+    EXPECT_EQ(MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, p.row); }, IDCANCEL), std::vector<std::wstring>{});
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), p.network) << p.row;
+  }
+}
+
+// A station reset to its factory settings that still holds its profiles
+// asks, as its window opens, what to do with them; loading the current one
+// again puts its settings in place of the factory ones, to be updated.
+TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  StationControl::Set("ctim", {0, 0, 0, 0});
+  StationControl::Set("raNm", {'F', 'a', 'c', 't', 'o', 'r', 'y'});
+  BaseStation record = ReadStation();
+  std::wstring title;
+  bool reloadChosen = false;
+  std::vector<std::wstring> questions;
+  ConfigWindow* w = nullptr;
+  Acting([&] { w = new ConfigWindow(&record); },
+         [&](DWORD thread) {
+           HWND d = FindDialog(thread, nullptr, WithControl(IDC_RO_RELOAD));
+           ASSERT_NE(d, nullptr);
+           title = Text(d);
+           reloadChosen = SendDlgItemMessageW(d, IDC_RO_RELOAD, BM_GETCHECK, 0, 0) == BST_CHECKED;
+           Press(d, IDOK);
+           questions = TakeMessages(thread, nullptr, IDCANCEL, 1000);
+         });
+  std::unique_ptr<ConfigWindow> window(w);
+  ASSERT_TRUE(window->Alive());
+  EXPECT_EQ(title, L"Reset Options");
+  EXPECT_TRUE(reloadChosen);
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_EQ(ProfileRows(*window), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(window->ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Ventora Net");
+  EXPECT_EQ(SavedChanges(*window), std::vector<std::string>{"raNm"});
+}
+
+// Profiles added until the station's settings list is more than a station
+// can store: "Update" says so in words, with its code, and sends nothing;
+// the window keeps its edits and the profiles, for the user to delete some.
+TEST_F(ConfigStation, ProfilesAddedPastWhatTheStationCanStoreFailTheUpdateBeforeAnythingIsSent) {
+  UseStation(kHomeStore);
+  StationControl::Set("maPr", {0, 0, 1, 0});  // the size, not the count, is what stops them here
+  GiveStationProfiles({{"Away", [](BaseStation&) {}}});
+  // The station's list holds as many profiles as it can.
+  std::vector<uint8_t> list;
+  {
+    BaseStation r = ReadStation();
+    for (int added = 0; added < 1000 && r.GetSettingsPlistBytes(list) != kSizeErr; ++added)
+      ASSERT_EQ(r.AddProfileFromCurrentSettings(("Visit " + std::to_string(added)).c_str(), nullptr), kNoErr);
+    ASSERT_EQ(r.DeleteProfile(r.GetProfileCount() - 1), kNoErr);
+    ASSERT_EQ(r.GetPropertyBytes(PropertyCodeFromText("Prof"), list), kNoErr);
+  }
+  StationControl::Set("Prof", list);
+  const auto before = StationControl::Store();
+  BaseStation record = ReadStation();
+  const int stored = record.GetProfileCount();
+  ConfigWindow w(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(w.Alive());
+  w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
+
+  // New Profile..., its proposed name taken, until the list is too large.
+  std::vector<std::wstring> names;
+  std::vector<uint8_t> bytes;
+  while (names.size() < 3 && w->Edited().GetSettingsPlistBytes(bytes) != kSizeErr) {
+    const int rows = static_cast<int>(SendDlgItemMessageW(w.hwnd, IDC_PROFILE, CB_GETCOUNT, 0, 0));
+    Acting([&] { ChooseRow(w.hwnd, IDC_PROFILE, rows - 2); },
+           [&](DWORD thread) {
+             HWND d = FindDialog(thread, nullptr, WithControl(IDC_ES_TEXT));
+             ASSERT_NE(d, nullptr);
+             names.push_back(Text(GetDlgItem(d, IDC_ES_TEXT)));
+             Press(d, IDOK);
+           });
+  }
+  ASSERT_EQ(w->Edited().GetSettingsPlistBytes(bytes), kSizeErr) << names.size() << " added";
+
+  const size_t events = StationControl::Log().size();
+  struct {
+    std::wstring message, codeLabel, code;
+    bool cancel = true;
+    HICON icon = nullptr;
+  } seen;
+  std::vector<std::wstring> more;
+  Command(w.hwnd, IDOK, [&](DWORD thread) {
+    HWND error = FindDialog(thread, w.hwnd, IsMessage);
+    ASSERT_NE(error, nullptr);
+    seen.message = MessageText(error);
+    // A code line that is hidden is no code the user sees.
+    const std::pair<int, std::wstring*> lines[] = {{IDC_ERROR_CODE_LABEL, &seen.codeLabel},
+                                                   {IDC_ERROR_CODE, &seen.code}};
+    for (const auto& line : lines)
+      if (IsWindowVisible(GetDlgItem(error, line.first))) *line.second = Text(GetDlgItem(error, line.first));
+    seen.cancel = IsWindowVisible(GetDlgItem(error, IDCANCEL)) != FALSE;
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageW(error, IDC_ERROR_ICON, STM_GETICON, 0, 0));
+    Press(error, IDOK);
+    more = TakeMessages(thread, w.hwnd, IDCANCEL, 1000);
+  });
+  EXPECT_EQ(seen.message, L"The profiles are too large to be stored in the base station, so nothing was changed. "
+                          L"Delete some profiles and try again.");
+  EXPECT_EQ(seen.codeLabel, L"Error Code:");
+  EXPECT_EQ(seen.code, L"-6780");
+  EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_ERROR));
+  EXPECT_FALSE(seen.cancel);
+  EXPECT_EQ(more, std::vector<std::wstring>{});
+
+  // Nothing reached the station.
+  EXPECT_EQ(StationControl::Log().size(), events);
+  EXPECT_EQ(StationControl::Store(), before);
+  // The window, its edits and its profiles are as the user left them.
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
+  EXPECT_EQ(w->Edited().syNm, "Shed");
+  EXPECT_EQ(w->Edited().GetProfileCount(), stored + static_cast<int>(names.size()));
+  const std::vector<std::wstring> rows = ProfileRows(w);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(stored) + names.size());
+  EXPECT_EQ(std::vector<std::wstring>(rows.end() - names.size(), rows.end()), names);
+  EXPECT_EQ(ProfileRow(w), static_cast<int>(rows.size()) - 1);
 }
 
 }  // namespace

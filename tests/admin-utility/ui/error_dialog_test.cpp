@@ -14,6 +14,7 @@
 #include "admin-utility/ui/FailureTexts.h"
 #include "admin-utility/ui/OperationReport.h"
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
@@ -117,6 +118,21 @@ TEST(ErrorDialog, ShowErrorPicksTheTextByStatusAndShowsTheCode) {
     EXPECT_TRUE(seen.codeVisible && seen.labelVisible) << c.status;
     EXPECT_FALSE(seen.cancelVisible) << c.status;
   }
+}
+
+// An update refused before anything was sent, because the profiles the user
+// changed are too large to send, says so in words, with its code.
+TEST(ErrorDialog, ProfilesTooLargeToSendAreToldInWords) {
+  Seen seen;
+  std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
+  EXPECT_EQ(ErrorDialog::ShowError(IDS_ACCESS_FAILED, kProfilesTooLargeErr), IDOK);
+  watcher->Finish();
+  ASSERT_TRUE(watcher->Seen());
+  EXPECT_EQ(seen.message, L"The profiles are too large to be stored in the base station, so nothing was changed. "
+                          L"Delete some profiles and try again.");
+  EXPECT_EQ(seen.code, L"-6780");
+  EXPECT_EQ(fw::LoadResString(FailureReasonId(IDS_ACCESS_FAILED, kProfilesTooLargeErr)),
+            L"the profiles are too large");
 }
 
 // A setting the station refused is told as a refusal with the station's own

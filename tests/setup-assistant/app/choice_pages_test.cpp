@@ -231,6 +231,25 @@ void ChooseNetwork(HWND page, int index) {
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
+// "Other..." chosen in the join page's list, and a network typed in its
+// dialog with the security at `securityIndex` of the dialog's list.
+void ChooseNetworkUnderOther(HWND sheet, HWND page, const wchar_t* name, int securityIndex) {
+  HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+  SendMessageW(combo, CB_SETCURSEL, SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
+  // The dialog is modal: the page's thread runs it while this one works it.
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  HWND dialog = guitest::FindThreadDialog(GetWindowThreadProcessId(sheet, nullptr), sheet, &guitest::AnyDialog, 5000);
+  ASSERT_NE(dialog, nullptr) << "no Other Network dialog";
+  SetDlgItemTextW(dialog, IDC_ON_NAME, name);
+  HWND security = GetDlgItem(dialog, IDC_ON_SECURITY);
+  SendMessageW(security, CB_SETCURSEL, static_cast<WPARAM>(securityIndex), 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_ON_SECURITY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(security));
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(guitest::WaitUntilGone(dialog));
+  // The page takes the name once the dialog's loop has ended.
+  RunOnUiThread(sheet, [] {});
+}
+
 // ---------------------------------------------------------------- security
 
 TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
@@ -270,6 +289,10 @@ TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
   }
 }
 
+const wchar_t kNonAsciiPassword[] =
+    L"The network password you have chosen contains non-ASCII characters. Some client computers may not be able to "
+    L"join this network.\n\nContinue using these non-ASCII characters?";
+
 TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
   const std::wstring hex64(64, L'B');
   struct Case {
@@ -280,6 +303,8 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
     const wchar_t* message;  // null: none
     int field;               // where the keyboard goes with the message
     uint32_t level;
+    UINT type = MB_OK | MB_ICONWARNING;  // the message's buttons and icon
+    int answer = IDYES;                  // to a question
   } cases[] = {
       {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, 0, kSecLevelWPA2},
       {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, 0, kSecLevelWPA2},
@@ -292,11 +317,16 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
        L"A WEP password needs to be exactly 13 or 26 characters.", IDC_SEC_PASSWORD, 0},
       {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, 0, kSecLevelWEP128},
       {"none", IDC_SEC_NONE, L"", L"", true, nullptr, 0, kSecLevelNone},
+      {"non-ASCII, Yes", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", true, kNonAsciiPassword, 0,
+       kSecLevelWPA2, MB_YESNO | MB_ICONQUESTION},
+      {"non-ASCII, No", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", false, kNonAsciiPassword,
+       IDC_SEC_PASSWORD, 0, MB_YESNO | MB_ICONQUESTION, IDNO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Messages().clear();
     MessageTypes().clear();
+    MessageAnswer() = c.answer;
     CBaseStation station = Station(102, kSecLevelWEP40);
     station.m_networkKey = u"old key";
     Run<CWirelessSecurityPage>(
@@ -315,7 +345,7 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
           }
         });
     EXPECT_EQ(Messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
-    if (c.message) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_OK | MB_ICONWARNING}); }
+    if (c.message) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{c.type}); }
     EXPECT_EQ(station.m_securityLevel, c.stored ? c.level : kSecLevelWEP40);
     if (c.stored && c.radio != IDC_SEC_NONE) { EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password); }
     if (!c.stored || c.radio == IDC_SEC_NONE) { EXPECT_EQ(station.m_networkKey, u"old key"); }
@@ -540,6 +570,7 @@ TEST_F(ChoicePages, NetworkNameStartsEmptyForANewStationAndAsksAboutNonAscii) {
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_NE(Messages()[0].find(L"contains non-ASCII characters"), std::wstring::npos);
   EXPECT_NE(Messages()[0].find(L"\n\nContinue using these non-ASCII characters?"), std::wstring::npos);
+  EXPECT_EQ(MessageTypes()[0], static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   EXPECT_EQ(station.m_networkName, u"Caf\u00e9");
   EXPECT_EQ(station.m_newName, u"Den");
 }
@@ -814,7 +845,7 @@ void StartWepCase(const WepKeyCase& c) {
 }
 void ExpectWepQuestion(const WepKeyCase& c, bool kept, HWND focus, HWND field) {
   EXPECT_EQ(Messages(), c.question ? std::vector<std::wstring>{c.question} : std::vector<std::wstring>{});
-  if (c.question) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_YESNO | MB_ICONEXCLAMATION}); }
+  if (c.question) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_YESNO | MB_ICONQUESTION}); }
   EXPECT_EQ(kept, c.kept);
   if (!kept) { EXPECT_EQ(focus, field) << "No leaves the keyboard in the password"; }
 }
@@ -848,6 +879,28 @@ TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkIsAskedAboutOnTheJoinPage
         }
       },
       &AddWepNetworks);
+}
+
+// A network typed under "Other..." is joined at the security the user chose
+// there: its key is asked about as a listed network's would be.
+TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkTypedUnderOtherIsAskedAbout) {
+  CBaseStation station = Station(102, 0);
+  station.m_name = u"Kitchen";
+  Run<CJoinNetworkSelectPage>(
+      &station, &JoinPage,
+      [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
+        ChooseNetworkUnderOther(sheet, page, L"Boathouse", 2);  // "40-bit WEP"
+        ASSERT_EQ(Text(page, IDC_JS_NETWORK), L"Boathouse");
+        Type(page, IDC_JS_PASSWORD, L"abcdefg");
+        Type(page, IDC_JS_VERIFY, L"abcdefg");
+        for (int answer : {IDNO, IDYES}) {
+          const WepKeyCase c = {"", kSecLevelWEP40, L"abcdefg", answer, kWep40Question, answer == IDYES};
+          station.m_networkKey = u"before";
+          NextWithWepCase(sheet, page, p, IDC_JS_PASSWORD, c, station);
+        }
+        EXPECT_EQ(station.m_networkToJoin, u"Boathouse");
+        EXPECT_EQ(station.m_securityLevel, kSecLevelWEP40);
+      });
 }
 
 TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkIsAskedAboutOnThePasswordPage) {

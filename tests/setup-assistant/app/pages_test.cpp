@@ -613,6 +613,9 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
       if (!c.client) { EXPECT_EQ(Text(window, IDC_SUM_SECURITY), L"40-bit WEP"); }
     }
     EXPECT_EQ(Text(window, IDC_SUM_NAME_LABEL), L"Ventora Dravone Name:");
+    EXPECT_EQ(Text(window, IDC_SUM_CLOSING),
+              L"If these settings are correct, click Update to finish configuring your Ventora Dravone.\n"
+              L"Click Back to change settings.");
     EXPECT_EQ(Text(window, IDC_SUM_NAME), L"Loft");
     // The network named is the one the station will be on: when it joins,
     // the network joined, not its own of now.

@@ -253,23 +253,33 @@ namespace {
 // station now takes the name.
 class RetryAfterAPartWrite : public Failures {
  protected:
-  // `passwordNow`: what the station asks for by the retry, when not the
-  // password the user chose; `typed`: the user's answers to the prompt.
-  void Retry(const char* passwordNow, std::deque<std::wstring> typed) {
-    newStation.Reset("password_in_store=true element_status={\"73794e6d\":-12}");
+  // Up to the failure, then back on the summary with the station taking
+  // every setting; `passwordNow`: what the station asks for by then, when
+  // not the password the user chose.
+  void BackOnTheSummaryAfterThePartWrite(const char* passwordNow) {
+    UpToTheWriteFailure();
+    if (HasFatalFailure()) return;
+    newStation.Switch("element_status={}");
+    if (passwordNow != nullptr) newStation.Set("syPW", managertest::Bytes(passwordNow));
+    Back();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+  }
+  // `typed`: the user's answers to the prompt; `tryAgain`: to the question
+  // after a password the station refused.
+  void Retry(const char* passwordNow, std::deque<std::wstring> typed, std::deque<int> tryAgain = {}) {
     managertest::User::Get().stationPasswords = typed;
+    managertest::User::Get().messageAnswers = tryAgain;
     RunWizard([&] {
-      UpToTheWriteFailure();
+      BackOnTheSummaryAfterThePartWrite(passwordNow);
       if (HasFatalFailure()) return;
-      newStation.Switch("element_status={}");
-      if (passwordNow != nullptr) newStation.Set("syPW", managertest::Bytes(passwordNow));
-      Back();
-      ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
       Next();
       ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
       Finish();
     });
     ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora, n::Congrats}));
+    ExpectEveryChangeWritten();
+  }
+  void ExpectEveryChangeWritten() {
     const managertest::Store store = newStation.GetStore();
     EXPECT_EQ(Text(store, "syNm"), "Lamp Room");
     EXPECT_EQ(Text(store, "syPW"), "open sesame");
@@ -277,7 +287,13 @@ class RetryAfterAPartWrite : public Failures {
     EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
     EXPECT_EQ(remembered, L"open sesame");
   }
+  void SetUp() override {
+    Failures::SetUp();
+    newStation.Reset("password_in_store=true element_status={\"73794e6d\":-12}");
+  }
 };
+
+const wchar_t kTryAgain[] = L"The password you entered was incorrect. Would you like to try again?";
 
 }  // namespace
 
@@ -287,9 +303,36 @@ TEST_F(RetryAfterAPartWrite, TheRetryUsesTheNewPasswordTheStationTookWithoutAski
   EXPECT_NE(Log().find(L"Trying to write to base station with the new password"), std::wstring::npos);
 }
 
-TEST_F(RetryAfterAPartWrite, WhenNeitherPasswordOpensTheStationThePromptNamesItAndTheTypedOneIsUsed) {
-  Retry("harbour light", {L"harbour light"});
-  EXPECT_EQ(managertest::User::Get().stationPromptNames, std::vector<std::wstring>{L"Orbel Ventora 0a0b0c"});
+TEST_F(RetryAfterAPartWrite, WhenNeitherPasswordOpensTheStationThePromptNamesItAndAsksAgainAfterASlip) {
+  Retry("harbour light", {L"harbour lite", L"harbour light"}, {IDYES});
+  EXPECT_EQ(managertest::User::Get().stationPromptNames,
+            (std::vector<std::wstring>{L"Orbel Ventora 0a0b0c", L"Orbel Ventora 0a0b0c"}));
+  EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kTryAgain});
+  EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});
+}
+
+TEST_F(RetryAfterAPartWrite, CancellingThePromptLeavesTheSummaryToGoBackOrUpdateAgain) {
+  RunWizard([&] {
+    BackOnTheSummaryAfterThePartWrite("harbour light");
+    if (HasFatalFailure()) return;
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    EXPECT_EQ(managertest::User::Get().stationPrompts, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Sheet(), ID_WIZBACK)));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Sheet(), ID_WIZNEXT)), L"Update");
+    // Back leads where it led before the write, and Update asks once more.
+    Back();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    managertest::User::Get().stationPasswords = {L"harbour light"};
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora, n::ConfirmEntireConfig, n::Congrats}));
+  ExpectEveryChangeWritten();
 }
 
 TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
