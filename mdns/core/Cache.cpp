@@ -146,10 +146,13 @@ void EvictLeastUsefulRecords(mDNS* m) {
   for (int i = 0; i < count; i++) {
     CacheRecord* rr = victims[i].rr;
     if (rr->CRActiveQuestion) {
-      if (victims[i].usefulness == 0)
+      if (victims[i].usefulness == 0) {
         CacheRecordRmv(m, rr);
-      else
+      } else {
         ForgetCachedAnswer(m, rr);
+        if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType)))
+          RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers, rr->HeardAgain);
+      }
       m->rrcache_active--;
     }
     ReleaseCacheRecord(m, rr);
@@ -519,6 +522,50 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
     mDNS_ReclaimLockAfterCallback(m);
   }
   m->CurrentQuestion = nullptr;
+}
+
+void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
+                           bool heardAgain) {
+  if (holder->type != kCoreAddrType_IPv4 && holder->type != kCoreAddrType_IPv6) return;
+  EvictedHolder& e = m->EvictedHolders[m->EvictedHoldersNext % kEvictedHolders];
+  m->EvictedHoldersNext = (m->EvictedHoldersNext + 1) % kEvictedHolders;
+  e.InterfaceID = rr->InterfaceID;
+  e.namehash = rr->namehash;
+  e.rdatahash = rr->rdatahash;
+  e.rrtype = rr->rrtype;
+  e.rdlength = rr->rdlength;
+  e.Holder = *holder;
+  e.RepeatedByOthers = repeatedByOthers;
+  e.HeardAgain = heardAgain;
+}
+
+bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out) {
+  // Newest first: a record given up twice was last held by the later holder.
+  for (uint32_t i = 1; i <= kEvictedHolders; i++) {
+    EvictedHolder& e = m->EvictedHolders[(m->EvictedHoldersNext + kEvictedHolders - i) % kEvictedHolders];
+    if (e.Holder.type == kCoreAddrType_None || e.InterfaceID != rr->InterfaceID || e.namehash != rr->namehash ||
+        e.rdatahash != rr->rdatahash || e.rrtype != rr->rrtype || e.rdlength != rr->rdlength)
+      continue;
+    *out = e;
+    e.Holder.type = kCoreAddrType_None;
+    return true;
+  }
+  return false;
+}
+
+void RecountCachedAnswer(mDNS* m, CacheRecord* rr) {
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next) {
+    if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+    q->CurrentAnswers++;
+    if (rr->resrec.rdlength > kMaxKnownAnswerRData) q->LargeAnswers++;
+    if (rr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) q->UniqueAnswers++;
+    if (q->QueryInterval > 0 && !q->DuplicateOf && !rr->CRActiveQuestion) {
+      rr->CRActiveQuestion = q;
+      m->rrcache_active++;
+    }
+  }
+  rr->LastUsed = m->timenow;
+  SetNextCacheCheckTime(m, rr);
 }
 
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr) {

@@ -61,6 +61,22 @@ struct CacheRecord {
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
 
+// The holder of a record that made room in the full cache while questions
+// still counted on it, or that never found a slot: what its goodbye is
+// weighed against once the cache no longer holds the record itself.
+struct EvictedHolder {
+  mDNSInterfaceID InterfaceID;
+  uint32_t namehash;
+  uint32_t rdatahash;
+  uint16_t rrtype;
+  uint16_t rdlength;
+  CoreAddress Holder;  // type None: an empty entry
+  bool RepeatedByOthers;
+  bool HeardAgain;
+};
+// Twice as many as the programs' cache holds records: the newest are kept.
+constexpr uint32_t kEvictedHolders = 1024;
+
 struct CacheGroup {
   CacheGroup* next;
   uint32_t namehash;
@@ -127,6 +143,11 @@ struct MulticastQuestion : DNSQuestion {
   // The next query of this question lists no known answers, so that their
   // holders answer it (set by the caller, cleared once sent).
   bool AskHolders;
+  // A cached answer's refresh query rides on this send: it goes out even
+  // at a step of the back-off that the question would skip for itself, or
+  // the record would be counted unanswered with nobody asked (set and
+  // cleared by the core).
+  bool RefreshDue;
   QuestionCallback* Callback;
   void* Context;
 };
@@ -293,6 +314,8 @@ struct mDNS {
   // never reclaimed while the packet is processed.
   CacheRecord* CacheFlushList;
   CacheGroup* GroupBeingFilled;
+  EvictedHolder EvictedHolders[kEvictedHolders];
+  uint32_t EvictedHoldersNext;  // where the next one goes (ring)
 
   DomainLabel HostDescription;
   DomainLabel HostLabel;
@@ -357,9 +380,19 @@ void CacheRecordAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordDeferredAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordRmv(mDNS* m, CacheRecord* rr);
 void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
-// A goodbye for a record that is not in the cache (it found no slot, or made
-// room for others) still tells the questions it answers that it has gone.
+// Tells the questions a record answers that it has gone, whether or not the
+// cache holds it.
 void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
+// Remembers who held a record the cache gives up (or never held) while
+// questions count on it; a record without a known holder is not remembered.
+void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
+                           bool heardAgain);
+// Takes out the remembered holder of a record the cache does not hold:
+// true, with *out filled, when one is known.
+bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);
+// A record taken back into the cache that its questions may already know:
+// they count it again and hear nothing new.
+void RecountCachedAnswer(mDNS* m, CacheRecord* rr);
 // A cached record was heard again for the first time: the questions that
 // asked to hear of it are told (kQuestionHeardAgain).
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr);

@@ -407,6 +407,7 @@ void InitQuestion(MulticastQuestion* q, mDNSInterfaceID interfaceID, const Domai
   q->NoAnswersDue = false;
   q->ReportHeardAgain = false;
   q->AskHolders = false;
+  q->RefreshDue = false;
   q->Callback = callback;
   q->Context = context;
 }
@@ -455,6 +456,7 @@ StatusCode mDNS_StartQueryLocked(mDNS* m, MulticastQuestion* q) {
   q->SendOnAll = false;
   q->LastQTxTime = m->timenow;
   q->NoAnswersDue = false;
+  q->RefreshDue = false;
   for (int i = 0; i < kDupSuppressEntries; i++) q->DupSuppress[i].InterfaceID = mDNSInterface_Any;
   q->DuplicateOf = FindDuplicateQuestion(m, q);
 

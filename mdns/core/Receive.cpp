@@ -252,6 +252,71 @@ void AddToCacheFlushList(mDNS* m, CacheRecord*** tail, CacheRecord* cr) {
   (void)m;
 }
 
+// Takes a received record into a free slot at the end of its group (made
+// when there is none), received now; null when no slot can be had.
+CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceRecord* rr) {
+  if (!cg) cg = GetCacheGroup(m, slot, rr);
+  m->GroupBeingFilled = cg;
+  const uint16_t storage = RDataStorageLength(rr);
+  CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
+  m->GroupBeingFilled = nullptr;
+  if (!cr) return nullptr;
+  RData* rdata = cr->resrec.rdata;
+  cr->resrec = *rr;
+  cr->resrec.rdata = rdata;
+  cr->resrec.name = cg->name;
+  PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
+  if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
+    mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
+  cr->next = nullptr;
+  *cg->rrcache_tail = cr;
+  cg->rrcache_tail = &cr->next;
+  cr->TimeRcvd = m->timenow;
+  return cr;
+}
+
+bool AnswersAnyQuestion(mDNS* m, const ResourceRecord* rr) {
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next)
+    if (RecordAnswersQuestion(rr, q)) return true;
+  return false;
+}
+
+// A goodbye for a record the cache does not hold: it made room for others,
+// or never found a slot, while the questions it answers still count on it.
+// From the holder remembered for it, it ends the record at once. Any host
+// can name a record it never held, and a flood can push the holder out of
+// memory too: otherwise the record is taken back into the cache, as its
+// questions still know it, and checked with whoever holds it, so that it
+// goes only when nobody answers for it (a goodbye from the holder whom the
+// querier forgot takes a few seconds so).
+void UncachedGoodbye(mDNS* m, const ResourceRecord* rr, const CoreAddress* sender) {
+  EvictedHolder known;
+  const bool remembered = TakeEvictedHolder(m, rr, &known);
+  if (remembered && !known.RepeatedByOthers && AddressesEqual(&known.Holder, sender)) {
+    DeliverUncachedRemoval(m, rr);
+    return;
+  }
+  if (!AnswersAnyQuestion(m, rr)) return;
+  const uint32_t slot = CacheHashSlot(rr->namehash);
+  CacheGroup* cg = CacheGroupForRecord(m, slot, rr);
+  CacheRecord* cr = AddToCache(m, cg, slot, rr);
+  if (!cr) {
+    // With no room to check it, the record stands: a goodbye is not taken
+    // on another host's word.
+    if (remembered) RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain);
+    return;
+  }
+  if (remembered) {
+    NoteRecordSender(cr, &known.Holder);
+    cr->RepeatedByOthers = known.RepeatedByOthers;
+    cr->HeardAgain = known.HeardAgain;
+  }
+  // Its life is what the check leaves it.
+  cr->resrec.rroriginalttl = kMaxTTLSeconds;
+  RecountCachedAnswer(m, cr);
+  mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
+}
+
 void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
                      uint16_t srcport, const CoreAddress* dstaddr, mDNSInterfaceID interfaceID) {
   const bool multicast = dstaddr && IsMulticastGroupAddress(dstaddr);
@@ -337,27 +402,13 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         break;
       }
 
-    if (!found && rr->rroriginalttl == 0) DeliverUncachedRemoval(m, rr);
+    if (!found && rr->rroriginalttl == 0) UncachedGoodbye(m, rr, srcaddr);
     if (!found && rr->rroriginalttl > 0) {
-      if (!cg) cg = GetCacheGroup(m, slot, rr);
-      m->GroupBeingFilled = cg;
-      const uint16_t storage = RDataStorageLength(rr);
-      CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
-      m->GroupBeingFilled = nullptr;
+      CacheRecord* cr = AddToCache(m, cg, slot, rr);
       if (!cr) {
+        RememberEvictedHolder(m, rr, srcaddr, false, false);
         DeliverUncachedAnswer(m, rr);
       } else {
-        RData* rdata = cr->resrec.rdata;
-        cr->resrec = *rr;
-        cr->resrec.rdata = rdata;
-        cr->resrec.name = cg->name;
-        PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
-        if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
-          mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
-        cr->next = nullptr;
-        *cg->rrcache_tail = cr;
-        cg->rrcache_tail = &cr->next;
-        cr->TimeRcvd = m->timenow;
         NoteRecordSender(cr, srcaddr);
         if (unique) {
           // Delivered once this packet's cache flush has been applied.

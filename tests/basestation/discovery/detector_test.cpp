@@ -128,14 +128,38 @@ class DetectorOnLayer : public ::testing::Test {
 
   // One-shot advertisements from another host on eth0, each described down
   // to its address, with 75-minute lifetimes.
-  void SendOneShotFakes(int count, int32_t gapMs) {
-    for (int i = 0; i < count; ++i) {
+  void SendOneShotFakes(int count, int32_t gapMs) { SendFakes(0, count, gapMs, false); }
+
+  // Made-up stations numbered from `first`, from that host; with `answering`
+  // each is sent again a moment later, as a station answering our question.
+  void SendFakes(int first, int count, int32_t gapMs, bool answering) {
+    for (int i = first; i < first + count; ++i) {
       TestPacket p(true);
       Describe(p, "fake " + std::to_string(1000 + i), "f" + std::to_string(i) + ".local.", "syAP=102",
                IPv4(10, 77, 1, 66), 4500, 4500);
       Receive(p, eth0, IPv4(10, 77, 1, 66));
+      if (answering) {
+        Advance(60);
+        Receive(p, eth0, IPv4(10, 77, 1, 66));
+      }
       Advance(gapMs);
     }
+  }
+
+  // Whether the querier still holds the pointer to the instance.
+  bool PointerCached(const std::string& instance) {
+    DomainName type = Name("_ventora._tcp.local."), target = Name(FullName(instance).c_str());
+    const uint32_t hash = NameHash(&type);
+    CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, &type);
+    for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+      if (NamesEqual(&rr->resrec.rdata->u.name, &target)) return true;
+    return false;
+  }
+
+  bool Listed(const std::string& name) {
+    for (const BaseStation& s : List())
+      if (s.syNm == name) return true;
+    return false;
   }
 
   void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on, uint8_t addressLast = 2) {
@@ -424,6 +448,54 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
       ASSERT_EQ(Names(List()), (std::vector<std::string>{"Name", "Other"})) << "after " << step * 100 << " ms";
     }
     EXPECT_GE(asked, 1u);
+  }
+}
+
+// Made-up stations that answer, two hundred of them, fill the querier until
+// a listed station's pointer made way for theirs. Another host's goodbye for
+// that pointer is then checked with the station, which stays listed while it
+// answers; the station's own goodbye from its own address still takes it
+// off the list at once.
+TEST_F(DetectorOnLayer, AStationWhosePointerMadeWayLeavesOnlyOnItsOwnGoodbye) {
+  struct Case {
+    const char* what;
+    const char* name;
+    uint8_t stationLast;
+    uint8_t goodbyeLast;
+  };
+  const Case cases[] = {{"a goodbye from a third host", "Pushed out", 2, 66},
+                        {"its own goodbye", "Leaving", 3, 3}};
+  int fakes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Announce(c.name, "syAP=102", eth0, c.stationLast);
+    Announce(c.name, "syAP=102", eth0, c.stationLast);  // its answer to our question
+    ASSERT_TRUE(PointerCached(c.name));
+    SendFakes(fakes, 200, 5, true);
+    fakes += 200;
+    ASSERT_FALSE(PointerCached(c.name));
+    ASSERT_TRUE(Listed(c.name));  // making room is no news that it has gone
+
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(c.name).c_str());
+    TestPacket bye(true);
+    bye.Answer(*ptr, 0);
+    Receive(bye, eth0, IPv4(10, 77, 1, c.goodbyeLast));
+    // A station that stays answers what it is asked; one that said goodbye
+    // says nothing more.
+    const bool leaves = c.goodbyeLast == c.stationLast;
+    size_t seen = platform.sent.size();
+    int32_t gone = 0;
+    for (int step = 1; step <= 100 && !gone; step++) {
+      Advance(100);
+      if (!leaves) AnswerAsked(seen, {ptr.get()}, IPv4(10, 77, 1, c.stationLast));
+      if (!Listed(c.name)) gone = step * 100;
+    }
+    if (leaves) {
+      EXPECT_GT(gone, 0);
+      EXPECT_LE(gone, 1000);
+    } else {
+      EXPECT_EQ(gone, 0) << "gone after " << gone << " ms";
+    }
   }
 }
 
