@@ -71,9 +71,17 @@ struct EvictedHolder {
   uint16_t rrtype;
   uint16_t rdlength;
   CoreAddress Holder;  // type None: an empty entry
+  int32_t Expires;     // when its life would have run out in the cache
   bool RepeatedByOthers;
   bool HeardAgain;
 };
+// A name whose last answer went while pointers to it were out of the cache:
+// those pointers are checked at the next cache check.
+struct PointerCheck {
+  mDNSInterfaceID InterfaceID;
+  DomainName target;
+};
+constexpr uint32_t kPointerChecks = 8;
 // Twice as many as the programs' cache holds records: the newest are kept.
 constexpr uint32_t kEvictedHolders = 1024;
 
@@ -316,6 +324,8 @@ struct mDNS {
   CacheGroup* GroupBeingFilled;
   EvictedHolder EvictedHolders[kEvictedHolders];
   uint32_t EvictedHoldersNext;  // where the next one goes (ring)
+  PointerCheck PointerChecks[kPointerChecks];
+  uint32_t PointerChecksPending;
 
   DomainLabel HostDescription;
   DomainLabel HostLabel;
@@ -383,16 +393,25 @@ void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
 // Tells the questions a record answers that it has gone, whether or not the
 // cache holds it.
 void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
+// Takes a received record into a free slot at the end of its group (made
+// when there is none), received now; null when no slot can be had.
+CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceRecord* rr);
 // Remembers who held a record the cache gives up (or never held) while
-// questions count on it; a record without a known holder is not remembered.
+// questions count on it, and when its life would run out; a record without
+// a known holder is not remembered.
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain);
+                           bool heardAgain, int32_t expires);
 // Takes out the remembered holder of a record the cache does not hold:
 // true, with *out filled, when one is known.
 bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);
-// A record taken back into the cache that its questions may already know:
-// they count it again and hear nothing new.
-void RecountCachedAnswer(mDNS* m, CacheRecord* rr);
+// Takes a record the cache does not hold back in, as its questions still
+// count on it (they hear nothing new), and checks it with its holder (known,
+// when not null) or with whoever holds it: it goes within the reconfirm
+// time unless answered. False when no slot could be had.
+bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder* known);
+// At the cache check, outside any walk of the cache: records given up whose
+// lives have run out, and the pointers waiting to be checked.
+void CheckEvictedRecords(mDNS* m);
 // A cached record was heard again for the first time: the questions that
 // asked to hear of it are told (kQuestionHeardAgain).
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr);

@@ -252,29 +252,6 @@ void AddToCacheFlushList(mDNS* m, CacheRecord*** tail, CacheRecord* cr) {
   (void)m;
 }
 
-// Takes a received record into a free slot at the end of its group (made
-// when there is none), received now; null when no slot can be had.
-CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceRecord* rr) {
-  if (!cg) cg = GetCacheGroup(m, slot, rr);
-  m->GroupBeingFilled = cg;
-  const uint16_t storage = RDataStorageLength(rr);
-  CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
-  m->GroupBeingFilled = nullptr;
-  if (!cr) return nullptr;
-  RData* rdata = cr->resrec.rdata;
-  cr->resrec = *rr;
-  cr->resrec.rdata = rdata;
-  cr->resrec.name = cg->name;
-  PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
-  if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
-    mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
-  cr->next = nullptr;
-  *cg->rrcache_tail = cr;
-  cg->rrcache_tail = &cr->next;
-  cr->TimeRcvd = m->timenow;
-  return cr;
-}
-
 bool AnswersAnyQuestion(mDNS* m, const ResourceRecord* rr) {
   for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next)
     if (RecordAnswersQuestion(rr, q)) return true;
@@ -296,25 +273,10 @@ void UncachedGoodbye(mDNS* m, const ResourceRecord* rr, const CoreAddress* sende
     DeliverUncachedRemoval(m, rr);
     return;
   }
-  if (!AnswersAnyQuestion(m, rr)) return;
-  const uint32_t slot = CacheHashSlot(rr->namehash);
-  CacheGroup* cg = CacheGroupForRecord(m, slot, rr);
-  CacheRecord* cr = AddToCache(m, cg, slot, rr);
-  if (!cr) {
-    // With no room to check it, the record stands: a goodbye is not taken
-    // on another host's word.
-    if (remembered) RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain);
-    return;
-  }
-  if (remembered) {
-    NoteRecordSender(cr, &known.Holder);
-    cr->RepeatedByOthers = known.RepeatedByOthers;
-    cr->HeardAgain = known.HeardAgain;
-  }
-  // Its life is what the check leaves it.
-  cr->resrec.rroriginalttl = kMaxTTLSeconds;
-  RecountCachedAnswer(m, cr);
-  mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
+  // With no room to check it, the record stands: a goodbye is not taken on
+  // another host's word.
+  if (AnswersAnyQuestion(m, rr) && !CheckUncachedRecord(m, rr, remembered ? &known : nullptr) && remembered)
+    RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain, known.Expires);
 }
 
 void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
@@ -406,7 +368,8 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
     if (!found && rr->rroriginalttl > 0) {
       CacheRecord* cr = AddToCache(m, cg, slot, rr);
       if (!cr) {
-        RememberEvictedHolder(m, rr, srcaddr, false, false);
+        RememberEvictedHolder(m, rr, srcaddr, false, false,
+                              TimeAdd(m->timenow, static_cast<int32_t>(rr->rroriginalttl) * PlatformTicksPerSecond));
         DeliverUncachedAnswer(m, rr);
       } else {
         NoteRecordSender(cr, srcaddr);

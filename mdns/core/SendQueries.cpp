@@ -363,6 +363,7 @@ int32_t mDNS_Execute(mDNS* m) {
             cp = &(*cp)->next;
         }
       }
+      CheckEvictedRecords(m);
     }
 
     int i = 0;

@@ -129,7 +129,6 @@ class DetectorOnLayer : public ::testing::Test {
   // One-shot advertisements from another host on eth0, each described down
   // to its address, with 75-minute lifetimes.
   void SendOneShotFakes(int count, int32_t gapMs) { SendFakes(0, count, gapMs, false); }
-
   // Made-up stations numbered from `first`, from that host; with `answering`
   // each is sent again a moment later, as a station answering our question.
   void SendFakes(int first, int count, int32_t gapMs, bool answering) {
@@ -668,27 +667,33 @@ TEST_F(DetectorOnLayer, TextsFromAnotherHostChangeNoListedStation) {
 // python3-zeroconf gives its records: gone once its service record ran out
 // and the pointer to it was checked. So too when a flood of one-shot
 // advertisements, each described down to its address, came while it still
-// answered: it keeps its place in the querier.
+// answered (it keeps its place in the querier), and when made-up stations
+// that answer pushed its records out of the querier: a hundred of them,
+// fewer than the resolves the querier keeps, so that its own still runs.
 TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
-  for (const int fakes : {0, 300}) {
-    SCOPED_TRACE(fakes ? "after a flood of fakes" : "on a quiet link");
-    const std::string name = fakes ? "Dead after fakes" : "Dead";
+  struct Case {
+    const char* name;
+    int fakes;
+    bool answering;
+  };
+  const Case cases[] = {{"Dead", 0, false}, {"Dead after fakes", 300, false}, {"Dead after answering fakes", 100, true}};
+  int fakes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
     TestPacket p(true);
-    Describe(p, name, "dead" + std::to_string(fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
+    Describe(p, name, "dead" + std::to_string(c.fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
     Inject(p, eth0);
     Inject(p, eth0);  // its answer to our question: it answers
     const int32_t lastHeard = TimeAdd(platform.clock, -500);
-    SendOneShotFakes(fakes, 10);
-    auto listed = [&] {
-      for (const BaseStation& s : List())
-        if (s.syNm == name) return true;
-      return false;
-    };
-    ASSERT_TRUE(listed());
+    SendFakes(fakes, c.fakes, c.answering ? 5 : 10, c.answering);
+    fakes += c.fakes;
+    if (c.answering) ASSERT_FALSE(PointerCached(name));
+    ASSERT_TRUE(Listed(name));
     int32_t gone = 0;
     for (int step = 0; step < 1500 && !gone; ++step) {
       Advance(100);
-      if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
+      if (!Listed(name)) gone = TimeDiff(platform.clock, lastHeard);
     }
     EXPECT_GE(gone, 120000);
     EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);
