@@ -364,4 +364,35 @@ TEST(QuerySchedule, UniquelyAnsweredQuestionSkipsFourAndSixteenSecondSteps) {
   mDNS_StopQuery(h.m.get(), &q);
 }
 
+// The refresh queries of a cached answer go out even at a step that the
+// question skips for itself: otherwise the record would be given up as
+// unanswered although its holder was never asked.
+TEST(QuerySchedule, RefreshQueriesGoOutAtStepsTheQuestionSkips) {
+  CoreHarness h(1000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  MulticastQuestion q;
+  Removals rec;
+  StartQuestion(h, &q, "Alpha._ventora._tcp.local.", kDNSType_SRV, &rec, true);
+  auto srv = SRVRecord("Alpha._ventora._tcp.local.", "alpha.local.", 5009, 4500);
+  h.Inject(TestPacket(true).Answer(*srv).Wire(), IPv4(10, 77, 0, 2));
+  h.Advance(1000);
+  size_t mark = h.platform.sent.size();
+  const int32_t restarted = h.platform.clock;
+  ASSERT_EQ(h.AddEth0IPv6(), 0);
+  // Its holder now gives it 20 s: refreshes fall due from 16 s on, within
+  // the question's skipped 16 s step.
+  h.Inject(TestPacket(true).Answer(*srv, 20).Wire(), IPv4(10, 77, 0, 2));
+  h.Advance(19900);
+  std::vector<int32_t> times;
+  for (const SentPacket* p : h.SendsAsking("Alpha._ventora._tcp.local.", kDNSType_SRV, mark))
+    if (times.empty() || times.back() != TimeDiff(p->time, restarted)) times.push_back(TimeDiff(p->time, restarted));
+  ASSERT_EQ(times.size(), 7u);
+  EXPECT_EQ(std::vector<int32_t>(times.begin(), times.begin() + 3), (std::vector<int32_t>{0, 1000, 7000}));
+  for (int i = 0; i < 4; i++) {
+    EXPECT_GE(times[3 + i], 16000 + 1000 * i) << "refresh " << i;
+    EXPECT_LE(times[3 + i], 16800 + 1000 * i) << "refresh " << i;
+  }
+  mDNS_StopQuery(h.m.get(), &q);
+}
+
 }  // namespace
