@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CachedPointer.h"
 #include "basestation/core/BaseStationDetector.h"
 #include "mdns/core/FakePlatform.h"
 
@@ -145,15 +146,7 @@ class DetectorOnLayer : public ::testing::Test {
     }
   }
 
-  // Whether the querier still holds the pointer to the instance.
-  bool PointerCached(const std::string& instance) {
-    DomainName type = Name("_ventora._tcp.local."), target = Name(FullName(instance).c_str());
-    const uint32_t hash = NameHash(&type);
-    CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, &type);
-    for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
-      if (NamesEqual(&rr->resrec.rdata->u.name, &target)) return true;
-    return false;
-  }
+  bool PointerCached(const std::string& instance) { return ::PointerCached(m, "_ventora._tcp.local.", instance); }
 
   bool Listed(const std::string& name) {
     for (const BaseStation& s : List())
