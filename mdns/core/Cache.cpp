@@ -615,9 +615,12 @@ bool QuestionAsksFor(const MulticastQuestion* q, const EvictedHolder& e) {
          q->qclass == kDNSClass_IN && (!q->InterfaceID || q->InterfaceID == e.InterfaceID);
 }
 
+// Only pointers whose holder answered are worth a check: a one-shot
+// advertisement (what a flood of made-up names is) never answered, and
+// checking each of them would keep the querier asking after such a flood.
 bool PointsAt(const EvictedHolder& e, uint32_t targethash, mDNSInterfaceID interfaceID) {
-  return e.Holder.type != kCoreAddrType_None && IsPointerType(e.rrtype) && e.rdatahash == targethash &&
-         (!interfaceID || e.InterfaceID == interfaceID);
+  return e.Holder.type != kCoreAddrType_None && e.HeardAgain && IsPointerType(e.rrtype) &&
+         e.rdatahash == targethash && (!interfaceID || e.InterfaceID == interfaceID);
 }
 
 // The pointers to a name that the cache gave up are taken back and checked.
