@@ -179,8 +179,10 @@ void ProcessQuery(mDNS* m, const DNSMessage* query, const uint8_t* end, const Co
         eap = &expectedAnswers;
         while (*eap) eap = &(*eap)->NextInKAList;
       }
-      if (!ours)
-        // They know an answer that we lack: our question is no duplicate.
+      // An answer that we lack, or one that our own query would not list
+      // (too little of its life is left, as with a record being checked):
+      // its holder stays silent for them, so our question is no duplicate.
+      if (!ours || TimeDiff(m->timenow, ours->TimeRcvd) >= RecordTTLTicks(ours) / 2)
         for (MulticastQuestion** qp = &dupQuestions; *qp;) {
           MulticastQuestion* q = *qp;
           if (RecordAnswersQuestion(ka, q)) {
