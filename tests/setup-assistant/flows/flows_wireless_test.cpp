@@ -121,6 +121,18 @@ class WirelessFlow : public NewStationSteps {
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
   }
 
+  // A network of the station's own: its name and security, its WAN port
+  // left on DHCP.
+  void ThroughAnOwnNetwork() {
+    Click(IDC_CJ_CREATE);
+    Next();
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Click(IDC_DHCP_USE);
+    Next();
+  }
+
   // Through the intro to an existing network: joining it or extending it.
   void ThroughTheIntroTo(UINT joinOrExtend) {
     ThroughTheIntro();
@@ -215,6 +227,16 @@ class ExtendRetry : public WirelessHome {
     ASSERT_TRUE(WaitForPage(node));
   }
 
+  // The home network chosen to extend, and Next; meanwhile someone gives
+  // the new station another password.
+  void ExtendAfterThePasswordChanged() {
+    ThroughTheIntroTo(IDC_JE_EXTEND);
+    if (HasFatalFailure()) return;
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    newStation.Set("syPW", managertest::Bytes("harbour light"));
+    Next();
+  }
+
   // The extension as the stations keep it; the new station still opens
   // with `password`.
   void ExpectExtended(const char* password) {
@@ -243,13 +265,8 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
     CBaseStation* station = Listed(managertest::kNewStationMac);
     ASSERT_NE(station, nullptr);
     OnUi([&] { overWireless = station->m_resolvedOverWireless != 0; });
-    Click(IDC_CJ_CREATE);
-    Next();
-    ThroughNameAndSecurity();
+    ThroughAnOwnNetwork();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
-    Click(IDC_DHCP_USE);
-    Next();
     // The station comes back under its new name, with the new key.
     AddWpa2Network("Lighthouse", u"keep the light on", managertest::kNewStationMac);
     ThroughPasswordAndWrite();
@@ -523,20 +540,10 @@ TEST_F(ExtendRetry, AStationThatTookItsNewPasswordInAPartWriteExtendsTheNetworkW
   RunWizard([&] {
     ThroughTheIntro();
     if (HasFatalFailure()) return;
-    Click(IDC_CJ_CREATE);
-    Next();
-    ThroughNameAndSecurity();
+    ThroughAnOwnNetwork();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
-    Click(IDC_DHCP_USE);
-    Next();
-    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
-    Type(IDC_BPW_PASSWORD, L"open sesame");
-    Type(IDC_BPW_VERIFY, L"open sesame");
-    Next();
-    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
-    Next();
-    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 120000));
+    ThroughPasswordToTheWrite(n::CannotWriteToVentora);
+    if (HasFatalFailure()) return;
     // The user goes Back and extends the home network instead: the pages
     // hold the station as it was read, the station wants "open sesame".
     newStation.Switch("element_status={}");
@@ -565,11 +572,8 @@ TEST_F(ExtendRetry, AStationThatTookItsNewPasswordInAPartWriteExtendsTheNetworkW
 TEST_F(ExtendRetry, ARemoteWhosePasswordChangedMeanwhileIsAskedForByItsName) {
   managertest::User::Get().stationPasswords = {L"sesame", L"harbour light"};
   RunWizard([&] {
-    ThroughTheIntroTo(IDC_JE_EXTEND);
+    ExtendAfterThePasswordChanged();
     if (HasFatalFailure()) return;
-    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
-    newStation.Set("syPW", managertest::Bytes("harbour light"));
-    Next();
     ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
     Finish();
   });
@@ -584,11 +588,8 @@ TEST_F(ExtendRetry, ARemoteWhosePasswordChangedMeanwhileIsAskedForByItsName) {
 TEST_F(ExtendRetry, CancellingTheRemotesPromptTakesTheMainStationBackAndLeavesThePageToTryAgain) {
   const Store homeBefore = homeStation.GetStore();
   RunWizard([&] {
-    ThroughTheIntroTo(IDC_JE_EXTEND);
+    ExtendAfterThePasswordChanged();
     if (HasFatalFailure()) return;
-    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
-    newStation.Set("syPW", managertest::Bytes("harbour light"));
-    Next();
     ASSERT_TRUE(WaitForPage(n::SelectNetworkToExtend, 120000));
     EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
     EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>())

@@ -690,14 +690,22 @@ TEST(ExtendFromMainBaseStation, TheMainStationIsReadAndMustCarryWpaOverWds) {
   }
 }
 
+// The remote on its own network, as the pages leave it, where the PC finds
+// it beside its main station.
+struct ExtensionFromTheRemote : Extension {
+  std::vector<CBaseStation*> found;
+  ExtensionFromTheRemote() {
+    remote->m_networkName = u"Shed";
+    remote->m_networkToJoin = u"Home";
+    remote->m_savedNetworkName.clear();
+    stations.passwords[u"Main"] = u"tinsel";
+    found = {remote, main};
+    stations.onNetwork = &found;
+  }
+};
+
 TEST(ConnectToNetworkToExtend, TheRemoteLooksForItsMainStationNeverItself) {
-  Extension x;
-  x.remote->m_networkName = u"Shed";
-  x.remote->m_networkToJoin = u"Home";
-  x.remote->m_savedNetworkName.clear();
-  x.stations.passwords[u"Main"] = u"tinsel";
-  std::vector<CBaseStation*> found = {x.remote, x.main};
-  x.stations.onNetwork = &found;
+  ExtensionFromTheRemote x;
   EXPECT_EQ(x.steps.ConnectToNetworkToExtend(x.remote), n::Congrats);
   EXPECT_EQ(x.remote->m_savedNetworkName, u"Shed");
   EXPECT_EQ(x.remote->m_networkName, u"Home");
@@ -718,14 +726,8 @@ TEST(ConnectToNetworkToExtend, TheRemoteLooksForItsMainStationNeverItself) {
 // A cancelled prompt leaves the user on the page, the remote as it was:
 // the next try swaps its own network for the one it extends only once.
 TEST(ConnectToNetworkToExtend, BackOnThePageAfterACancelledPromptTheRemoteKeepsItsNames) {
-  Extension x;
-  x.remote->m_networkName = u"Shed";
-  x.remote->m_networkToJoin = u"Home";
-  x.remote->m_savedNetworkName.clear();
-  x.stations.passwords[u"Main"] = u"tinsel";
+  ExtensionFromTheRemote x;
   x.stations.remotePassword = u"theirs";
-  std::vector<CBaseStation*> found = {x.remote, x.main};
-  x.stations.onNetwork = &found;
   const std::wstring page = x.engine.CurrentNode();
   EXPECT_EQ(x.steps.ConnectToNetworkToExtend(x.remote), page);
   EXPECT_EQ(x.stations.rollbacks.size(), 1u);
