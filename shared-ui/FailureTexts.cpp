@@ -26,7 +26,11 @@ struct FailureEntry {
 // before the entry for every context. The socket layer's small codes share
 // their numbers with the station's answers (-4, -10, -11): where one
 // number means either, the text names both. -6 outside a software file is
-// a damaged reply or nothing sent: no cause to name.
+// a damaged reply or nothing sent: no cause to name. A setting the station
+// refused in a write comes in a range of its own; the station's plain
+// property statuses (-10, -12, -14, -15, -21, -26) answer a whole request,
+// a read among them, or come from a damaged reply, so they name no setting
+// the user could check and take the general text.
 const FailureEntry kFailures[] = {
     IN(kFactoryPassword, kProtocolBadPasswordErr, IDS_FAILURE_DEFAULT_PASSWORD, IDS_REASON_DEFAULT_PASSWORD),
     ANY(kProtocolBadPasswordErr, IDS_FAILURE_WRONG_PASSWORD, IDS_REASON_PASSWORD),
@@ -53,12 +57,6 @@ const FailureEntry kFailures[] = {
     ANY(kProtocolInUseErr, IDS_FAILURE_BUSY, IDS_REASON_BUSY),
     ANY(kProtocolNoResourcesErr, IDS_FAILURE_STATION_FULL, IDS_REASON_STATION_FULL),
     ANY(kEncryptionRefusedErr, IDS_FAILURE_ENCRYPTION_REFUSED, IDS_REASON_FAILED),
-    ANY(kProtocolUnknownPropertyErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
-    ANY(kProtocolBadPropertyValueErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
-    ANY(kProtocolBadOptionErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
-    ANY(kProtocolBadSizeErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
-    ANY(kProtocolBadIndexErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
-    ANY(kProtocolFormatErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED),
 
     // The connection.
     ANY(kTimeoutErr, IDS_FAILURE_NO_ANSWER, IDS_REASON_NO_ANSWER),

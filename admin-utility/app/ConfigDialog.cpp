@@ -421,6 +421,12 @@ void ConfigDialog::ReloadPages() {
   m_reloading = 0;
 }
 
+void ConfigDialog::RefillPagesWithEdits() {
+  m_refillingEdits = true;
+  ReloadPages();
+  m_refillingEdits = false;
+}
+
 BOOL ConfigDialog::ValidatePages() {
   for (ConfigPageSlot slot : kValidationOrder)
     if (m_shown[slot] && !m_pages[slot]->ValidatePage()) return FALSE;

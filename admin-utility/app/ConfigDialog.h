@@ -65,6 +65,11 @@ class ConfigDialog : public CDialog {
   bool IsPageShown(ConfigPageSlot slot) const;
   CPropertySheet& Sheet() { return m_sheet; }
   bool IsReloading() const { return m_reloading != 0; }
+  // The pages are filled again with what they have just saved (a page's
+  // NotifyConfigurationChanged): what they show is still the user's, not
+  // the station's.
+  bool IsRefillingEdits() const { return m_refillingEdits; }
+  void RefillPagesWithEdits();
 
   // ---- The window's operations ----
   BOOL ValidatePages();
@@ -139,6 +144,7 @@ class ConfigDialog : public CDialog {
   std::unique_ptr<ConfigPage> m_pages[kConfigPageCount];
   bool m_shown[kConfigPageCount];
   BYTE m_reloading;
+  bool m_refillingEdits = false;
   BaseStation m_unedited;
   BaseStation m_edited;
   int m_currentProfileRow;

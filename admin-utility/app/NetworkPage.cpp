@@ -132,6 +132,9 @@ void NetworkPage::UpdatePageFromBaseStation() {
   m_loadedAddresses[1] = r.laSM;
   m_loadedAddresses[2] = r.dhBg;
   m_loadedAddresses[3] = r.dhEn;
+  const ConfigDialog* window = FindConfigDialog();
+  if (!m_stationHas.known || window == nullptr || !window->IsRefillingEdits())
+    m_stationHas = StationHas{true, r.raDS, r.raNA, r.laIP, r.dhBg, r.dhEn, r.dhLe, r.nDMZ};
   RefreshEnabling(true);
   m_filling = false;
 }
@@ -307,9 +310,13 @@ bool NetworkPage::LoadedSharingRange() const { return m_loadedAddressing.distrib
 bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
   // What the station already shares was accepted when it was set: only
   // what the user changes here is checked.
-  if (CurrentAddressing() == m_loadedAddressing) return true;
-  const bool beginKept = LoadedSharingRange() && stored.dhBg == m_loadedAddresses[2];
-  const bool endKept = LoadedSharingRange() && stored.dhEn == m_loadedAddresses[3];
+  const StationHas& had = m_stationHas;
+  const bool hadRange = had.known && had.raDS != 0 && had.raNA == 0;
+  if (hadRange && stored.raDS == had.raDS && stored.raNA == had.raNA && stored.laIP == had.laIP &&
+      stored.dhBg == had.dhBg && stored.dhEn == had.dhEn)
+    return true;
+  const bool beginKept = hadRange && stored.dhBg == had.dhBg;
+  const bool endKept = hadRange && stored.dhEn == had.dhEn;
   switch (CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept)) {
     case RangeProblem::kNone:
       return true;
@@ -346,12 +353,14 @@ BOOL NetworkPage::ValidatePage() {
   // had in effect was accepted when it was set, and refusing it would stop
   // a user who changed nothing from updating the station at all.
   if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
-  if (Distributing() && !(m_loadedAddressing.distribute && LeaseUntouched())) {
+  const StationHas& had = m_stationHas;
+  const bool leaseKept = had.known && had.raDS != 0 && stored.dhLe == had.dhLe && LeaseUntouched();
+  if (Distributing() && !leaseKept) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);
     if (lease < kShortestLease) return RefuseWith(IDS_LEASE_TOO_SHORT, IDC_NET_LEASE);
   }
-  const bool hostKept = m_defaultHost.Untouched(DefaultHostShown()) && stored.dhEn == m_loadedAddresses[3];
+  const bool hostKept = had.known && stored.nDMZ == had.nDMZ && stored.dhEn == had.dhEn;
   if (stored.raNA != 0 && stored.HasCapability(FourCC("NDeH")) &&
       GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED && !hostKept) {
     long host = 0;

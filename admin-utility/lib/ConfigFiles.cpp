@@ -29,6 +29,7 @@ namespace {
 constexpr PropertyCode kCodeSyAP = FourCC("syAP");
 constexpr PropertyCode kCodeLLnk = FourCC("LLnk");
 constexpr PropertyCode kCodeWLnk = FourCC("WLnk");
+constexpr PropertyCode kCodeProf = FourCC("Prof");
 
 enum : size_t {
   kFileVersionOffset = 16,
@@ -266,7 +267,7 @@ StatusCode BaseStation::ImportConfigFile(size_t size, const void* bytes) {
     const size_t length = ReadBE32(entry + 8);
     offset += kConfigFileEntryHeaderSize + length;
     if (!IsTransferableProperty(*this, code)) continue;
-    if (code == FourCC("Prof")) {
+    if (code == kCodeProf) {
       if (settingsTaken) continue;
       settingsTaken = true;
     }
@@ -609,8 +610,15 @@ StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& byt
     std::memcpy(applied.m_lanMac, station.m_lanMac, 6);
     std::memcpy(applied.m_wanMac, station.m_wanMac, 6);
 
-    status = KeepStationInProfiles(applied, Kept{&station, !itsOwnFile});
-    if (status) return status;
+    // Only profiles the file brought are rebuilt: the station's own, kept
+    // under names and software of their own, stay as the station has them.
+    std::vector<uint8_t> ownProfiles, appliedProfiles;
+    station.GetPropertyBytes(kCodeProf, ownProfiles);
+    applied.GetPropertyBytes(kCodeProf, appliedProfiles);
+    if (appliedProfiles != ownProfiles) {
+      status = KeepStationInProfiles(applied, Kept{&station, !itsOwnFile});
+      if (status) return status;
+    }
     station = applied;
     return kNoErr;
   } catch (const std::bad_alloc&) {

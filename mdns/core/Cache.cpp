@@ -14,6 +14,10 @@ uint32_t TTLTicks(uint32_t ttlSeconds) {
   return ttlSeconds * static_cast<uint32_t>(PlatformTicksPerSecond);
 }
 
+CoreAddress* SenderOfFamily(CacheRecord* rr, uint8_t type) {
+  return type == kCoreAddrType_IPv4 ? &rr->Sender4 : type == kCoreAddrType_IPv6 ? &rr->Sender6 : nullptr;
+}
+
 bool RecordUsesInlineRData(const CacheRecord* rr) {
   return reinterpret_cast<const uint8_t*>(rr->resrec.rdata) == rr->rdatastorage;
 }
@@ -307,8 +311,26 @@ int32_t RRExpireTime(const CacheRecord* rr) {
 bool RecordExpired(const mDNS* m, const CacheRecord* rr) { return !TimeBefore(m->timenow, RRExpireTime(rr)); }
 
 void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender) {
-  if (sender->type == kCoreAddrType_IPv4) rr->Sender4 = *sender;
-  if (sender->type == kCoreAddrType_IPv6) rr->Sender6 = *sender;
+  if (CoreAddress* first = SenderOfFamily(rr, sender->type)) {
+    *first = *sender;
+    rr->HolderType = sender->type;
+  }
+}
+
+// The first address over the other family is taken for the holder's own
+// there (a host that speaks both answers over either), though it never
+// ends the record alone.
+void NoteRecordRepeatedBy(CacheRecord* rr, const CoreAddress* sender) {
+  CoreAddress* first = SenderOfFamily(rr, sender->type);
+  if (!first) return;
+  if (first->type != sender->type)
+    *first = *sender;
+  else if (!RecordCameFrom(rr, sender))
+    rr->RepeatedByOthers = true;
+}
+
+bool RecordHeldBy(const CacheRecord* rr, const CoreAddress* address) {
+  return address->type == rr->HolderType && RecordCameFrom(rr, address);
 }
 
 bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address) {

@@ -47,10 +47,17 @@ struct CacheRecord {
   // Received again after it was cached: its holder answers (a one-shot
   // announcement never is).
   bool HeardAgain;
-  // The addresses the record last came from over each family: which host
-  // said it.
+  // The address the record first came from over each family: which host
+  // said it. The first of all is its holder (HolderType names its family):
+  // a host that repeats it word for word later never becomes one, or two
+  // packets (a copy, then a goodbye) would end any host's record.
   CoreAddress Sender4;
   CoreAddress Sender6;
+  uint8_t HolderType;
+  // Another address of one family said it too (a second station of one name
+  // shares its pointer, or a host pretends to): no one of them ends it
+  // alone.
+  bool RepeatedByOthers;
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
 
@@ -220,6 +227,11 @@ struct ServiceInfoQuery {
   uint8_t Answering;
   // The service question went out once asking its holder to answer.
   uint8_t AskedHolders;
+  // When the service question was last sent for a text from another host
+  // than the one followed, and the wait before it may be again (0: none
+  // yet since the resolve last changed hosts).
+  int32_t AskedForTextsHost;
+  int32_t TextsHostWait;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;
@@ -330,9 +342,14 @@ void ReleaseCacheGroup(mDNS* m, CacheGroup** cp);
 int32_t RRExpireTime(const CacheRecord* rr);
 // Its lifetime has run out, whether or not the cache check has removed it yet.
 bool RecordExpired(const mDNS* m, const CacheRecord* rr);
+// The holder of a record just cached.
 void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
-// Whether the record was last heard from this address (over its family).
+// The cached record heard again word for word from this address.
+void NoteRecordRepeatedBy(CacheRecord* rr, const CoreAddress* sender);
+// Whether the record came from this address (first over its family).
 bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address);
+// Whether this address is the record's holder.
+bool RecordHeldBy(const CacheRecord* rr, const CoreAddress* address);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);

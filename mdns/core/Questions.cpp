@@ -259,6 +259,7 @@ void FollowHost(mDNS* m, ServiceInfoQuery* query, const DomainName* target, mDNS
   StopIfRunning(m, &query->qAv4);
   StopIfRunning(m, &query->qAv6);
   query->GotADD = 0;
+  query->TextsHostWait = 0;
   PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
   StartAddressQuestions(m, query, target, interfaceID);
 }
@@ -301,9 +302,12 @@ const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const Resou
 // follows (two stations of one name): the result of that host is what it
 // changes. Follows the host whose service record came from where the text
 // did, so that its result is reported with its own address; when that
-// record is no longer cached (the other host's flushed it), asks for it, at
-// most once a second, and the host's answer brings the resolve over. True
-// when the resolve now follows another host.
+// record is no longer cached (the other host's flushed it), asks for it, and
+// the host's answer brings the resolve over. Any host can send texts in a
+// station's name, new ones as fast as it likes: the asks that find no other
+// host come at doubling intervals, as any repeated question does, so that
+// such a host cannot keep the querier asking every second. True when the
+// resolve now follows another host.
 bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* answer) {
   const CacheRecord* text = CachedAnswer(m, &query->qTXT, answer);
   if (!text) return false;
@@ -324,7 +328,11 @@ bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* ans
     return true;
   }
   MulticastQuestion* sq = query->qSRV.DuplicateOf ? query->qSRV.DuplicateOf : &query->qSRV;
-  if (sq->QueryInterval > 0 && TimeDiff(m->timenow, sq->LastQTxTime) >= PlatformTicksPerSecond) {
+  if (sq->QueryInterval > 0 && TimeDiff(m->timenow, sq->LastQTxTime) >= PlatformTicksPerSecond &&
+      (!query->TextsHostWait || TimeDiff(m->timenow, query->AskedForTextsHost) >= query->TextsHostWait)) {
+    query->AskedForTextsHost = m->timenow;
+    query->TextsHostWait = query->TextsHostWait ? query->TextsHostWait * 2 : PlatformTicksPerSecond;
+    if (query->TextsHostWait > kMaxQueryInterval) query->TextsHostWait = kMaxQueryInterval;
     sq->LastQTime = TimeAdd(m->timenow, -sq->QueryInterval);
     m->NextScheduledQuery = m->timenow;
   }
@@ -606,6 +614,8 @@ StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInf
   query->GaveUp = 0;
   query->Answering = 0;
   query->AskedHolders = 0;
+  query->AskedForTextsHost = 0;
+  query->TextsHostWait = 0;
   query->Answers = 0;
   query->info = info;
   query->Callback = callback;

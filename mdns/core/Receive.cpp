@@ -44,12 +44,14 @@ void ExpireInOneSecond(mDNS* m, CacheRecord* cr) {
   SetNextCacheCheckTime(m, cr);
 }
 
-// A goodbye ends a record in one second when it comes from the address the
-// record came from. Said by another address it may be a lie (any host can
-// name another's records): the record is checked with its holder instead,
-// and goes within a few seconds only if nobody answers for it.
+// A goodbye ends a record in one second when it comes from its holder and
+// no other host said the record too. Said by another address it may be a
+// lie (any host can name another's records), and from one of several that
+// said it, it speaks for that one alone: the record is checked with those
+// that hold it instead, and goes within a few seconds only if nobody
+// answers for it.
 void WithdrawnBy(mDNS* m, CacheRecord* cr, const CoreAddress* sender) {
-  if (RecordCameFrom(cr, sender) || cr->UnansweredQueries >= kMaxUnansweredQueries)
+  if ((RecordHeldBy(cr, sender) && !cr->RepeatedByOthers) || cr->UnansweredQueries >= kMaxUnansweredQueries)
     ExpireInOneSecond(m, cr);
   else
     mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
@@ -285,7 +287,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           // anew: ours gives way. From anyone else it is one more word
           // against ours (letter case is no way around the check), and the
           // spelling it brings is not kept while ours stands.
-          if (rr->rroriginalttl == 0 || !RecordCameFrom(cr, srcaddr)) {
+          if (rr->rroriginalttl == 0 || !RecordHeldBy(cr, srcaddr)) {
             WithdrawnBy(m, cr, srcaddr);
             found = true;
             break;
@@ -322,7 +324,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           cr->UnansweredQueries = 0;
           cr->MPUnansweredQ = 0;
           cr->MPUnansweredKA = 0;
-          NoteRecordSender(cr, srcaddr);
+          NoteRecordRepeatedBy(cr, srcaddr);
           SetNextCacheCheckTime(m, cr);
           // Heard again, and not just the same packet over the other
           // address family: its holder is there and answers.

@@ -35,10 +35,6 @@ TEST(FailureTexts, EachCauseGetsItsTextAndReason) {
       {kStation, kProtocolBadPasswordErr, IDS_FAILURE_WRONG_PASSWORD, IDS_REASON_PASSWORD},
       {kFile, kProtocolBadPasswordErr, IDS_FAILURE_WRONG_PASSWORD, IDS_REASON_PASSWORD},
       {kFactory, kProtocolBadPasswordErr, IDS_FAILURE_DEFAULT_PASSWORD, IDS_REASON_DEFAULT_PASSWORD},
-      // Refused a setting.
-      {kStation, kProtocolBadPropertyValueErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED},
-      {kStation, kProtocolUnknownPropertyErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED},
-      {kStation, kProtocolBadSizeErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED},
       // Refused access, busy, full, no encryption, not this model.
       {kStation, kProtocolAccessDeniedErr, IDS_FAILURE_ACCESS_DENIED, IDS_REASON_ACCESS_DENIED},
       {kStation, kProtocolInUseErr, IDS_FAILURE_BUSY, IDS_REASON_BUSY},
@@ -65,9 +61,21 @@ TEST(FailureTexts, EachCauseGetsItsTextAndReason) {
 }
 
 // A status without a cause of its own leaves the caller's general text, or
-// the general one both programs have; a cancel is never told.
+// the general one both programs have; a cancel is never told. A station's
+// plain property status answers a whole request (a read too) or comes from a
+// damaged reply: no setting the user changed is to blame.
 TEST(FailureTexts, AStatusWithoutACauseGetsTheGeneralText) {
-  const StatusCode general[] = {kGenericErr, kProtocolUnknownErr, -6, kOpenFailedErr, kCanceledErr};
+  const StatusCode general[] = {kGenericErr,
+                                kProtocolUnknownErr,
+                                -6,
+                                kOpenFailedErr,
+                                kCanceledErr,
+                                kProtocolUnknownPropertyErr,
+                                kProtocolBadPropertyValueErr,
+                                kProtocolBadOptionErr,
+                                kProtocolBadSizeErr,
+                                kProtocolBadIndexErr,
+                                kProtocolFormatErr};
   for (StatusCode status : general) {
     SCOPED_TRACE(status);
     EXPECT_EQ(FailureTextId(kStation, status), 0u);

@@ -414,6 +414,25 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
       EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
     }
   }
+  // A profile of the station's own holding such a lease, chosen and left
+  // alone: not refused either.
+  {
+    BaseStation record = Record();
+    record.AddCapability(FourCC("Prof"));
+    record.maPr = 5;
+    int32_t away = -1;
+    ASSERT_EQ(record.AddProfileFromCurrentSettings("Away", &away), kNoErr);
+    ASSERT_EQ(record.SelectProfile(away, false), kNoErr);
+    record.dhLe = 120;
+    ASSERT_EQ(record.SelectProfile(0, false), kNoErr);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND profiles = GetDlgItem(w.hwnd, IDC_PROFILE);
+    SendMessageW(profiles, CB_SETCURSEL, away, 0);
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(profiles));
+    ASSERT_EQ(w->Edited().dhLe, 120u);
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+  }
   // Changed, the same lease is checked.
   BaseStation record = Record();
   record.dhLe = 120;
@@ -421,6 +440,54 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
   ASSERT_TRUE(w.Alive());
   ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_LEASE_UNIT, 0);
   ExpectRefusal(w, kConfigPageNetwork, Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE);
+}
+
+// What the user typed is still checked after the window fills its tabs
+// again, as it does when the base station options close or the wireless
+// mode changes: only what the station itself has goes unchecked.
+TEST_F(NetworkPages, WhatTheUserTypedIsCheckedAfterTheTabsFillAgain) {
+  const std::wstring hostOutside =
+      L"The Default Host address must be in the range of 10.0.1.201 to 10.0.1.254. Check your configuration and "
+      L"try again.";
+  const struct {
+    const char* name;
+    BaseStation (*record)();
+    std::function<void(HWND page)> edit;
+    std::wstring message;
+    int focus;
+  } cases[] = {
+      {"a lease of 30 seconds", Record,
+       [](HWND page) {
+         ChooseRow(page, IDC_NET_LEASE_UNIT, 0);
+         TypeText(page, IDC_NET_LEASE, L"30");
+       },
+       Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+      {"a reversed range", SharingProvidersBlock,
+       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, Res(IDS_RANGE_REVERSED),
+       IDC_NET_RANGE_BEGIN},
+      {"a default host inside the range",
+       [] {
+         BaseStation r = Record();
+         r.AddCapability(FourCC("NDeH"));
+         return r;
+       },
+       [](HWND page) {
+         ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+         TypeText(page, IDC_NET_HOST_BYTE, L"150");
+       },
+       hostOutside, IDC_NET_HOST_BYTE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = c.record();
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    c.edit(page);
+    w->Sheet().SetActivePage(w.Page(kConfigPageVentora));
+    w.Page(kConfigPageVentora)->NotifyConfigurationChanged();
+    ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
+  }
 }
 
 TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab) {

@@ -550,6 +550,31 @@ TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
   EXPECT_EQ(3u, fresh.raCh);
 }
 
+TEST(XMLConfigFile, AFileWithoutProfilesLeavesTheStationsOwnAsTheyAre) {
+  // The station keeps a second profile saved under another name and older
+  // software; the file, of another station, holds a few settings and no
+  // profiles. Those few settings change, the stored profiles not at all.
+  BaseStation read = ReadLivingRoom();
+  int32_t away = -1;
+  ASSERT_EQ(kNoErr, read.AddProfileFromCurrentSettings("Away", &away));
+  ASSERT_EQ(kNoErr, read.SelectProfile(away, false));
+  read.syNm = "Living Room (away)";
+  read.syVs = "6.1";
+  ASSERT_EQ(kNoErr, read.SelectProfile(0, false));
+  ASSERT_EQ(kNoErr, read.SaveCurrentProfile());
+
+  const std::string partial =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>raMA</key><string>02:00:5e:20:00:03</string>\n"
+      "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
+  EXPECT_EQ("raCh ", CodesText(Differences(station, read)));
+  ASSERT_EQ(kNoErr, station.SelectProfile(away, false));
+  EXPECT_EQ("Living Room (away)", station.syNm);
+  EXPECT_EQ("6.1", station.syVs);
+}
+
 TEST(XMLConfigFile, AValueTheStationCouldNotGiveStaysOutOfTheWrite) {
   // The station sent a limit the record could not hold: the record keeps
   // its default and notes the code, so that a write leaves the station's own

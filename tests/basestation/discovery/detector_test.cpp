@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,24 @@ class DetectorOnLayer : public ::testing::Test {
     p.Answer(*ptr, 0);
     Inject(p, on, addressLast);
     Advance(2000);  // a goodbye takes effect after one second
+  }
+
+  // A running station answers, from its address, every question the
+  // querier sent since `seen` about one of its records; the records it gave,
+  // one per question.
+  std::vector<TestRecord*> AnswerAsked(size_t& seen, std::initializer_list<TestRecord*> records,
+                                       const CoreAddress& from) {
+    std::vector<TestRecord*> given;
+    for (; seen < platform.sent.size(); seen++)
+      for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+        for (TestRecord* r : records) {
+          if (q.name != NameText(r->rr()->name) || q.qtype != r->rr()->rrtype) continue;
+          given.push_back(r);
+          TestPacket reply(true);
+          reply.Answer(*r);
+          Receive(reply, eth0, from);
+        }
+    return given;
   }
 
   std::vector<BaseStation> List() {
@@ -347,9 +366,10 @@ TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
 // Another host withdraws a listed station's pointer: a goodbye in its name,
 // one pointer of the type with the cache-flush bit, which would take every
 // other pointer of the type with it, or the station's name in capitals (the
-// same name to DNS), with a lifetime or as a goodbye. The station answers
-// when asked, and stays listed under its own spelling throughout; so does
-// every other station.
+// same name to DNS), with a lifetime or as a goodbye; or it first repeats
+// the station's pointer word for word, over either family, as if it held it
+// too. The station answers when asked, and stays listed under its own
+// spelling throughout; so does every other station.
 TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
   Announce("Other", "syAP=102,waMA=00:0A:95:00:00:02", eth0, 3);
@@ -359,20 +379,32 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   auto flushing = PTRRecord("_ventora._tcp.local.", FullName("Evil").c_str());
   flushing->rr()->RecordType = kDNSRecordTypeKnownUnique;
   auto capitals = PTRRecord("_ventora._tcp.local.", FullName("NAME").c_str());
+  const CoreAddress liar4 = IPv4(10, 77, 1, 66), liar6 = IPv6LinkLocal(66);
   struct Case {
     const char* what;
     TestRecord* record;
     uint32_t ttl;
+    bool repeatsFirst;
+    const CoreAddress& from;
   };
-  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0},
-                        {"a pointer that flushes the others", flushing.get(), 4500},
-                        {"the station's name in capitals", capitals.get(), 4500},
-                        {"a goodbye for the name in capitals", capitals.get(), 0}};
+  const Case cases[] = {{"a goodbye in the station's name", named.get(), 0, false, liar4},
+                        {"a pointer that flushes the others", flushing.get(), 4500, false, liar4},
+                        {"the station's name in capitals", capitals.get(), 4500, false, liar4},
+                        {"a goodbye for the name in capitals", capitals.get(), 0, false, liar4},
+                        {"a goodbye over IPv6 after repeating the pointer so", named.get(), 0, true, liar6},
+                        {"a goodbye after repeating the pointer", named.get(), 0, true, liar4},
+                        {"capitals after repeating the pointer", capitals.get(), 4500, true, liar4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.repeatsFirst) {
+      TestPacket copy(true);
+      copy.Answer(*named, 4500);
+      Receive(copy, eth0, c.from);
+      Advance(200);
+    }
     TestPacket lie(true);
     lie.Answer(*c.record, c.ttl);
-    Receive(lie, eth0, IPv4(10, 77, 1, 66));
+    Receive(lie, eth0, c.from);
     // Each station answers our questions about the type, as a running one does.
     size_t asked = 0;
     for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
@@ -415,16 +447,9 @@ TEST_F(DetectorOnLayer, HolderRespellsItsNameOrSaysGoodbyeInOtherCase) {
 
 // Two stations of one name on one link share the pointer to it. One leaves
 // with goodbyes for its records: the other, which answers when asked, stays
-// listed with its own text and address, whichever of them spoke last.
+// listed with its own text and address, whichever of them spoke first or
+// last.
 TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
-  const std::string full = FullName("Twin");
-  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
-  auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
-  auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
-  auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
-  auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
-  auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
-  auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
   auto stays = [](const std::vector<BaseStation>& list) {
     for (const BaseStation& s : list)
       if (s.syDs == "A") return s.JoinedAddressText() == "10.77.1.2:5009";
@@ -432,6 +457,15 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
   };
   for (const bool leaverSpokeLast : {true, false}) {
     SCOPED_TRACE(leaverSpokeLast ? "the one that leaves spoke last" : "the one that stays spoke last");
+    // A name of each case's own, so that nothing cached before plays a part.
+    const std::string full = FullName(leaverSpokeLast ? "Twin" : "Other twin");
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+    auto srvA = SRVRecord(full.c_str(), "twin-a.local.", 5009);
+    auto txtA = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=A,waMA=00:0A:95:00:00:0A"));
+    auto aA = ARecord("twin-a.local.", IPv4(10, 77, 1, 2));
+    auto srvB = SRVRecord(full.c_str(), "twin-b.local.", 5009);
+    auto txtB = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=B,waMA=00:0A:95:00:00:0B"));
+    auto aB = ARecord("twin-b.local.", IPv4(10, 77, 1, 3));
     detector->ClearList();
     TestPacket a(true), b(true);
     a.Answer(*ptr).Answer(*srvA).Answer(*txtA).Answer(*aA);
@@ -447,18 +481,7 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
     // A answers what it is asked, as a running station does.
     for (size_t seen = platform.sent.size(), step = 0; step < 100; step++) {
       Advance(100);
-      for (; seen < platform.sent.size(); seen++)
-        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions) {
-          TestRecord* answer = q.name == "_ventora._tcp.local."                  ? ptr.get()
-                               : q.name == full && q.qtype == kDNSType_SRV      ? srvA.get()
-                               : q.name == full && q.qtype == kDNSType_TXT      ? txtA.get()
-                               : q.name == "twin-a.local." && q.qtype == kDNSType_A ? aA.get()
-                                                                                  : nullptr;
-          if (!answer) continue;
-          TestPacket reply(true);
-          reply.Answer(*answer);
-          Receive(reply, eth0, IPv4(10, 77, 1, 2));
-        }
+      AnswerAsked(seen, {ptr.get(), srvA.get(), txtA.get(), aA.get()}, IPv4(10, 77, 1, 2));
       ASSERT_TRUE(stays(List())) << "after " << step * 100 << " ms";
     }
   }
@@ -533,6 +556,40 @@ TEST_F(DetectorOnLayer, TwinsLoneTextUpdateReachesItsOwnEntry) {
     }
     EXPECT_EQ(descriptions(), c.expected);
   }
+}
+
+// Another host sends texts of its own for a listed station's name, a new one
+// every tenth of a second: the station, which answers what it is asked,
+// stays listed with its own text and address, and the querier asks for the
+// station's service record at doubling intervals, not after every text.
+TEST_F(DetectorOnLayer, TextsFromAnotherHostChangeNoListedStation) {
+  const std::string text = "syAP=102,syDs=Own,waMA=00:0A:95:00:00:01";
+  const std::string full = FullName("Name");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto srv = SRVRecord(full.c_str(), "st2.local.", 5009);
+  auto txt = TXTRecord(full.c_str(), TxtWire(text));
+  auto a = ARecord("st2.local.", IPv4(10, 77, 1, 2));
+  Announce("Name", text, eth0);
+  Announce("Name", text, eth0);  // its answer to our question
+  size_t seen = platform.sent.size(), serviceAsked = 0;
+  for (int step = 0; step < 100; step++) {
+    auto lie = TXTRecord(full.c_str(), TxtWire("syAP=3,syDs=Not its own " + std::to_string(step) +
+                                               ",waMA=00:0A:95:00:00:66"));
+    TestPacket p(true);
+    p.Answer(*lie);
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
+    Advance(100);
+    const std::vector<TestRecord*> given = AnswerAsked(seen, {ptr.get(), srv.get(), txt.get(), a.get()},
+                                                       IPv4(10, 77, 1, 2));
+    serviceAsked += static_cast<size_t>(std::count(given.begin(), given.end(), srv.get()));
+    std::vector<BaseStation> list = List();
+    ASSERT_EQ(list.size(), 1u) << "after " << step * 100 << " ms";
+    ASSERT_EQ(list[0].syDs, "Own") << "after " << step * 100 << " ms";
+    ASSERT_EQ(Mac(list[0].m_wanMac), "00:0A:95:00:00:01");
+    ASSERT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009");
+  }
+  EXPECT_GE(serviceAsked, 1u);
+  EXPECT_LE(serviceAsked, 4u);  // at 0, 1, 3 and 7 s at most
 }
 
 // A station that stops answering without a goodbye, with the lifetimes

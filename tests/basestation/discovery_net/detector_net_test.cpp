@@ -177,8 +177,10 @@ TEST_F(DetectorOnWin32, ACrowdIsListedInTurnAndLeaves) {
 
 // A third host points the type at lookalike names and says goodbye to them,
 // says goodbye in the real station's name, names it in capitals with a
-// lifetime and with a goodbye, and flushes the type's pointers: the real
-// station, which answers when asked, stays listed throughout.
+// lifetime and with a goodbye, repeats the station's pointer word for word
+// and then says goodbye to it and names it in capitals, and flushes the
+// type's pointers: the real station, which answers when asked, stays listed
+// throughout.
 TEST_F(DetectorOnWin32, GoodbyesAndFlushesFromAThirdHostHideNothing) {
   ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:41")));
   ASSERT_EQ(StartBaseStationsDetection(detector), 0);

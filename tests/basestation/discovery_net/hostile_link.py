@@ -17,8 +17,11 @@ a third host that lies or floods do:
                                        of another type, each then with TTL 0;
                                        then a goodbye for NAME itself, a
                                        pointer to NAME in capitals and a
-                                       goodbye for that, and a pointer of the
-                                       type with the cache-flush bit set
+                                       goodbye for that; the pointer to NAME
+                                       word for word, then a goodbye for it
+                                       and a pointer in capitals; and a
+                                       pointer of the type with the
+                                       cache-flush bit set
     flood COUNT RATE PER               COUNT made-up instance names from the
                                        third address, PER to a packet, RATE
                                        packets a second
@@ -226,8 +229,13 @@ class HostileLink:
             time.sleep(0.2)
         self.send(ptr_packet([service_labels(label)], 0))
         time.sleep(0.2)
+        capitals = service_labels(name.upper().encode("utf-8"))
         for ttl in (4500, 0):
-            self.send(ptr_packet([service_labels(name.upper().encode("utf-8"))], ttl))
+            self.send(ptr_packet([capitals], ttl))
+            time.sleep(0.2)
+        # As if it held the station's pointer too: a copy first.
+        for target, ttl in ((service_labels(label), 4500), (service_labels(label), 0), (capitals, 4500)):
+            self.send(ptr_packet([target], ttl))
             time.sleep(0.2)
         self.send(ptr_packet([service_labels(b"spoof-flush")], 4500, flush=True))
 

@@ -5,7 +5,7 @@
 //
 // Input: up to 16 packets, each a header of three bytes (bits 0-3 of the
 // first: seconds to let pass after the packet; bit 4: from a second host;
-// then the packet's length, big-endian) and the packet.
+// bit 5: over IPv6; then the packet's length, big-endian) and the packet.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -19,7 +19,9 @@ namespace {
 constexpr int kMaxPackets = 16;
 
 void Deliver(mDNS* m, const uint8_t* bytes, size_t length, const CoreAddress& src, mDNSInterfaceID id) {
-  static const CoreAddress group = {kCoreAddrType_IPv4, {224, 0, 0, 251}};
+  static const CoreAddress group4 = {kCoreAddrType_IPv4, {224, 0, 0, 251}};
+  static const CoreAddress group6 = {kCoreAddrType_IPv6, {0xFF, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFB}};
+  const CoreAddress& group = src.type == kCoreAddrType_IPv6 ? group6 : group4;
   auto msg = std::make_unique<DNSMessage>();
   std::memset(msg.get(), 0, sizeof(DNSMessage));
   std::memcpy(msg.get(), bytes, length);
@@ -57,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       at += 3;
       if (length > size - at) length = size - at;
       if (length > sizeof(DNSMessage)) length = sizeof(DNSMessage);
-      const CoreAddress src = {kCoreAddrType_IPv4, {10, 77, 0, static_cast<uint8_t>((mode & 0x10) ? 3 : 2)}};
+      const uint8_t host = (mode & 0x10) ? 3 : 2;
+      const CoreAddress src = (mode & 0x20)
+                                  ? CoreAddress{kCoreAddrType_IPv6, {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, host}}
+                                  : CoreAddress{kCoreAddrType_IPv4, {10, 77, 0, host}};
       Deliver(m, data + at, length, src, eth0.InterfaceID);
       at += length;
       for (int s = 0; s < (mode & 0x0F); s++) {

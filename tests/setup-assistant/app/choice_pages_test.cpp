@@ -1130,9 +1130,11 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
       {n::CannotReadFromVentora, -16,
        L"Cannot read from base station.\n\nThe password entered does not match that of the base station. Make sure "
        L"the password is correct and try again.\n\nError code: -16\n\nClick Back to try again."},
-      {n::CannotWriteToVentora, -12,
-       L"Cannot write to base station.\n\nThe base station refused one of the settings. Check the settings you "
-       L"changed and try again.\n\nError code: -12\n\nClick Back to try again."},
+      // A read the station answers with a property status names no setting.
+      {n::CannotReadFromVentora, -12,
+       L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
+       L"its status light shows that it is ready, then try again.\n\nError code: -12\n\nClick Back to try "
+       L"again."},
       {n::CannotReadFromVentora, -12345,
        L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
        L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick Back to try "
