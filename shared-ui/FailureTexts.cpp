@@ -1,6 +1,7 @@
 #include "shared-ui/FailureTexts.h"
 
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/net/Sockets.h"
 #include "resources/shared/FailureTexts.h"
 
@@ -30,6 +31,7 @@ const FailureEntry kFailures[] = {
     IN(kFactoryPassword, kProtocolBadPasswordErr, IDS_FAILURE_DEFAULT_PASSWORD, IDS_REASON_DEFAULT_PASSWORD),
     ANY(kProtocolBadPasswordErr, IDS_FAILURE_WRONG_PASSWORD, IDS_REASON_PASSWORD),
     ANY(kNoMemoryErr, IDS_FAILURE_NO_MEMORY, IDS_REASON_NO_MEMORY),
+    ANY(kProfilesTooLargeErr, IDS_FAILURE_PROFILES_TOO_LARGE, IDS_REASON_PROFILES_TOO_LARGE),
 
     // The software file, checked before it is sent.
     IN(kSoftwareFile, kProtocolBadChecksumErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE),
@@ -67,10 +69,14 @@ const FailureEntry kFailures[] = {
     ANY(kProtocolNetworkErr, IDS_FAILURE_CONNECTION_LOST, IDS_REASON_CONNECTION_LOST),
 };
 
+// A setting the station refused in a write, whatever number it gave.
+const FailureEntry kSettingRefused = ANY(kSettingRefusedErr, IDS_FAILURE_SETTING_REFUSED, IDS_REASON_SETTING_REFUSED);
+
 #undef ANY
 #undef IN
 
 const FailureEntry* Find(FailureContext context, StatusCode status) {
+  if (IsSettingRefusedStatus(status)) return &kSettingRefused;
   for (const FailureEntry& entry : kFailures)
     if (entry.status == status && (entry.anyContext || entry.context == context)) return &entry;
   return nullptr;
@@ -91,4 +97,8 @@ unsigned FailureTextOrOtherId(FailureContext context, StatusCode status) {
 unsigned FailureReasonId(FailureContext context, StatusCode status) {
   const FailureEntry* entry = Find(context, status);
   return entry != nullptr ? entry->reason : IDS_REASON_FAILED;
+}
+
+StatusCode FailureCode(StatusCode status) {
+  return IsSettingRefusedStatus(status) ? StationStatusOfRefusal(status) : status;
 }

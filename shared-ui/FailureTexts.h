@@ -28,3 +28,7 @@ unsigned FailureTextOrOtherId(FailureContext context, StatusCode status);
 // A few words for `status` ("the password was not accepted");
 // IDS_REASON_FAILED when it has none.
 unsigned FailureReasonId(FailureContext context, StatusCode status);
+
+// The code to show after a failure's text: for a setting the station refused
+// (SettingRefusedStatus) the status the station gave, else the status.
+StatusCode FailureCode(StatusCode status);

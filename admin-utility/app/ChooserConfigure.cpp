@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "admin-utility/app/BuiltInFirmware.h"
 #include "admin-utility/app/ChooseOtherDialog.h"
@@ -37,9 +38,9 @@ void ChooserDialog::BindConfigurationCommands() {
   BindCommand(IDC_OTHER, [this] { ChooseOther(); });
 }
 
-StatusCode ChooserDialog::OpenConfigDialog(const BaseStation* record) {
+StatusCode ChooserDialog::OpenConfigDialog(const BaseStation* record, const std::wstring& file) {
   try {
-    if (ConfigDialog::Open(record) == nullptr) return kNoMemoryErr;
+    if (ConfigDialog::Open(record, file) == nullptr) return kNoMemoryErr;
   } catch (const std::bad_alloc&) {
     return kNoMemoryErr;
   } catch (StatusCode) {
@@ -55,6 +56,9 @@ void ChooserDialog::OnNewConfiguration() {
 
 StatusCode ChooserDialog::ReadConfigurationAndCheckFirmware(BaseStation* station, bool quiet, bool* readFailed) {
   if (readFailed != nullptr) *readFailed = false;
+  // A station has one window: a second would write back, on its update,
+  // what the first one's update changed.
+  if (BringForwardWindowOf(*station)) return kNoErr;
   StatusCode status = BaseStationReadConfigurationWithProgress(Manager(), station);
   if (status != kNoErr) {
     if (readFailed != nullptr) *readFailed = true;
@@ -67,6 +71,9 @@ StatusCode ChooserDialog::ReadConfigurationAndCheckFirmware(BaseStation* station
     ErrorDialog::ShowMessage(IDS_NOT_SUPPORTED, status);
     return status;
   }
+  // Known only now, by the addresses it reported: a station reached by
+  // another of its addresses whose window is open.
+  if (BringForwardWindowOf(*station)) return kNoErr;
   uint8_t older = 0;
   if (!station->syNm.empty() && CheckMinimumFirmwareVersion(*station, &older) == kNoErr && older) {
     fw::ResourceBytes image;
@@ -81,6 +88,13 @@ StatusCode ChooserDialog::ReadConfigurationAndCheckFirmware(BaseStation* station
   status = OpenConfigDialog(station);
   if (status != kNoErr) ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
   return status;
+}
+
+bool ChooserDialog::BringForwardWindowOf(const BaseStation& station) {
+  ConfigDialog* open = ConfigDialog::FindForStation(station);
+  if (open == nullptr) return false;
+  open->BringForward();
+  return true;
 }
 
 void ChooserDialog::OpenStationForConfiguration(const BaseStation& entry) {
@@ -111,9 +125,14 @@ void ChooserDialog::ChooseOther() {
 StatusCode ChooserDialog::OpenConfigurationFile(const std::wstring& path) {
   StatusCode status = kNoErr;
   try {
+    // A file already open is shown as it is, edits and all.
+    if (ConfigDialog* open = ConfigDialog::FindForFile(path)) {
+      open->BringForward();
+      return kNoErr;
+    }
     BaseStation record;
     status = ImportConfigurationFile(fw::ToU16(path), record, true);
-    if (status == kNoErr) status = OpenConfigDialog(&record);
+    if (status == kNoErr) status = OpenConfigDialog(&record, path);
   } catch (const std::bad_alloc&) {
     status = kNoMemoryErr;
   }

@@ -122,13 +122,17 @@ class ChooserDialog : public CResizableDialog {
   static UINT UploadFailureContext(uint32_t flags);
 
   // ---- Configuration windows ----
-  // A window over a copy of `record` (nullptr: a new configuration);
-  // kNoMemoryErr when it could not be made.
-  StatusCode OpenConfigDialog(const BaseStation* record);
+  // A window over a copy of `record` (nullptr: a new configuration), read
+  // from `file` when one is named; kNoMemoryErr when it could not be made.
+  StatusCode OpenConfigDialog(const BaseStation* record, const std::wstring& file = std::wstring());
+  // When a configuration window of the station is open: brings it forward
+  // and answers true.
+  bool BringForwardWindowOf(const BaseStation& station);
   void OnNewConfiguration();
   // Reads the station's configuration (showing a failure unless quiet),
   // offers the built-in software when the station's is too old, and opens
-  // the window. `readFailed` (may be null) tells a failed read from what
+  // the window; a station whose window is open gets that window in front
+  // instead. `readFailed` (may be null) tells a failed read from what
   // came after it.
   StatusCode ReadConfigurationAndCheckFirmware(BaseStation* station, bool quiet, bool* readFailed);
   // The selected station that is neither reset nor in soft-reset mode: the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -63,6 +64,40 @@ std::set<ConfigDialog*>& LiveWindows() {
 }
 
 bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
+
+bool MacKnown(const uint8_t mac[6]) {
+  static const uint8_t zero[6] = {};
+  return std::memcmp(mac, zero, 6) != 0;
+}
+
+// One station, by the first of its MAC addresses that both records know
+// (each is the station's own); by its network address when they know none.
+bool SameStation(const BaseStation& a, const BaseStation& b) {
+  const uint8_t* pairs[][2] = {{a.m_radioMac, b.m_radioMac}, {a.m_wanMac, b.m_wanMac}, {a.m_lanMac, b.m_lanMac}};
+  for (const auto& pair : pairs)
+    if (MacKnown(pair[0]) && MacKnown(pair[1])) return std::memcmp(pair[0], pair[1], 6) == 0;
+  return !a.JoinedAddressText().empty() && a.JoinedAddressText() == b.JoinedAddressText();
+}
+
+// A file's full, long name: the one file reached by a relative or a short
+// name, or through another folder's "..", compares equal (without regard
+// to case, as Windows names files).
+std::wstring FileKey(const std::wstring& path) {
+  std::wstring full = path;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size > 0) {
+    std::vector<wchar_t> buffer(size + 1);
+    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n > 0 && n < buffer.size()) full.assign(buffer.data(), n);
+  }
+  size = GetLongPathNameW(full.c_str(), nullptr, 0);
+  if (size > 0) {
+    std::vector<wchar_t> buffer(size + 1);
+    const DWORD n = GetLongPathNameW(full.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n > 0 && n < buffer.size()) full.assign(buffer.data(), n);
+  }
+  return full;
+}
 
 }  // namespace
 
@@ -126,8 +161,9 @@ ConfigDialog::ConfigDialog(CWnd* parent, const BaseStation* record)
 
 ConfigDialog::~ConfigDialog() { LiveWindows().erase(this); }
 
-ConfigDialog* ConfigDialog::Open(const BaseStation* record) {
+ConfigDialog* ConfigDialog::Open(const BaseStation* record, const std::wstring& file) {
   ConfigDialog* window = new ConfigDialog(nullptr, record);
+  if (!file.empty()) window->m_file = FileKey(file);
   // The new window takes the main-window role before it exists, so that
   // the questions it asks as it opens belong to it.
   if (AfxGetApp() != nullptr) AfxGetApp()->SetMainWnd(window);
@@ -140,6 +176,29 @@ ConfigDialog* ConfigDialog::Open(const BaseStation* record) {
   }
   window->ShowWindow(SW_SHOW);
   return window;
+}
+
+ConfigDialog* ConfigDialog::FindForStation(const BaseStation& station) {
+  for (ConfigDialog* window : LiveWindows())
+    if (window->m_hWnd != nullptr && window->HasNetworkAddress() && SameStation(window->m_unedited, station))
+      return window;
+  return nullptr;
+}
+
+ConfigDialog* ConfigDialog::FindForFile(const std::wstring& path) {
+  const std::wstring key = FileKey(path);
+  for (ConfigDialog* window : LiveWindows())
+    if (window->m_hWnd != nullptr && !window->m_file.empty() && lstrcmpiW(window->m_file.c_str(), key.c_str()) == 0)
+      return window;
+  return nullptr;
+}
+
+void ConfigDialog::BringForward() {
+  if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+  // A window busy with a question of its own shows the question.
+  HWND front = ::GetLastActivePopup(m_hWnd);
+  ::SetForegroundWindow(front != nullptr ? front : m_hWnd);
+  if (AfxGetApp() != nullptr) AfxGetApp()->SetMainWnd(this);
 }
 
 void ConfigDialog::DestroyAll() {
@@ -360,6 +419,12 @@ void ConfigDialog::ReloadPages() {
   if (CPropertyPage* active = m_sheet.GetActivePage()) active->OnSetActive();
   if (summary != nullptr) summary->SetReloadFlag(false);
   m_reloading = 0;
+}
+
+void ConfigDialog::RefillPagesWithEdits() {
+  m_refillingEdits = true;
+  ReloadPages();
+  m_refillingEdits = false;
 }
 
 BOOL ConfigDialog::ValidatePages() {
@@ -610,8 +675,11 @@ void ConfigDialog::ImportSettings() {
 }
 
 StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {
+  // The file's settings, never the identity of the station it was saved from.
   BaseStation imported(m_edited);
-  StatusCode status = ImportConfigurationFile(fw::ToU16(path), imported, false);
+  std::vector<uint8_t> bytes;
+  StatusCode status = ReadConfigFile(fw::ToU16(path), bytes);
+  if (status == kNoErr) status = ApplyConfigurationToStation(IsXMLConfigFileName(fw::ToU16(path)), bytes, imported);
   if (status != kNoErr) {
     ErrorDialog::ShowMessage(IDS_CONFIG_READ_FAILED, status);
     return status;

@@ -39,8 +39,18 @@ class ConfigDialog : public CDialog {
   ~ConfigDialog() override;
 
   // Makes a window over a copy of `record` and shows it; the window owns
-  // itself from then on. nullptr when it could not be made.
-  static ConfigDialog* Open(const BaseStation* record);
+  // itself from then on. nullptr when it could not be made. `file`: the
+  // configuration file the record was read from, if any.
+  static ConfigDialog* Open(const BaseStation* record, const std::wstring& file = std::wstring());
+  // The window already open over the station (a window of a station read
+  // from the network, not of a file), or over the file at `path`; nullptr
+  // when there is none. Two windows over one station would each write back
+  // what the other changed.
+  static ConfigDialog* FindForStation(const BaseStation& station);
+  static ConfigDialog* FindForFile(const std::wstring& path);
+  // Brings the window (or the dialog it is showing) in front, restored
+  // when it was minimised.
+  void BringForward();
   // Destroys every configuration window (the program is ending).
   static void DestroyAll();
   // TRUE when some configuration window holds what closing it would lose
@@ -55,6 +65,11 @@ class ConfigDialog : public CDialog {
   bool IsPageShown(ConfigPageSlot slot) const;
   CPropertySheet& Sheet() { return m_sheet; }
   bool IsReloading() const { return m_reloading != 0; }
+  // The pages are filled again with what they have just saved (a page's
+  // NotifyConfigurationChanged): what they show is still the user's, not
+  // the station's.
+  bool IsRefillingEdits() const { return m_refillingEdits; }
+  void RefillPagesWithEdits();
 
   // ---- The window's operations ----
   BOOL ValidatePages();
@@ -129,9 +144,11 @@ class ConfigDialog : public CDialog {
   std::unique_ptr<ConfigPage> m_pages[kConfigPageCount];
   bool m_shown[kConfigPageCount];
   BYTE m_reloading;
+  bool m_refillingEdits = false;
   BaseStation m_unedited;
   BaseStation m_edited;
   int m_currentProfileRow;
   int m_refusingSlot = -1;  // the page that refused the last SavePages
   bool m_counted = false;  // reported to the chooser's count of windows
+  std::wstring m_file;     // the file the window was opened from, as FileKey gives it
 };

@@ -52,7 +52,7 @@ BOOL ConfigPage::SaveAndReloadWindow() {
     window->ShowSaveRefusal();
     return FALSE;
   }
-  window->ReloadPages();
+  window->RefillPagesWithEdits();
   return TRUE;
 }
 

@@ -52,6 +52,7 @@ BOOL EditAccessControlDialog::OnInitDialog() {
   if (!m_prompt.empty()) SetDlgItemText(IDC_AC_PROMPT, m_prompt);
   if (!m_label.empty()) SetDlgItemText(IDC_AC_MAC_LABEL, m_label);
   if (m_editing) {
+    SetWindowText(fw::LoadResString(IDS_EDIT_ENTRY_TITLE));
     const uint8_t* mac = m_entry.mac;
     m_mac.SetWindowText(
         fw::FormatString(L"%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]));

@@ -54,9 +54,17 @@ void EditPortMappingDialog::ShowPort(int id, uint16_t port) {
   SetDlgItemText(id, fw::FormatString(L"%u", static_cast<unsigned>(port)));
 }
 
+// A new host is one of the DHCP network's; an edited mapping keeps the
+// network its host is on, so that what the list showed is what OK writes
+// (a host outside the DHCP network included).
+uint32_t EditPortMappingDialog::Network() const {
+  return (m_editing ? m_entry.address : m_record.dhBg) & 0xFFFFFF00u;
+}
+
 BOOL EditPortMappingDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  const uint32_t base = m_record.dhBg;
+  if (!m_editing) SetWindowText(fw::LoadResString(IDS_ADD_PORT_MAPPING_TITLE));
+  const uint32_t base = Network();
   SetDlgItemText(IDC_PM_PREFIX, fw::FormatString(L"%u.%u.%u.", Part(base, 0), Part(base, 1), Part(base, 2)));
   if (m_editing) {
     SetDlgItemNumber(m_hWnd, IDC_PM_LAST_BYTE, static_cast<long>(m_entry.address & 0xFF));
@@ -104,8 +112,7 @@ void EditPortMappingDialog::OnOK() {
       return Refuse(IDS_PUBLIC_PORT_TAKEN, IDC_PM_PUBLIC_PORT);
     }
   }
-  const uint32_t base = m_record.dhBg;
-  m_entry.address = (Part(base, 0) << 24) | (Part(base, 1) << 16) | (Part(base, 2) << 8) | static_cast<uint32_t>(last);
+  m_entry.address = Network() | static_cast<uint32_t>(last);
   m_entry.publicPort = publicPort;
   m_entry.privatePort = privatePort;
   CDialog::OnOK();

@@ -1,6 +1,7 @@
 #pragma once
-// Edits one port mapping: the public port, the private host (the last byte
-// of an address in the DHCP range) and the private port.
+// Adds or edits one port mapping: the public port, the private host (the
+// last byte of its address: a new host is on the DHCP network, an edited
+// one stays on its own) and the private port.
 #include <windows.h>
 
 #include <vector>
@@ -34,6 +35,8 @@ class EditPortMappingDialog : public CDialog {
   void Refuse(UINT messageId, int id);
   void ShowPort(int id, uint16_t port);
   bool ReadPort(int id, uint16_t* port) const;
+  // The first three parts of the private address, in their places.
+  uint32_t Network() const;
 
   PortMappingEntry m_entry;
   const BaseStation& m_record;

@@ -132,6 +132,9 @@ void NetworkPage::UpdatePageFromBaseStation() {
   m_loadedAddresses[1] = r.laSM;
   m_loadedAddresses[2] = r.dhBg;
   m_loadedAddresses[3] = r.dhEn;
+  const ConfigDialog* window = FindConfigDialog();
+  if (!m_stationHas.known || window == nullptr || !window->IsRefillingEdits())
+    m_stationHas = StationHas{true, r.raDS, r.raNA, r.laIP, r.dhBg, r.dhEn, r.dhLe, r.nDMZ};
   RefreshEnabling(true);
   m_filling = false;
 }
@@ -238,6 +241,10 @@ bool NetworkPage::LeaseSeconds(uint32_t* seconds) const {
   return true;
 }
 
+bool NetworkPage::LeaseUntouched() const {
+  return m_leaseUnit == m_loadedLeaseUnit && GetDlgItemText(IDC_NET_LEASE) == m_loadedLeaseText;
+}
+
 BOOL NetworkPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
@@ -260,9 +267,10 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   } else if (distribute) {
     if (const uint32_t begin = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN)) r.dhBg = begin;
     if (const uint32_t end = ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END)) r.dhEn = end;
-    // The range is served on the network the station already has: moving
-    // the station to 10.0.1.1 would put it off its own range.
-    if (r.laIP == 0 || r.laSM == 0) {
+    // The range is usually the provider's block, on no network of the
+    // station's own: a station that shared a range already keeps its LAN
+    // address; one just switched to sharing a range takes the usual one.
+    if (!LoadedSharingRange() || r.laIP == 0 || r.laSM == 0) {
       r.laIP = kFixedAddress;
       r.laSM = kFixedMask;
     }
@@ -280,7 +288,7 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   }
   if (distribute) {
     uint32_t lease = 0;
-    if (m_leaseUnit == m_loadedLeaseUnit && GetDlgItemText(IDC_NET_LEASE) == m_loadedLeaseText)
+    if (LeaseUntouched())
       r.dhLe = m_loadedLease;  // 100000 s shows as 27 hours: an untouched lease is not rounded down
     else if (LeaseSeconds(&lease))
       r.dhLe = lease;
@@ -297,27 +305,34 @@ BOOL NetworkPage::UpdateBaseStationFromPage() {
   return TRUE;
 }
 
+bool NetworkPage::LoadedSharingRange() const { return m_loadedAddressing.distribute && !m_loadedAddressing.nat; }
+
 bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
-  const RangeProblem problem = CheckSharedRange(stored.laIP, stored.laSM, stored.dhBg, stored.dhEn);
-  const std::string station = AddressText(stored.laIP);
-  const std::string first = AddressText(FirstHostOf(stored.laIP, stored.laSM));
-  const std::string last = AddressText(LastHostOf(stored.laIP, stored.laSM));
-  switch (problem) {
+  // What the station already shares was accepted when it was set: only
+  // what the user changes here is checked.
+  const StationHas& had = m_stationHas;
+  const bool hadRange = had.known && had.raDS != 0 && had.raNA == 0;
+  if (hadRange && stored.raDS == had.raDS && stored.raNA == had.raNA && stored.laIP == had.laIP &&
+      stored.dhBg == had.dhBg && stored.dhEn == had.dhEn)
+    return true;
+  const bool beginKept = hadRange && stored.dhBg == had.dhBg;
+  const bool endKept = hadRange && stored.dhEn == had.dhEn;
+  switch (CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept)) {
     case RangeProblem::kNone:
       return true;
-    case RangeProblem::kBeginOutside:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_BEGIN_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+    case RangeProblem::kBeginNotHost:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_BEGIN_NOT_HOST, 0, FALSE, AddressText(stored.dhBg).c_str());
       FocusControl(IDC_NET_RANGE_BEGIN);
       return false;
-    case RangeProblem::kEndOutside:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_END_OUTSIDE, 0, FALSE, first.c_str(), last.c_str());
+    case RangeProblem::kEndNotHost:
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_END_NOT_HOST, 0, FALSE, AddressText(stored.dhEn).c_str());
       FocusControl(IDC_NET_RANGE_END);
       return false;
     case RangeProblem::kReversed:
       RefuseWith(IDS_RANGE_REVERSED, IDC_NET_RANGE_BEGIN);
       return false;
     case RangeProblem::kIncludesStation:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_INCLUDES_STATION, 0, FALSE, station.c_str());
+      ErrorDialog::ShowMessageFormatted(IDS_RANGE_INCLUDES_STATION, 0, FALSE, AddressText(stored.laIP).c_str());
       FocusControl(IDC_NET_RANGE_BEGIN);
       return false;
   }
@@ -334,14 +349,20 @@ BOOL NetworkPage::ValidatePage() {
   UpdateBaseStationFromPage();
   m_record = record;
 
+  // Each check below is about a choice made now: what the station already
+  // had in effect was accepted when it was set, and refusing it would stop
+  // a user who changed nothing from updating the station at all.
   if (RangeMode() && !RangeAcceptable(stored)) return FALSE;
-  if (Distributing()) {
+  const StationHas& had = m_stationHas;
+  const bool leaseKept = had.known && had.raDS != 0 && stored.dhLe == had.dhLe && LeaseUntouched();
+  if (Distributing() && !leaseKept) {
     uint32_t lease = 0;
     if (!LeaseSeconds(&lease)) return RefuseWith(IDS_LEASE_NOT_NUMBER, IDC_NET_LEASE);
     if (lease < kShortestLease) return RefuseWith(IDS_LEASE_TOO_SHORT, IDC_NET_LEASE);
   }
+  const bool hostKept = had.known && stored.nDMZ == had.nDMZ && stored.dhEn == had.dhEn;
   if (stored.raNA != 0 && stored.HasCapability(FourCC("NDeH")) &&
-      GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED) {
+      GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED && !hostKept) {
     long host = 0;
     const bool number = ReadDlgItemWholeNumber(m_hWnd, IDC_NET_HOST_BYTE, &host) != FALSE;
     if (!number || host <= static_cast<long>(stored.dhEn & 0xFF) || host > static_cast<long>(kLastHostByte)) {

@@ -50,8 +50,22 @@ class NetworkPage : public ConfigPage {
   // The lease in seconds as the page shows it; false when the text is no
   // whole number.
   bool LeaseSeconds(uint32_t* seconds) const;
-  // The range as it would be stored, checked against the station's own
-  // network; a fault is said and the keyboard put on its field.
+  // The lease's number and unit are as the page was filled.
+  bool LeaseUntouched() const;
+  // The page was filled sharing a range of addresses (no NAT).
+  bool LoadedSharingRange() const;
+  // What the station has on this tab, as the page was last filled from
+  // it (the window opened, a profile chosen, a revert, an import) rather
+  // than refilled with the user's own edits: the checks leave alone only
+  // what still equals it.
+  struct StationHas {
+    bool known = false;
+    uint8_t raDS = 0, raNA = 0;
+    uint32_t laIP = 0, dhBg = 0, dhEn = 0, dhLe = 0, nDMZ = 0;
+  };
+  StationHas m_stationHas;
+  // The range as it would be stored, when the user changed it; a fault is
+  // said and the keyboard put on its field.
   bool RangeAcceptable(const BaseStation& stored);
 
   // What decides the addresses the page stores. While it is as the page

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/EditPortMappingDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
 #include "admin-utility/lib/ListFiles.h"
@@ -25,10 +26,6 @@ std::u16string Path16(const std::wstring& path) { return std::u16string(path.beg
 PortMappingEntry InNetwork(PortMappingEntry entry, uint32_t network) {
   entry.address = network | (entry.address & 0xFF);
   return entry;
-}
-
-bool SameEntry(const PortMappingEntry& a, const PortMappingEntry& b) {
-  return a.address == b.address && a.publicPort == b.publicPort && a.privatePort == b.privatePort;
 }
 
 }  // namespace
@@ -70,6 +67,12 @@ void PortMappingPage::SetSyncEnabled(BOOL enabled) {
 
 BOOL PortMappingPage::OnSetActive() {
   const BOOL result = ConfigPage::OnSetActive();
+  // The hosts follow the DHCP network the Network tab shows now, which the
+  // record learns only when that tab is saved.
+  ConfigDialog* window = FindConfigDialog();
+  if (window != nullptr && !window->IsReloading() && window->IsPageShown(kConfigPageNetwork))
+    window->GetPage(kConfigPageNetwork)->UpdateBaseStationFromPage();
+  FollowNetwork();
   EnableDlgItem(m_hWnd, IDC_PMP_LIST, Editable());
   RefreshButtons();
   return result;
@@ -113,38 +116,58 @@ void PortMappingPage::AddOrReplace(const PortMappingEntry& key, const PortMappin
 
 void PortMappingPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
+  m_loadedEntries = m_record->pmTa;
+  m_loadedNetwork = m_record->dhBg & 0xFFFFFF00u;
+  ShowLoadedEntries();
+}
+
+// Each host as the station has it, one outside the DHCP network too: what
+// the list shows is what an untouched list writes back.
+void PortMappingPage::ShowLoadedEntries() {
   CListCtrl(GetDlgItem(IDC_PMP_LIST)).DeleteAllItems();
   m_entries.clear();
-  // The station maps into its current DHCP network.
-  const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
-  for (const PortMappingEntry& entry : m_record->pmTa) {
-    const PortMappingEntry shown = InNetwork(entry, network);
-    AddOrReplace(shown, shown);
-  }
+  for (const PortMappingEntry& entry : m_loadedEntries) AddOrReplace(entry, entry);
   m_changes = 0;
-  m_loadedEntries = m_record->pmTa;
-  m_loadedNetwork = network;
+  m_shownNetwork = m_loadedNetwork;
   RefreshButtons();
+}
+
+// Hosts are on the network NAT shares. A station that shares none (it
+// hands out the provider's block, or nothing) leaves them where they are:
+// that block is no network of the station's own.
+uint32_t PortMappingPage::HostNetwork() const {
+  if (m_record->raDS == 0 || m_record->raNA == 0) return m_loadedNetwork;
+  return m_record->dhBg & 0xFFFFFF00u;
+}
+
+// A new DHCP network takes every host into it; back on the network the
+// list was filled with, an untouched list shows the station's own hosts
+// again.
+void PortMappingPage::FollowNetwork() {
+  if (m_record == nullptr || m_hWnd == nullptr) return;
+  const uint32_t network = HostNetwork();
+  if (network == m_shownNetwork) return;
+  if (m_changes == 0 && network == m_loadedNetwork) {
+    ShowLoadedEntries();
+    return;
+  }
+  for (size_t row = 0; row < m_entries.size(); ++row) {
+    m_entries[row] = InNetwork(m_entries[row], network);
+    WriteRow(static_cast<int>(row), m_entries[row], false);
+  }
+  m_shownNetwork = network;
 }
 
 BOOL PortMappingPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  const uint32_t network = m_record->dhBg & 0xFFFFFF00u;
+  const uint32_t network = HostNetwork();
   if (m_changes == 0 && network == m_loadedNetwork) {
     m_record->pmTa = m_loadedEntries;
     return TRUE;
   }
   std::vector<PortMappingEntry> entries;
-  for (const PortMappingEntry& entry : m_entries) {
-    const PortMappingEntry* original = nullptr;
-    for (const PortMappingEntry& loaded : m_loadedEntries)
-      if (loaded.publicPort == entry.publicPort) original = &loaded;
-    const bool untouched = original != nullptr && SameEntry(entry, InNetwork(*original, m_loadedNetwork));
-    if (untouched && network == m_loadedNetwork)
-      entries.push_back(*original);
-    else
-      entries.push_back(InNetwork(entry, network));  // a new network takes every host along
-  }
+  for (const PortMappingEntry& entry : m_entries)
+    entries.push_back(network == m_shownNetwork ? entry : InNetwork(entry, network));
   m_record->pmTa = entries;
   return TRUE;
 }

@@ -46,10 +46,19 @@ class PortMappingPage : public ConfigPage {
 
   std::vector<PortMappingEntry> m_entries;
   int m_changes;
-  // The record's list as filled and the network the page showed it in:
-  // the page shows every host in the station's DHCP network, but a list or
-  // an entry the user left alone keeps the hosts the station has (one
-  // outside that network included) until the network itself changes.
+  // The network the hosts follow now.
+  uint32_t HostNetwork() const;
+  // Fills the list with the entries as the record had them.
+  void ShowLoadedEntries();
+  // Moves the hosts into the record's DHCP network when it is no longer the
+  // one the list shows.
+  void FollowNetwork();
+
+  // The record's list as filled, with its DHCP network then and the one
+  // the rows follow now: a list the user left alone is written back as the
+  // station has it (two mappings of one public port, a host outside the
+  // network) until the network itself changes, which takes every host along.
   std::vector<PortMappingEntry> m_loadedEntries;
   uint32_t m_loadedNetwork = 0;
+  uint32_t m_shownNetwork = 0;
 };

@@ -124,25 +124,25 @@ void VentoraPage::UpdatePageFromBaseStation() {
   m_newPassword = r.syPW;
   if (!m_keyWritten || r.raNm != m_writtenName || r.raWE != m_writtenKey) m_keyNetworkName = fw::Utf8ToWide(r.raNm);
 
-  // Wireless mode.
-  const int recordIndex = r.raSt == 1 ? 1 : r.raSt == kRadioOff ? 2 : 0;
-  int index = recordIndex;
+  // Wireless mode. A mode the station's model does not offer is still shown
+  // when the station is stored in it, as the summary shows it: a client on
+  // a model that cannot join is shown joining (the list disabled), a radio
+  // that the model cannot turn off is shown off.
+  const int index = r.raSt == 1 ? 1 : r.raSt == kRadioOff ? 2 : 0;
   const bool canDisable = r.HasCapability(FourCC("DisW"));
-  if (canDisable) {
+  if (canDisable || index == 2) {
     if (GetComboCount(m_hWnd, IDC_VP_WIRELESS_MODE) < 3)
       AddComboStringResource(m_hWnd, IDC_VP_WIRELESS_MODE, IDS_DISABLED);
-  } else {
-    if (GetComboCount(m_hWnd, IDC_VP_WIRELESS_MODE) >= 3) DeleteComboString(m_hWnd, IDC_VP_WIRELESS_MODE, 2);
-    if (index == 2) index = 0;
+  } else if (GetComboCount(m_hWnd, IDC_VP_WIRELESS_MODE) >= 3) {
+    DeleteComboString(m_hWnd, IDC_VP_WIRELESS_MODE, 2);
   }
   const bool canJoin = r.HasCapability(FourCC("BSTA"));
   EnableDlgItem(m_hWnd, IDC_VP_WIRELESS_MODE, canJoin);
-  if (!canJoin) index = 0;
   m_wirelessModeIndex = index;
   SetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE, index);
 
-  const bool radioOn = recordIndex != 2;
-  const bool create = recordIndex == 0 || (recordIndex == 2 && !canDisable);
+  const bool radioOn = index != 2;
+  const bool create = index == 0;
   for (int id : {IDC_VP_NETWORK_LABEL, IDC_VP_NETWORK_NAME, IDC_VP_SECURITY}) EnableDlgItem(m_hWnd, id, radioOn);
 
   // Channels the station allows, then "Automatic" where it can choose.

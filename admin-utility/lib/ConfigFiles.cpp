@@ -29,6 +29,7 @@ namespace {
 constexpr PropertyCode kCodeSyAP = FourCC("syAP");
 constexpr PropertyCode kCodeLLnk = FourCC("LLnk");
 constexpr PropertyCode kCodeWLnk = FourCC("WLnk");
+constexpr PropertyCode kCodeProf = FourCC("Prof");
 
 enum : size_t {
   kFileVersionOffset = 16,
@@ -266,7 +267,7 @@ StatusCode BaseStation::ImportConfigFile(size_t size, const void* bytes) {
     const size_t length = ReadBE32(entry + 8);
     offset += kConfigFileEntryHeaderSize + length;
     if (!IsTransferableProperty(*this, code)) continue;
-    if (code == FourCC("Prof")) {
+    if (code == kCodeProf) {
       if (settingsTaken) continue;
       settingsTaken = true;
     }
@@ -454,12 +455,46 @@ StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes,
 
 namespace {
 
-// The file's profiles carry the identity of the station it was saved from:
-// each is rebuilt with this station's own, so that choosing a profile later
-// does not rename the station or give it another's MAC addresses. A value
+// The station's wireless MAC address, from its settings or, when they hold
+// none, from discovery; false when the record knows none (a new
+// configuration).
+bool KnownWirelessMac(const BaseStation& station, std::vector<uint8_t>& out) {
+  auto valid = [](const uint8_t* mac) {
+    for (int i = 0; i < 6; ++i)
+      if (mac[i] != 0) return true;
+    return false;
+  };
+  if (station.raMA.size() == 6 && valid(station.raMA.data())) {
+    out = station.raMA;
+    return true;
+  }
+  if (!valid(station.m_radioMac)) return false;
+  out.assign(station.m_radioMac, station.m_radioMac + 6);
+  return true;
+}
+
+bool IsStationNameProperty(PropertyCode code) {
+  for (const char* name : kStationNameCodes)
+    if (code == PropertyCodeFromText(name)) return true;
+  return false;
+}
+
+// What a file's profile must not bring: what the station keeps of its own,
+// and its name, location and description unless the file is its own.
+struct Kept {
+  const BaseStation* own;  // the station before the file was applied
+  bool names;
+  bool operator()(PropertyCode code) const {
+    return IsStationOwnProperty(*own, code) || (names && IsStationNameProperty(code));
+  }
+};
+
+// The file's profiles carry the station they were saved from: each is
+// rebuilt with the kept values of `station` (the file already applied), so
+// that choosing a profile later does not make it another station. A value
 // the station lacks (no MAC override, say) is left out, as a profile built
 // from the station would leave it out.
-StatusCode RebuildProfileWithIdentity(const BaseStation& station, PLXObject* profile, PLXObject** out) {
+StatusCode RebuildProfile(const BaseStation& station, const Kept& kept, PLXObject* profile, PLXObject** out) {
   PLXObject** keys = nullptr;
   PLXObject** values = nullptr;
   int32_t count = 0;
@@ -470,18 +505,21 @@ StatusCode RebuildProfileWithIdentity(const BaseStation& station, PLXObject* pro
   for (int32_t i = 0; status == kNoErr && i < count; ++i) {
     const char* key = nullptr;
     if (PLXStringGetText(keys[i], &key, nullptr) == kNoErr && key != nullptr && std::strlen(key) == 4 &&
-        IsStationIdentityProperty(PropertyCodeFromText(key)))
+        kept(PropertyCodeFromText(key)))
       continue;
     status = PLXDictionarySetValue(rebuilt, keys[i], values[i]);
   }
   std::free(keys);
   std::free(values);
-  for (const char* identity : kStationIdentityCodes) {
-    if (status) break;
+  for (uint32_t i = 0; status == kNoErr && i < kPropertyRequestListCount; ++i) {
+    const PropertyCode code = kPropertyRequestList[i].code;
+    if (!kept(code)) continue;
     PLXObject* value = nullptr;
-    if (station.GetPropertyObject(PropertyCodeFromText(identity), &value) != kNoErr) continue;
+    if (station.GetPropertyObject(code, &value) != kNoErr) continue;
+    char text[5];
+    PropertyCodeToText(code, text);
     PLXObject* key = nullptr;
-    status = PLXStringCreate(0, identity, -1, &key);
+    status = PLXStringCreate(0, text, -1, &key);
     if (status == kNoErr) {
       status = PLXDictionarySetValue(rebuilt, key, value);
       PLXRelease(key);
@@ -496,7 +534,7 @@ StatusCode RebuildProfileWithIdentity(const BaseStation& station, PLXObject* pro
   return kNoErr;
 }
 
-StatusCode KeepIdentityInProfiles(const BaseStation& station) {
+StatusCode KeepStationInProfiles(const BaseStation& station, const Kept& kept) {
   PLXObject* profiles = station.ProfilesArray();
   int32_t count = 0;
   if (profiles == nullptr || PLXArrayGetCount(profiles, &count) != kNoErr) return kNoErr;
@@ -507,7 +545,7 @@ StatusCode KeepIdentityInProfiles(const BaseStation& station) {
         type != kPLXTypeDictionary)
       continue;
     PLXObject* rebuilt = nullptr;
-    StatusCode status = RebuildProfileWithIdentity(station, profile, &rebuilt);
+    StatusCode status = RebuildProfile(station, kept, profile, &rebuilt);
     if (status == kNoErr) {
       status = PLXArraySetValueAtIndex(profiles, i, rebuilt);
       PLXRelease(rebuilt);
@@ -517,47 +555,75 @@ StatusCode KeepIdentityInProfiles(const BaseStation& station) {
   return kNoErr;
 }
 
+// The codes the record derives from its model code rather than takes from
+// a file (BaseStation::ApplyModelCapabilities).
+constexpr const char* kModelDerivedCodes[] = {"fe01", "feat", "LLnk", "WLnk"};
+
+bool IsModelDerived(PropertyCode code) {
+  for (const char* derived : kModelDerivedCodes)
+    if (code == PropertyCodeFromText(derived)) return true;
+  return false;
+}
+
 }  // namespace
 
-bool IsStationIdentityProperty(PropertyCode code) {
-  for (const char* identity : kStationIdentityCodes)
-    if (code == PropertyCodeFromText(identity)) return true;
+bool IsStationOwnProperty(const BaseStation& station, PropertyCode code) {
+  if (!IsTransferableProperty(station, code)) return true;
+  for (const char* own : kStationOwnCodes)
+    if (code == PropertyCodeFromText(own)) return true;
   return false;
 }
 
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station) {
-  // The station's own capability, hardware and link codes: a file from
-  // another station (or the import's own model rules) must not replace them.
-  std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> own;
   try {
+    // The file goes onto a copy, so that a file that cannot be read changes
+    // nothing. Its wireless MAC address is cleared first: what it holds
+    // afterwards is the file's own, if the file names one.
+    BaseStation applied(station);
+    applied.raMA.clear();
+    StatusCode status = ImportConfigurationBytes(xml, bytes, applied, false);
+    if (status) return status;
+    std::vector<uint8_t> mac;
+    const bool itsOwnFile = KnownWirelessMac(station, mac) && applied.raMA == mac;
+
     for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
       const PropertyCode code = kPropertyRequestList[i].code;
-      if (IsTransferableProperty(station, code)) continue;
-      std::vector<uint8_t> value;
-      if (station.GetPropertyBytes(code, value) == kNoErr) own.emplace_back(code, std::move(value));
+      if (IsModelDerived(code)) continue;
+      if (!IsStationOwnProperty(station, code) && (itsOwnFile || !IsStationNameProperty(code))) continue;
+      status = applied.CopyPropertyFrom(station, code);
+      if (status) return status;
     }
+    // The capabilities follow the model code: the station's own, unless the
+    // file gave a model to a record that had none (a new configuration).
+    if (applied.syAP == station.syAP) {
+      for (const char* derived : kModelDerivedCodes) {
+        status = applied.CopyPropertyFrom(station, PropertyCodeFromText(derived));
+        if (status) return status;
+      }
+      applied.m_stationKind = station.m_stationKind;
+    }
+    applied.m_modemKind = station.m_modemKind;
+    // Still the station's record, whose software version the window shows,
+    // not one read from a file.
+    applied.m_modified = station.m_modified;
+    std::memcpy(applied.m_radioMac, station.m_radioMac, 6);
+    std::memcpy(applied.m_lanMac, station.m_lanMac, 6);
+    std::memcpy(applied.m_wanMac, station.m_wanMac, 6);
+
+    // Only profiles the file brought are rebuilt: the station's own, kept
+    // under names and software of their own, stay as the station has them.
+    std::vector<uint8_t> ownProfiles, appliedProfiles;
+    station.GetPropertyBytes(kCodeProf, ownProfiles);
+    applied.GetPropertyBytes(kCodeProf, appliedProfiles);
+    if (appliedProfiles != ownProfiles) {
+      status = KeepStationInProfiles(applied, Kept{&station, !itsOwnFile});
+      if (status) return status;
+    }
+    station = applied;
+    return kNoErr;
   } catch (const std::bad_alloc&) {
     return kNoMemoryErr;
   }
-  // Nor its identity: one file written to several stations would give them
-  // all one name and one wireless MAC address. (An empty MAC override is no
-  // value a property can be set to: the fields are kept whole.)
-  const BaseStationSettings identity = station;
-  const StatusCode status = ImportConfigurationBytes(xml, bytes, station, true);
-  if (status) return status;
-  for (const auto& entry : own) {
-    const StatusCode restored = station.SetPropertyBytes(entry.first, entry.second.size(), entry.second.data());
-    if (restored) return restored;
-  }
-  station.syNm = identity.syNm;
-  station.syLo = identity.syLo;
-  station.syDs = identity.syDs;
-  station.raMA = identity.raMA;
-  station.laMA = identity.laMA;
-  station.waMA = identity.waMA;
-  station.raMO = identity.raMO;
-  station.waMO = identity.waMO;
-  return KeepIdentityInProfiles(station);
 }
 
 StatusCode ExportConfigurationFile(const std::u16string& path, BaseStation& record) {

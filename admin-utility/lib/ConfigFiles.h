@@ -76,18 +76,26 @@ StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& reco
 // Only the properties the file holds change in the record.
 StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all);
 
-// The codes that tell one station from another: its name, location and
-// description, and its hardware addresses (those it was made with and those
-// it is told to use instead).
-constexpr const char* kStationIdentityCodes[] = {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "raMO", "waMO"};
-bool IsStationIdentityProperty(PropertyCode code);
+// What a file never brings to a station, whoever saved it: the codes that
+// IsTransferableProperty refuses, the station's hardware addresses and the
+// addresses it is told to use in their place, and what it reports about
+// itself that no control sets (firmware and modem versions, state flags,
+// configuration version, power, limits, attached printer).
+constexpr const char* kStationOwnCodes[] = {"raMA", "laMA", "waMA", "raMO", "waMO", "syVs", "syFl",
+                                            "moVs", "cver", "isAC", "maAl", "maPr", "prnI"};
+bool IsStationOwnProperty(const BaseStation& station, PropertyCode code);
 
-// Puts a configuration file's settings on top of a station's own, as just
-// read from it (Configure Multiple Base Stations): only what the file holds
-// changes, read as a file open reads it, except the codes that describe the
-// station rather than configure it (those IsTransferableProperty refuses)
-// and its identity (kStationIdentityCodes), which keep the station's own
-// values.
+// What a file brings to a station only when it was saved from that station
+// (the same wireless MAC address): its name, location and description.
+constexpr const char* kStationNameCodes[] = {"syNm", "syLo", "syDs"};
+
+// Puts a configuration file's settings on top of a station's own (Import
+// Settings, and Configure Multiple Base Stations on each station as just
+// read from it): only what the file holds changes, the transferable codes
+// as Import Settings takes them, except what IsStationOwnProperty names and,
+// for a file saved from another station or from none known,
+// kStationNameCodes: those keep the station's values, also in the profiles
+// the file brings. A file that cannot be read changes nothing.
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station);
 
 // Writes the record to a file of the kind its name asks for. The XML file is

@@ -35,37 +35,14 @@ int RangeRowFor(uint32_t base, uint32_t count) {
   return kRangeCustom;
 }
 
-namespace {
-
-// A mask of contiguous leading ones, from /8 to one that leaves two hosts;
-// anything else (0 for a station that never had one) is taken as the /24
-// the pages give every station.
-uint32_t UsableMask(uint32_t mask) {
-  const uint32_t hosts = ~mask;
-  const bool contiguous = (hosts & (hosts + 1)) == 0;
-  return contiguous && hosts >= 3 && mask >= 0xFF000000u ? mask : 0xFFFFFF00u;
+bool IsHostAddress(uint32_t address) {
+  const uint32_t first = address >> 24;
+  return first != 0 && first != 127 && first < 224;
 }
 
-bool IsHostOf(uint32_t address, uint32_t network, uint32_t mask) {
-  return (address & mask) == network && address != network && address != (network | ~mask);
-}
-
-}  // namespace
-
-uint32_t FirstHostOf(uint32_t stationAddress, uint32_t mask) {
-  return (stationAddress & UsableMask(mask)) + 1;
-}
-
-uint32_t LastHostOf(uint32_t stationAddress, uint32_t mask) {
-  const uint32_t usable = UsableMask(mask);
-  return ((stationAddress & usable) | ~usable) - 1;
-}
-
-RangeProblem CheckSharedRange(uint32_t stationAddress, uint32_t mask, uint32_t begin, uint32_t end) {
-  const uint32_t usable = UsableMask(mask);
-  const uint32_t network = stationAddress & usable;
-  if (!IsHostOf(begin, network, usable)) return RangeProblem::kBeginOutside;
-  if (!IsHostOf(end, network, usable)) return RangeProblem::kEndOutside;
+RangeProblem CheckSharedRange(uint32_t stationAddress, uint32_t begin, uint32_t end, bool beginKept, bool endKept) {
+  if (!beginKept && !IsHostAddress(begin)) return RangeProblem::kBeginNotHost;
+  if (!endKept && !IsHostAddress(end)) return RangeProblem::kEndNotHost;
   if (begin > end) return RangeProblem::kReversed;
   if (stationAddress >= begin && stationAddress <= end) return RangeProblem::kIncludesStation;
   return RangeProblem::kNone;

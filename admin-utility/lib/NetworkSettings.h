@@ -29,13 +29,15 @@ int RangeRowFor(uint32_t base, uint32_t count);
 // the default when it leaves 3..254.
 uint32_t RangeCountFor(uint32_t dhBg, uint32_t dhEn);
 
-// A range of addresses that the station serves by DHCP alone lies on the
-// station's own network (laIP/laSM; a mask that is no mask counts as
-// 255.255.255.0): both ends are hosts of it (not its network or broadcast
-// address), the beginning is not after the end, and the station's own
-// address is not handed out. The first fault found, in that order.
-enum class RangeProblem { kNone, kBeginOutside, kEndOutside, kReversed, kIncludesStation };
-RangeProblem CheckSharedRange(uint32_t stationAddress, uint32_t mask, uint32_t begin, uint32_t end);
-// The first and the last host of the station's network.
-uint32_t FirstHostOf(uint32_t stationAddress, uint32_t mask);
-uint32_t LastHostOf(uint32_t stationAddress, uint32_t mask);
+// A range of addresses that the station serves by DHCP alone (without NAT)
+// may lie on any network: it is typically the block the provider routes to
+// the owner, not the station's own LAN network. It must only hold addresses
+// a host can have (none in 0.0.0.0/8, 127.0.0.0/8 or from 224.0.0.0 up),
+// begin no later than it ends, and leave the station's own LAN address
+// (laIP) out. An end the user left as stored (`beginKept`, `endKept`) is
+// not refused for its own value. The first fault found, in that order.
+enum class RangeProblem { kNone, kBeginNotHost, kEndNotHost, kReversed, kIncludesStation };
+RangeProblem CheckSharedRange(uint32_t stationAddress, uint32_t begin, uint32_t end, bool beginKept = false,
+                              bool endKept = false);
+// Whether a host may have the address (first part in the highest byte).
+bool IsHostAddress(uint32_t address);

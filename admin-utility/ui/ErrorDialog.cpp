@@ -9,6 +9,7 @@
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
 #include "resources/admin-utility/resource.h"
+#include "shared-ui/FailureTexts.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
 
 INT_PTR ErrorDialog::ShowError(UINT messageId, StatusCode status, BOOL withCancel) {
   if (status == kCanceledErr) return IDOK;
-  return Run(fw::LoadResString(FailureTextId(messageId, status)), status, withCancel, ProgramName(), 0, IDI_ERROR);
+  return Run(fw::LoadResString(FailureTextId(messageId, status)), FailureCode(status), withCancel, ProgramName(), 0,
+             IDI_ERROR);
 }
 
 INT_PTR ErrorDialog::ShowText(const std::wstring& title, const std::wstring& text, LPCWSTR systemIcon,

@@ -6,6 +6,7 @@
 #include "admin-utility/ui/FailureTexts.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
+#include "shared-ui/FailureTexts.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
       case ReportOutcome::kFailed:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name, address,
                                     fw::LoadResString(FailureReasonId(context, line.status)).c_str(),
-                                    static_cast<int>(line.status));
+                                    static_cast<int>(FailureCode(line.status)));
         break;
       case ReportOutcome::kCancelled:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_CANCELLED, name, address);

@@ -90,7 +90,8 @@ BaseStation::BaseStation(const BaseStation& other)
       m_modified(other.m_modified),
       m_addresses(other.m_addresses),
       m_refusedProperties(other.m_refusedProperties),
-      m_readValues(other.m_readValues) {
+      m_readValues(other.m_readValues),
+      m_profilesAsRead(other.m_profilesAsRead) {
   std::memcpy(m_radioMac, other.m_radioMac, 6);
   std::memcpy(m_lanMac, other.m_lanMac, 6);
   std::memcpy(m_wanMac, other.m_wanMac, 6);
@@ -118,6 +119,7 @@ BaseStation& BaseStation::operator=(const BaseStation& other) {
   CopySettings(other);
   m_refusedProperties = other.m_refusedProperties;
   m_readValues = other.m_readValues;
+  m_profilesAsRead = other.m_profilesAsRead;
   CopySettingsPlistFrom(other);
   return *this;
 }
@@ -154,10 +156,25 @@ void BaseStation::NoteRefused(PropertyCode code, StatusCode status) {
   }
 }
 
+StatusCode BaseStation::CopyPropertyFrom(const BaseStation& other, PropertyCode code) {
+  std::vector<uint8_t> value;
+  StatusCode status = other.GetPropertyBytes(code, value);
+  if (status) return status == kPropertyMemoryErr ? status : kNoErr;
+  status = SetPropertyBytes(code, value.size(), value.data());
+  if (status) return status;
+  // Storing a value clears its refusal; the other record's refusal stands
+  // for a value it never had.
+  if (other.WasPropertyRefused(code)) NoteRefused(code, kBadSizeErr);
+  if (code == kCodeIsAC) m_isACSeen = other.m_isACSeen;
+  return kNoErr;
+}
+
 // ---- Values as read ----
 
 void BaseStation::NoteReadValues() {
   m_readValues.clear();
+  m_profilesAsRead.clear();
+  if (GetProfilesDigest(m_profilesAsRead) != kNoErr) m_profilesAsRead.clear();
   try {
     std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> values;
     values.reserve(kPropertyRequestListCount);

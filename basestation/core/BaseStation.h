@@ -267,19 +267,33 @@ class BaseStation : public BaseStationSettings {
   const std::vector<PropertyCode>& GetRefusedProperties() const { return m_refusedProperties; }
   bool WasPropertyRefused(PropertyCode code) const;
   void ClearRefusedProperties() { m_refusedProperties.clear(); }
+  // The property as `other` holds it: its value, whether that value was
+  // refused, and for "isAC" whether the station reported it. A code that
+  // `other` cannot give as bytes is left as it is.
+  StatusCode CopyPropertyFrom(const BaseStation& other, PropertyCode code);
 
   // What every property of kPropertyRequestList held right after the record
   // was last read from its station, so that a later write can tell a value
   // handed back untouched from one that was changed. A record never read
   // has none: every value it holds counts as changed.
   void NoteReadValues();
-  void ForgetReadValues() { m_readValues.clear(); }
+  void ForgetReadValues() {
+    m_readValues.clear();
+    m_profilesAsRead.clear();
+  }
   bool HasReadValues() const { return !m_readValues.empty(); }
   // True when the record was read and the property then held exactly value.
   bool IsValueAsRead(PropertyCode code, const std::vector<uint8_t>& value) const;
   // What the property held right after the last read; false when the record
   // was never read or the code is not one the read asks for.
   bool GetValueAsRead(PropertyCode code, std::vector<uint8_t>& out) const;
+  // Whether the user may have changed the settings list since the record
+  // was read: true unless the record was read and its profiles, their names
+  // and order and the choice of the current one are as they were then. The
+  // current profile's values do not count: PrepareForWrite rebuilds them
+  // from the record's settings, so they follow any setting. True when that
+  // cannot be told (a record never read, memory).
+  bool ProfilesChangedSinceRead() const;
 
   // ---- Capabilities and model ----
   bool HasCapability(PropertyCode capability) const;
@@ -369,6 +383,8 @@ class BaseStation : public BaseStationSettings {
 
  private:
   StatusCode SetPropertyBytesUnchecked(PropertyCode code, size_t length, const uint8_t* bytes);
+  // A digest of the settings list as ProfilesChangedSinceRead compares it.
+  StatusCode GetProfilesDigest(std::vector<uint8_t>& out) const;
   void RebuildAddressTexts();
   void NoteRefused(PropertyCode code, StatusCode status);
   void ReleaseSettingsPlist();
@@ -389,6 +405,7 @@ class BaseStation : public BaseStationSettings {
   std::vector<PropertyCode> m_refusedProperties;
   // (code, value) in kPropertyRequestList order; see NoteReadValues.
   std::vector<std::pair<PropertyCode, std::vector<uint8_t>>> m_readValues;
+  std::vector<uint8_t> m_profilesAsRead;  // GetProfilesDigest after the read; empty: none
 };
 
 // Writer mark copied into "VAU " before each write: 0 in the setup wizard, 1

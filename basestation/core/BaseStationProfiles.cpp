@@ -1,10 +1,12 @@
 // The record's property-list side: values as objects, the event log, the
 // settings list and its profiles, comparison, change report and export.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "basestation/core/BaseStation.h"
+#include "basestation/core/Crypto.h"
 #include "basestation/core/PropertyListFormat.h"
 #include "basestation/core/PropertyListXML.h"
 #include "basestation/core/Version.h"
@@ -224,11 +226,13 @@ void BaseStation::CopySettingsPlistFrom(const BaseStation& other) {
   }
 }
 
-StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
-  if (!m_settingsPlist) return kNotFoundErr;
-  if (!m_settingsPresent) return kSettingsAbsentErr;
+namespace {
+
+// The object's document, plain or in its container (PLXCreateXMLData's
+// option), as bytes.
+StatusCode XMLBytes(PLXObject* object, int32_t option, std::vector<uint8_t>& out) {
   PLXObject* data = nullptr;
-  StatusCode status = PLXCreateXMLData(0, m_settingsPlist, 2, &data);
+  StatusCode status = PLXCreateXMLData(0, object, option, &data);
   if (status) return status;
   uint8_t* bytes = nullptr;
   uint32_t length = 0;
@@ -242,6 +246,83 @@ StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
   }
   PLXRelease(data);
   return status;
+}
+
+// A copy of the settings list that shares its objects, except that the
+// profile at `current` is reduced to its name. The caller releases it.
+StatusCode ProfilesView(PLXObject* root, PLXObject* profiles, uint32_t current, PLXObject** out) {
+  PLXObject** keys = nullptr;
+  PLXObject** values = nullptr;
+  int32_t count = 0;
+  StatusCode status = PLXDictionaryGetKeysAndValues(root, &keys, &values, &count);
+  if (status) return status;
+  PLXObject* view = nullptr;
+  status = PLXDictionaryCreate(0, count, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, &view);
+  for (int32_t i = 0; status == kNoErr && i < count; ++i)
+    if (values[i] != profiles) status = PLXDictionarySetValue(view, keys[i], values[i]);
+  std::free(keys);
+  std::free(values);
+  int32_t profileCount = 0;
+  PLXObject* array = nullptr;
+  if (status == kNoErr && profiles != nullptr) status = PLXArrayGetCount(profiles, &profileCount);
+  if (status == kNoErr && profiles != nullptr) status = PLXArrayCreate(0, &kPLXStandardElementCallbacks, &array);
+  for (int32_t i = 0; status == kNoErr && i < profileCount; ++i) {
+    PLXObject* profile = nullptr;
+    status = PLXArrayGetValueAtIndex(profiles, i, &profile);
+    if (status == kNoErr && uint32_t(i) == current) {
+      PLXObject* name = nullptr;
+      PLXObject* reduced = nullptr;
+      status = PLXDictionaryCreate(0, 1, &kPLXStandardKeyCallbacks, &kPLXStandardElementCallbacks, &reduced);
+      if (status == kNoErr && IsType(profile, kPLXTypeDictionary) &&
+          PLXDictionaryGetValue(profile, kNameKey, &name) == kNoErr)
+        status = PLXDictionarySetValue(reduced, kNameKey, name);
+      if (status == kNoErr) status = PLXArrayAppendValue(array, reduced);
+      if (reduced != nullptr) PLXRelease(reduced);
+    } else if (status == kNoErr) {
+      status = PLXArrayAppendValue(array, profile);
+    }
+  }
+  if (status == kNoErr && array != nullptr) status = PLXDictionarySetValue(view, kProfilesKey, array);
+  if (array != nullptr) PLXRelease(array);
+  if (status) {
+    if (view != nullptr) PLXRelease(view);
+    return status;
+  }
+  *out = view;
+  return kNoErr;
+}
+
+}  // namespace
+
+StatusCode BaseStation::GetSettingsPlistBytes(std::vector<uint8_t>& out) const {
+  if (!m_settingsPlist) return kNotFoundErr;
+  if (!m_settingsPresent) return kSettingsAbsentErr;
+  return XMLBytes(m_settingsPlist, kPLXXMLOptionCompressed, out);
+}
+
+StatusCode BaseStation::GetProfilesDigest(std::vector<uint8_t>& out) const {
+  if (!m_settingsPlist || !m_settingsPresent) return kNotFoundErr;
+  PLXObject* view = nullptr;
+  StatusCode status = ProfilesView(m_settingsPlist, m_profiles, m_currentProfileIndex, &view);
+  if (status) return status;
+  // Plain text: the container's bound is what the list may have outgrown.
+  std::vector<uint8_t> text;
+  status = XMLBytes(view, kPLXXMLOptionPlain, text);
+  PLXRelease(view);
+  if (status) return status;
+  try {
+    out.resize(20);
+  } catch (const std::bad_alloc&) {
+    return kPropertyMemoryErr;
+  }
+  SHA1Digest(text.data(), text.size(), out.data());
+  return kNoErr;
+}
+
+bool BaseStation::ProfilesChangedSinceRead() const {
+  if (m_profilesAsRead.empty()) return true;
+  std::vector<uint8_t> now;
+  return GetProfilesDigest(now) != kNoErr || now != m_profilesAsRead;
 }
 
 StatusCode BaseStation::SetSettingsPlist(const void* bytes, size_t length) {

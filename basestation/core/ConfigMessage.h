@@ -43,6 +43,33 @@ enum : StatusCode {
   kProtocolIncorrectFirmwareErr = -29,
 };
 
+// What a configuration write returns when the station refused one of its
+// settings: kSettingRefusedErr plus the station's own status for it (-1 to
+// -99), or kSettingRefusedErr alone for a status outside those. The station
+// uses the same small numbers that the socket layer and the library's own
+// checks return (-4, -6, -11...), so a refusal needs numbers of its own to
+// be told as a refusal rather than as a lost connection.
+enum : StatusCode {
+  kSettingRefusedErr = -6900,
+  kSettingRefusedLowestErr = -6999,
+};
+
+inline StatusCode SettingRefusedStatus(int32_t stationStatus) {
+  return stationStatus <= -1 && stationStatus >= kSettingRefusedLowestErr - kSettingRefusedErr
+             ? kSettingRefusedErr + stationStatus
+             : kSettingRefusedErr;
+}
+
+inline bool IsSettingRefusedStatus(StatusCode status) {
+  return status <= kSettingRefusedErr && status >= kSettingRefusedLowestErr;
+}
+
+// The station's own status in a SettingRefusedStatus result, as the station
+// gave it; kSettingRefusedErr when it gave one outside -1 to -99.
+inline StatusCode StationStatusOfRefusal(StatusCode status) {
+  return status == kSettingRefusedErr ? status : status - kSettingRefusedErr;
+}
+
 // Commands.
 enum : uint32_t {
   kConfigCommandFirmwareUpload = 3,

@@ -14,12 +14,15 @@
 
 namespace {
 
+// The values of a read reply, held until its terminator has arrived: a
+// reply that fails part-way leaves the record as it was.
 struct ReadInto {
-  BaseStation* record;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> values;
   int settingsLists;  // seen in this reply, counted up to 2
+  bool outOfMemory;
 };
 
-void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
+void CollectValue(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
   ReadInto* into = static_cast<ReadInto*>(context);
   // The settings list comes compressed: a few kilobytes may stand for hundreds
   // of kilobytes of text to read. A station answers each code once; a reply
@@ -30,10 +33,28 @@ void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t 
     into->settingsLists = 2;
     return;
   }
-  // A value the record refuses is dropped; the record notes the code so that
-  // a later write leaves the station's own setting alone.
-  into->record->SetPropertyBytes(code, length, bytes);
+  try {
+    into->values.emplace_back(code, std::vector<uint8_t>(bytes, bytes + length));
+  } catch (const std::bad_alloc&) {
+    into->outOfMemory = true;
+  }
 }
+
+// Bounds one whole operation on the session, and lifts the bound when the
+// operation returns: what the caller does next on the same session (an
+// upload after asking the station its model) keeps its own waits.
+class OperationBound {
+ public:
+  explicit OperationBound(ConfigSession* session) : session_(session) {
+    ConfigSessionSetBound(session_, kConfigOperationBound);
+  }
+  ~OperationBound() { ConfigSessionSetBound(session_, 0); }
+  OperationBound(const OperationBound&) = delete;
+  OperationBound& operator=(const OperationBound&) = delete;
+
+ private:
+  ConfigSession* session_;
+};
 
 // Capability and link codes that the record derives from the model code
 // (BaseStation::ApplyModelCapabilities) rather than takes from the user. They
@@ -44,6 +65,10 @@ void StoreIntoRecord(void* context, uint32_t code, const uint8_t* bytes, size_t 
 bool DerivedFromModel(uint32_t code) {
   return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
 }
+
+// The value-less elements that close a configuration write.
+constexpr uint32_t kCodeFinish = FourCC("acFN");
+constexpr uint32_t kCodeRestart = FourCC("acRB");
 
 std::string CodeText(uint32_t code) {
   std::string text;
@@ -61,13 +86,15 @@ void Note(std::string& list, uint32_t code, int32_t status) {
 }
 
 // Reads a write's reply elements up to the terminator. The result is the
-// first refusing status among them (the terminator's included), except that
-// a property in untouched (handed back exactly as the station gave it) may
-// be declined without failing the write: a station need not take back what
-// it would not store. Every refusal is logged by name.
+// first refusing status among them (the terminator's included) and the code
+// of the element that carried it (0 for the terminator), except that a
+// property in untouched (handed back exactly as the station gave it) may be
+// declined without failing the write: a station need not take back what it
+// would not store. Every refusal is logged by name.
 StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::vector<uint32_t>& untouched,
-                          StatusCode* outRefusal) {
+                          StatusCode* outRefusal, uint32_t* outRefusedCode) {
   StatusCode refusal = kNoErr;
+  uint32_t refusedCode = 0;
   std::string failing, declined;
   for (;;) {
     ConfigElementStatus reply;
@@ -79,7 +106,10 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
         Note(declined, code, reply.status);
       } else {
         if (code != 0) Note(failing, code, reply.status);
-        if (refusal == kNoErr) refusal = reply.status;
+        if (refusal == kNoErr) {
+          refusal = reply.status;
+          refusedCode = code;
+        }
       }
     }
     if (reply.header.code == 0) break;
@@ -91,6 +121,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
     LibraryLog("%s: the station declined values that were not changed: %s", what,
                declined.c_str());
   *outRefusal = refusal;
+  *outRefusedCode = refusedCode;
   return kNoErr;
 }
 
@@ -98,6 +129,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
 
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record) {
   if (session == nullptr || record == nullptr) return kParamErr;
+  OperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   std::vector<uint32_t> triples;
@@ -116,17 +148,35 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
   if (err != kNoErr) return err;
   err = ConfigSessionReadHeader(session, 0, kConfigReplyTimeout, nullptr);
   if (err != kNoErr) return err;
+  ReadInto into = {{}, 0, false};
+  err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, kPropertyRequestListCount, CollectValue,
+                                          &into);
+  if (err == kNoErr && into.outOfMemory) err = kProtocolNoMemoryErr;
+  if (err != kNoErr) return err;
   // Refusals of an earlier read say nothing about this one.
   record->ClearRefusedProperties();
-  ReadInto into = {record, 0};
-  err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreIntoRecord, &into);
-  if (err != kNoErr) return err;
+  // A value the record refuses is dropped; the record notes the code so that
+  // a later write leaves the station's own setting alone.
+  for (const auto& value : into.values)
+    record->SetPropertyBytes(value.first, value.second.size(), value.second.data());
   record->NoteReadValues();
   return ConfigSessionClose(session);
 }
 
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record) {
   if (session == nullptr || record == nullptr) return kParamErr;
+  // A settings list grown past what a container may hold cannot go. Left
+  // out, the profiles the user edited would be lost while the write reports
+  // success: nothing is sent. One the user did not change is left out, and
+  // the station keeps its own.
+  {
+    std::vector<uint8_t> list;
+    if (record->GetPropertyBytes(FourCC("Prof"), list) == kSizeErr && record->ProfilesChangedSinceRead()) {
+      LibraryLog("Configuration write: the changed settings list is too large to send; nothing was sent");
+      return kProfilesTooLargeErr;
+    }
+  }
+  OperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   err = ConfigSessionSendRequest(session, 0, record->m_accessPassword.c_str(), kConfigCommandWriteProperties,
@@ -177,7 +227,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, value.empty() ? nullptr : value.data());
     if (err != kNoErr) return err;
   }
-  const ConfigElementHeader closing[2] = {{FourCC("acFN"), 0, 0}, {FourCC("acRB"), 0, 0}};
+  const ConfigElementHeader closing[2] = {{kCodeFinish, 0, 0}, {kCodeRestart, 0, 0}};
   for (const ConfigElementHeader& element : closing) {
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, nullptr);
     if (err != kNoErr) return err;
@@ -186,12 +236,16 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   if (err == kNoErr) err = ConfigSessionFlush(session, kConfigReplyTimeout);
   if (err != kNoErr) return err;
   // A station that refuses a changed setting, or the closing "acFN" or
-  // "acRB", has not been updated as asked: that is the write's result.
+  // "acRB", has not been updated as asked: that is the write's result. A
+  // refused setting is told as one, whatever number the station gave it.
   StatusCode refusal = kNoErr;
-  err = ReadWriteReply(session, "Configuration write", untouched, &refusal);
+  uint32_t refusedCode = 0;
+  err = ReadWriteReply(session, "Configuration write", untouched, &refusal, &refusedCode);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
-  return refusal != kNoErr ? refusal : err;
+  if (refusal == kNoErr) return err;
+  const bool setting = refusedCode != 0 && refusedCode != kCodeFinish && refusedCode != kCodeRestart;
+  return setting ? SettingRefusedStatus(refusal) : refusal;
 }
 
 namespace {
@@ -204,6 +258,7 @@ void StoreModel(void* context, uint32_t code, const uint8_t* bytes, size_t lengt
 
 StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* record, uint32_t* outModel) {
   if (session == nullptr || record == nullptr || outModel == nullptr) return kParamErr;
+  OperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   uint32_t flags = 0;
@@ -213,7 +268,7 @@ StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* rec
   err = ConfigSessionRequestProperties(session, 0, record->m_accessPassword.c_str(), 1, triple);
   if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, kConfigReplyTimeout, nullptr);
   uint32_t model = 0;
-  if (err == kNoErr) err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, StoreModel, &model);
+  if (err == kNoErr) err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, 1, StoreModel, &model);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   if (err != kNoErr) return err;
@@ -264,6 +319,7 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
 
 StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* record, bool on) {
   if (session == nullptr || record == nullptr) return kParamErr;
+  OperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   err = ConfigSessionSendRequest(session, 0, record->m_accessPassword.c_str(), kConfigCommandWriteProperties,
@@ -276,7 +332,8 @@ StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* r
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
   // A station that refuses to blink says so in the element's status.
   StatusCode refusal = kNoErr;
-  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal);
+  uint32_t refusedCode = 0;
+  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal, &refusedCode);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   return refusal != kNoErr ? refusal : err;

@@ -9,10 +9,18 @@
 class BaseStation;
 struct ConfigSession;
 
+// A configuration write refused before anything was sent: the settings list
+// (the profiles) that the user changed is too large for a container.
+enum : StatusCode { kProfilesTooLargeErr = -6780 };
+
+// Each of these operations ends within kConfigOperationBound (ConfigSession.h)
+// however slowly the station sends, with kSocketWaitErr past it.
+
 // Connects to the record's joined address text with its access password and
 // reads every row of kPropertyRequestList into the record. Values the record
 // refuses are dropped, and the record remembers their codes; it also notes
-// what every property then holds (BaseStation::NoteReadValues).
+// what every property then holds (BaseStation::NoteReadValues). A read that
+// fails keeps nothing of the reply: the record is left as it was.
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record);
 
 // Writes every property of kPropertyRequestList that the record can give
@@ -21,11 +29,14 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 // send; the station stores the configuration and restarts. The result is the
 // first refusing status in the station's reply: of "acFN", "acRB", or a
 // property whose value differs from the one the station gave on the read
-// (for a record never read, of any property). A property written back exactly
+// (for a record never read, of any property), the property's status made a
+// SettingRefusedStatus (ConfigMessage.h). A property written back exactly
 // as read may be declined without failing the write, as may the capability
 // and link codes that the record derives from the model ("fe01", "feat",
 // "LLnk", "WLnk"). Refusals are logged
 // (LibraryLog) with the properties' codes.
+// A changed settings list too large to send fails the write with
+// kProfilesTooLargeErr before anything is sent.
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record);
 
 // The station's model code ("syAP"), asked of the station itself with the

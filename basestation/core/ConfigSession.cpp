@@ -54,13 +54,16 @@ int32_t BoundedSendTimeout(int32_t timeoutMs) {
   return (timeoutMs <= 0 || timeoutMs == kConfigNoTimeout) ? kConfigSendTimeout : timeoutMs;
 }
 
-std::atomic<uint32_t> gFlashClockSpeedup{1};
+std::atomic<uint32_t> gClockSpeedup{1};
 
-int32_t FlashWriteWait() {
-  uint32_t factor = gFlashClockSpeedup.load();
-  int32_t wait = kConfigFlashWriteTimeout / int32_t(factor == 0 ? 1 : factor);
+// ms on the protocol's clock, in real milliseconds: at least 1.
+int32_t OnProtocolClock(int32_t ms) {
+  uint32_t factor = gClockSpeedup.load();
+  int32_t wait = ms / int32_t(factor == 0 ? 1 : factor);
   return wait > 0 ? wait : 1;
 }
+
+int32_t FlashWriteWait() { return OnProtocolClock(kConfigFlashWriteTimeout); }
 
 // Sends bytes as they are, or collects them until ConfigSessionFlush.
 StatusCode EmitBytes(ConfigSession* session, uint32_t options, int32_t timeoutMs, const uint8_t* bytes,
@@ -99,7 +102,14 @@ SocketObject* DetachSocket(ConfigSession* session) {
 
 }  // namespace
 
-void ConfigSessionSetFlashClockSpeedup(uint32_t factor) { gFlashClockSpeedup.store(factor == 0 ? 1 : factor); }
+void ConfigSessionSetClockSpeedup(uint32_t factor) { gClockSpeedup.store(factor == 0 ? 1 : factor); }
+
+void ConfigSessionSetBound(ConfigSession* session, int32_t boundMs) {
+  if (session == nullptr) return;
+  session->deadline = boundMs > 0 ? SocketClockNow() + OnProtocolClock(boundMs) : 0;
+  // Only the thread that runs the session changes its socket.
+  if (session->socket != nullptr) SocketSetDeadline(session->socket, session->deadline);
+}
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
   if ((kind != kConfigSessionDatagram && kind != kConfigSessionStream) || outSession == nullptr)
@@ -164,6 +174,9 @@ bool ConfigSessionIsAborted(ConfigSession* session) {
 
 StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32_t options) {
   if (session == nullptr || host == nullptr) return kParamErr;
+  // An aborted session goes no further, not even over a connection that a
+  // failed operation left standing.
+  if (ConfigSessionIsAborted(session)) return kCanceledErr;
   for (int attempt = 0;; ++attempt) {
     if (!session->connected) {
       if (ConfigSessionIsAborted(session)) return kCanceledErr;
@@ -173,6 +186,7 @@ StatusCode ConfigSessionConnect(ConfigSession* session, const char* host, uint32
       {
         std::lock_guard<std::mutex> hold(session->guard->lock);
         if (!session->aborted) {
+          SocketSetDeadline(socket, session->deadline);
           session->socket = socket;
           session->connected = 1;
           socket = nullptr;
@@ -457,17 +471,27 @@ StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t optio
   return err;
 }
 
-StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs,
+StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs, uint32_t requestedCount,
                                              ConfigPropertySink sink, void* context) {
   std::vector<uint8_t> value;
+  const uint64_t elementLimit =
+      uint64_t(requestedCount) * kConfigReplyElementsPerCode + kConfigReplyExtraElements;
+  uint64_t elements = 0;
+  uint64_t bytes = 0;
   for (;;) {
+    // A station that never ends its reply, or sends more than any station
+    // has, is not read on.
+    if (++elements > elementLimit) return kSizeErr;
     ConfigElementHeader element;
     StatusCode err = ConfigSessionReadElementHeader(session, 0, timeoutMs, &element);
     if (err != kNoErr) return err;
+    bytes += kConfigElementHeaderSize;
     if (element.code != 0 && !(element.flags & kConfigElementFlagStatus)) {
       // The size comes from the network: refuse what no real property needs
       // before allocating anything for it.
       if (element.size > kConfigMaxValueSize) return kProtocolBadSizeErr;
+      bytes += element.size;
+      if (bytes > kConfigMaxReplyBytes) return kSizeErr;
       try {
         value.resize(element.size);
       } catch (const std::bad_alloc&) {

@@ -57,15 +57,31 @@ const int32_t kConfigKeyExchangeTimeout = 15000;
 // report a failure for an image the station has taken, and leave it without
 // its restart.
 const int32_t kConfigFlashWriteTimeout = 5 * 60 * 1000;
+// How long a whole configuration read or write may take, however the
+// station paces its bytes: each wait for a piece restarts with every byte
+// that arrives, so a station that sends one every twenty seconds would hold
+// a read for hours. A few hundred kilobytes over the slowest wireless link
+// take seconds; three minutes leave room for a station busy storing its
+// settings before it answers.
+const int32_t kConfigOperationBound = 3 * 60 * 1000;
 
-// Tests run the wait for an upload's reply on a faster clock: it then lasts
-// kConfigFlashWriteTimeout / factor milliseconds. 1, the real clock, unless a
-// test sets another.
-void ConfigSessionSetFlashClockSpeedup(uint32_t factor);
+// The protocol's clock: the wait for an upload's reply and the bound of a
+// whole operation last 1/factor of their time, so that tests see them end
+// without waiting minutes. 1, the real clock, unless a test sets another.
+void ConfigSessionSetClockSpeedup(uint32_t factor);
 
 // Largest element value accepted from a station. The biggest real values
 // (printer tables, event logs, compressed settings) stay far below it.
 const uint32_t kConfigMaxValueSize = 1024 * 1024;
+// A read reply ends with its terminator; one that does not is cut off here.
+// A station answers each code asked for once, and may add a few of its own:
+// kConfigReplyElementsPerCode times the codes asked for, plus
+// kConfigReplyExtraElements, is room for that and more. The bytes of a
+// whole reply are bounded too: a few values of kConfigMaxValueSize each
+// would otherwise cost a read hundreds of megabytes while it stores them.
+const uint32_t kConfigReplyElementsPerCode = 4;
+const uint32_t kConfigReplyExtraElements = 64;
+const uint32_t kConfigMaxReplyBytes = 4 * 1024 * 1024;
 
 struct ConfigSession {
   SocketObject* socket;
@@ -85,6 +101,7 @@ struct ConfigSession {
   // number may already belong to another socket).
   ConfigSessionGuard* guard;
   uint8_t aborted;  // set by ConfigSessionAbort, under the guard's lock
+  int64_t deadline;  // SocketClockNow() by which the operation ends; 0: none
 };
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession);
@@ -99,6 +116,11 @@ StatusCode ConfigSessionClose(ConfigSession* session);
 StatusCode ConfigSessionAbort(ConfigSession* session);
 // True once ConfigSessionAbort was called for the session.
 bool ConfigSessionIsAborted(ConfigSession* session);
+// Every read and write of the session, the key exchange of a connection made
+// meanwhile included, ends within boundMs on the protocol's clock from now
+// (kSocketWaitErr past it), whatever each call's own time-out; 0 lifts the
+// bound. A bound covers one operation: whoever sets it lifts it afterwards.
+void ConfigSessionSetBound(ConfigSession* session, int32_t boundMs);
 // Connects to port 5009 of host (a comma-separated address list) and applies
 // the encryption policy: a station that declines the key exchange (-7, -16)
 // gets one plain reconnect unless encryption is required (then
@@ -143,9 +165,13 @@ StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t optio
 
 // Reads the elements of a read reply after its header, handing each value to
 // the sink (unscrambled), until the terminator. Values larger than
-// kConfigMaxValueSize are refused with kProtocolBadSizeErr.
+// kConfigMaxValueSize are refused with kProtocolBadSizeErr, before they are
+// read; a reply that passes the bounds set by kConfigMaxReplyBytes and by
+// the count of codes asked for (requestedCount) ends with kSizeErr. The sink
+// has then been given values: a caller that keeps nothing of a failed reply
+// holds them until the terminator.
 typedef void (*ConfigPropertySink)(void* context, uint32_t code, const uint8_t* bytes, size_t length);
-StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs,
+StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs, uint32_t requestedCount,
                                              ConfigPropertySink sink, void* context);
 
 // Command 21 with value-less elements only.

@@ -2,11 +2,10 @@
 // vector keeps the count it was created with until the entries outnumber it
 // several times over, then grows with them, so that a document with tens of
 // thousands of keys still reads in time proportional to its size.
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <random>
 #include <vector>
 
@@ -44,19 +43,27 @@ uint64_t LoadLittleEndian64(const uint8_t* p) {
 #endif
 }
 
+// The platform's own source (the system's generator on Windows, the
+// kernel's on the host) is all a hash key needs: drawing it through the
+// cryptographic library would make every program that keeps a property
+// list carry that whole library, megabytes of memory under Wine, though
+// only the configuration protocol uses it. Mixed with the clock and where
+// this process's stack lies, so that a source that fails still leaves
+// nothing a peer can predict from one run to the next.
 SipKey DrawSipKey() {
   uint8_t bytes[16] = {};
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
-    // Without the library's generator, still nothing a peer can predict from
-    // one run to the next: the platform's source, the clock and where this
-    // process's stack lies.
+  uint64_t mix = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bytes));
+  uint32_t drawn[4] = {};
+  try {
     std::random_device device;
-    uint64_t mix = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                   static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bytes));
-    for (size_t i = 0; i < sizeof bytes; i += 4) {
-      uint32_t word = device() ^ static_cast<uint32_t>(mix >> (i * 2));
-      std::memcpy(bytes + i, &word, 4);
-    }
+    for (uint32_t& word : drawn) word = device();
+  } catch (const std::exception&) {
+    // The clock and the address alone.
+  }
+  for (size_t i = 0; i < sizeof bytes; i += 4) {
+    uint32_t word = drawn[i / 4] ^ static_cast<uint32_t>(mix >> (i * 2));
+    std::memcpy(bytes + i, &word, 4);
   }
   return {LoadLittleEndian64(bytes), LoadLittleEndian64(bytes + 8)};
 }

@@ -2,6 +2,7 @@
 #include "basestation/net/SocketPlatform.h"
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,16 @@ StatusCode WaitForSocket(OsSocket s, bool forWrite, int32_t timeoutMs) {
 int PieceSize(size_t remaining) { return remaining > INT_MAX ? INT_MAX : static_cast<int>(remaining); }
 
 }  // namespace
+
+int64_t SocketClockNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SocketSetDeadline(SocketObject* object, int64_t deadline) {
+  if (object != nullptr) object->deadline = deadline;
+}
 
 StatusCode SocketsInitialize() {
   if (gSocketsInitialized.load()) return kNoErr;
@@ -131,39 +142,64 @@ namespace {
 
 // A wait for one more piece follows the layer's rules (0 without limit,
 // negative 1 ms); kSocketNoTimeout, which means plain blocking calls, waits
-// without limit too on a socket that is already non-blocking.
-int32_t PieceWait(int32_t timeoutMs) { return timeoutMs == kSocketNoTimeout ? 0 : timeoutMs; }
+// without limit too on a socket that is already non-blocking. A deadline
+// (0: none) cuts it to what is left, and once passed ends the call.
+StatusCode PieceWait(int32_t timeoutMs, int64_t deadline, int32_t* outWait) {
+  int32_t wait = timeoutMs == kSocketNoTimeout ? 0 : timeoutMs;
+  if (deadline != 0) {
+    const int64_t left = deadline - SocketClockNow();
+    if (left <= 0) return kSocketWaitErr;
+    if (wait == 0 || (wait > 0 && wait > left)) wait = static_cast<int32_t>(left < INT32_MAX ? left : INT32_MAX);
+  }
+  *outWait = wait;
+  return kNoErr;
+}
+
+bool DeadlinePassed(int64_t deadline) { return deadline != 0 && SocketClockNow() >= deadline; }
 
 // One recv on a non-blocking socket. It is tried first and waited for only
 // when nothing has arrived: under Wine every socket call is a round trip to
 // the server, and a select before each piece doubled them. outCount is 0
 // when the peer has closed.
-StatusCode ReceiveSome(OsSocket s, char* into, size_t room, int32_t timeoutMs, size_t* outCount) {
+StatusCode ReceiveSome(OsSocket s, char* into, size_t room, int32_t timeoutMs, int64_t deadline,
+                       size_t* outCount) {
   for (;;) {
+    // Checked before every piece, not only before a wait: a peer that keeps
+    // a byte always ready would otherwise never meet one.
+    if (DeadlinePassed(deadline)) return kSocketWaitErr;
     int n = recv(s, into, PieceSize(room), 0);
     if (n >= 0) {
       *outCount = static_cast<size_t>(n);
       return kNoErr;
     }
     if (!OsWouldBlock(OsLastSocketError())) return n;
-    StatusCode err = WaitForSocket(s, false, PieceWait(timeoutMs));
+    int32_t wait = 0;
+    StatusCode err = PieceWait(timeoutMs, deadline, &wait);
+    if (err == kNoErr) err = WaitForSocket(s, false, wait);
     if (err != kNoErr) return err;
   }
 }
 
 // Sends every byte on a non-blocking socket, waiting for room only when the
 // connection has none.
-StatusCode SendAll(OsSocket s, size_t length, const void* bytes, int32_t timeoutMs, size_t* outSent) {
+StatusCode SendAll(OsSocket s, size_t length, const void* bytes, int32_t timeoutMs, int64_t deadline,
+                   size_t* outSent) {
   size_t sent = 0;
   StatusCode err = kNoErr;
   while (sent < length) {
+    if (DeadlinePassed(deadline)) {
+      err = kSocketWaitErr;
+      break;
+    }
     int n = send(s, static_cast<const char*>(bytes) + sent, PieceSize(length - sent), kOsSendFlags);
     if (n < 0) {
       if (!OsWouldBlock(OsLastSocketError())) {
         err = n;
         break;
       }
-      err = WaitForSocket(s, true, PieceWait(timeoutMs));
+      int32_t wait = 0;
+      err = PieceWait(timeoutMs, deadline, &wait);
+      if (err == kNoErr) err = WaitForSocket(s, true, wait);
       if (err != kNoErr) break;
       continue;
     }
@@ -221,10 +257,10 @@ StatusCode ReceiveBuffered(SocketObject* object, size_t minimum, size_t maximum,
     if (want >= kReadAheadSize || object->readAhead == nullptr) {
       // A big piece goes straight into the caller's buffer, and nothing
       // past it is taken.
-      err = ReceiveSome(s, buffer + got, want, timeoutMs, &n);
+      err = ReceiveSome(s, buffer + got, want, timeoutMs, object->deadline, &n);
       got += n;
     } else {
-      err = ReceiveSome(s, object->readAhead, kReadAheadSize, timeoutMs, &n);
+      err = ReceiveSome(s, object->readAhead, kReadAheadSize, timeoutMs, object->deadline, &n);
       object->readAheadStart = 0;
       object->readAheadEnd = static_cast<uint32_t>(n);
       got += TakeReadAhead(object, buffer + got, want);
@@ -255,7 +291,7 @@ StatusCode SocketRecvTimeout(SocketHandle handle, size_t minimum, size_t maximum
     do {
       size_t n = 0;
       if (useSelect) {
-        err = ReceiveSome(s, static_cast<char*>(buffer) + got, maximum - got, timeoutMs, &n);
+        err = ReceiveSome(s, static_cast<char*>(buffer) + got, maximum - got, timeoutMs, 0, &n);
       } else {
         int r = recv(s, static_cast<char*>(buffer) + got, PieceSize(maximum - got), 0);
         if (r < 0) err = r;
@@ -295,7 +331,7 @@ StatusCode SocketSendTimeout(SocketHandle handle, size_t length, const void* byt
   } else {
     if (!OsSelectable(s)) return kGenericErr;
     if (OsSetNonBlocking(s, true) != 0) return LastErrorOrGeneric();
-    err = SendAll(s, length, bytes, timeoutMs, &sent);
+    err = SendAll(s, length, bytes, timeoutMs, 0, &sent);
     OsSetNonBlocking(s, false);
   }
   if (outCount != nullptr) *outCount = sent;
@@ -323,7 +359,8 @@ StatusCode SocketWriteAll(SocketObject* object, size_t length, const void* bytes
     return SocketSendTimeout(object->handle, length, bytes, outCount, timeoutMs);
   size_t sent = 0;
   StatusCode err = MakeNonBlocking(object);
-  if (err == kNoErr) err = SendAll(OsFromHandle(object->handle), length, bytes, timeoutMs, &sent);
+  if (err == kNoErr)
+    err = SendAll(OsFromHandle(object->handle), length, bytes, timeoutMs, object->deadline, &sent);
   if (outCount != nullptr) *outCount = sent;
   return err;
 }
@@ -340,7 +377,7 @@ StatusCode SocketClose(SocketObject* object, uint32_t options) {
       if (shutdown(s, kOsShutdownSend) == 0 && MakeNonBlocking(object) == kNoErr) {
         char drain[32];
         size_t count = 0;
-        ReceiveSome(s, drain, sizeof drain, 3000, &count);
+        ReceiveSome(s, drain, sizeof drain, 3000, 0, &count);
       }
     }
     OsCloseSocket(s);

@@ -68,7 +68,17 @@ struct SocketObject {
   uint32_t nonBlocking;     // a connection's handle stays non-blocking from its first read or write
   char* readAhead;          // bytes received ahead of the reader, kept for its next read
   uint32_t readAheadStart, readAheadEnd;
+  int64_t deadline;         // SocketClockNow() by which every read and write ends; 0: none
 };
+
+// The clock of socket deadlines: a steady count of milliseconds.
+int64_t SocketClockNow();
+// From now on every read and write of a connection object ends by deadline
+// (a reading of SocketClockNow()) with kSocketWaitErr, however the peer
+// paces its bytes: a per-piece time-out alone restarts with every byte, so a
+// peer that sends one now and then could hold a reader for ever. 0 lifts it.
+// Closing still drains within its own time-out.
+void SocketSetDeadline(SocketObject* object, int64_t deadline);
 
 // Once per process; later calls return at once. 0 or a Winsock error.
 StatusCode SocketsInitialize();

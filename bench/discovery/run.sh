@@ -174,6 +174,9 @@ if flood:
         ratio = "%.2f" % (o / z) if o is not None and z else "-"
         fmt = lambda v: "%.1f" % v if v is not None else "-"
         print("%-40s %12s %12s %8s" % (label, fmt(o), fmt(z), ratio))
+    o0, z0 = num("ours", "mb-before"), num("zeroconf", "mb-before")
+    print("%-40s %12s %12s" % ("memory before, MB", "%.2f" % o0 if o0 is not None else "-",
+                               "%.2f" % z0 if z0 is not None else "-"))
     for key, label in (("mb-after", "memory grown by right after, MB"), ("mb-settled", "memory grown by 30 s after, MB")):
         o0, z0 = num("ours", "mb-before"), num("zeroconf", "mb-before")
         o, z = num("ours", key), num("zeroconf", key)

@@ -539,13 +539,13 @@ void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q) {
 }
 
 int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
-                                    uint32_t slot, uint16_t rrtype) {
+                                    uint32_t slot, uint16_t rrtype, const CoreAddress* sender) {
   const int32_t start = TimeAdd(m->timenow, PlatformTicksPerSecond);
   int32_t delay = 0;
   bool found = false;
   if (CacheGroup* cg = CacheGroupForName(m, slot, namehash, name))
     for (CacheRecord* rr = cg->members; rr; rr = rr->next)
-      if (rr->resrec.rrtype == rrtype) {
+      if (rr->resrec.rrtype == rrtype && (!sender || RecordCameFrom(rr, sender))) {
         int32_t expire = RRExpireTime(rr);
         if (TimeBefore(expire, start) && TimeBefore(m->timenow, expire) &&
             (!found || TimeBefore(delay, expire))) {

@@ -347,8 +347,13 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
 // asked to hear of it are told (kQuestionHeardAgain).
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr);
 void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q);
+// The latest expiry within the next second of a cached record of this name
+// and type (0: none), so that what is about to leave is reported gone first.
+// With a sender, only records that came from it count: the records of one
+// type under one name (a browsed type's pointers) may belong to any number
+// of hosts, and the others' departures are nothing a new record waits for.
 int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,
-                                    uint32_t slot, uint16_t rrtype);
+                                    uint32_t slot, uint16_t rrtype, const CoreAddress* sender = nullptr);
 bool CacheHasInterfaceRecords(mDNS* m, mDNSInterfaceID interfaceID);
 
 // Questions, browse, resolve.

@@ -253,6 +253,16 @@ void StartAddressQuestions(mDNS* m, ServiceInfoQuery* query, const DomainName* t
   if (AnyInterfaceHasIPv6(m)) mDNS_StartQueryLocked(m, &query->qAv6);
 }
 
+// The resolve follows another host of the name: its address questions ask
+// about that host from now on.
+void FollowHost(mDNS* m, ServiceInfoQuery* query, const DomainName* target, mDNSInterfaceID interfaceID) {
+  StopIfRunning(m, &query->qAv4);
+  StopIfRunning(m, &query->qAv6);
+  query->GotADD = 0;
+  PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
+  StartAddressQuestions(m, query, target, interfaceID);
+}
+
 void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
   ServiceInfoQuery* query = static_cast<ServiceInfoQuery*>(q->Context);
   if (added == kQuestionNoAnswers) return ResolveUnanswered(m, query);
@@ -274,12 +284,51 @@ void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
              (query->qAv4.InterfaceID == answer->InterfaceID || !query->qAv4.InterfaceID)) {
     if (query->GotTXT && query->GotADD) CallResolveCallback(m, query);
   } else {
-    StopIfRunning(m, &query->qAv4);
-    StopIfRunning(m, &query->qAv6);
-    query->GotADD = 0;
-    PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
-    StartAddressQuestions(m, query, &srv.target, answer->InterfaceID);
+    FollowHost(m, query, &srv.target, answer->InterfaceID);
   }
+}
+
+// The cache record behind an answer a question was given, or null when the
+// answer was delivered without one.
+const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const ResourceRecord* answer) {
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+    if (&rr->resrec == answer) return rr;
+  return nullptr;
+}
+
+// A text from another host of the instance's name than the one the resolve
+// follows (two stations of one name): the result of that host is what it
+// changes. Follows the host whose service record came from where the text
+// did, so that its result is reported with its own address; when that
+// record is no longer cached (the other host's flushed it), asks for it, at
+// most once a second, and the host's answer brings the resolve over. True
+// when the resolve now follows another host.
+bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* answer) {
+  const CacheRecord* text = CachedAnswer(m, &query->qTXT, answer);
+  if (!text) return false;
+  bool anyService = false;
+  const CacheRecord* current = CurrentHostsService(m, query, &anyService);
+  if (!current || CameFromHostOf(m, current, text)) return false;
+  const MulticastQuestion* q = &query->qSRV;
+  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+  const CacheRecord* other = nullptr;
+  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+    if (rr->resrec.rrtype == kDNSType_SRV && LiveRecord(m, rr) && OnQuestionInterface(q, rr) &&
+        !NamesEqual(&rr->resrec.rdata->u.srv.target, &query->qAv4.qname) && CameFromHostOf(m, rr, text) &&
+        (!other || TimeBefore(other->TimeRcvd, rr->TimeRcvd)))
+      other = rr;
+  if (other) {
+    query->info->port = other->resrec.rdata->u.srv.port;
+    FollowHost(m, query, &other->resrec.rdata->u.srv.target, other->resrec.InterfaceID);
+    return true;
+  }
+  MulticastQuestion* sq = query->qSRV.DuplicateOf ? query->qSRV.DuplicateOf : &query->qSRV;
+  if (sq->QueryInterval > 0 && TimeDiff(m->timenow, sq->LastQTxTime) >= PlatformTicksPerSecond) {
+    sq->LastQTime = TimeAdd(m->timenow, -sq->QueryInterval);
+    m->NextScheduledQuery = m->timenow;
+  }
+  return false;
 }
 
 void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
@@ -290,6 +339,8 @@ void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
   PlatformCopyBytes(query->info->TXTinfo, answer->rdata->u.data, answer->rdlength);
   query->info->TXTlen = answer->rdlength;
   query->GotTXT = 1;
+  // Following the text's host, the result comes with its address.
+  if (FollowTextsHost(m, query, answer)) return;
   if (query->GotADD) CallResolveCallback(m, query);
 }
 

@@ -276,9 +276,30 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
     const uint32_t slot = CacheHashSlot(rr->namehash);
     CacheGroup* cg = CacheGroupForRecord(m, slot, rr);
     bool found = false;
+    bool respelt = false;
     if (cg)
       for (CacheRecord* cr = cg->members; cr; cr = cr->next) {
         if (cr->resrec.InterfaceID != interfaceID || !IdenticalResourceRecord(&cr->resrec, rr)) continue;
+        if (!RDataBytesEqual(&cr->resrec, rr)) {
+          // The same record in other letter case. Its holder may spell it
+          // anew: ours gives way. From anyone else it is one more word
+          // against ours (letter case is no way around the check), and the
+          // spelling it brings is not kept while ours stands.
+          if (rr->rroriginalttl == 0 || !RecordCameFrom(cr, srcaddr)) {
+            WithdrawnBy(m, cr, srcaddr);
+            found = true;
+            break;
+          }
+          // Ending now, dated a second back: were it "received now", the
+          // new spelling's cache flush would take it for part of its own
+          // set and revive it.
+          cr->TimeRcvd = TimeAdd(m->timenow, -PlatformTicksPerSecond);
+          cr->resrec.rroriginalttl = 1;
+          cr->UnansweredQueries = kMaxUnansweredQueries;
+          m->NextCacheCheck = m->timenow;
+          respelt = true;
+          continue;
+        }
         const int32_t sinceHeard = TimeDiff(m->timenow, cr->TimeRcvd);
         cr->TimeRcvd = m->timenow;
         // A goodbye withdraws the one record it names; with its cache-flush
@@ -292,32 +313,26 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
               if (RecordAnswersQuestion(&cr->resrec, q)) q->UniqueAnswers++;
           }
         }
-        if (RDataBytesEqual(&cr->resrec, rr)) {
-          if (rr->rroriginalttl == 0) {
-            // A goodbye: keep it a moment so that a correction can still
-            // arrive before the questions hear that it has gone.
-            WithdrawnBy(m, cr, srcaddr);
-          } else {
-            cr->resrec.rroriginalttl = rr->rroriginalttl;
-            cr->UnansweredQueries = 0;
-            cr->MPUnansweredQ = 0;
-            cr->MPUnansweredKA = 0;
-            NoteRecordSender(cr, srcaddr);
-            SetNextCacheCheckTime(m, cr);
-            // Heard again, and not just the same packet over the other
-            // address family: its holder is there and answers.
-            if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
-              cr->HeardAgain = true;
-              if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
-            }
+        if (rr->rroriginalttl == 0) {
+          // A goodbye: keep it a moment so that a correction can still
+          // arrive before the questions hear that it has gone.
+          WithdrawnBy(m, cr, srcaddr);
+        } else {
+          cr->resrec.rroriginalttl = rr->rroriginalttl;
+          cr->UnansweredQueries = 0;
+          cr->MPUnansweredQ = 0;
+          cr->MPUnansweredKA = 0;
+          NoteRecordSender(cr, srcaddr);
+          SetNextCacheCheckTime(m, cr);
+          // Heard again, and not just the same packet over the other
+          // address family: its holder is there and answers.
+          if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
+            cr->HeardAgain = true;
+            if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
           }
-          found = true;
-          break;
         }
-        // Same record in another spelling: replace ours.
-        cr->resrec.rroriginalttl = 0;
-        cr->UnansweredQueries = kMaxUnansweredQueries;
-        m->NextCacheCheck = m->timenow;
+        found = true;
+        break;
       }
 
     if (!found && rr->rroriginalttl == 0) DeliverUncachedRemoval(m, rr);
@@ -348,7 +363,12 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           if (!cr->DelayDelivery) cr->DelayDelivery = 1;
           AddToCacheFlushList(m, &cftail, cr);
         } else {
-          cr->DelayDelivery = CheckForSoonToExpireRecords(m, cg->name, cg->namehash, slot, rr->rrtype);
+          cr->DelayDelivery = CheckForSoonToExpireRecords(m, cg->name, cg->namehash, slot, rr->rrtype, srcaddr);
+          // A respelt record is heard after the old spelling is reported
+          // gone (at the cache check due now), so that a client following
+          // the name sees a rename, not a new name that the old one's
+          // removal then takes away.
+          if (respelt && !cr->DelayDelivery) cr->DelayDelivery = m->timenow ? m->timenow : 1;
         }
         CacheRecordAdd(m, cr);
       }

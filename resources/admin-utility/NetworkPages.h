@@ -78,3 +78,6 @@
 #define IDS_AC_TOO_MANY                 289
 #define IDS_AC_IMPORT_CAP               298
 #define IDS_PM_IMPORT_CAP               305
+// The titles of the list-entry dialogs, by what they do.
+#define IDS_ADD_PORT_MAPPING_TITLE      9680
+#define IDS_EDIT_ENTRY_TITLE            9681

@@ -22,6 +22,7 @@
 #define IDS_FAILURE_NO_MEMORY           9402
 #define IDS_FAILURE_SETTING_REFUSED     9403
 #define IDS_FAILURE_STATION_FULL        9404
+#define IDS_FAILURE_PROFILES_TOO_LARGE  9410
 // The same failures in a few words, for the lines of a report, 9230-9249
 // and 9420-9439
 #define IDS_REASON_FAILED               9230
@@ -37,5 +38,6 @@
 #define IDS_REASON_DEFAULT_PASSWORD     9240
 #define IDS_REASON_SETTING_REFUSED      9420
 #define IDS_REASON_STATION_FULL         9421
+#define IDS_REASON_PROFILES_TOO_LARGE   9430
 // Help that cannot be opened, 9440
 #define IDS_HELP_NOT_AVAILABLE          9440

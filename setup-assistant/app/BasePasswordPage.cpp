@@ -135,6 +135,7 @@ BOOL CJoinNetworkPasswordPage::UpdateBaseStationFromPage() {
     return FALSE;
   }
   if (!CheckEditFits(m_passwordEdit)) return FALSE;
+  if (!ConfirmWepPassword(GetDlgItem(IDC_JP_PASSWORD), m_securityLevel, m_password)) return FALSE;
   m_pBase->m_networkKey = fw::ToU16(m_password);
   return TRUE;
 }

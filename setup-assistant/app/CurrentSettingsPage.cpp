@@ -7,6 +7,7 @@
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigSheet.h"
+#include "setup-assistant/app/PageText.h"
 #include "setup-assistant/app/StationManagerInterface.h"
 #include "setup-assistant/app/WelcomePages.h"
 #include "setup-assistant/app/WizardLog.h"
@@ -230,25 +231,12 @@ bool CCurrentSettingsPage::Validate() {
     return Refuse(IDC_CS_NETWORK_PASSWORD, fw::LoadResString(IDS_NETWORK_PASSWORD_REQUIRED));
   if (m_networkPassword != m_networkVerify)
     return Refuse(IDC_CS_NETWORK_PASSWORD, fw::LoadResString(IDS_NETWORK_PASSWORDS_DIFFER));
-  uint32_t kind = 0;
-  switch (tag) {
-    case kTagWep40: kind = 1; break;
-    case kTagWep128: kind = 2; break;
-    case kTagWpa: kind = 3; break;
-    default: kind = 4; break;
-  }
+  if (tag == kTagWep40 || tag == kTagWep128)
+    return ConfirmWepPassword(GetDlgItem(IDC_CS_NETWORK_PASSWORD), tag == kTagWep40 ? kSecLevelWEP40 : kSecLevelWEP128,
+                              m_networkPassword);
   std::string utf8;
   Utf16ToUtf8(m_networkPassword, utf8);
-  if (ValidateNetworkKey(kind, utf8, true)) return true;
-  if (kind <= 2) {
-    // WEP keys of other lengths still work with our own stations: the user
-    // may keep one.
-    if (WizardMessageBox(kind == 1 ? IDS_WEP40_KEY_LENGTH : IDS_WEP128_KEY_LENGTH, MB_YESNO | MB_ICONEXCLAMATION) ==
-        IDYES)
-      return true;
-    SelectField(IDC_CS_NETWORK_PASSWORD);
-    return false;
-  }
+  if (ValidateNetworkKey(tag == kTagWpa ? 3 : 4, utf8, true)) return true;
   return Refuse(IDC_CS_NETWORK_PASSWORD, fw::LoadResString(IDS_WPA_KEY_LENGTH));
 }
 

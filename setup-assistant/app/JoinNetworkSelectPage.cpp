@@ -218,7 +218,9 @@ bool CJoinNetworkSelectPage::PasswordAccepted() {
     WarnAboutField(GetDlgItem(IDC_JS_PASSWORD), fw::LoadResString(IDS_WPA_PASSWORD_LENGTH));
     return false;
   }
-  return CheckEditFits(m_passwordEdit);
+  if (!CheckEditFits(m_passwordEdit)) return false;
+  // A key the network does not take leaves the station off it without a word.
+  return ConfirmWepPassword(GetDlgItem(IDC_JS_PASSWORD), m_securityLevel, password);
 }
 
 BOOL CJoinNetworkSelectPage::UpdateBaseStationFromPage() {

@@ -46,6 +46,7 @@ void CNetworkPasswordDlg::OnOK() {
     return;
   }
   if (!CheckEditFits(m_passwordEdit)) return;
+  if (!ConfirmWepPassword(GetDlgItem(IDC_NP_PASSWORD), m_securityLevel, password)) return;
   m_password = password;
   EndDialog(IDOK);
 }

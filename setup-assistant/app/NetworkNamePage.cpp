@@ -80,7 +80,7 @@ BOOL CNetworkNamePage::UpdateBaseStationFromPage() {
   if (IsNonAsciiString(m_networkName)) {
     const std::wstring question =
         fw::LoadResString(IDS_NON_ASCII_NETWORK_NAME) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
-    if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
+    if (WizardMessageBoxText(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       SelectAllAndFocus(GetDlgItem(IDC_NN_NETWORK_NAME));
       return FALSE;
     }

@@ -7,6 +7,7 @@
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/PageText.h"
 #include "setup-assistant/lib/UiNodes.h"
+#include "shared-ui/FailureTexts.h"
 
 namespace {
 struct NodeText {
@@ -38,7 +39,7 @@ std::wstring CNoNetworksPage::MessageFor(const std::wstring& node, int32_t statu
   const std::wstring format = fw::LoadResString(id);
   // The read and write failures say what happened and what to try, with
   // the code after it; the other texts take no arguments.
-  return fw::FormatString(format.c_str(), FailureCauseText(status).c_str(), status);
+  return fw::FormatString(format.c_str(), FailureCauseText(status).c_str(), int(FailureCode(status)));
 }
 
 BOOL CNoNetworksPage::UpdatePageFromBaseStation() {

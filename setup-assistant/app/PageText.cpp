@@ -3,12 +3,14 @@
 #include <cwctype>
 
 #include "basestation/core/CBaseStation.h"
+#include "basestation/core/NetworkKey.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigPage.h"
 #include "setup-assistant/app/ConfigSheet.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/ui/AEdit.h"
+#include "setup-assistant/ui/WizardText.h"
 #include "shared-ui/FailureTexts.h"
 
 std::wstring ModelNameOf(const CBaseStation* station) {
@@ -79,5 +81,17 @@ void SelectAllAndFocus(HWND edit) {
 bool CheckEditFits(CAEdit& edit) {
   if (edit.m_hWnd == nullptr || edit.Fits(edit.GetWindowText())) return true;
   WarnAboutField(edit.m_hWnd, fw::LoadResString(IDS_TEXT_TOO_LONG));
+  return false;
+}
+
+bool ConfirmWepPassword(HWND field, uint32_t securityLevel, const std::wstring& password) {
+  if (securityLevel != kSecLevelWEP40 && securityLevel != kSecLevelWEP128) return true;
+  const uint32_t kind = securityLevel == kSecLevelWEP40 ? kWepKeyKind40 : kWepKeyKind128;
+  std::string utf8;
+  Utf16ToUtf8(password, utf8);
+  if (ValidateNetworkKey(kind, utf8, true)) return true;
+  const UINT question = kind == kWepKeyKind40 ? IDS_WEP40_KEY_LENGTH : IDS_WEP128_KEY_LENGTH;
+  if (WizardMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  SelectAllAndFocus(field);
   return false;
 }

@@ -53,3 +53,10 @@ bool CheckEditFits(CAEdit& edit);
 
 // Selects the whole text of an edit, scrolls to the caret and focuses it.
 void SelectAllAndFocus(HWND edit);
+
+// Whether a network password for a WEP level (2 or 3) is kept. One that is
+// not a key of the level's size (5 or 13 characters, 10 or 26 hexadecimal
+// digits) may be a pass phrase the station makes its key of, which other
+// computers cannot: the user is asked, and No puts the keyboard in the
+// field. Other levels: true.
+bool ConfirmWepPassword(HWND field, uint32_t securityLevel, const std::wstring& password);

@@ -212,7 +212,7 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
     if (IsNonAsciiString(m_password)) {
       const std::wstring question =
           fw::LoadResString(IDS_NON_ASCII_NETWORK_PASSWORD) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
-      if (WizardMessageBoxText(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
+      if (WizardMessageBoxText(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         SelectAllAndFocus(GetDlgItem(IDC_SEC_PASSWORD));
         return FALSE;
       }

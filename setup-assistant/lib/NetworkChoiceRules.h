@@ -42,7 +42,7 @@ enum PasswordProblem : uint32_t {
   kPasswordsDiffer,      // told: the two passwords differ
   kPasswordBlank,        // told: the password is blank
   kPasswordBadWpa,       // told: WPA wants 8 to 63 characters or 64 hex digits
-  kPasswordBadWep,       // not told: Next stays off until it has 13 or 26
+  kPasswordBadWep,       // told: a WEP password has 13 or 26 characters
   kPasswordNoChoice,     // not told: no kind chosen yet
 };
 PasswordProblem CheckSecurityPassword(SecurityChoice choice, const std::u16string& password,

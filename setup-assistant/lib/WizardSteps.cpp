@@ -1,6 +1,7 @@
 #include "setup-assistant/lib/WizardSteps.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "setup-assistant/lib/UiNodes.h"
 
@@ -124,34 +125,38 @@ std::wstring WizardActionSteps::ReadAndProceed(CBaseStation* station, const std:
     station->m_passwordFromStore = 0;
     attempt(L"Trying to read from base station with default password");
   }
-  if (status != 0 && status != kBadPassword) {
-    Log(L"reading from base station failed with error " + Number(status));
+  const std::wstring failed = L"reading from base station failed with error ";
+  if (!AskForPassword(station, [&] { return m_stations.ReadBaseStation(station); }, failed,
+                      L"Trying to read from base station with new password", &status))
+    return Chosen(calling);
+  if (status != 0) {
+    Log(failed + Number(status));
     return Chosen(CannotReadFromVentora);
-  }
-  while (status != 0) {
-    Log(L"reading from base station failed with error " + Number(status));
-    std::u16string typed = station->m_accessPassword;
-    if (!m_host.AskBaseStationPassword(*station, &typed)) {
-      Log(L"User canceled from entering base station password");
-      return Chosen(calling);
-    }
-    station->m_accessPassword = typed;
-    station->m_passwordFromStore = 0;
-    Log(L"Trying to read from base station with new password");
-    status = m_stations.ReadBaseStation(station);
-    if (status == kBadPassword) {
-      if (m_host.AskTryPasswordAgain()) continue;
-      Log(L"User said they don't want to try entering a password again.");
-      return Chosen(calling);
-    }
-    if (status != 0) {
-      Log(L"reading from base station failed with error " + Number(status));
-      return Chosen(CannotReadFromVentora);
-    }
   }
   if (!station->m_savedName.empty()) station->m_name = station->m_savedName;
   m_engine.SetCurrentStation(station);
   return Chosen(next);
+}
+
+bool WizardActionSteps::AskForPassword(CBaseStation* station, const std::function<int32_t()>& attempt,
+                                       const std::wstring& failed, const wchar_t* trying, int32_t* status) {
+  while (*status == kBadPassword) {
+    Log(failed + Number(*status));
+    std::u16string typed = station->m_accessPassword;
+    if (!m_host.AskBaseStationPassword(*station, &typed)) {
+      Log(L"User canceled from entering base station password");
+      return false;
+    }
+    station->m_accessPassword = typed;
+    station->m_passwordFromStore = 0;
+    Log(trying);
+    *status = attempt();
+    if (*status == kBadPassword && !m_host.AskTryPasswordAgain()) {
+      Log(L"User said they don't want to try entering a password again.");
+      return false;
+    }
+  }
+  return true;
 }
 
 std::wstring WizardActionSteps::ReadSelectedBaseStation(const std::wstring& node) {
@@ -228,7 +233,6 @@ std::wstring WizardActionSteps::CheckBaseStationFWCurrent(const std::wstring& ca
 std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join, const std::wstring& calling,
                                                 const std::wstring& next) {
   Log(L"WriteAndProceed was called");
-  (void)calling;
   if (station == nullptr) return Chosen(CannotWriteToVentora);
   const std::u16string current = CurrentNetworkOf(*station);
   if (!m_stations.ConnectTo(JoinsWirelessly(station, current), current, u"", false, true)) {
@@ -236,7 +240,24 @@ std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join
     return Chosen(CannotConnectToNetwork);
   }
   Log(L"Starting to write to base station " + WideText(station->m_name));
-  const int32_t status = m_stations.WriteConfiguration(join, station);
+  int32_t status = m_stations.WriteConfiguration(join, station);
+  // A write is one stream: a station that refused one setting may have
+  // taken the rest, its new password among them, and restarted. A retry
+  // refused for its password tries the new one, then asks the user.
+  if (status == kBadPassword && !station->m_newPassword.empty() &&
+      station->m_newPassword != station->m_accessPassword) {
+    Log(L"Writing to base station failed with " + Number(status));
+    const std::u16string tried = station->m_accessPassword;
+    station->m_accessPassword = station->m_newPassword;
+    Log(L"Trying to write to base station with the new password");
+    status = m_stations.WriteConfiguration(join, station);
+    if (status == kBadPassword) station->m_accessPassword = tried;
+    else station->m_passwordFromStore = 0;
+  }
+  if (!AskForPassword(station, [&] { return m_stations.WriteConfiguration(join, station); },
+                      L"Writing to base station failed with ", L"Trying to write to base station with new password",
+                      &status))
+    return Chosen(calling);
   if (status != 0) {
     Log(L"Writing to base station failed with " + Number(status));
     return Chosen(CannotWriteToVentora);
@@ -266,10 +287,22 @@ std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join
 
 std::wstring WizardActionSteps::WriteJoinAndProceed(CBaseStation* station) {
   if (station == nullptr) return Chosen(CannotWriteToVentora);
+  const std::wstring calling = m_engine.CurrentNode();
+  const std::u16string savedNetworkName = station->m_savedNetworkName;
+  const std::u16string networkName = station->m_networkName;
+  const std::u16string savedName = station->m_savedName;
   station->m_savedNetworkName = station->m_networkName;
   station->m_networkName = station->m_networkToJoin;
   station->m_savedName = station->m_name;
-  return WriteAndProceed(station, true, m_engine.CurrentNode(), CongratsWhenJoin);
+  const std::wstring next = WriteAndProceed(station, true, calling, CongratsWhenJoin);
+  // Back on the summary without a write: the station is as it was, so that
+  // the next Update takes its own network for the one it joins only once.
+  if (next == calling) {
+    station->m_savedNetworkName = savedNetworkName;
+    station->m_networkName = networkName;
+    station->m_savedName = savedName;
+  }
+  return next;
 }
 
 // ------------------------------------------------------------------ extending

@@ -10,6 +10,7 @@
 // (IStepHost). The engine holds the current station, the selected network
 // name and the history.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,12 @@ class WizardActionSteps : public IWizardActions {
   static std::u16string CurrentNetworkOf(const CBaseStation& station);
   // Rolls the main station back after its write, if it can be reached.
   void RollBackMaster(CBaseStation* main, const BaseStation* masterInfo);
+  // While `*status` says the password was refused: the user's password for
+  // the station and `attempt` (a read or a write) again. False when the
+  // user cancelled or would not try again; `failed` starts the log line of
+  // each refusal, `trying` is the line before each attempt.
+  bool AskForPassword(CBaseStation* station, const std::function<int32_t()>& attempt, const std::wstring& failed,
+                      const wchar_t* trying, int32_t* status);
 
   WizardEngine& m_engine;
   IStepStations& m_stations;

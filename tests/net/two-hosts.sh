@@ -6,22 +6,25 @@
 # with a Wine prefix of its own whose wineserver starts there. The exit
 # status is COMMAND's. Both namespaces and everything started in them are
 # removed at exit, whatever happens. With --ipv6 each link also has an IPv6
-# address (fd77::1/64 and fd77::2/64) from the start.
+# address (fd77::1/64 and fd77::2/64) from the start; with --ipv6-only it has
+# those alone, no IPv4 address.
 #
-#   two-hosts.sh [--station-settle SECONDS] [--ipv6] STATION_COMMAND COMMAND [args...]
+#   two-hosts.sh [--station-settle SECONDS] [--ipv6 | --ipv6-only] STATION_COMMAND COMMAND [args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 settle=1
 ipv6=0
+ipv4=1
 while [ $# -gt 0 ]; do
   case $1 in
     --station-settle) settle=$2; shift 2 ;;
     --ipv6) ipv6=1; shift ;;
+    --ipv6-only) ipv6=1; ipv4=0; shift ;;
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { echo "usage: $0 [--station-settle S] [--ipv6] STATION_COMMAND COMMAND [args...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 [--station-settle S] [--ipv6 | --ipv6-only] STATION_COMMAND COMMAND [args...]" >&2; exit 2; }
 station_command=$1
 shift
 
@@ -81,9 +84,10 @@ ip link set "$link_st" netns "$st"
 setup_host() {
   local ns=$1 link=$2 address=$3
   ip -n "$ns" link set lo up
-  ip -n "$ns" addr add "$address/24" dev "$link"
+  [ $ipv4 = 1 ] && ip -n "$ns" addr add "$address/24" dev "$link"
   ip -n "$ns" link set "$link" multicast on up
-  ip -n "$ns" route add 224.0.0.0/4 dev "$link"
+  [ $ipv4 = 1 ] && ip -n "$ns" route add 224.0.0.0/4 dev "$link"
+  return 0
 }
 setup_host "$pc" "$link_pc" 10.77.0.1
 setup_host "$st" "$link_st" 10.77.0.2

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
+#include "basestation/net/Sockets.h"
 #include "resources/shared/FailureTexts.h"
 #include "shared-ui/FailureTexts.h"
 
@@ -45,6 +47,8 @@ TEST(FailureTexts, EachCauseGetsItsTextAndReason) {
       {kStation, kProtocolUnsupportedErr, IDS_FAILURE_MODEL_NOT_SUPPORTED, IDS_REASON_NOT_SUPPORTED},
       {kStation, kProtocolIncorrectFirmwareErr, IDS_FAILURE_WRONG_MODEL, IDS_REASON_WRONG_MODEL},
       {kStation, kNoMemoryErr, IDS_FAILURE_NO_MEMORY, IDS_REASON_NO_MEMORY},
+      // Refused before anything was sent.
+      {kStation, kProfilesTooLargeErr, IDS_FAILURE_PROFILES_TOO_LARGE, IDS_REASON_PROFILES_TOO_LARGE},
       // A software file the user chose: its faults are the file's.
       {kFile, kProtocolBadChecksumErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
       {kFile, kProtocolBadSignatureErr, IDS_FAILURE_NOT_SOFTWARE, IDS_REASON_NOT_SOFTWARE},
@@ -70,6 +74,31 @@ TEST(FailureTexts, AStatusWithoutACauseGetsTheGeneralText) {
     EXPECT_EQ(FailureTextOrOtherId(kStation, status), static_cast<unsigned>(IDS_FAILURE_OTHER));
     EXPECT_EQ(FailureReasonId(kStation, status), static_cast<unsigned>(IDS_REASON_FAILED));
   }
+}
+
+// A setting the station refused in a write is told as a refusal whatever
+// number the station gave it, also the numbers that mean a lost connection
+// or a damaged reply where the socket layer returns them; the code shown is
+// the station's own.
+TEST(FailureTexts, ARefusedSettingIsToldAsARefusalWithTheStationsCode) {
+  for (FailureContext context : {kStation, kFile, kFactory}) {
+    for (StatusCode station = kProtocolUnknownErr; station >= kProtocolIncorrectFirmwareErr; --station) {
+      SCOPED_TRACE(::testing::Message() << "context " << static_cast<int>(context) << ", station's status " << station);
+      const StatusCode status = SettingRefusedStatus(station);
+      EXPECT_EQ(FailureTextId(context, status), static_cast<unsigned>(IDS_FAILURE_SETTING_REFUSED));
+      EXPECT_EQ(FailureReasonId(context, status), static_cast<unsigned>(IDS_REASON_SETTING_REFUSED));
+      EXPECT_EQ(FailureCode(status), station);
+    }
+  }
+  // A status of no protocol meaning is still a refusal, shown by the
+  // library's own code for one.
+  const StatusCode odd = SettingRefusedStatus(kNotFoundErr);
+  EXPECT_EQ(FailureTextId(kStation, odd), static_cast<unsigned>(IDS_FAILURE_SETTING_REFUSED));
+  EXPECT_EQ(FailureCode(odd), kSettingRefusedErr);
+  // Every other status shows as it is.
+  for (StatusCode status : std::initializer_list<StatusCode>{kNoErr, kProtocolBadChecksumErr, kSocketClosedErr,
+                                                              kGenericErr, kCanceledErr})
+    EXPECT_EQ(FailureCode(status), status);
 }
 
 }  // namespace

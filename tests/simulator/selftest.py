@@ -320,6 +320,16 @@ class StationTest(unittest.TestCase):
         self.connect().write([(b"syNm", 2, b"Refused"), (b"syLo", 2, b"Cellar")])
         values = self.connect().read([b"syNm", b"syLo"])
         self.assertEqual(values, {b"syNm": b"Garden Station", b"syLo": b"Cellar"})
+        # A switch changed in place: the store and what was written stay.
+        self.assertEqual(self.control.call("switch element_status={}"), ["ok"])
+        self.connect().write([(b"syNm", 2, b"Taken")])
+        self.assertEqual(self.connect().read([b"syNm", b"syLo"]), {b"syNm": b"Taken", b"syLo": b"Cellar"})
+
+        # With the password in the store, a write that sets it changes it.
+        self.control.call("reset password_in_store=true")
+        self.connect().write([(b"syPW", 2, b"new secret"), (b"syLo", 2, b"Loft")])
+        self.assertEqual(self.connect().read([b"syLo"]), vs.ST_BAD_PASSWORD)
+        self.assertEqual(self.connect().read([b"syLo"], password=b"new secret"), {b"syLo": b"Loft"})
 
         # A station that stops taking the body in: the sender's writes stall
         # once the buffers are full, and nothing is uploaded.
@@ -338,6 +348,38 @@ class StationTest(unittest.TestCase):
         c.send(c.header(20, body), body)
         self.assertEqual(c.reply()[0], 0)
         self.assertEqual(struct.unpack(">4sII", c.recv(12)), (b"syNm", 2, 2147483647))
+
+    def test_replies_without_end_too_large_or_trickled(self):
+        name = self.fixture[b"syNm"]
+
+        def ask(c):
+            body = struct.pack(">4sII", b"syNm", 0, 0)
+            c.send(c.header(20, body), body)
+            self.assertEqual(c.reply()[0], 0)
+            self.assertEqual(struct.unpack(">4sII", c.recv(12)), (b"syNm", 0, len(name)))
+            self.assertEqual(c.recv(len(name)), name)
+
+        # The value asked for, then elements for as long as the reader reads.
+        self.control.call("reset endless_reply=true")
+        c = self.connect(False)
+        ask(c)
+        for n in range(5000):
+            self.assertEqual(struct.unpack(">4sII", c.recv(12)), (vs.EXTRA_CODE, 0, 4))
+            self.assertEqual(struct.unpack(">I", c.recv(4))[0], n)
+        c.close()
+
+        self.control.call("reset oversized_reply=3")
+        values = self.connect(False).read([b"syNm"])
+        self.assertEqual(values, {b"syNm": name, vs.EXTRA_CODE: bytes([2]) * vs.BIG_VALUE})
+        self.assertEqual([e["values"] for e in self.events("oversized")], [3])
+
+        # The reply's header comes at once, its elements a byte at a time.
+        self.control.call('reset trickle={"20":0.02}')
+        c = self.connect(False)
+        start = time.monotonic()
+        ask(c)
+        self.assertGreaterEqual(time.monotonic() - start, (12 + len(name) - 1) * 0.02)
+        self.assertEqual([e["seconds"] for e in self.events("trickle")], [0.02])
 
     def test_bad_requests_are_answered_with_their_status(self):
         c = self.connect(False)

@@ -79,12 +79,21 @@ def host_label(name):
     return (label or "station")[:40]
 
 
+def address_family(address):
+    return socket.AF_INET6 if ":" in address else socket.AF_INET
+
+
 class Advertiser:
+    """Speaks over the family of its address alone: an IPv6 address makes a
+    station that is heard over IPv6 and nothing else."""
+
     def __init__(self, address, port=DEFAULT_PORT, interfaces=None):
         self.address = address
+        self.family = address_family(address)
         self.port = port
         self.lock = threading.Lock()
-        self.zc = Zeroconf(interfaces=interfaces or [address], ip_version=IPVersion.V4Only)
+        version = IPVersion.V6Only if self.family == socket.AF_INET6 else IPVersion.V4Only
+        self.zc = Zeroconf(interfaces=interfaces or [address], ip_version=version)
         self.infos = {}    # name -> ServiceInfo
         self.pairs = {}    # name -> pairs
         self.serial = 0
@@ -96,7 +105,7 @@ class Advertiser:
         return ServiceInfo(
             SERVICE_TYPE,
             "%s.%s" % (name, SERVICE_TYPE),
-            addresses=[socket.inet_aton(self.address)],
+            addresses=[socket.inet_pton(self.family, self.address)],
             port=self.port,
             properties=txt_record(service_text(pairs)),
             server=server,
@@ -190,7 +199,7 @@ def serve_commands(adv, infile, outfile):
 def serve_control_port(adv, port, outfile):
     """Commands over TCP on the advertised address, for a test program in
     another namespace: one line per connection, the replies, then close."""
-    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv = socket.socket(adv.family, socket.SOCK_STREAM)
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind((adv.address, port))
     srv.listen(4)
@@ -215,7 +224,7 @@ def serve_control_port(adv, port, outfile):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--interface", required=True, help="IPv4 address to advertise and to multicast on")
+    ap.add_argument("--interface", required=True, help="IPv4 or IPv6 address to advertise and to multicast on")
     ap.add_argument("--port", type=int, default=DEFAULT_PORT, help="service port (the configuration port)")
     ap.add_argument("--station", action="append", default=[], metavar="NAME;CODE=value;...",
                     help="a station to advertise at start (repeat for several)")

@@ -79,6 +79,8 @@ PROBE_REQUEST = 0x00
 PROBE_REPLY = 0x81
 
 MAX_VALUE = 4 * 1024 * 1024     # largest element value the station accepts
+BIG_VALUE = 1024 * 1024         # each extra value of an oversized reply
+EXTRA_CODE = b"xtra"            # the code of the elements a station adds to a reply
 MAX_UPLOAD = 16 * 1024 * 1024   # largest upload body
 BIG_PIECE = 256 * 1024          # encrypted pieces past this are decrypted as they arrive
 
@@ -156,6 +158,7 @@ class PeerClosed(Exception):
 
 DEFAULTS = {
     "password": "",
+    "password_in_store": False,  # the password asked for is the stored "syPW", so a write that sets it changes it
     "fixture": None,            # another store file in place of the one the station started with
     "kx_status": 0,             # nonzero: answer the key exchange with it
     "corrupt_checksum": [],     # commands whose reply header checksum is spoiled
@@ -173,6 +176,9 @@ DEFAULTS = {
     "announce_size": {},        # code hex -> size announced in a read reply
     "repeat_value": {},         # code hex -> times its value is sent in a read reply
     "read_terminator_status": 0,
+    "endless_reply": False,     # after the values asked for, elements without end and no terminator
+    "oversized_reply": 0,       # this many more values of BIG_VALUE bytes before the terminator
+    "trickle": {},              # command (decimal text) -> seconds between the bytes of its reply's elements
     "probe_silent": False,      # hear the probe but never answer it
     "probe_size": None,         # cut or zero-pad each reply to this many bytes
     "probe_kind": PROBE_REPLY,  # byte 1 of each reply
@@ -259,6 +265,14 @@ class Station:
             self._ensure_listener()
         if self.log_path:
             open(self.log_path, "w").close()
+
+    def switch(self, overrides):
+        """Changes switches and keeps the store, the password and the log."""
+        with self.lock:
+            for k in overrides:
+                if k not in DEFAULTS or k == "fixture":
+                    raise ValueError("unknown switch %s" % k)
+            self.config.update(overrides)
 
     def event(self, kind, **fields):
         rec = {"event": kind}
@@ -551,11 +565,11 @@ class Station:
         cmd = words[0]
         if cmd == "reset":
             # reset key=json-value ...
-            overrides = {}
-            for w in words[1:]:
-                k, _, v = w.partition("=")
-                overrides[k] = json.loads(v)
-            self.reset(overrides)
+            self.reset(switches_of(words[1:]))
+            out.append("ok")
+        elif cmd == "switch":
+            # switch key=json-value ...: the store and the log stay
+            self.switch(switches_of(words[1:]))
             out.append("ok")
         elif cmd == "set":
             # set CODEHEX VALUEHEX|-
@@ -589,6 +603,15 @@ class Station:
         conn.sendall(("\n".join(out) + "\n").encode())
 
 
+def switches_of(words):
+    """key=json-value words as a dictionary of switches."""
+    overrides = {}
+    for w in words:
+        k, _, v = w.partition("=")
+        overrides[k] = json.loads(v)
+    return overrides
+
+
 def event_line(e):
     """One event as words, for clients that would rather not parse JSON."""
     words = [e["event"]]
@@ -608,6 +631,7 @@ class Connection:
         self.tx = None
         self.out = []
         self.restart = False
+        self.pace = 0.0  # seconds between the bytes sent; 0: all at once
 
     # -- byte level ---------------------------------------------------------
     def _fill(self, n):
@@ -656,9 +680,27 @@ class Connection:
         self.out.append(self.tx.piece(data) if self.tx else data)
 
     def flush(self):
-        if self.out:
-            self.sock.sendall(b"".join(self.out))
-            self.out = []
+        if not self.out:
+            return
+        data = b"".join(self.out)
+        self.out = []
+        if self.pace <= 0:
+            self.sock.sendall(data)
+            return
+        # A byte at a time, for as long as the peer stays (a closed peer ends
+        # it with an error) and the station runs.
+        for i in range(len(data)):
+            if self.st.stopping:
+                raise PeerClosed()
+            self.sock.sendall(data[i:i + 1])
+            time.sleep(self.pace)
+
+    def paced(self, command):
+        """The reply's elements go out at the pace the trickle switch sets."""
+        seconds = float(self.st.cfg("trickle").get(str(command), 0))
+        if seconds > 0:
+            self.st.event("trickle", command=command, seconds=seconds)
+        self.pace = seconds
 
     # -- messages -----------------------------------------------------------
     def reply(self, command, status, body=b"", body_size=None):
@@ -739,7 +781,11 @@ class Connection:
             self.st.event("request", command=command, status=ST_NOT_HANDLED)
             self.reply(command, ST_NOT_HANDLED)
             return
-        expected = self.st.cfg("password").encode("utf-8")[:32]
+        if self.st.cfg("password_in_store"):
+            with self.st.lock:
+                expected = self.st.store.get(b"syPW", b"")[:32]
+        else:
+            expected = self.st.cfg("password").encode("utf-8")[:32]
         if password != expected:
             self.st.event("request", command=command, status=ST_BAD_PASSWORD)
             self.reply(command, ST_BAD_PASSWORD)
@@ -842,6 +888,7 @@ class Connection:
             raise ProtocolError("read request of %d bytes" % len(body))
         self.st.event("request", command=CMD_READ, status=0, count=len(body) // ELEMENT_SIZE)
         self.reply(CMD_READ, 0, body_size=STREAMED)
+        self.paced(CMD_READ)
         with self.st.lock:
             store = dict(self.st.store)
         announce = {bytes.fromhex(k): v for k, v in self.st.cfg("announce_size").items()}
@@ -860,12 +907,34 @@ class Connection:
                     self.element(code, flags & 2, scramble(value) if flags & 2 else value)
             else:
                 self.status_element(code, ST_UNKNOWN_PROPERTY)
+        if self.st.cfg("endless_reply"):
+            self.endless()
+        extra = int(self.st.cfg("oversized_reply"))
+        if extra:
+            self.st.event("oversized", values=extra, size=BIG_VALUE)
+            for i in range(extra):
+                self.element(EXTRA_CODE, 0, bytes([i & 0xFF]) * BIG_VALUE)
+                self.flush()
         self.status_element(bytes(4), int(self.st.cfg("read_terminator_status")))
         self.flush()
+
+    def endless(self):
+        """Elements after the asked-for values for as long as the peer reads,
+        and never a terminator."""
+        self.flush()
+        self.st.event("endless")
+        n = 0
+        while not self.st.stopping:
+            for _ in range(256):
+                self.element(EXTRA_CODE, 0, struct.pack(">I", n & 0xFFFFFFFF))
+                n += 1
+            self.flush()
+        raise PeerClosed()
 
     def write_properties(self):
         self.st.event("request", command=CMD_WRITE, status=0)
         self.reply(CMD_WRITE, 0, body_size=STREAMED)
+        self.paced(CMD_WRITE)
         self.recv_calls = 0
         if self.buf:
             raise ProtocolError("write elements sent before the reply header was read")

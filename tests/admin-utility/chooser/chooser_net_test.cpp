@@ -385,7 +385,11 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   });
   EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): done"), std::wstring::npos) << report;
   EXPECT_NE(report.find(L"Old Timer (10.77.0.3): done"), std::wstring::npos) << report;
-  EXPECT_NE(report.find(fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT)), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Each base station kept its own MAC addresses and software version, and its own name, "
+                        L"location and description unless the file was saved from it; the file's other settings "
+                        L"were written to it."),
+            std::wstring::npos)
+      << report;
   for (const char* station : {kStationA, kStationB}) {
     std::string store = Command(station, "store");
     EXPECT_NE(store.find("73794374 " + Hex("Configured")), std::string::npos) << station;

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin-utility/app/ConfigDialog.h"
@@ -94,6 +95,30 @@ inline BaseStation ReadSimulatedStation() {
   EXPECT_EQ(manager.BaseStationReadConfiguration(&record), kNoErr);
   record.ApplyModelCapabilities(1);
   return record;
+}
+
+// Gives the simulated station profiles: its own settings stay current, in
+// the first profile (named "untitled", as a station without profiles gets
+// it), and each of `others` is named and changes a copy of them. The
+// station is marked configured: one reset to its factory settings asks
+// about its profiles as its window opens.
+using ProfileEdit = std::pair<std::string, std::function<void(BaseStation&)>>;
+inline void GiveStationProfiles(const std::vector<ProfileEdit>& others) {
+  std::vector<uint8_t> feat = StationControl::Store().at("feat");
+  for (char c : std::string("Prof")) feat.push_back(static_cast<uint8_t>(c));
+  StationControl::Set("feat", feat);
+  StationControl::Set("ctim", {0x2C, 0x00, 0x00, 0x01});
+  BaseStation r = ReadSimulatedStation();
+  for (const ProfileEdit& other : others) {
+    int32_t index = -1;
+    ASSERT_EQ(r.AddProfileFromCurrentSettings(other.first.c_str(), &index), kNoErr);
+    ASSERT_EQ(r.SelectProfile(index, false), kNoErr);
+    other.second(r);
+    ASSERT_EQ(r.SelectProfile(0, false), kNoErr);
+  }
+  std::vector<uint8_t> profiles;
+  ASSERT_EQ(r.GetPropertyBytes(PropertyCodeFromText("Prof"), profiles), kNoErr);
+  StationControl::Set("Prof", profiles);
 }
 
 // The settings of a model 102 station's store that differ between two
@@ -211,6 +236,12 @@ inline std::vector<std::string> TabOrderJumps(HWND dialog) {
 inline bool IsMessage(HWND h) { return GetDlgItem(h, IDC_ERROR_MESSAGE) != nullptr; }
 inline std::wstring MessageText(HWND h) { return Text(GetDlgItem(h, IDC_ERROR_MESSAGE)); }
 
+// A modal dialog (one with an owner) other than the program's message and
+// the configuration window itself.
+inline bool IsOtherModalDialog(HWND h) {
+  return GetWindow(h, GW_OWNER) != nullptr && !IsMessage(h) && GetDlgItem(h, IDC_PROFILE) == nullptr;
+}
+
 // The messages that the UI thread shows until none comes within `quietMs`,
 // each answered with `button` (OK where the message has no such button).
 inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int button, DWORD firstMs = 5000,
@@ -240,16 +271,27 @@ class ConfigWindow {
   }
   // Opens the window while a driver thread answers the questions it asks
   // as it opens (its texts go to `questions`, each answered with `button`).
+  // Any other dialog it shows is none the driver can answer: it is
+  // cancelled and fails the test by its title, rather than holding the test
+  // in its modal loop for good.
   ConfigWindow(const BaseStation* record, int button, std::vector<std::wstring>* questions) {
     const DWORD thread = GetCurrentThreadId();
+    std::vector<std::wstring> unanswered;
     Driver driver([&] {
       std::vector<std::wstring> texts = TakeMessagesOf(thread, button);
+      while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 0)) {
+        unanswered.push_back(Text(other));
+        Press(other, IDCANCEL);
+        for (const std::wstring& text : TakeMessages(thread, nullptr, button, 1000)) texts.push_back(text);
+      }
       if (questions != nullptr) *questions = texts;
     });
     dialog = ConfigDialog::Open(record);
     PumpUntil([&] { return driver.Done(); }, 30000);
     PumpPending();
     if (dialog != nullptr) hwnd = dialog->m_hWnd;
+    for (const std::wstring& title : unanswered)
+      ADD_FAILURE() << "the window opened with a dialog nobody answered: \"" << fw::WideToUtf8(title) << "\"";
   }
   ~ConfigWindow() {
     if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -526,6 +527,21 @@ TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
     // A file is no station: nothing to update, the summary says so.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
     EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"Not available");
+    // The same file again, by another spelling of its name: the window that
+    // has it comes forward, with what was typed into it.
+    HWND name = GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_NAME);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Typed"));
+    ShowWindow(window, SW_MINIMIZE);
+    SetForegroundWindow(chooser.hwnd);
+    const size_t slash = path.rfind(L'\\');
+    std::wstring again = path.substr(0, slash) + L"\\.\\" + path.substr(slash + 1);
+    for (wchar_t& c : again) c = static_cast<wchar_t>(towupper(c));
+    shown = MessagesOf([&] { EXPECT_EQ(chooser->OpenFileFromCommandLine(again.c_str()), kNoErr); }, IDOK);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(chooser->GetOpenWindowCount(), 1);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(Text(name), L"Typed");
     DestroyWindow(window);
     PumpPending();
     EXPECT_EQ(chooser->GetOpenWindowCount(), 0);
@@ -597,9 +613,11 @@ std::vector<uint8_t> FileFailingPartWay(BaseStation source) {
 
 TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
   BaseStation record = StationRecord();
+  record.raMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03};
   ConfigWindow w(&record);
   w.SetItem(kConfigPageVentora, IDC_VP_LOCATION, L"Typed, not saved");
-  BaseStation other = StationRecord();
+  // Saved from this same station when it had another name and location.
+  BaseStation other = record;
   other.syNm = "Imported";
   other.syLo = "Elsewhere";
   const std::wstring failing = TempFile(L"part-way.cfg");

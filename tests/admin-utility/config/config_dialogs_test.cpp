@@ -196,10 +196,13 @@ TEST_F(ConfigDialogs, AccessControlEntryNeedsAMacAddress) {
     SCOPED_TRACE(fw::WideToUtf8(c.mac));
     MacListEntry entry{};
     BOOL ok = FALSE;
+    std::wstring title;
     Outcome o = Try([&] { ok = EditAccessControlDialog::Run(nullptr, nullptr, entry); }, IDC_AC_MAC, [&](HWND d) {
+      title = Text(d);
       Set(d, IDC_AC_MAC, c.mac);
       Set(d, IDC_AC_DESCRIPTION, c.description);
     });
+    EXPECT_EQ(title, L"Add");
     EXPECT_EQ(o.messages, c.message ? Texts({c.message}) : std::vector<std::wstring>{});
     EXPECT_EQ(ok != FALSE, c.message == 0);
     if (c.message != 0) continue;
@@ -211,16 +214,19 @@ TEST_F(ConfigDialogs, AccessControlEntryNeedsAMacAddress) {
     else
       EXPECT_EQ(std::string(entry.text), c.text);
   }
-  // Editing shows the entry; the WDS form asks for a station's ID.
+  // Editing shows the entry, under its own title; the WDS form asks for a
+  // station's ID.
   MacListEntry old{{0x00, 0x0A, 0x95, 0x01, 0x02, 0x03}, "Hall"};
-  std::wstring mac, description, prompt, label;
+  std::wstring title, mac, description, prompt, label;
   MacListEntry out{};
   Try([&] { EditAccessControlDialog::RunForWDS(nullptr, &old, out); }, IDC_AC_MAC, [&](HWND d) {
+    title = Text(d);
     mac = Text(GetDlgItem(d, IDC_AC_MAC));
     description = Text(GetDlgItem(d, IDC_AC_DESCRIPTION));
     prompt = Text(GetDlgItem(d, IDC_AC_PROMPT));
     label = Text(GetDlgItem(d, IDC_AC_MAC_LABEL));
   });
+  EXPECT_EQ(title, L"Edit");
   EXPECT_EQ(mac, L"00:0A:95:01:02:03");
   EXPECT_EQ(description, L"Hall");
   EXPECT_EQ(prompt, Res(IDS_WDS_PROMPT));
@@ -230,7 +236,8 @@ TEST_F(ConfigDialogs, AccessControlEntryNeedsAMacAddress) {
 TEST_F(ConfigDialogs, PortMappingNeedsAHostInTheRangeAndAFreePublicPort) {
   BaseStation record = StationRecord();
   record.dhBg = 0x0A000102;  // 10.0.1.2
-  const std::vector<PortMappingEntry> list = {{0x0A000105, 548, 548}, {0x0A000106, 8080, 80}};
+  // The third entry's host lies outside the DHCP network.
+  const std::vector<PortMappingEntry> list = {{0x0A000105, 548, 548}, {0x0A000106, 8080, 80}, {0xC0A80709, 22, 22}};
   struct Case {
     const char* what;
     std::wstring last, publicPort, privatePort;
@@ -250,12 +257,13 @@ TEST_F(ConfigDialogs, PortMappingNeedsAHostInTheRangeAndAFreePublicPort) {
       {"a known port and a number", L"10", L"80 - Web Server (HTTP)", L"8000", -1, 0, 0, {0x0A00010A, 80, 8000}},
       {"another entry's public port", L"10", L"8080", L"80", -1, IDS_PUBLIC_PORT_TAKEN, IDC_PM_PUBLIC_PORT, {}},
       {"its own public port, edited", L"7", L"8080", L"81", 1, 0, 0, {0x0A000107, 8080, 81}},
+      {"a host outside the network, edited", L"11", L"22", L"2222", 2, 0, 0, {0xC0A8070B, 22, 2222}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PortMappingEntry entry = c.index >= 0 ? list[static_cast<size_t>(c.index)] : PortMappingEntry{0, 0, 0};
     BOOL ok = FALSE;
-    std::wstring prefix;
+    std::wstring prefix, title;
     Outcome o = Try(
         [&] {
           ok = c.index >= 0 ? EditPortMappingDialog::RunEdit(nullptr, entry, record, list, c.index)
@@ -263,11 +271,14 @@ TEST_F(ConfigDialogs, PortMappingNeedsAHostInTheRangeAndAFreePublicPort) {
         },
         IDC_PM_LAST_BYTE, [&](HWND d) {
           prefix = Text(GetDlgItem(d, IDC_PM_PREFIX));
+          title = Text(d);
           Set(d, IDC_PM_LAST_BYTE, c.last);
           Set(d, IDC_PM_PUBLIC_PORT, c.publicPort);
           Set(d, IDC_PM_PRIVATE_PORT, c.privatePort);
         });
-    EXPECT_EQ(prefix, L"10.0.1.");
+    // A new host goes on the DHCP network; an edited one stays on its own.
+    EXPECT_EQ(prefix, c.index == 2 ? L"192.168.7." : L"10.0.1.");
+    EXPECT_EQ(title, c.index >= 0 ? L"Edit Port Mapping" : L"Add Port Mapping");
     EXPECT_EQ(o.messages, c.message ? Texts({c.message}) : std::vector<std::wstring>{});
     EXPECT_EQ(ok != FALSE, c.message == 0);
     EXPECT_EQ(o.focused, c.field);

@@ -152,16 +152,17 @@ TEST_F(ConfigLayout, TheDialogsShowEveryText) {
     NetworkPasswordDialog d(nullptr, record, kind);
     Look(d, IDD_NETWORK_PASSWORD, (L"config-network-password-" + std::to_wstring(kind)).c_str());
   }
-  {
-    EditPortMappingDialog d(nullptr, PortMappingEntry{0xC0A8010A, 548, 548}, record, list, 0);
-    Look(d, IDD_EDIT_PORT_MAPPING, L"config-edit-port-mapping");
+  for (int index : {0, -1}) {
+    EditPortMappingDialog d(nullptr, PortMappingEntry{0xC0A8010A, 548, 548}, record, list, index);
+    Look(d, IDD_EDIT_PORT_MAPPING, index < 0 ? L"config-add-port-mapping" : L"config-edit-port-mapping");
   }
   {
     EditAccessControlDialog d(nullptr, nullptr);
     Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-access-control");
   }
   {
-    EditAccessControlDialog d(nullptr, nullptr);
+    const MacListEntry station{{0x00, 0x16, 0xCB, 0x00, 0x01, 0x02}, "Main hall"};
+    EditAccessControlDialog d(nullptr, &station);
     d.SetTexts(Res(IDS_WDS_PROMPT), Res(IDS_WDS_ID_LABEL));
     Look(d, IDD_EDIT_ACCESS_CONTROL, L"config-edit-wds-entry");
   }

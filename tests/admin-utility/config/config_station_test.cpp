@@ -1,8 +1,8 @@
 // The configuration window end to end, under Wine against the simulated
 // station on the namespace's loopback: opened from the chooser with the
 // station's password, edited, updated (the station's store, the snapshot,
-// the chooser's countdown and the station listed again by the probe), and
-// the update's questions and failures.
+// the chooser's countdown and the station listed again by the probe), the
+// update's questions and failures, and a station's profiles.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -10,7 +10,9 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +60,19 @@ void SetConfigurationPath(const std::wstring& folder) {
   RegCloseKey(key);
 }
 
+// The simulated station takes a store file (a path under tests/: one of the
+// run script's stations, "Living Room", a Corvane with software 6.2, or
+// "Workshop", a Dravone with 5.6, or one of this folder's stores) and
+// listens again at once after each update's restart.
+void UseStation(const std::string& store) {
+  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) + "/tests/" + store +
+                        "\"");
+}
+
+// A station making its own network behind a public address: its window
+// opens without a question.
+const char kHomeStore[] = "admin-utility/config/stores/home.json";
+
 class ConfigStation : public ::testing::Test {
  protected:
   CoreLockWatch lockWatch;
@@ -85,6 +100,13 @@ class ConfigStation : public ::testing::Test {
 
   static BaseStation ReadStation() { return ReadSimulatedStation(); }
 
+  static size_t Reads() {
+    size_t reads = 0;
+    for (const StationEvent& e : StationControl::Log("request"))
+      if (e.Field("command") == "20") ++reads;
+    return reads;
+  }
+
   static std::vector<std::string> Writes() {
     std::vector<std::string> commands;
     for (const StationEvent& e : StationControl::Log("request"))
@@ -92,6 +114,19 @@ class ConfigStation : public ::testing::Test {
     return commands;
   }
 };
+
+// The simulated station as DNS-SD lists it (the probe finds the same
+// station, by its WAN MAC).
+BaseStation* ListedStation() {
+  BaseStation* station = new BaseStation;
+  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
+  station->syNm = "Garden Station";
+  station->m_interfaceIndex = 1;
+  station->syAP = 102;
+  station->AddAddressText("127.0.0.1", StationControl::Port());
+  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  return station;
+}
 
 // Reads a snapshot's change report: code -> {current, previous} texts.
 std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std::wstring& path) {
@@ -125,14 +160,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadChanges(const std
 TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   const auto before = StationControl::Store();
   ChooserWindow w;
-  BaseStation* station = new BaseStation;
-  station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
-  station->m_interfaceIndex = 1;
-  station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
-  w.Found(station);
+  w.Found(ListedStation());
   // The probe finds the same station (same WAN MAC): one row.
   PumpUntil([] { return false; }, 1500);
   ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
@@ -198,6 +226,81 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
       << (w.Rows() > 0 ? fw::WideToUtf8(w.Cell(0, 0)) : std::string("no rows"));
 }
 
+// A station has one configuration window: Configure on it again, from its
+// row or by its address, shows that window (restored, with its edits)
+// instead of opening a second one whose update would undo the first's.
+TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
+  ChooserWindow w;
+  w.Found(ListedStation());
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
+  w.Select({0});
+  Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    TakeMessages(thread, w.hwnd, IDCANCEL);
+  });
+  ConfigDialog* dialog = OpenWindow();
+  ASSERT_NE(dialog, nullptr);
+  HWND window = dialog->m_hWnd;
+  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"Shed"));
+  const size_t reads = Reads();
+
+  const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
+  const struct {
+    const char* way;
+    UINT command;
+    std::function<void(DWORD)> answer;
+  } ways[] = {
+      {"the station's row", IDC_CONFIGURE,
+       [&](DWORD thread) {
+         // Nothing is asked: no password, no question.
+         EXPECT_EQ(FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD), 1000), nullptr);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 500), std::vector<std::wstring>{});
+       }},
+      {"its address", IDC_OTHER,
+       [&](DWORD thread) {
+         HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
+         ASSERT_NE(d, nullptr);
+         SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
+         SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
+         Press(d, IDOK);
+         EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 1500), std::vector<std::wstring>{});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    ShowWindow(window, SW_MINIMIZE);
+    SetForegroundWindow(w.hwnd);
+    PumpPending();
+    w.Select({0});
+    Command(w.hwnd, way.command, way.answer);
+    EXPECT_EQ(w->GetOpenWindowCount(), 1);
+    EXPECT_EQ(OpenWindow(), dialog);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION)), L"Shed");
+  }
+  // Known by its row or its address, the station was not even read again.
+  EXPECT_EQ(Reads(), reads);
+  DestroyWindow(window);
+  PumpPending();
+
+  // A window that reached the station by other addresses as well: the
+  // station typed by one of them is known for the same once it is read.
+  BaseStation record = ReadStation();
+  record.AddAddressText("::1", StationControl::Port());
+  ConfigWindow other(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(other.Alive());
+  SetForegroundWindow(w.hwnd);
+  PumpPending();
+  Command(w.hwnd, IDC_OTHER, ways[1].answer);
+  EXPECT_EQ(w->GetOpenWindowCount(), 1);
+  EXPECT_EQ(GetForegroundWindow(), other.hwnd);
+  EXPECT_EQ(Reads(), reads + 2);  // this test's own read, and the one that found the station
+}
+
 TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
   ChooserWindow w;
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
@@ -247,28 +350,313 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
 }
 
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
+  const struct {
+    const char* name;
+    const char* fault;
+    std::wstring message;
+    const wchar_t* code;
+  } cases[] = {
+      // The station's password changes behind the window's back.
+      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      // The station refuses the new name with a number that the socket
+      // layer also returns for a lost connection: told as a refusal.
+      {"setting", "element_status={\"73794e6d\":-6}",
+       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
+    StationControl::Reset(c.fault);
+    std::wstring code;
+    std::vector<std::wstring> messages;
+    Command(w.hwnd, IDOK, [&](DWORD thread) {
+      HWND error = FindDialog(thread, w.hwnd, IsMessage);
+      ASSERT_NE(error, nullptr);
+      code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+      messages.push_back(MessageText(error));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(messages, (std::vector<std::wstring>{c.message}));
+    EXPECT_EQ(code, c.code);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
+    EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+  }
+}
+
+std::string Stored(const char* code) {
+  const std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+// Opens a window over the station as it is read now, imports `file`, looks at
+// what the window shows and updates the station.
+void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_t* software) {
+  BaseStation record = ReadSimulatedStation();
+  ConfigWindow w(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_TRUE(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(file), kNoErr); }, IDOK).empty());
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), name);
+  EXPECT_EQ(w.ItemText(kConfigPageSummary, IDC_SUM_FIRMWARE), software);
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+  EXPECT_TRUE(questions.empty()) << fw::WideToUtf8(questions.empty() ? L"" : questions[0]);
+  EXPECT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+}
+
+TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
+  // Saved from the Living Room station, with a contact of its own.
+  UseStation("simulator/stations/living-room.json");
+  BaseStation livingRoom = ReadSimulatedStation();
+  livingRoom.syCt = "Grace Hopper";
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"Living Room.baseconfig";
+  {
+    ConfigWindow w(&livingRoom, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(file), kNoErr);
+  }
+
+  // Imported into the Workshop station, of another model, and updated: the
+  // file's settings, the Workshop's identity and what it says of itself.
+  UseStation("simulator/stations/workshop.json");
+  const auto workshop = StationControl::Store();
+  ImportAndUpdate(file, L"Workshop", L"5.6");
+  const auto after = StationControl::Store();
+  EXPECT_EQ(Stored("syCt"), "Grace Hopper");
+  EXPECT_EQ(Stored("raNm"), "Living Room Net");
+  for (const char* code : {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
+    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(workshop.at(code))) << code;
+
+  // A file saved from the Workshop itself brings its name back.
+  const std::wstring own = std::wstring(temp) + L"Workshop.baseconfig";
+  {
+    BaseStation record = ReadSimulatedStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    ASSERT_EQ(w->SaveConfigurationTo(own), kNoErr);
+  }
+  StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+  ImportAndUpdate(own, L"Workshop", L"5.6");
+  EXPECT_EQ(Stored("syNm"), "Workshop");
+}
+
+// The station's own settings, current as "untitled", and two other
+// networks the owner keeps as profiles.
+void GiveThreeProfiles() {
+  GiveStationProfiles({{"Away",
+                        [](BaseStation& r) {
+                          r.raNm = "Away Net";
+                          r.raCh = 11;
+                        }},
+                       {"Guests", [](BaseStation& r) {
+                          r.raNm = "Guest Net";
+                          r.raCh = 1;
+                        }}});
+}
+
+// The profile combo's rows before its three fixed ones (the separator, New
+// Profile... and Edit Profiles...), and the row it shows.
+std::vector<std::wstring> ProfileRows(const ConfigWindow& w) {
+  CComboBox combo(GetDlgItem(w.hwnd, IDC_PROFILE));
+  std::vector<std::wstring> rows;
+  for (int i = 0; i + 3 < combo.GetCount(); ++i) rows.push_back(combo.GetLBText(i));
+  return rows;
+}
+int ProfileRow(const ConfigWindow& w) {
+  return static_cast<int>(SendDlgItemMessageW(w.hwnd, IDC_PROFILE, CB_GETCURSEL, 0, 0));
+}
+
+// The messages that closing the window shows, each answered with Cancel.
+std::vector<std::wstring> Close(ConfigWindow& w) {
+  std::vector<std::wstring> asked;
+  Answering(w.hwnd, WM_CLOSE, 0, 0, [&](DWORD thread) { asked = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+  return asked;
+}
+
+TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritingNothing) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  const auto before = StationControl::Store();
   BaseStation record = ReadStation();
+  std::vector<std::wstring> questions;
+  ConfigWindow w(&record, IDCANCEL, &questions);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w.hwnd, IDC_PROFILE)));
+  EXPECT_EQ(Text(GetDlgItem(w.hwnd, IDC_PROFILE_LABEL)), L"&Profile:");
+  EXPECT_EQ(ProfileRows(w), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(ProfileRow(w), 0);
+  EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Ventora Net");
+
+  EXPECT_EQ(Close(w), std::vector<std::wstring>{});
+  EXPECT_FALSE(w.Alive());
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(StationControl::Store(), before);
+}
+
+// Another profile chosen and updated: the station runs its settings and
+// keeps every profile, the chosen one current; its window shows it so the
+// next time, and the other profiles as they were.
+TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  const auto before = StationControl::Store();
+  {
+    BaseStation record = ReadStation();
+    ConfigWindow w(&record, IDCANCEL, nullptr);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, 2); }, IDCANCEL), std::vector<std::wstring>{});
+    EXPECT_EQ(ProfileRow(w), 2);
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Guest Net");
+    std::vector<std::wstring> questions;
+    Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500); });
+    EXPECT_EQ(questions, std::vector<std::wstring>{});
+    ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+  }
+  const auto after = StationControl::Store();
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"raNm", "raCh", "Prof", "VAU ", "ctim"}));
+  EXPECT_EQ(Stored("raNm"), "Guest Net");
+  EXPECT_EQ(after.at("raCh"), (std::vector<uint8_t>{0, 0, 0, 1}));
+
+  BaseStation record = ReadStation();
+  std::vector<std::wstring> questions;
+  ConfigWindow w(&record, IDCANCEL, &questions);
+  ASSERT_TRUE(w.Alive());
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_EQ(ProfileRows(w), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(ProfileRow(w), 2);
+  const struct {
+    int row;
+    const wchar_t* network;
+  } profiles[] = {{2, L"Guest Net"}, {1, L"Away Net"}, {0, L"Ventora Net"}};
+  for (const auto& p : profiles) {
+    EXPECT_EQ(MessagesOf([&] { ChooseRow(w.hwnd, IDC_PROFILE, p.row); }, IDCANCEL), std::vector<std::wstring>{});
+    EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), p.network) << p.row;
+  }
+}
+
+// A station reset to its factory settings that still holds its profiles
+// asks, as its window opens, what to do with them; loading the current one
+// again puts its settings in place of the factory ones, to be updated.
+TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens) {
+  UseStation(kHomeStore);
+  GiveThreeProfiles();
+  StationControl::Set("ctim", {0, 0, 0, 0});
+  StationControl::Set("raNm", {'F', 'a', 'c', 't', 'o', 'r', 'y'});
+  BaseStation record = ReadStation();
+  std::wstring title;
+  bool reloadChosen = false;
+  std::vector<std::wstring> questions;
+  ConfigWindow* w = nullptr;
+  Acting([&] { w = new ConfigWindow(&record); },
+         [&](DWORD thread) {
+           HWND d = FindDialog(thread, nullptr, WithControl(IDC_RO_RELOAD));
+           ASSERT_NE(d, nullptr);
+           title = Text(d);
+           reloadChosen = SendDlgItemMessageW(d, IDC_RO_RELOAD, BM_GETCHECK, 0, 0) == BST_CHECKED;
+           Press(d, IDOK);
+           questions = TakeMessages(thread, nullptr, IDCANCEL, 1000);
+         });
+  std::unique_ptr<ConfigWindow> window(w);
+  ASSERT_TRUE(window->Alive());
+  EXPECT_EQ(title, L"Reset Options");
+  EXPECT_TRUE(reloadChosen);
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_EQ(ProfileRows(*window), (std::vector<std::wstring>{L"untitled", L"Away", L"Guests"}));
+  EXPECT_EQ(window->ItemText(kConfigPageVentora, IDC_VP_NETWORK_NAME), L"Ventora Net");
+  EXPECT_EQ(SavedChanges(*window), std::vector<std::string>{"raNm"});
+}
+
+// Profiles added until the station's settings list is more than a station
+// can store: "Update" says so in words, with its code, and sends nothing;
+// the window keeps its edits and the profiles, for the user to delete some.
+TEST_F(ConfigStation, ProfilesAddedPastWhatTheStationCanStoreFailTheUpdateBeforeAnythingIsSent) {
+  UseStation(kHomeStore);
+  StationControl::Set("maPr", {0, 0, 1, 0});  // the size, not the count, is what stops them here
+  GiveStationProfiles({{"Away", [](BaseStation&) {}}});
+  // The station's list holds as many profiles as it can.
+  std::vector<uint8_t> list;
+  {
+    BaseStation r = ReadStation();
+    for (int added = 0; added < 1000 && r.GetSettingsPlistBytes(list) != kSizeErr; ++added)
+      ASSERT_EQ(r.AddProfileFromCurrentSettings(("Visit " + std::to_string(added)).c_str(), nullptr), kNoErr);
+    ASSERT_EQ(r.DeleteProfile(r.GetProfileCount() - 1), kNoErr);
+    ASSERT_EQ(r.GetPropertyBytes(PropertyCodeFromText("Prof"), list), kNoErr);
+  }
+  StationControl::Set("Prof", list);
+  const auto before = StationControl::Store();
+  BaseStation record = ReadStation();
+  const int stored = record.GetProfileCount();
   ConfigWindow w(&record, IDCANCEL, nullptr);
   ASSERT_TRUE(w.Alive());
   w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-  // The station's password changes behind the window's back.
-  StationControl::Reset("password=\"changed\"");
-  std::wstring code;
-  std::vector<std::wstring> messages;
+
+  // New Profile..., its proposed name taken, until the list is too large.
+  std::vector<std::wstring> names;
+  std::vector<uint8_t> bytes;
+  while (names.size() < 3 && w->Edited().GetSettingsPlistBytes(bytes) != kSizeErr) {
+    const int rows = static_cast<int>(SendDlgItemMessageW(w.hwnd, IDC_PROFILE, CB_GETCOUNT, 0, 0));
+    Acting([&] { ChooseRow(w.hwnd, IDC_PROFILE, rows - 2); },
+           [&](DWORD thread) {
+             HWND d = FindDialog(thread, nullptr, WithControl(IDC_ES_TEXT));
+             ASSERT_NE(d, nullptr);
+             names.push_back(Text(GetDlgItem(d, IDC_ES_TEXT)));
+             Press(d, IDOK);
+           });
+  }
+  ASSERT_EQ(w->Edited().GetSettingsPlistBytes(bytes), kSizeErr) << names.size() << " added";
+
+  const size_t events = StationControl::Log().size();
+  struct {
+    std::wstring message, codeLabel, code;
+    bool cancel = true;
+    HICON icon = nullptr;
+  } seen;
+  std::vector<std::wstring> more;
   Command(w.hwnd, IDOK, [&](DWORD thread) {
     HWND error = FindDialog(thread, w.hwnd, IsMessage);
     ASSERT_NE(error, nullptr);
-    code = Text(GetDlgItem(error, IDC_ERROR_CODE));
-    messages.push_back(MessageText(error));
+    seen.message = MessageText(error);
+    // A code line that is hidden is no code the user sees.
+    const std::pair<int, std::wstring*> lines[] = {{IDC_ERROR_CODE_LABEL, &seen.codeLabel},
+                                                   {IDC_ERROR_CODE, &seen.code}};
+    for (const auto& line : lines)
+      if (IsWindowVisible(GetDlgItem(error, line.first))) *line.second = Text(GetDlgItem(error, line.first));
+    seen.cancel = IsWindowVisible(GetDlgItem(error, IDCANCEL)) != FALSE;
+    seen.icon = reinterpret_cast<HICON>(SendDlgItemMessageW(error, IDC_ERROR_ICON, STM_GETICON, 0, 0));
     Press(error, IDOK);
+    more = TakeMessages(thread, w.hwnd, IDCANCEL, 1000);
   });
-  EXPECT_EQ(messages, (std::vector<std::wstring>{Res(IDS_WRONG_PASSWORD)}));
-  EXPECT_EQ(code, L"-16");
+  EXPECT_EQ(seen.message, L"The profiles are too large to be stored in the base station, so nothing was changed. "
+                          L"Delete some profiles and try again.");
+  EXPECT_EQ(seen.codeLabel, L"Error Code:");
+  EXPECT_EQ(seen.code, L"-6780");
+  EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_ERROR));
+  EXPECT_FALSE(seen.cancel);
+  EXPECT_EQ(more, std::vector<std::wstring>{});
+
+  // Nothing reached the station.
+  EXPECT_EQ(StationControl::Log().size(), events);
+  EXPECT_EQ(StationControl::Store(), before);
+  // The window, its edits and its profiles are as the user left them.
   ASSERT_TRUE(w.Alive());
   EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
   EXPECT_EQ(w->Edited().syNm, "Shed");
-  EXPECT_EQ(w->Unedited().syNm, "Garden Station");
-  EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
+  EXPECT_EQ(w->Edited().GetProfileCount(), stored + static_cast<int>(names.size()));
+  const std::vector<std::wstring> rows = ProfileRows(w);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(stored) + names.size());
+  EXPECT_EQ(std::vector<std::wstring>(rows.end() - names.size(), rows.end()), names);
+  EXPECT_EQ(ProfileRow(w), static_cast<int>(rows.size()) - 1);
 }
 
 }  // namespace

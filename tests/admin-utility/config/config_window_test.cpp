@@ -450,16 +450,29 @@ TEST_F(ConfigWindowTest, VentoraPageShowsTheWirelessSettingsByCapability) {
          EXPECT_FALSE(w.Enabled(V, IDC_VP_ROBUST));
          EXPECT_FALSE(w.Enabled(V, IDC_VP_CHANNEL));
        }},
-      {"radio off where it cannot be: created, two modes",
+      {"created where the radio cannot be turned off: two modes",
+       [](BaseStation& r) {
+         r.RemoveCapability(FourCC("DisW"));
+         r.AddCapability(FourCC("BSTA"));
+       },
+       [&](ConfigWindow& w) {
+         EXPECT_EQ(w.Rows(V, IDC_VP_WIRELESS_MODE).size(), 2u);
+         EXPECT_EQ(w.Selection(V, IDC_VP_WIRELESS_MODE), 0);
+         EXPECT_TRUE(w.Enabled(V, IDC_VP_CHANNEL));
+       }},
+      // Modes the model does not offer, shown as stored and as the summary
+      // shows them.
+      {"radio off where it cannot be turned off",
        [](BaseStation& r) {
          r.RemoveCapability(FourCC("DisW"));
          r.AddCapability(FourCC("BSTA"));
          r.raSt = 3;
        },
        [&](ConfigWindow& w) {
-         EXPECT_EQ(w.Rows(V, IDC_VP_WIRELESS_MODE).size(), 2u);
-         EXPECT_EQ(w.Selection(V, IDC_VP_WIRELESS_MODE), 0);
-         EXPECT_TRUE(w.Enabled(V, IDC_VP_CHANNEL));
+         EXPECT_EQ(w.Rows(V, IDC_VP_WIRELESS_MODE).size(), 3u);
+         EXPECT_EQ(w.Selection(V, IDC_VP_WIRELESS_MODE), 2);
+         EXPECT_EQ(w.ItemText(kConfigPageSummary, IDC_SUM_MODE), L"Disabled");
+         EXPECT_FALSE(w.Enabled(V, IDC_VP_CHANNEL));
        }},
       {"a client where joining is not offered",
        [](BaseStation& r) {
@@ -468,7 +481,10 @@ TEST_F(ConfigWindowTest, VentoraPageShowsTheWirelessSettingsByCapability) {
        },
        [&](ConfigWindow& w) {
          EXPECT_FALSE(w.Enabled(V, IDC_VP_WIRELESS_MODE));
-         EXPECT_EQ(w.Selection(V, IDC_VP_WIRELESS_MODE), 0);
+         EXPECT_EQ(w.Selection(V, IDC_VP_WIRELESS_MODE), 1);
+         EXPECT_EQ(w.Rows(V, IDC_VP_WIRELESS_MODE)[1], L"Join an Existing Wireless Network (Wireless Client)");
+         EXPECT_EQ(w.ItemText(kConfigPageSummary, IDC_SUM_MODE), L"Join an Existing Wireless Network (Wireless Client)");
+         EXPECT_FALSE(w.Enabled(V, IDC_VP_CHANNEL));
        }},
       {"channels the station allows, and Automatic",
        [](BaseStation& r) {

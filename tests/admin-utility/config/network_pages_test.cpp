@@ -295,41 +295,89 @@ TEST_F(NetworkPages, NetworkPageRefusesShortLeasesLettersAndADefaultHostInTheRan
   }
 }
 
-// A range shared by DHCP alone is served on the station's own network: a
-// range the station cannot serve is refused before anything is written, and
-// switching to a range keeps the station's address where it was.
-TEST_F(NetworkPages, NetworkPageRefusesARangeTheStationCannotServe) {
-  auto on172 = [] {
-    BaseStation r = Record();
-    r.laIP = Address(172, 16, 1, 1);
-    r.dhBg = Address(172, 16, 1, 2);
-    r.dhEn = Address(172, 16, 1, 200);
-    return r;
-  };
-  const std::wstring network = L"172.16.1.1 to 172.16.1.254";
+// A station with a static Ethernet connection, which sharing a range needs.
+BaseStation StaticRecord() {
+  BaseStation r = Record();
+  r.waIn = 16;
+  r.waCV = 0x400;
+  return r;
+}
+
+// A station sharing a range of addresses without NAT, as such stations are
+// stored: the provider's block beside the station's own 10.0.1.1.
+BaseStation SharingProvidersBlock() {
+  BaseStation r = StaticRecord();
+  r.raNA = 0;
+  r.dhBg = Address(17, 203, 4, 10);
+  r.dhEn = Address(17, 203, 4, 50);
+  return r;
+}
+
+// A range shared by DHCP alone is usually the provider's block, on no
+// network of the station's: it is written as typed, and switching to it
+// gives the station the usual LAN address. Only a range no station can
+// serve is refused, each fault at its field.
+TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
+  // A station sharing 172.16.1.x by NAT switched to the provider's block.
+  BaseStation nat = StaticRecord();
+  nat.laIP = Address(172, 16, 1, 1);
+  nat.dhBg = Address(172, 16, 1, 2);
+  nat.dhEn = Address(172, 16, 1, 200);
+  {
+    ConfigWindow w(&nat);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
+    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
+    SetAddress(page, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
+    SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+    const BaseStation& r = w->Edited();
+    EXPECT_EQ(r.raNA, 0);
+    EXPECT_EQ(r.laIP, Address(10, 0, 1, 1));
+    EXPECT_EQ(r.laSM, Address(255, 255, 255, 0));
+    EXPECT_EQ(r.dhBg, Address(17, 203, 4, 10));
+    EXPECT_EQ(r.dhEn, Address(17, 203, 4, 50));
+  }
+
+  // A station that shares a range already keeps its own LAN address when
+  // the range changes.
+  BaseStation own = SharingProvidersBlock();
+  own.laIP = Address(17, 203, 4, 1);
+  own.laSM = Address(255, 255, 255, 192);
+  {
+    ConfigWindow w(&own);
+    ASSERT_TRUE(w.Alive());
+    SetAddress(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_END, Address(17, 203, 4, 60));
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+    EXPECT_EQ(w->Edited().laIP, Address(17, 203, 4, 1));
+    EXPECT_EQ(w->Edited().laSM, Address(255, 255, 255, 192));
+    EXPECT_EQ(w->Edited().dhEn, Address(17, 203, 4, 60));
+  }
+
   struct Case {
     const char* name;
     uint32_t begin, end;
     std::wstring message;
     int focus;
   } cases[] = {
-      {"reversed", Address(172, 16, 1, 250), Address(172, 16, 1, 20), Res(IDS_RANGE_REVERSED), IDC_NET_RANGE_BEGIN},
-      {"beginning on another network", Address(10, 0, 1, 50), Address(172, 16, 1, 90),
-       L"The beginning address of the range must be on the base station's network, from " + network +
-           L". Check your configuration and try again.",
+      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), Res(IDS_RANGE_REVERSED), IDC_NET_RANGE_BEGIN},
+      {"a loopback beginning", Address(127, 0, 0, 2), Address(127, 0, 0, 9),
+       L"The beginning address of the range, 127.0.0.2, is not one a computer can have. Enter an address below "
+       L"224.0.0.0 that does not begin with 0 or 127, and try again.",
        IDC_NET_RANGE_BEGIN},
-      {"ending on another network", Address(172, 16, 1, 50), Address(172, 16, 2, 9),
-       L"The ending address of the range must be on the base station's network, from " + network +
-           L". Check your configuration and try again.",
+      {"a multicast ending", Address(17, 203, 4, 10), Address(224, 0, 0, 9),
+       L"The ending address of the range, 224.0.0.9, is not one a computer can have. Enter an address below "
+       L"224.0.0.0 that does not begin with 0 or 127, and try again.",
        IDC_NET_RANGE_END},
-      {"the station's own address", Address(172, 16, 1, 1), Address(172, 16, 1, 90),
-       L"The range includes the base station's own address, 172.16.1.1. Enter a range that leaves it out and try "
+      {"the station's own address", Address(10, 0, 1, 1), Address(10, 0, 1, 90),
+       L"The range includes the base station's own address, 10.0.1.1. Enter a range that leaves it out and try "
        L"again.",
        IDC_NET_RANGE_BEGIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BaseStation record = on172();
+    BaseStation record = StaticRecord();
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
@@ -340,18 +388,106 @@ TEST_F(NetworkPages, NetworkPageRefusesARangeTheStationCannotServe) {
     SetAddress(page, IDC_NET_RANGE_END, c.end);
     ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
   }
-  BaseStation record = on172();
+}
+
+// What a station already has in effect on the Network tab, however odd, is
+// not refused while the user leaves it alone: a lease under ten minutes, a
+// default host inside the range, a range around the station's address.
+TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
+  const std::function<void(BaseStation&)> stations[] = {
+      [](BaseStation&) {},
+      [](BaseStation& r) { r.dhLe = 120; },
+      [](BaseStation& r) {
+        r.AddCapability(FourCC("NDeH"));
+        r.nDMZ = Address(10, 0, 1, 150);
+      },
+  };
+  for (const auto& setup : stations) {
+    for (bool range : {false, true}) {
+      BaseStation record = range ? SharingProvidersBlock() : StaticRecord();
+      if (range) record.dhEn = Address(17, 203, 4, 9);  // reversed
+      if (range) record.laIP = Address(17, 203, 4, 5);   // and around the station
+      setup(record);
+      ConfigWindow w(&record);
+      ASSERT_TRUE(w.Alive());
+      EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+      EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+    }
+  }
+  // A profile of the station's own holding such a lease, chosen and left
+  // alone: not refused either.
+  {
+    BaseStation record = Record();
+    record.AddCapability(FourCC("Prof"));
+    record.maPr = 5;
+    int32_t away = -1;
+    ASSERT_EQ(record.AddProfileFromCurrentSettings("Away", &away), kNoErr);
+    ASSERT_EQ(record.SelectProfile(away, false), kNoErr);
+    record.dhLe = 120;
+    ASSERT_EQ(record.SelectProfile(0, false), kNoErr);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND profiles = GetDlgItem(w.hwnd, IDC_PROFILE);
+    SendMessageW(profiles, CB_SETCURSEL, away, 0);
+    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(profiles));
+    ASSERT_EQ(w->Edited().dhLe, 120u);
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+  }
+  // Changed, the same lease is checked.
+  BaseStation record = Record();
+  record.dhLe = 120;
   ConfigWindow w(&record);
-  HWND page = w.PageWindow(kConfigPageNetwork);
-  ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-  SetAddress(page, IDC_NET_RANGE_BEGIN, Address(172, 16, 1, 50));
-  SetAddress(page, IDC_NET_RANGE_END, Address(172, 16, 1, 90));
-  ASSERT_TRUE(w->ValidatePages());
-  EXPECT_EQ(w->Edited().laIP, Address(172, 16, 1, 1));
-  EXPECT_EQ(w->Edited().laSM, Address(255, 255, 255, 0));
-  EXPECT_EQ(w->Edited().dhBg, Address(172, 16, 1, 50));
-  EXPECT_EQ(w->Edited().dhEn, Address(172, 16, 1, 90));
+  ASSERT_TRUE(w.Alive());
+  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_LEASE_UNIT, 0);
+  ExpectRefusal(w, kConfigPageNetwork, Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE);
+}
+
+// What the user typed is still checked after the window fills its tabs
+// again, as it does when the base station options close or the wireless
+// mode changes: only what the station itself has goes unchecked.
+TEST_F(NetworkPages, WhatTheUserTypedIsCheckedAfterTheTabsFillAgain) {
+  const std::wstring hostOutside =
+      L"The Default Host address must be in the range of 10.0.1.201 to 10.0.1.254. Check your configuration and "
+      L"try again.";
+  const struct {
+    const char* name;
+    BaseStation (*record)();
+    std::function<void(HWND page)> edit;
+    std::wstring message;
+    int focus;
+  } cases[] = {
+      {"a lease of 30 seconds", Record,
+       [](HWND page) {
+         ChooseRow(page, IDC_NET_LEASE_UNIT, 0);
+         TypeText(page, IDC_NET_LEASE, L"30");
+       },
+       Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+      {"a reversed range", SharingProvidersBlock,
+       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, Res(IDS_RANGE_REVERSED),
+       IDC_NET_RANGE_BEGIN},
+      {"a default host inside the range",
+       [] {
+         BaseStation r = Record();
+         r.AddCapability(FourCC("NDeH"));
+         return r;
+       },
+       [](HWND page) {
+         ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+         TypeText(page, IDC_NET_HOST_BYTE, L"150");
+       },
+       hostOutside, IDC_NET_HOST_BYTE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = c.record();
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    c.edit(page);
+    w->Sheet().SetActivePage(w.Page(kConfigPageVentora));
+    w.Page(kConfigPageVentora)->NotifyConfigurationChanged();
+    ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
+  }
 }
 
 TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab) {
@@ -436,7 +572,7 @@ void EditMapping(ConfigWindow& w, int button, const std::wstring& publicPort, co
 
 TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   BaseStation record = Record();
-  // Stored in another network: shown in the current one.
+  // Stored outside the DHCP network: shown as stored.
   record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}};
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
@@ -446,7 +582,7 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   CListCtrl list(GetDlgItem(page, IDC_PMP_LIST));
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.GetItemText(0, 0), L"80");
-  EXPECT_EQ(list.GetItemText(0, 1), L"10.0.1.9");
+  EXPECT_EQ(list.GetItemText(0, 1), L"192.168.7.9");
   EXPECT_EQ(list.GetItemText(0, 2), L"8080");
   EXPECT_FALSE(IsEnabled(page, IDC_PMP_REVERT));
 
@@ -459,7 +595,7 @@ TEST_F(NetworkPages, PortMappingsAreAddedEditedRemovedAndRevertedUpToTwenty) {
   EditMapping(w, IDC_PMP_EDIT, L"8000", L"10", L"80");  // a new public port for the same row
   ASSERT_EQ(Ports(w)->Entries().size(), 2u);
   EXPECT_EQ(list.GetItemText(0, 0), L"8000");
-  EXPECT_EQ(Ports(w)->Entries()[0].address, Address(10, 0, 1, 10));
+  EXPECT_EQ(list.GetItemText(0, 1), L"192.168.7.10");
 
   for (int port = 100; Ports(w)->Entries().size() < kMaxPortMappings; ++port)
     EditMapping(w, IDC_PMP_ADD, std::to_wstring(port), L"3", L"1");
@@ -705,29 +841,70 @@ TEST_F(NetworkPages, TabsFilledAndSavedUntouchedChangeNothing) {
   }
 }
 
-// A mapping's host stays where the station has it until the user changes
-// the network it follows: another range takes every host into it, and an
-// edited mapping is written as the list shows it.
+// A mapping's host is shown and written where the station has it (an
+// edited one on its own network too) until the user changes the network
+// that NAT shares: a new one, chosen from the list or by turning NAT on,
+// takes every host into it, in the list as in what is written; back on the
+// first network the hosts are as the station has them. A range handed out
+// without NAT is the provider's block and leaves the hosts alone.
 TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
-  BaseStation record = Record();
+  BaseStation record = StaticRecord();
   record.pmTa = {PortMappingEntry{Address(192, 168, 7, 9), 80, 8080}, PortMappingEntry{Address(192, 168, 7, 3), 21, 21}};
+  // The hosts the list shows, and those the record receives.
+  auto shownAndWritten = [](ConfigWindow& w) {
+    w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
+    PumpPending();
+    CListCtrl list(w.Item(kConfigPagePortMapping, IDC_PMP_LIST));
+    std::vector<std::wstring> shown, written;
+    for (int row = 0; row < list.GetItemCount(); ++row) shown.push_back(list.GetItemText(row, 1));
+    EXPECT_TRUE(w->SavePages());
+    for (const PortMappingEntry& e : w->Edited().pmTa)
+      written.push_back(fw::FormatString(L"%u.%u.%u.%u", e.address >> 24, (e.address >> 16) & 0xFF,
+                                         (e.address >> 8) & 0xFF, e.address & 0xFF));
+    EXPECT_EQ(shown, written);
+    return shown;
+  };
   {
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    HWND page = w.PageWindow(kConfigPagePortMapping);
     w->Sheet().SetActivePage(w.Page(kConfigPagePortMapping));
-    SelectRow(page, IDC_PMP_LIST, 1);
+    SelectRow(w.PageWindow(kConfigPagePortMapping), IDC_PMP_LIST, 1);
     EditMapping(w, IDC_PMP_EDIT, L"21", L"4", L"21");
-    ASSERT_TRUE(w->SavePages());
-    EXPECT_EQ(w->Edited().pmTa[0].address, Address(192, 168, 7, 9));
-    EXPECT_EQ(w->Edited().pmTa[1].address, Address(10, 0, 1, 4));
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.4"}));
   }
-  ConfigWindow w(&record);
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"172.16.1.9", L"172.16.1.3"}));
+  }
+  {
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND network = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+    ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+    SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
+    SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
+  }
+  // A station handing out the provider's block, with no list of private
+  // networks: NAT turned on shares 10.0.1.x.
+  BaseStation block = SharingProvidersBlock();
+  block.RemoveCapability(FourCC("NPrA"));
+  block.pmTa = record.pmTa;
+  ConfigWindow w(&block);
   ASSERT_TRUE(w.Alive());
-  ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 1);
-  ASSERT_TRUE(w->SavePages());
-  EXPECT_EQ(w->Edited().pmTa[0].address, Address(172, 16, 1, 9));
-  EXPECT_EQ(w->Edited().pmTa[1].address, Address(172, 16, 1, 3));
+  HWND network = w.PageWindow(kConfigPageNetwork);
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(network, IDC_NET_SHARE_RANGE, false);
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, true);
+  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"10.0.1.9", L"10.0.1.3"}));
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
 }
 
 // Every control of the three tabs lies inside its page and shows its whole

@@ -215,6 +215,7 @@ const char* const kStations[] = {
     "modem.json",            // a modem kind without the PPP mark, an idle time of no row
     "aol-dsl.json",          // the provider's own account and name servers
     "outside.json",          // values that no control shows
+    "provider-range.json",   // shares the provider's block beside 10.0.1.1, a short lease, a host elsewhere
 };
 
 TEST_F(UntouchedStation, LookedAtAndUpdatedEachStationKeepsItsStore) {
@@ -327,21 +328,10 @@ std::vector<std::wstring> EditFirstRowAndBack(ConfigWindow& w, ConfigPageSlot ta
 // Gives the station a second profile, "Away", on another channel and
 // network name; the first stays current.
 void AddAwayProfile() {
-  std::vector<uint8_t> feat = StationControl::Store().at("feat");
-  for (char c : std::string("Prof")) feat.push_back(static_cast<uint8_t>(c));
-  StationControl::Set("feat", feat);
-  // Configured once: a station reset to its factory settings asks about its profiles.
-  StationControl::Set("ctim", {0x2C, 0x00, 0x00, 0x01});
-  BaseStation r = ReadSimulatedStation();
-  int32_t away = -1;
-  ASSERT_EQ(r.AddProfileFromCurrentSettings("Away", &away), kNoErr);
-  ASSERT_EQ(r.SelectProfile(away, false), kNoErr);
-  r.raCh = 11;
-  r.raNm = "Away Net";
-  ASSERT_EQ(r.SelectProfile(0, false), kNoErr);
-  std::vector<uint8_t> profiles;
-  ASSERT_EQ(r.GetPropertyBytes(PropertyCodeFromText("Prof"), profiles), kNoErr);
-  StationControl::Set("Prof", profiles);
+  GiveStationProfiles({{"Away", [](BaseStation& r) {
+                          r.raCh = 11;
+                          r.raNm = "Away Net";
+                        }}});
 }
 
 }  // namespace

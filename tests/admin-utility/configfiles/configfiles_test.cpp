@@ -400,23 +400,85 @@ TEST(XMLConfigFile, OnTopOfAStationOnlyWhatTheFileHoldsChanges) {
   EXPECT_EQ("", CodesText(Differences(station, read)));
 }
 
-TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
-  // Configure Multiple writes one file to several stations: none of them may
-  // come back with the file's name or another station's MAC addresses, not
-  // even after switching to one of the file's profiles.
+// A station as read: who it is, and what it says of itself.
+BaseStation ReadLivingRoom() {
   BaseStation read = MakeStation(102);
   read.syNm = "Living Room";
   read.syLo = "Ground floor";
   read.syDs = "By the window";
+  read.syVs = "6.2";
+  read.syFl = 0x104;
+  read.moVs = "ORBEL VERSION 4";
+  read.cver = 1;
+  read.maAl = 500;
+  read.maPr = 5;
+  read.prnI = "Inkwell 200";
   read.raMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03};
   read.laMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x02};
   read.waMA = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};
-  ASSERT_EQ(kNoErr, read.SaveCurrentProfile());
+  EXPECT_EQ(kNoErr, read.ApplyModelCapabilities(1));
+  EXPECT_EQ(kNoErr, read.SaveCurrentProfile());
+  return read;
+}
 
-  BaseStation source = MakeStation(102);
+std::vector<uint8_t> ExportBinary(const BaseStation& station) {
+  BaseStation copy(station);
+  std::vector<uint8_t> file;
+  EXPECT_EQ(kNoErr, copy.ExportConfigFile(file));
+  return file;
+}
+
+// `read` with the file of `source`, of the kind asked for, put on it as
+// Import Settings and Configure Multiple put it.
+BaseStation Applied(const BaseStation& read, const BaseStation& source, bool xml) {
+  BaseStation station(read);
+  EXPECT_EQ(kNoErr, ApplyConfigurationToStation(xml, xml ? ExportXML(source) : ExportBinary(source), station));
+  return station;
+}
+
+// What a file must not change in `station` (as `read` was): its hardware,
+// the addresses it is told to use, and what it says of itself.
+void ExpectStationsOwn(const BaseStation& station, const BaseStation& read) {
+  EXPECT_EQ(read.raMA, station.raMA);
+  EXPECT_EQ(read.laMA, station.laMA);
+  EXPECT_EQ(read.waMA, station.waMA);
+  EXPECT_EQ(read.raMO, station.raMO);
+  EXPECT_EQ(read.waMO, station.waMO);
+  EXPECT_EQ(0, std::memcmp(read.m_radioMac, station.m_radioMac, 6));
+  EXPECT_EQ(0, std::memcmp(read.m_wanMac, station.m_wanMac, 6));
+  EXPECT_EQ(read.syAP, station.syAP);
+  EXPECT_EQ(read.syVs, station.syVs);
+  EXPECT_EQ(read.syFl, station.syFl);
+  EXPECT_EQ(read.moVs, station.moVs);
+  EXPECT_EQ(read.m_modemKind, station.m_modemKind);
+  EXPECT_EQ(read.cver, station.cver);
+  EXPECT_EQ(read.isAC, station.isAC);
+  EXPECT_EQ(read.maAl, station.maAl);
+  EXPECT_EQ(read.maPr, station.maPr);
+  EXPECT_EQ(read.prnI, station.prnI);
+  EXPECT_EQ(read.feat, station.feat);
+  EXPECT_EQ(read.hw01, station.hw01);
+  EXPECT_EQ(read.m_modified, station.m_modified);  // whose software version the window shows
+}
+
+TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
+  // Import Settings and Configure Multiple put a file on a station: a file
+  // saved from another station, of another model, never makes it that
+  // station, not even after switching to one of the file's profiles.
+  const BaseStation read = ReadLivingRoom();
+  BaseStation source = MakeStation(3);
   source.syNm = "Workshop";
   source.syLo = "Garden shed";
   source.syDs = "On the shelf";
+  source.syVs = "5.6";
+  source.syFl = 0x40;
+  source.moVs = "ORBEL VERSION 1";
+  source.cver = 7;
+  source.isAC = 1;
+  source.maAl = 20;
+  source.maPr = 1;
+  source.prnI = "Ledger 9";
+  source.hw01 = 2;
   source.raMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x03};
   source.laMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x02};
   source.waMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x01};
@@ -424,30 +486,109 @@ TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
   source.raNm = "Shed Net";
   source.raCh = 1;
   source.syCt = "Grace Hopper";
+  ASSERT_EQ(kNoErr, source.ApplyModelCapabilities(1));
   int32_t second = -1;
   ASSERT_EQ(kNoErr, source.AddProfileFromCurrentSettings("Evenings", &second));
-  const std::vector<uint8_t> file = ExportXML(source);
 
-  BaseStation station(read);
-  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, file, station));
-  // The file brings its settings...
-  EXPECT_EQ("Shed Net", station.raNm);
-  EXPECT_EQ(1u, station.raCh);
-  EXPECT_EQ("Grace Hopper", station.syCt);
-  EXPECT_EQ(2, station.GetProfileCount());
-  // ...never the identity of the station it was saved from.
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
-    EXPECT_EQ("Living Room", station.syNm);
-    EXPECT_EQ("Ground floor", station.syLo);
-    EXPECT_EQ("By the window", station.syDs);
-    EXPECT_EQ(read.raMA, station.raMA);
-    EXPECT_EQ(read.laMA, station.laMA);
-    EXPECT_EQ(read.waMA, station.waMA);
-    EXPECT_EQ(read.raMO, station.raMO);
-    EXPECT_EQ(read.waMO, station.waMO);
-    ASSERT_EQ(kNoErr, station.SelectProfile(1, false));
+  for (bool xml : {true, false}) {
+    SCOPED_TRACE(xml ? "baseconfig" : "binary");
+    BaseStation station = Applied(read, source, xml);
+    // The file brings its settings...
+    EXPECT_EQ("Shed Net", station.raNm);
+    EXPECT_EQ(1u, station.raCh);
+    EXPECT_EQ("Grace Hopper", station.syCt);
+    EXPECT_EQ(2, station.GetProfileCount());
+    // ...never the identity of the station it was saved from.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
+      EXPECT_EQ("Living Room", station.syNm);
+      EXPECT_EQ("Ground floor", station.syLo);
+      EXPECT_EQ("By the window", station.syDs);
+      ExpectStationsOwn(station, read);
+      ASSERT_EQ(kNoErr, station.SelectProfile(1, false));
+    }
   }
+}
+
+TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
+  const BaseStation read = ReadLivingRoom();
+  // Saved when the station was named otherwise and ran older software.
+  BaseStation earlier(read);
+  earlier.syNm = "Lounge";
+  earlier.syLo = "First floor";
+  earlier.syDs = "On the mantelpiece";
+  earlier.syVs = "6.1";
+  earlier.maPr = 3;
+  earlier.raCh = 3;
+  for (bool xml : {true, false}) {
+    SCOPED_TRACE(xml ? "baseconfig" : "binary");
+    const BaseStation station = Applied(read, earlier, xml);
+    EXPECT_EQ("Lounge", station.syNm);
+    EXPECT_EQ("First floor", station.syLo);
+    EXPECT_EQ("On the mantelpiece", station.syDs);
+    EXPECT_EQ(3u, station.raCh);
+    ExpectStationsOwn(station, read);
+  }
+  // A file that names no station it came from is another station's; a
+  // record that knows no address of its own (a new configuration) has no
+  // file of its own.
+  const std::string anonymous =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syNm</key><string>Intruder</string>\n</dict>\n</plist>\n";
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(anonymous.begin(), anonymous.end()), station));
+  EXPECT_EQ("Living Room", station.syNm);
+  BaseStation fresh;
+  ASSERT_EQ(kNoErr, fresh.ApplyModelCapabilities(1));
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, ExportXML(earlier), fresh));
+  EXPECT_EQ("", fresh.syNm);
+  EXPECT_TRUE(fresh.raMA.empty());
+  // The new configuration takes the file's model, and the kind of station
+  // that comes with it, as Import Settings always gave it.
+  EXPECT_EQ(102u, fresh.syAP);
+  EXPECT_EQ(1u, fresh.m_stationKind);
+  EXPECT_EQ(3u, fresh.raCh);
+}
+
+TEST(XMLConfigFile, AFileWithoutProfilesLeavesTheStationsOwnAsTheyAre) {
+  // The station keeps a second profile saved under another name and older
+  // software; the file, of another station, holds a few settings and no
+  // profiles. Those few settings change, the stored profiles not at all.
+  BaseStation read = ReadLivingRoom();
+  int32_t away = -1;
+  ASSERT_EQ(kNoErr, read.AddProfileFromCurrentSettings("Away", &away));
+  ASSERT_EQ(kNoErr, read.SelectProfile(away, false));
+  read.syNm = "Living Room (away)";
+  read.syVs = "6.1";
+  ASSERT_EQ(kNoErr, read.SelectProfile(0, false));
+  ASSERT_EQ(kNoErr, read.SaveCurrentProfile());
+
+  const std::string partial =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>raMA</key><string>02:00:5e:20:00:03</string>\n"
+      "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
+  EXPECT_EQ("raCh ", CodesText(Differences(station, read)));
+  ASSERT_EQ(kNoErr, station.SelectProfile(away, false));
+  EXPECT_EQ("Living Room (away)", station.syNm);
+  EXPECT_EQ("6.1", station.syVs);
+}
+
+TEST(XMLConfigFile, AValueTheStationCouldNotGiveStaysOutOfTheWrite) {
+  // The station sent a limit the record could not hold: the record keeps
+  // its default and notes the code, so that a write leaves the station's own
+  // value alone. A file's value for it changes neither.
+  BaseStation read = ReadLivingRoom();
+  const uint8_t shortValue[2] = {0, 9};
+  ASSERT_NE(kNoErr, read.SetPropertyBytes(FourCC("maPr"), sizeof shortValue, shortValue));
+  ASSERT_TRUE(read.WasPropertyRefused(FourCC("maPr")));
+  BaseStation source = MakeStation(102);
+  source.maPr = 2;
+  BaseStation station(read);
+  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, ExportXML(source), station));
+  EXPECT_EQ(read.maPr, station.maPr);
+  EXPECT_TRUE(station.WasPropertyRefused(FourCC("maPr")));
 }
 
 TEST(XMLConfigFile, MalformedFilesChangeNothing) {

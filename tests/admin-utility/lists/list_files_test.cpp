@@ -234,38 +234,41 @@ TEST(NetworkRange, RowsFromStoredRanges) {
   EXPECT_EQ(RangeBaseOfRow(7), kDefaultRangeBase);
 }
 
-TEST(NetworkSettings, ASharedRangeLiesOnTheStationsNetworkAndLeavesItsAddressOut) {
-  const uint32_t station = Address(172, 16, 1, 1);
-  const uint32_t mask24 = Address(255, 255, 255, 0);
+// A range served without NAT is usually the provider's block, on no network
+// of the station's: any hosts' range in order that leaves the station's own
+// address out is served, and an end the user did not change is not refused
+// for its own value.
+TEST(NetworkSettings, ASharedRangeMayLieOnAnyNetworkButHoldsOnlyHostsAndNotTheStation) {
+  const uint32_t station = Address(10, 0, 1, 1);
   struct Case {
     const char* what;
-    uint32_t mask, begin, end;
+    uint32_t begin, end;
+    bool beginKept, endKept;
     RangeProblem problem;
   } cases[] = {
-      {"the whole network but the station", mask24, Address(172, 16, 1, 2), Address(172, 16, 1, 254),
+      {"a provider's block", Address(17, 203, 4, 10), Address(17, 203, 4, 50), false, false, RangeProblem::kNone},
+      {"one address", Address(10, 0, 1, 9), Address(10, 0, 1, 9), false, false, RangeProblem::kNone},
+      {"across networks", Address(10, 0, 1, 2), Address(10, 0, 9, 9), false, false, RangeProblem::kNone},
+      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), false, false, RangeProblem::kReversed},
+      {"no beginning", 0, Address(17, 203, 4, 50), false, false, RangeProblem::kBeginNotHost},
+      {"a loopback beginning", Address(127, 0, 0, 1), Address(127, 0, 0, 9), false, false,
+       RangeProblem::kBeginNotHost},
+      {"a multicast ending", Address(17, 203, 4, 10), Address(224, 0, 0, 1), false, false,
+       RangeProblem::kEndNotHost},
+      {"the top of the address space", Address(17, 203, 4, 10), Address(255, 255, 255, 255), false, false,
+       RangeProblem::kEndNotHost},
+      {"the last address before multicast", Address(223, 255, 255, 1), Address(223, 255, 255, 254), false, false,
        RangeProblem::kNone},
-      {"one address", mask24, Address(172, 16, 1, 9), Address(172, 16, 1, 9), RangeProblem::kNone},
-      {"reversed", mask24, Address(172, 16, 1, 250), Address(172, 16, 1, 20), RangeProblem::kReversed},
-      {"beginning on another network", mask24, Address(10, 0, 1, 50), Address(172, 16, 1, 90),
-       RangeProblem::kBeginOutside},
-      {"the network's own address", mask24, Address(172, 16, 1, 0), Address(172, 16, 1, 90),
-       RangeProblem::kBeginOutside},
-      {"no beginning", mask24, 0, Address(172, 16, 1, 90), RangeProblem::kBeginOutside},
-      {"ending past the network", mask24, Address(172, 16, 1, 50), Address(172, 16, 2, 9),
-       RangeProblem::kEndOutside},
-      {"the broadcast address", mask24, Address(172, 16, 1, 50), Address(172, 16, 1, 255),
-       RangeProblem::kEndOutside},
-      {"the station's own address", mask24, Address(172, 16, 1, 1), Address(172, 16, 1, 90),
+      {"the station's own address", Address(10, 0, 1, 1), Address(10, 0, 1, 90), false, false,
        RangeProblem::kIncludesStation},
-      {"a wider network", Address(255, 255, 0, 0), Address(172, 16, 2, 1), Address(172, 16, 9, 9),
-       RangeProblem::kNone},
-      {"no mask: a /24", 0, Address(172, 16, 2, 1), Address(172, 16, 2, 9), RangeProblem::kBeginOutside},
+      {"around the station's address", Address(9, 255, 255, 0), Address(10, 0, 2, 0), false, false,
+       RangeProblem::kIncludesStation},
+      {"a stored odd beginning kept", Address(0, 0, 0, 5), Address(9, 0, 0, 1), true, false, RangeProblem::kNone},
+      {"a stored odd ending kept, reversed all the same", Address(17, 203, 4, 10), Address(0, 0, 0, 5), false, true,
+       RangeProblem::kReversed},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CheckSharedRange(station, c.mask, c.begin, c.end), c.problem) << c.what;
-  EXPECT_EQ(FirstHostOf(station, mask24), Address(172, 16, 1, 1));
-  EXPECT_EQ(LastHostOf(station, mask24), Address(172, 16, 1, 254));
-  EXPECT_EQ(LastHostOf(station, Address(255, 255, 0, 0)), Address(172, 16, 255, 254));
+    EXPECT_EQ(CheckSharedRange(station, c.begin, c.end, c.beginKept, c.endKept), c.problem) << c.what;
 }
 
 }  // namespace

@@ -586,43 +586,31 @@ TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
   BaseStationManager manager;
   const std::string second = "127.0.0.1:" + std::to_string(SecondStationPort("VENTORA_SECOND_STATION_CONTROL_PORT"));
   ASSERT_NE(second, "127.0.0.1:0") << "the test runs inside two with-station.sh";
-  auto text = [](const char* value) { return std::vector<uint8_t>(value, value + std::strlen(value)); };
-  struct Identity {
+  // Two stations of different models and software: the run script's
+  // "Living Room" (a Corvane, 6.2) and "Workshop" (a Dravone, 5.6).
+  const struct {
     const char* control;  // "": the first station
-    const char* name;
-    const char* location;
-    const char* description;
-    std::vector<uint8_t> radioMac, lanMac, wanMac;
-  } stations[] = {
-      {"", "Living Room", "Ground floor", "By the window",
-       {0x02, 0x00, 0x5E, 0x10, 0x00, 0x03}, {0x02, 0x00, 0x5E, 0x10, 0x00, 0x02}, {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01}},
-      {second.c_str(), "Workshop", "Garden shed", "On the shelf",
-       {0x02, 0x00, 0x5E, 0x20, 0x00, 0x03}, {0x02, 0x00, 0x5E, 0x20, 0x00, 0x02}, {0x02, 0x00, 0x5E, 0x20, 0x00, 0x01}},
-  };
-  for (const Identity& s : stations) {
-    StationControl::UseControlPort(s.control);
-    StationControl::Reset("refuse_after_restart=0");
-    StationControl::Set("syNm", text(s.name));
-    StationControl::Set("syLo", text(s.location));
-    StationControl::Set("syDs", text(s.description));
-    StationControl::Set("raMA", s.radioMac);
-    StationControl::Set("laMA", s.lanMac);
-    StationControl::Set("waMA", s.wanMac);
+    const char* store;
+  } stations[] = {{"", "living-room.json"}, {second.c_str(), "workshop.json"}};
+  std::map<std::string, std::vector<uint8_t>> before[2];
+  for (int i = 0; i < 2; ++i) {
+    StationControl::UseControlPort(stations[i].control);
+    StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
+                          "/tests/simulator/stations/" + stations[i].store + "\"");
+    before[i] = StationControl::Store();
   }
   StationControl::UseControlPort("");
 
-  // The file: the whole configuration of a third station, as Save As writes
-  // it, with a network of its own.
+  // The file: the Living Room's configuration as Save As writes it, saved
+  // when it had another name, location and description, and with a network
+  // of its own.
   BaseStation source = ReadStation();
-  source.syNm = "Attic";
-  source.syLo = "Top floor";
-  source.syDs = "Behind the chimney";
-  source.raMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x03};
-  source.laMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x02};
-  source.waMA = {0x02, 0x00, 0x5E, 0x30, 0x00, 0x01};
+  source.syNm = "Lounge";
+  source.syLo = "First floor";
+  source.syDs = "On the mantelpiece";
   source.raNm = "Shed Net";
   source.raCh = 1;
-  ASSERT_EQ(source.SelectCurrentProfile(), kNoErr);  // as the window that saves it does
+  ASSERT_EQ(source.ApplyModelCapabilities(1), kNoErr);  // as the window that saves it does
   std::vector<uint8_t> file;
   ASSERT_EQ(BaseStation(source).BuildChangeReport(file, nullptr), kNoErr);
 
@@ -637,16 +625,20 @@ TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
   std::vector<StationResult> perStation;
   ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, apply, &file, &perStation), kNoErr);
 
-  for (const Identity& s : stations) {
-    SCOPED_TRACE(s.name);
-    StationControl::UseControlPort(s.control);
+  auto text = [](const char* value) { return std::vector<uint8_t>(value, value + std::strlen(value)); };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(stations[i].store);
+    StationControl::UseControlPort(stations[i].control);
     std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
-    EXPECT_EQ(store["syNm"], text(s.name));
-    EXPECT_EQ(store["syLo"], text(s.location));
-    EXPECT_EQ(store["syDs"], text(s.description));
-    EXPECT_EQ(store["raMA"], s.radioMac);
-    EXPECT_EQ(store["laMA"], s.lanMac);
-    EXPECT_EQ(store["waMA"], s.wanMac);
+    // Each keeps its hardware and what it says of itself...
+    for (const char* code : {"raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
+      EXPECT_EQ(store[code], before[i][code]) << code;
+    // ...and its name, unless the file is its own, which brings its name back.
+    const std::vector<std::vector<uint8_t>> names = {store["syNm"], store["syLo"], store["syDs"]};
+    if (i == 0)
+      EXPECT_EQ(names, (std::vector<std::vector<uint8_t>>{text("Lounge"), text("First floor"), text("On the mantelpiece")}));
+    else
+      EXPECT_EQ(names, (std::vector<std::vector<uint8_t>>{before[i]["syNm"], before[i]["syLo"], before[i]["syDs"]}));
     EXPECT_EQ(store["raNm"], text("Shed Net"));
     EXPECT_EQ(store["raCh"], (std::vector<uint8_t>{0, 0, 0, 1}));
   }

@@ -13,6 +13,8 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/FailureTexts.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "basestation/core/ConfigMessage.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "framework/Resources.h"
 #include "framework/Strings.h"
 #include "framework/WinApp.h"
@@ -116,6 +118,49 @@ TEST(ErrorDialog, ShowErrorPicksTheTextByStatusAndShowsTheCode) {
     EXPECT_TRUE(seen.codeVisible && seen.labelVisible) << c.status;
     EXPECT_FALSE(seen.cancelVisible) << c.status;
   }
+}
+
+// An update refused before anything was sent, because the profiles the user
+// changed are too large to send, says so in words, with its code.
+TEST(ErrorDialog, ProfilesTooLargeToSendAreToldInWords) {
+  Seen seen;
+  std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
+  EXPECT_EQ(ErrorDialog::ShowError(IDS_ACCESS_FAILED, kProfilesTooLargeErr), IDOK);
+  watcher->Finish();
+  ASSERT_TRUE(watcher->Seen());
+  EXPECT_EQ(seen.message, L"The profiles are too large to be stored in the base station, so nothing was changed. "
+                          L"Delete some profiles and try again.");
+  EXPECT_EQ(seen.code, L"-6780");
+  EXPECT_EQ(fw::LoadResString(FailureReasonId(IDS_ACCESS_FAILED, kProfilesTooLargeErr)),
+            L"the profiles are too large");
+}
+
+// A setting the station refused is told as a refusal with the station's own
+// code, whatever the number: in the message of a window's update and in the
+// several-station report, where its advice comes once.
+TEST(ErrorDialog, ARefusedSettingIsToldAsOneWithTheStationsCode) {
+  const std::wstring refused = fw::LoadResString(IDS_FAILURE_SETTING_REFUSED);
+  ASSERT_EQ(refused, L"The base station refused one of the settings. Check the settings you changed and try again.");
+  std::vector<OperationReportLine> lines;
+  for (StatusCode station = -1; station >= -29; --station) {
+    Seen seen;
+    std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
+    ErrorDialog::ShowError(IDS_ACCESS_FAILED, SettingRefusedStatus(station));
+    watcher->Finish();
+    ASSERT_TRUE(watcher->Seen()) << station;
+    EXPECT_EQ(seen.message, refused) << station;
+    EXPECT_EQ(seen.code, std::to_wstring(station));
+    lines.push_back({L"Barn " + std::to_wstring(-station), L"10.0.0.2", ReportOutcome::kFailed,
+                     SettingRefusedStatus(station)});
+  }
+  const std::wstring text = FormatOperationReport(lines, IDS_ACCESS_FAILED);
+  EXPECT_NE(text.find(L"Barn 6 (10.0.0.2): not updated: a setting was refused (error -6)"), std::wstring::npos)
+      << fw::WideToUtf8(text);
+  EXPECT_NE(text.find(L"Barn 11 (10.0.0.2): not updated: a setting was refused (error -11)"), std::wstring::npos);
+  const size_t advice = text.find(refused);
+  ASSERT_NE(advice, std::wstring::npos);
+  EXPECT_EQ(text.find(refused, advice + 1), std::wstring::npos) << "said once";
+  EXPECT_EQ(text.find(fw::LoadResString(IDS_FAILURE_CONNECTION_LOST)), std::wstring::npos);
 }
 
 TEST(ErrorDialog, ACancelledOperationShowsNothing) {

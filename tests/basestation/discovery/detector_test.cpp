@@ -151,6 +151,12 @@ class DetectorOnLayer : public ::testing::Test {
     return out;
   }
 
+  static std::vector<std::string> Names(const std::vector<BaseStation>& list) {
+    std::vector<std::string> out;
+    for (const BaseStation& s : list) out.push_back(s.syNm);
+    return out;
+  }
+
   static std::string Mac(const uint8_t mac[6]) {
     char out[18];
     std::snprintf(out, sizeof out, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
@@ -339,9 +345,11 @@ TEST_F(DetectorOnLayer, SpoofedGoodbyesLeaveTheRealStationListed) {
 }
 
 // Another host withdraws a listed station's pointer: a goodbye in its name,
-// or one pointer of the type with the cache-flush bit, which would take every
-// other pointer of the type with it. The station answers when asked, and
-// stays listed throughout; so does every other station.
+// one pointer of the type with the cache-flush bit, which would take every
+// other pointer of the type with it, or the station's name in capitals (the
+// same name to DNS), with a lifetime or as a goodbye. The station answers
+// when asked, and stays listed under its own spelling throughout; so does
+// every other station.
 TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   Announce("Name", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
   Announce("Other", "syAP=102,waMA=00:0A:95:00:00:02", eth0, 3);
@@ -350,13 +358,16 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   auto other = PTRRecord("_ventora._tcp.local.", FullName("Other").c_str());
   auto flushing = PTRRecord("_ventora._tcp.local.", FullName("Evil").c_str());
   flushing->rr()->RecordType = kDNSRecordTypeKnownUnique;
+  auto capitals = PTRRecord("_ventora._tcp.local.", FullName("NAME").c_str());
   struct Case {
     const char* what;
     TestRecord* record;
     uint32_t ttl;
   };
   const Case cases[] = {{"a goodbye in the station's name", named.get(), 0},
-                        {"a pointer that flushes the others", flushing.get(), 4500}};
+                        {"a pointer that flushes the others", flushing.get(), 4500},
+                        {"the station's name in capitals", capitals.get(), 4500},
+                        {"a goodbye for the name in capitals", capitals.get(), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestPacket lie(true);
@@ -378,10 +389,28 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
         Receive(name, eth0, IPv4(10, 77, 1, 2));
         Receive(second, eth0, IPv4(10, 77, 1, 3));
       }
-      ASSERT_EQ(List().size(), 2u) << "after " << step * 100 << " ms";
+      ASSERT_EQ(Names(List()), (std::vector<std::string>{"Name", "Other"})) << "after " << step * 100 << " ms";
     }
     EXPECT_GE(asked, 1u);
   }
+}
+
+// The holder of a name may spell it anew in other letter case: a station
+// that renames itself so is listed under its new spelling alone, and one
+// that says goodbye in other case leaves.
+TEST_F(DetectorOnLayer, HolderRespellsItsNameOrSaysGoodbyeInOtherCase) {
+  Announce("Den", "syAP=102,waMA=00:0A:95:00:00:01", eth0);
+  Announce("Hall", "syAP=3,waMA=00:0A:95:00:00:02", eth0, 3);
+  ASSERT_EQ(Names(List()), (std::vector<std::string>{"Den", "Hall"}));
+
+  TestPacket rename(true);
+  Describe(rename, "DEN", "st2.local.", "syAP=102,waMA=00:0A:95:00:00:01", IPv4(10, 77, 1, 2), 4500, 120);
+  Inject(rename, eth0, 2);
+  Advance(2000);
+  EXPECT_EQ(Names(List()), (std::vector<std::string>{"DEN", "Hall"}));
+
+  Goodbye("HALL", eth0, 3);
+  EXPECT_EQ(Names(List()), (std::vector<std::string>{"DEN"}));
 }
 
 // Two stations of one name on one link share the pointer to it. One leaves
@@ -432,6 +461,77 @@ TEST_F(DetectorOnLayer, TwinThatStaysIsListedWhenTheOtherSaysGoodbye) {
         }
       ASSERT_TRUE(stays(List())) << "after " << step * 100 << " ms";
     }
+  }
+}
+
+// Two stations of one name on one link, each answering for itself when
+// asked: a new text that either sends alone reaches its own entry, whichever
+// of them the querier heard last, and leaves the other's entry as it was.
+TEST_F(DetectorOnLayer, TwinsLoneTextUpdateReachesItsOwnEntry) {
+  struct Twin {
+    uint8_t last;
+    const char* mac;
+    std::unique_ptr<TestRecord> srv, text, address;
+  };
+  const std::string full = FullName("Twin");
+  auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+  auto describe = [&](uint8_t last, const char* mac, const char* description) {
+    const std::string host = "twin-" + std::to_string(last) + ".local.";
+    return Twin{last, mac, SRVRecord(full.c_str(), host.c_str(), 5009),
+                TXTRecord(full.c_str(), TxtWire(std::string("syAP=3,syDs=") + description + ",waMA=" + mac)),
+                ARecord(host.c_str(), IPv4(10, 77, 1, last))};
+  };
+  Twin twins[] = {describe(2, "00:0A:95:00:00:0A", "A"), describe(3, "00:0A:95:00:00:0B", "B")};
+  auto descriptions = [&] {
+    std::vector<std::string> out;
+    for (const Twin& t : twins) {
+      std::string d = "(not listed)";
+      for (const BaseStation& s : List())
+        if (s.syNm == "Twin" && Mac(s.m_wanMac) == t.mac) d = s.syDs;
+      out.push_back(d);
+    }
+    return out;
+  };
+  for (Twin* t : {&twins[1], &twins[0]}) {
+    TestPacket whole(true);
+    whole.Answer(*ptr).Answer(*t->srv).Answer(*t->text).Answer(*t->address);
+    Inject(whole, eth0, t->last);
+    Advance(1500);
+  }
+  ASSERT_EQ(descriptions(), (std::vector<std::string>{"A", "B"}));
+
+  struct Case {
+    size_t who;
+    const char* description;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{1, "B moved", {"A", "B moved"}}, {0, "A moved", {"A moved", "B moved"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Twin& t = twins[c.who];
+    t.text = TXTRecord(full.c_str(), TxtWire(std::string("syAP=3,syDs=") + c.description + ",waMA=" + t.mac));
+    TestPacket update(true);
+    update.Answer(*t.text);
+    size_t seen = platform.sent.size();
+    Receive(update, eth0, IPv4(10, 77, 1, t.last));
+    // Each answers what it is asked about its own records.
+    for (int step = 0; step < 50; step++) {
+      Advance(100);
+      for (; seen < platform.sent.size(); seen++)
+        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
+          for (const Twin& each : twins) {
+            TestRecord* answer = q.name == full && q.qtype == kDNSType_SRV   ? each.srv.get()
+                                 : q.name == full && q.qtype == kDNSType_TXT ? each.text.get()
+                                 : q.name == "twin-" + std::to_string(each.last) + ".local." && q.qtype == kDNSType_A
+                                     ? each.address.get()
+                                     : nullptr;
+            if (!answer) continue;
+            TestPacket reply(true);
+            reply.Answer(*answer);
+            Receive(reply, eth0, IPv4(10, 77, 1, each.last));
+          }
+    }
+    EXPECT_EQ(descriptions(), c.expected);
   }
 }
 

@@ -176,8 +176,9 @@ TEST_F(DetectorOnWin32, ACrowdIsListedInTurnAndLeaves) {
 }
 
 // A third host points the type at lookalike names and says goodbye to them,
-// says goodbye in the real station's name and flushes the type's pointers:
-// the real station, which answers when asked, stays listed throughout.
+// says goodbye in the real station's name, names it in capitals with a
+// lifetime and with a goodbye, and flushes the type's pointers: the real
+// station, which answers when asked, stays listed throughout.
 TEST_F(DetectorOnWin32, GoodbyesAndFlushesFromAThirdHostHideNothing) {
   ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:41")));
   ASSERT_EQ(StartBaseStationsDetection(detector), 0);
@@ -379,6 +380,29 @@ TEST_F(DetectorOnWin32, TwinsOfOneNameNeverMixTheirRecords) {
       Sleep(100);
     }
   }
+}
+
+// A station that speaks IPv6 alone, on a link where the PC has IPv6 alone
+// (two-hosts.sh --ipv6-only): started after the station's announcements
+// are over, the detector finds it by asking, lists it with its IPv6 address
+// and its text, and takes it off at its goodbye.
+TEST_F(DetectorOnWin32, StationHeardOverIPv6AloneIsListed) {
+  if (std::string(Advertiser()).find("::") == std::string::npos)
+    GTEST_SKIP() << "needs a link with IPv6 alone (two-hosts.sh --ipv6-only)";
+  ASSERT_TRUE(Ok(Command("add Six;syAP=102;syDs=Over IPv6;waMA=00:0A:95:00:00:61")));
+  Sleep(3000);
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Six") != nullptr; }));
+  const BaseStation& s = *Find(list, "Six");
+  EXPECT_EQ(s.JoinedAddressText(), "[fd77::2%" + std::to_string(s.m_interfaceIndex) + "]:5009");
+  EXPECT_NE(s.m_interfaceIndex, 0u);
+  EXPECT_EQ(s.syAP, 102u);
+  EXPECT_EQ(s.syDs, "Over IPv6");
+  EXPECT_EQ(Mac(s.m_wanMac), "00:0A:95:00:00:61");
+  EXPECT_EQ(list.size(), 1u);
+  ASSERT_TRUE(Ok(Command("leave Six")));
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return l.empty(); }))
+      << ::testing::PrintToString(Names(list));
 }
 
 TEST_F(DetectorOnWin32, ListsGoodbyesRenamesAndTextChanges) {

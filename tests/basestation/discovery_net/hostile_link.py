@@ -15,9 +15,10 @@ a third host that lies or floods do:
     spoof NAME                         from the third address: a pointer to
                                        "NAME\\0x" of the type and one to NAME
                                        of another type, each then with TTL 0;
-                                       then a goodbye for NAME itself, and a
-                                       pointer of the type with the
-                                       cache-flush bit set
+                                       then a goodbye for NAME itself, a
+                                       pointer to NAME in capitals and a
+                                       goodbye for that, and a pointer of the
+                                       type with the cache-flush bit set
     flood COUNT RATE PER               COUNT made-up instance names from the
                                        third address, PER to a packet, RATE
                                        packets a second
@@ -225,6 +226,9 @@ class HostileLink:
             time.sleep(0.2)
         self.send(ptr_packet([service_labels(label)], 0))
         time.sleep(0.2)
+        for ttl in (4500, 0):
+            self.send(ptr_packet([service_labels(name.upper().encode("utf-8"))], ttl))
+            time.sleep(0.2)
         self.send(ptr_packet([service_labels(b"spoof-flush")], 4500, flush=True))
 
     def flood(self, count, rate, per):

@@ -156,6 +156,32 @@ TEST(ReceiveResponse, NewUniqueAnswerFlushesOlderRecordsButNotItsOwnBurst) {
   mDNS_StopQuery(h.m.get(), &q);
 }
 
+// A service record whose target its holder respells in other letter case
+// leaves one record, in the new spelling; the same from another host leaves
+// the holder's spelling alone.
+TEST(ReceiveResponse, RecordRespeltByItsHolderReplacesTheOldSpelling) {
+  for (const bool byHolder : {true, false}) {
+    SCOPED_TRACE(byHolder ? "from the holder" : "from another host");
+    CoreHarness h(5000);
+    ASSERT_EQ(h.AddEth0(), 0);
+    MulticastQuestion q;
+    Events ev;
+    StartQuestion(h, &q, "Den._ventora._tcp.local.", kDNSType_SRV, &ev);
+    auto old = SRVRecord("Den._ventora._tcp.local.", "den.local.", 5009);
+    auto respelt = SRVRecord("Den._ventora._tcp.local.", "DEN.local.", 5009);
+    h.Inject(TestPacket(true).Answer(*old).Wire(), IPv4(10, 77, 0, 2));
+    h.Advance(1500);
+    h.Inject(TestPacket(true).Answer(*respelt).Wire(), IPv4(10, 77, 0, byHolder ? 2 : 3));
+    h.Advance(1500);
+    DomainName n = Name("Den._ventora._tcp.local.");
+    std::vector<std::string> targets;
+    if (CacheGroup* cg = CacheGroupForName(h.m.get(), CacheHashSlot(NameHash(&n)), NameHash(&n), &n))
+      for (CacheRecord* rr = cg->members; rr; rr = rr->next) targets.push_back(NameText(&rr->resrec.rdata->u.srv.target));
+    EXPECT_EQ(targets, (std::vector<std::string>{byHolder ? "DEN.local." : "den.local."}));
+    mDNS_StopQuery(h.m.get(), &q);
+  }
+}
+
 // A full cache makes room for a new answer; only one with no record slot
 // at all (a group takes the single one) delivers it uncached.
 TEST(ReceiveResponse, FullCacheMakesRoomOrDeliversUncached) {

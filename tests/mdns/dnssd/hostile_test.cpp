@@ -22,6 +22,18 @@ std::vector<uint8_t> PTRPacket(const std::string& target, uint32_t ttl) {
   return TestPacket(true).Answer(*ptr).Wire();
 }
 
+// One packet of `count` pointers of the type to made-up names, numbered
+// from `first`.
+std::vector<uint8_t> MadeUpNamesPacket(int first, int count) {
+  TestPacket p(true);
+  std::vector<std::unique_ptr<TestRecord>> records;
+  for (int i = 0; i < count; i++) {
+    records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(first + i)).c_str()));
+    p.Answer(*records.back());
+  }
+  return p.Wire();
+}
+
 // A whole announcement: pointer, service, text and address.
 std::vector<uint8_t> StationPacket(const std::string& label, const std::string& text, CoreAddress address) {
   const std::string host = label + "-host.local.";
@@ -89,14 +101,8 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
   const size_t sentBefore = t.h.platform.sent.size();
   ServiceLayerCounts most{};
   int name = 0;
-  for (int packet = 0; packet < 100; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire());
+  for (int packet = 0; packet < 100; packet++, name += 30) {
+    t.h.Inject(MadeUpNamesPacket(name, 30));
     t.h.Advance(20);
     ServiceLayerCounts c = Counts();
     most.resolvers = std::max(most.resolvers, c.resolvers);
@@ -144,15 +150,7 @@ TEST(Hostile, FloodOfMadeUpNamesStaysBoundedAndLeavesNothingBehind) {
 // pause, as no name of a flood does.
 TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
   AutoBrowse t;
-  for (int packet = 0; packet < 3; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(packet * 30 + i)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
-  }
+  for (int packet = 0; packet < 3; packet++) t.h.Inject(MadeUpNamesPacket(packet * 30, 30), IPv4(10, 77, 0, 3));
   ASSERT_EQ(Counts().pendingResolvers, kMaxPendingAutoResolvers);
   t.h.Advance(300);
   const size_t from = t.h.platform.sent.size();
@@ -164,6 +162,28 @@ TEST(Hostile, StationFoundAfterAFloodIsAskedAboutAtOnce) {
       asked = asked || (q.name == Instance("Late") && q.qtype == kDNSType_SRV);
   EXPECT_TRUE(asked);
   EXPECT_LE(Counts().pendingResolvers, kMaxPendingAutoResolvers);
+}
+
+// Half a minute after a flood of made-up names from another host, while the
+// flood's pointers run out one after another, a station that starts is
+// resolved as quickly as on a quiet link: another host's departures are no
+// reason to hold a new name back.
+TEST(Hostile, StationStartingAfterAFloodIsResolvedAsQuicklyAsOnAQuietLink) {
+  AutoBrowse t;
+  auto timeToResolve = [&](const std::string& label) {
+    const int32_t start = t.h.platform.clock;
+    t.h.Inject(StationPacket(label, OneString("syAP=102"), kStation));
+    while (!Count(t.h.log, BrowserEvent_InstanceResolved, label) && TimeDiff(t.h.platform.clock, start) < 5000)
+      t.h.Advance(1);
+    return TimeDiff(t.h.platform.clock, start);
+  };
+  const int32_t quiet = timeToResolve("Before");
+  for (int packet = 0; packet < 200; packet++) {
+    t.h.Inject(MadeUpNamesPacket(packet * 50, 50), IPv4(10, 77, 0, 3));
+    t.h.Advance(5);
+  }
+  t.h.Advance(30000);
+  EXPECT_LE(timeToResolve("After"), quiet + 5);
 }
 
 // A station listed before a flood of made-up names stays listed throughout
@@ -178,13 +198,8 @@ TEST(Hostile, ListedStationStaysListedThroughAFloodOfMadeUpNames) {
   const size_t sentBefore = t.h.platform.sent.size();
   int name = 0;
   for (int packet = 0; packet < 150; packet++) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name++)).c_str()));
-      p.Answer(*records.back());
-    }
-    t.h.Inject(p.Wire(), IPv4(10, 77, 0, 3));
+    t.h.Inject(MadeUpNamesPacket(name, 30), IPv4(10, 77, 0, 3));
+    name += 30;
     t.h.Advance(200);
     ASSERT_EQ(Count(t.h.log, BrowserEvent_InstanceRemoved, "Real"), 0u) << "after " << name << " names";
   }

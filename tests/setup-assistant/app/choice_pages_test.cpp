@@ -10,12 +10,16 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SheetTestSupport.h"
+#include "basestation/core/ConfigMessage.h"
 #include "framework/Strings.h"
 #include "setup-assistant/app/BasePasswordPage.h"
 #include "setup-assistant/app/JoinNetworkSelectPage.h"
+#include "setup-assistant/app/NavigationErrorPage.h"
+#include "setup-assistant/app/NetworkDialogs.h"
 #include "setup-assistant/app/NetworkNamePage.h"
 #include "setup-assistant/app/NoNetworksPage.h"
 #include "setup-assistant/app/StationListPages.h"
@@ -24,6 +28,7 @@
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/UiNodes.h"
+#include "tests/support/KeyboardConventions.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
 
@@ -215,6 +220,36 @@ CBaseStation Station(uint32_t productId, uint32_t level) {
   return s;
 }
 
+// The join page of the join flow, and a network chosen in its list as the
+// user does.
+CJoinNetworkSelectPage* JoinPage(CConfigSheet& s) {
+  return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager());
+}
+void ChooseNetwork(HWND page, int index) {
+  HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// "Other..." chosen in the join page's list, and a network typed in its
+// dialog with the security at `securityIndex` of the dialog's list.
+void ChooseNetworkUnderOther(HWND sheet, HWND page, const wchar_t* name, int securityIndex) {
+  HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
+  SendMessageW(combo, CB_SETCURSEL, SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
+  // The dialog is modal: the page's thread runs it while this one works it.
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  HWND dialog = guitest::FindThreadDialog(GetWindowThreadProcessId(sheet, nullptr), sheet, &guitest::AnyDialog, 5000);
+  ASSERT_NE(dialog, nullptr) << "no Other Network dialog";
+  SetDlgItemTextW(dialog, IDC_ON_NAME, name);
+  HWND security = GetDlgItem(dialog, IDC_ON_SECURITY);
+  SendMessageW(security, CB_SETCURSEL, static_cast<WPARAM>(securityIndex), 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_ON_SECURITY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(security));
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(guitest::WaitUntilGone(dialog));
+  // The page takes the name once the dialog's loop has ended.
+  RunOnUiThread(sheet, [] {});
+}
+
 // ---------------------------------------------------------------- security
 
 TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
@@ -254,6 +289,10 @@ TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
   }
 }
 
+const wchar_t kNonAsciiPassword[] =
+    L"The network password you have chosen contains non-ASCII characters. Some client computers may not be able to "
+    L"join this network.\n\nContinue using these non-ASCII characters?";
+
 TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
   const std::wstring hex64(64, L'B');
   struct Case {
@@ -264,23 +303,30 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
     const wchar_t* message;  // null: none
     int field;               // where the keyboard goes with the message
     uint32_t level;
+    UINT type = MB_OK | MB_ICONWARNING;  // the message's buttons and icon
+    int answer = IDYES;                  // to a question
   } cases[] = {
       {"WPA 8", IDC_SEC_WPA, L"12345678", L"12345678", true, nullptr, 0, kSecLevelWPA2},
       {"WPA 64 hex", IDC_SEC_WPA, hex64, hex64, true, nullptr, 0, kSecLevelWPA2},
       {"WPA 7", IDC_SEC_WPA, L"1234567", L"1234567", false,
-       L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_SEC_PASSWORD, 0},
-      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered are different.",
+       L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
+      {"different", IDC_SEC_WPA, L"12345678", L"12345679", false, L"The two passwords entered do not match.",
        IDC_SEC_VERIFY, 0},
       {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password cannot be blank.", IDC_SEC_PASSWORD, 0},
       {"WEP 10", IDC_SEC_WEP, L"0123456789", L"0123456789", false,
        L"A WEP password needs to be exactly 13 or 26 characters.", IDC_SEC_PASSWORD, 0},
       {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, 0, kSecLevelWEP128},
       {"none", IDC_SEC_NONE, L"", L"", true, nullptr, 0, kSecLevelNone},
+      {"non-ASCII, Yes", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", true, kNonAsciiPassword, 0,
+       kSecLevelWPA2, MB_YESNO | MB_ICONQUESTION},
+      {"non-ASCII, No", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", false, kNonAsciiPassword,
+       IDC_SEC_PASSWORD, 0, MB_YESNO | MB_ICONQUESTION, IDNO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Messages().clear();
     MessageTypes().clear();
+    MessageAnswer() = c.answer;
     CBaseStation station = Station(102, kSecLevelWEP40);
     station.m_networkKey = u"old key";
     Run<CWirelessSecurityPage>(
@@ -299,7 +345,7 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
           }
         });
     EXPECT_EQ(Messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
-    if (c.message) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_OK | MB_ICONWARNING}); }
+    if (c.message) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{c.type}); }
     EXPECT_EQ(station.m_securityLevel, c.stored ? c.level : kSecLevelWEP40);
     if (c.stored && c.radio != IDC_SEC_NONE) { EXPECT_EQ(fw::ToWide(station.m_networkKey), c.password); }
     if (!c.stored || c.radio == IDC_SEC_NONE) { EXPECT_EQ(station.m_networkKey, u"old key"); }
@@ -342,10 +388,10 @@ TEST_F(ChoicePages, SecurityOfANewNetworkStartsWithTheStrongestTheStationOffers)
           EXPECT_TRUE(WaitNext(sheet, true));
           EXPECT_TRUE(Store(sheet, p));
         });
-    if (c.configured) continue;
-    const uint32_t expected = !c.wpa ? kSecLevelWEP128 : c.wpa2 ? kSecLevelWPA2 : kSecLevelWPA;
+    // A configured station's page was only looked at: it keeps its level and key.
+    const uint32_t expected = c.configured || !c.wpa ? kSecLevelWEP128 : c.wpa2 ? kSecLevelWPA2 : kSecLevelWPA;
     EXPECT_EQ(station.m_securityLevel, expected);
-    EXPECT_EQ(station.m_networkKey, std::u16string(13, u'k'));
+    EXPECT_EQ(station.m_networkKey, c.configured ? u"abcdefghijklm" : std::u16string(13, u'k'));
   }
 }
 
@@ -469,7 +515,7 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           EXPECT_TRUE(WaitNext(sheet, true));
           EXPECT_FALSE(Store(sheet, p));
           ASSERT_EQ(Messages().size(), 1u);
-          EXPECT_EQ(Messages()[0], L"The Ventora Dravone Password and Verify Password fields do not match.");
+          EXPECT_EQ(Messages()[0], L"The two Ventora Dravone passwords entered do not match.");
           HWND focus = nullptr;
           RunOnUiThread(sheet, [&] { focus = GetFocus(); });
           EXPECT_EQ(focus, GetDlgItem(page, IDC_BPW_VERIFY));
@@ -480,7 +526,7 @@ TEST_F(ChoicePages, BasePasswordRefusesTheFactoryPasswordAndStoresAnyOther) {
           if (c.stored) return;
           // A warning about the field, with the keyboard there.
           ASSERT_EQ(Messages().size(), 1u);
-          EXPECT_EQ(Messages()[0], L"Using the default password 'tinsel' as a base station password is not safe. "
+          EXPECT_EQ(Messages()[0], L"Using the default password \"tinsel\" as a base station password is not safe. "
                                    L"Please enter a different password.");
           EXPECT_EQ(MessageTypes().back(), static_cast<UINT>(MB_OK | MB_ICONWARNING));
           RunOnUiThread(sheet, [&] { focus = GetFocus(); });
@@ -524,6 +570,7 @@ TEST_F(ChoicePages, NetworkNameStartsEmptyForANewStationAndAsksAboutNonAscii) {
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_NE(Messages()[0].find(L"contains non-ASCII characters"), std::wstring::npos);
   EXPECT_NE(Messages()[0].find(L"\n\nContinue using these non-ASCII characters?"), std::wstring::npos);
+  EXPECT_EQ(MessageTypes()[0], static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   EXPECT_EQ(station.m_networkName, u"Caf\u00e9");
   EXPECT_EQ(station.m_newName, u"Den");
 }
@@ -642,8 +689,7 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndTellsWhatThePasswordLacksOnlyWhenJ
           EXPECT_EQ(entries, expected);
           EXPECT_EQ(Text(page, IDC_JS_NAME), L"Kitchen");
           EXPECT_TRUE(WaitNext(sheet, false)) << "no network chosen";
-          SendMessageW(combo, CB_SETCURSEL, 0, 0);
-          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+          ChooseNetwork(page, 0);
           EXPECT_EQ(p.GetSecurityLevel(), kSecLevelWPA2) << "the level of the listed network";
           EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), join);
           EXPECT_TRUE(WaitNext(sheet, true));
@@ -653,11 +699,11 @@ TEST_F(ChoicePages, JoinSelectListsNetworksAndTellsWhatThePasswordLacksOnlyWhenJ
               const wchar_t *password, *verify, *message;
               int field;
             } refusals[] = {
-                {L"", L"", L"A Wireless Network Password is required to continue.", IDC_JS_PASSWORD},
-                {L"secret key", L"", L"The Wireless Network Password and Verify Password fields do not match.",
+                {L"", L"", L"A wireless network password is required to continue.", IDC_JS_PASSWORD},
+                {L"secret key", L"", L"The two wireless network passwords entered do not match.",
                  IDC_JS_VERIFY},
                 {L"short", L"short",
-                 L"A WPA password needs to be between 8 and 63 characters or a 64 hexadecimal PSK.", IDC_JS_PASSWORD},
+                 L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits.", IDC_JS_PASSWORD},
             };
             for (const Refusal& r : refusals) {
               Messages().clear();
@@ -701,8 +747,7 @@ TEST_F(ChoicePages, JoinSelectAfterAReadChoosesNothingAndNeverOffersTheStationIt
   station.m_configured = 0;
   station.m_macAddress[5] = 0x0C;
   Run<CJoinNetworkSelectPage>(
-      &station,
-      [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+      &station, &JoinPage,
       [&](HWND sheet, HWND page, CJoinNetworkSelectPage&, CConfigSheet&) {
         HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
@@ -729,12 +774,9 @@ TEST_F(ChoicePages, JoinSelectThroughASavedProfileGivesTheStationTheProfilesKey)
     station.m_networkKey = u"own network key";
     station.m_name = u"Kitchen";
     Run<CJoinNetworkSelectPage>(
-        &station,
-        [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+        &station, &JoinPage,
         [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
-          HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
-          SendMessageW(combo, CB_SETCURSEL, 0, 0);
-          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_JS_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+          ChooseNetwork(page, 0);
           EXPECT_EQ(p.UsesSavedProfile(), hasKey);
           EXPECT_EQ(Shown(page, IDC_JS_PASSWORD), !hasKey) << "a key nobody gave is never stored";
           EXPECT_TRUE(WaitNext(sheet, true));
@@ -756,14 +798,167 @@ TEST_F(ChoicePages, JoinSelectThroughASavedProfileGivesTheStationTheProfilesKey)
   }
 }
 
+// A WEP network's key that is not of a key's size may be a pass phrase the
+// station makes its key of, or a typing slip that leaves the station off the
+// network: each place that takes the key to join asks, Yes keeps it and No
+// leaves the keyboard in the field.
+struct WepKeyCase {
+  const char* what;
+  uint32_t level;
+  const wchar_t* key;
+  int answer;
+  const wchar_t* question;  // null: none
+  bool kept;
+};
+const wchar_t kWep128Question[] =
+    L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon computers. "
+    L"Click Yes to continue, or No to enter a different password.";
+const wchar_t kWep40Question[] =
+    L"The password you entered should be 5 characters in length for compatibility with non-Kestrelon computers. "
+    L"Click Yes to continue, or No to enter a different password.";
+const WepKeyCase kWepKeyCases[] = {
+    {"7 characters, No", kSecLevelWEP128, L"abcdefg", IDNO, kWep128Question, false},
+    {"7 characters, Yes", kSecLevelWEP128, L"abcdefg", IDYES, kWep128Question, true},
+    {"13 characters", kSecLevelWEP128, L"abcdefghijklm", IDNO, nullptr, true},
+    {"26 hexadecimal digits", kSecLevelWEP128, L"0123456789abcdef0123456789", IDNO, nullptr, true},
+    {"40-bit, 7 characters, No", kSecLevelWEP40, L"abcdefg", IDNO, kWep40Question, false},
+    {"40-bit, 10 hexadecimal digits", kSecLevelWEP40, L"0123456789", IDNO, nullptr, true},
+    {"a WPA network asks nothing", kSecLevelWPA2, L"long enough", IDNO, nullptr, true},
+};
+// The networks the cases join, one per level, in the order the list shows them.
+const std::pair<const char16_t*, uint32_t> kWepNetworks[] = {
+    {u"Harbour", kSecLevelWEP128}, {u"Quay", kSecLevelWEP40}, {u"Pier", kSecLevelWPA2}};
+int NetworkIndexOfLevel(uint32_t level) {
+  for (int i = 0; i < 3; ++i)
+    if (kWepNetworks[i].second == level) return i;
+  return -1;
+}
+void AddWepNetworks(ChoiceManager& m) {
+  for (int i = 0; i < 3; ++i)
+    m.stations.Add(static_cast<uint8_t>(i + 1), kWepNetworks[i].first)->m_securityLevel = kWepNetworks[i].second;
+}
+// Answers the case's question; what was asked and where the keyboard is.
+void StartWepCase(const WepKeyCase& c) {
+  Messages().clear();
+  MessageTypes().clear();
+  MessageAnswer() = c.answer;
+}
+void ExpectWepQuestion(const WepKeyCase& c, bool kept, HWND focus, HWND field) {
+  EXPECT_EQ(Messages(), c.question ? std::vector<std::wstring>{c.question} : std::vector<std::wstring>{});
+  if (c.question) { EXPECT_EQ(MessageTypes(), std::vector<UINT>{MB_YESNO | MB_ICONQUESTION}); }
+  EXPECT_EQ(kept, c.kept);
+  if (!kept) { EXPECT_EQ(focus, field) << "No leaves the keyboard in the password"; }
+}
+// Next on a page whose password field holds the case's key: the question,
+// the keyboard, and the key the station keeps.
+void NextWithWepCase(HWND sheet, HWND page, CConfigPage& p, int field, const WepKeyCase& c,
+                     const CBaseStation& station) {
+  StartWepCase(c);
+  const bool kept = Store(sheet, p) != FALSE;
+  HWND focus = nullptr;
+  RunOnUiThread(sheet, [&] { focus = GetFocus(); });
+  ExpectWepQuestion(c, kept, focus, GetDlgItem(page, field));
+  EXPECT_EQ(station.m_networkKey, kept ? fw::ToU16(c.key) : u"before");
+}
+
+TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkIsAskedAboutOnTheJoinPage) {
+  CBaseStation station = Station(102, 0);
+  station.m_networkName = u"Mine";
+  station.m_name = u"Kitchen";
+  Run<CJoinNetworkSelectPage>(
+      &station, &JoinPage,
+      [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
+        for (const WepKeyCase& c : kWepKeyCases) {
+          SCOPED_TRACE(c.what);
+          station.m_networkKey = u"before";
+          ChooseNetwork(page, NetworkIndexOfLevel(c.level));
+          Type(page, IDC_JS_PASSWORD, c.key);
+          Type(page, IDC_JS_VERIFY, c.key);
+          NextWithWepCase(sheet, page, p, IDC_JS_PASSWORD, c, station);
+          if (c.kept) { EXPECT_EQ(station.m_securityLevel, c.level); }
+        }
+      },
+      &AddWepNetworks);
+}
+
+// A network typed under "Other..." is joined at the security the user chose
+// there: its key is asked about as a listed network's would be.
+TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkTypedUnderOtherIsAskedAbout) {
+  CBaseStation station = Station(102, 0);
+  station.m_name = u"Kitchen";
+  Run<CJoinNetworkSelectPage>(
+      &station, &JoinPage,
+      [&](HWND sheet, HWND page, CJoinNetworkSelectPage& p, CConfigSheet&) {
+        ChooseNetworkUnderOther(sheet, page, L"Boathouse", 2);  // "40-bit WEP"
+        ASSERT_EQ(Text(page, IDC_JS_NETWORK), L"Boathouse");
+        Type(page, IDC_JS_PASSWORD, L"abcdefg");
+        Type(page, IDC_JS_VERIFY, L"abcdefg");
+        for (int answer : {IDNO, IDYES}) {
+          const WepKeyCase c = {"", kSecLevelWEP40, L"abcdefg", answer, kWep40Question, answer == IDYES};
+          station.m_networkKey = u"before";
+          NextWithWepCase(sheet, page, p, IDC_JS_PASSWORD, c, station);
+        }
+        EXPECT_EQ(station.m_networkToJoin, u"Boathouse");
+        EXPECT_EQ(station.m_securityLevel, kSecLevelWEP40);
+      });
+}
+
+TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkIsAskedAboutOnThePasswordPage) {
+  CBaseStation station = Station(102, 0);
+  Run<CJoinNetworkPasswordPage>(
+      &station,
+      [](CConfigSheet& s) { return new CJoinNetworkPasswordPage(n::JoinNetworkPassword, s.GetStationManager()); },
+      [&](HWND sheet, HWND page, CJoinNetworkPasswordPage& p, CConfigSheet&) {
+        for (const WepKeyCase& c : kWepKeyCases) {
+          SCOPED_TRACE(c.what);
+          station.m_networkKey = u"before";
+          station.m_networkToJoin = kWepNetworks[NetworkIndexOfLevel(c.level)].first;
+          RunOnUiThread(sheet, [&] { p.UpdatePageFromBaseStation(); });
+          Type(page, IDC_JP_PASSWORD, c.key);
+          NextWithWepCase(sheet, page, p, IDC_JP_PASSWORD, c, station);
+        }
+      },
+      &AddWepNetworks);
+}
+
+TEST_F(ChoicePages, AJoinKeyOfAnotherSizeForAWepNetworkIsAskedAboutInTheNetworkPasswordPrompt) {
+  CBaseStation station = Station(102, 0);
+  Run<CNavigationErrorPage>(
+      &station, [](CConfigSheet&) { return new CNavigationErrorPage(n::NavigationError); },
+      [&](HWND sheet, HWND, CNavigationErrorPage&, CConfigSheet&) {
+        const DWORD thread = GetWindowThreadProcessId(sheet, nullptr);
+        for (const WepKeyCase& c : kWepKeyCases) {
+          SCOPED_TRACE(c.what);
+          StartWepCase(c);
+          HWND focus = nullptr, field = nullptr;
+          std::thread user([&] {
+            HWND dialog = guitest::FindThreadDialog(thread, sheet, &guitest::AnyDialog, 5000);
+            if (dialog == nullptr) return;
+            field = GetDlgItem(dialog, IDC_NP_PASSWORD);
+            SetWindowTextW(field, c.key);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            if (!IsWindow(dialog)) return;
+            focus = guitest::FocusOf(dialog);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+          });
+          std::wstring password;
+          INT_PTR answer = IDCANCEL;
+          RunOnUiThread(sheet, [&] { answer = CNetworkPasswordDlg::Run(sheet, L"Harbour", c.level, &password); });
+          user.join();
+          ASSERT_NE(field, nullptr) << "no prompt came";
+          ExpectWepQuestion(c, answer == IDOK, focus, field);
+          EXPECT_EQ(password, answer == IDOK ? c.key : L"");
+        }
+      });
+}
+
 // Closing the sheet while "Other..." is open: the dialog goes with it and
 // nothing touches the page's gone windows.
 TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) {
   CBaseStation station = Station(102, 0);
   station.m_name = u"Kitchen";
   Run<CJoinNetworkSelectPage>(
-      &station,
-      [](CConfigSheet& s) { return new CJoinNetworkSelectPage(n::SelectNetworkToJoin, s.GetStationManager()); },
+      &station, &JoinPage,
       [&](HWND sheet, HWND page, CJoinNetworkSelectPage&, CConfigSheet&) {
         HWND combo = GetDlgItem(page, IDC_JS_NETWORK);
         SendMessageW(combo, CB_SETCURSEL, 0, 0);  // "Other...", the only entry
@@ -775,9 +970,13 @@ TEST_F(ChoicePages, ClosingTheSheetWhileTheOtherNetworkDialogIsOpenEndsCleanly) 
         }));
         EXPECT_EQ(guitest::WindowText(GetDlgItem(dialog, IDC_ON_PROMPT)),
                   L"Enter the name and choose the wireless security for the network Ventora Corvane will join.");
-        wchar_t first[32] = {};
-        SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
-        EXPECT_STREQ(first, L"WPA2 Personal");
+        std::vector<std::wstring> kinds;
+        for (int i = 0; i < SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCOUNT, 0, 0); ++i) {
+          wchar_t kind[32] = {};
+          SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(kind));
+          kinds.push_back(kind);
+        }
+        EXPECT_EQ(kinds, (std::vector<std::wstring>{L"WPA2 Personal", L"128-bit WEP", L"40-bit WEP", L"Not Enabled"}));
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_ON_SECURITY, CB_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "no name yet";
         // The sheet is told to close (its question is answered Yes) while
@@ -923,26 +1122,37 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
       {n::CannotWriteToVentora, -6753,
        L"Cannot write to base station.\n\nThe base station could not be reached. Make sure it is turned on and "
        L"connected to the network, and that your computer is on the same network, then try again.\n\nError code: "
-       L"-6753\n\nClick the 'Back' Button to try again."},
+       L"-6753\n\nClick Back to try again."},
       {n::CannotWriteToVentora, -4,
        L"Cannot write to base station.\n\nThe base station stopped answering or refused a request before the "
        L"operation was finished. Make sure the base station is turned on and connected to the network, then try "
-       L"again.\n\nError code: -4\n\nClick the 'Back' Button to try again."},
+       L"again.\n\nError code: -4\n\nClick Back to try again."},
       {n::CannotReadFromVentora, -16,
        L"Cannot read from base station.\n\nThe password entered does not match that of the base station. Make sure "
-       L"the password is correct and try again.\n\nError code: -16\n\nClick the 'Back' Button to try again."},
+       L"the password is correct and try again.\n\nError code: -16\n\nClick Back to try again."},
       {n::CannotWriteToVentora, -12,
        L"Cannot write to base station.\n\nThe base station refused one of the settings. Check the settings you "
-       L"changed and try again.\n\nError code: -12\n\nClick the 'Back' Button to try again."},
+       L"changed and try again.\n\nError code: -12\n\nClick Back to try again."},
       {n::CannotReadFromVentora, -12345,
        L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait until "
-       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick the 'Back' "
-       L"Button to try again."},
+       L"its status light shows that it is ready, then try again.\n\nError code: -12345\n\nClick Back to try "
+       L"again."},
   };
   for (const auto& f : failures) EXPECT_EQ(CNoNetworksPage::MessageFor(f.node, f.status), f.text) << f.status;
+  // A setting the station refused is said so whatever number the station
+  // gave it (also one that means a lost connection where the socket layer
+  // returns it), with the station's number as the code.
+  for (int32_t station = -1; station >= -29; --station) {
+    const std::wstring text = CNoNetworksPage::MessageFor(n::CannotWriteToVentora, SettingRefusedStatus(station));
+    EXPECT_NE(text.find(L"\n\nThe base station refused one of the settings. Check the settings you changed and try "
+                        L"again.\n\nError code: " +
+                        std::to_wstring(station) + L"\n\n"),
+              std::wstring::npos)
+        << fw::WideToUtf8(text);
+  }
   EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetwork, 0),
-            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick the Back Button "
-            L"to try again.\nIf the problem persists, connect to the network manually.");
+            L"Cannot connect to network or there are no Ventora base stations on the network.\n\nClick Back to try "
+            L"again.\nIf the problem persists, connect to the network manually.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(n::CannotConnectToNetworkAfterWrite, 0),
             L"The Ventora Setup Assistant has successfully configured the Ventora base station but is unable to "
             L"reconnect to the network or detect if the base station is functioning correctly.\n\nThis may be caused "
@@ -950,7 +1160,7 @@ TEST_F(ChoicePages, FailurePagesSayWhatWentWrongAndOfferBackOrFinish) {
             L"security or password is not correct\n        You manually canceled the detection process\n\nPlease "
             L"allow the base station to finish restarting and then manually connect to the network.");
   EXPECT_EQ(CNoNetworksPage::MessageFor(L"SomethingElse", 0),
-            L"Unspecified error.\n\nClick the 'Back' Button to try again.");
+            L"Unspecified error.\n\nClick Back to try again.");
   for (const wchar_t* node : {n::CannotConnectToNetwork, n::CannotConnectToNetworkAfterWrite}) {
     const bool afterWrite = std::wstring(node) == n::CannotConnectToNetworkAfterWrite;
     Run<CNoNetworksPage>(

@@ -560,7 +560,7 @@ TEST_F(InternetPagesTest, TcpIpPageStoresManualOrDhcpAddressing) {
 TEST_F(InternetPagesTest, PppoeAccountTellsWhenThePasswordsDiffer) {
   WithPage<CInternetPPPoEPage>(L"internet-pppoe", [](PageDriver& d, CInternetPPPoEPage&) {
     RecordingMessages recording;
-    const std::vector<std::wstring> differ = {L"The Password and Verify Password fields do not match."};
+    const std::vector<std::wstring> differ = {L"The two passwords entered do not match."};
     CBaseStation s;
     s.m_pppoeUserName = u"acct";
     s.m_pppoePassword = u"Pw1";
@@ -620,7 +620,7 @@ TEST_F(InternetPagesTest, PppoeConfirmationKeepsOrGivesUpTheConnection) {
     d.SetText(IDC_PPPOE_VERIFY, L"");
     EXPECT_TRUE(d.NextEnabled());
     EXPECT_FALSE(d.TrySave());
-    EXPECT_EQ(Shown(), std::vector<std::wstring>{L"The Password and Verify Password fields do not match."});
+    EXPECT_EQ(Shown(), std::vector<std::wstring>{L"The two passwords entered do not match."});
     d.Type(IDC_PPPOE_VERIFY, L"pw");  // the verify field typed last
     d.Save();
 

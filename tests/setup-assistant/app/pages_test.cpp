@@ -226,7 +226,7 @@ TEST_F(PagesTest, WaitDialogEndsAtItsKindsLimitOrWhenThePollSaysSoAndAHandleWait
       {4, false, 3, 4, false, L"Base station restarting. Please wait..."},
       // A handle wait runs past its kind's limit until the poll ends it.
       {5, true, 740, 741, false, L"Reading from base station. Please wait..."},
-      {3, false, 0, 1, false, L"Connecting to network 'Harbour'. Please wait..."},
+      {3, false, 0, 1, false, L"Connecting to network \"Harbour\". Please wait..."},
       // An unknown kind: one tick, the template's texts, Cancel allowed.
       {9, false, 1000000, 1, true, L"Please wait..."},
   };
@@ -323,12 +323,12 @@ TEST_F(PagesTest, CurrentSettingsOffersTheSecurityTheStationCanDoAndSelectsItsLe
           const wchar_t* selected;
           bool passwordRows;
         } cases[] = {
-            {0, 1, 1, {L"None", L"128 bit WEP", L"WPA2 Personal"}, L"None", false},
-            {1, 1, 1, {L"None", L"128 bit WEP", L"WPA Personal", L"WPA2 Personal"}, L"WPA Personal", true},
-            {1, 1, 0, {L"None", L"128 bit WEP", L"WPA Personal"}, L"WPA Personal", true},
-            {2, 0, 0, {L"None", L"128 bit WEP"}, L"128 bit WEP", true},
-            {3, 0, 0, {L"None", L"40 bit WEP", L"128 bit WEP"}, L"40 bit WEP", true},
-            {4, 1, 1, {L"None", L"128 bit WEP", L"WPA2 Personal"}, L"WPA2 Personal", true},
+            {0, 1, 1, {L"None", L"128-bit WEP", L"WPA2 Personal"}, L"None", false},
+            {1, 1, 1, {L"None", L"128-bit WEP", L"WPA Personal", L"WPA2 Personal"}, L"WPA Personal", true},
+            {1, 1, 0, {L"None", L"128-bit WEP", L"WPA Personal"}, L"WPA Personal", true},
+            {2, 0, 0, {L"None", L"128-bit WEP"}, L"128-bit WEP", true},
+            {3, 0, 0, {L"None", L"40-bit WEP", L"128-bit WEP"}, L"40-bit WEP", true},
+            {4, 1, 1, {L"None", L"128-bit WEP", L"WPA2 Personal"}, L"WPA2 Personal", true},
         };
         HWND window = PageWindow(sheet);
         for (const auto& c : cases) {
@@ -384,25 +384,24 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
             {"wpa alone", 1, 0, L"WPA Personal", L"Harbour", L"long enough key", L"long enough key", L"open", L"open",
              {}, true, 1, {}},
             {"none", 1, 1, L"None", L"Harbour", L"", L"", L"open", L"open", {}, true, 0, {}},
-            {"40-bit of 6 kept", 0, 0, L"40 bit WEP", L"Harbour", L"sixsix", L"sixsix", L"open", L"open", {IDYES}, true,
+            {"40-bit of 6 kept", 0, 0, L"40-bit WEP", L"Harbour", L"sixsix", L"sixsix", L"open", L"open", {IDYES}, true,
              3,
              {L"The password you entered should be 5 characters in length for compatibility with non-Kestrelon "
-              L"computers. Click Yes to continue or No to enter in a different password."}},
-            {"128-bit short refused", 0, 0, L"128 bit WEP", L"Harbour", L"short", L"short", L"open", L"open", {IDNO},
+              L"computers. Click Yes to continue, or No to enter a different password."}},
+            {"128-bit short refused", 0, 0, L"128-bit WEP", L"Harbour", L"short", L"short", L"open", L"open", {IDNO},
              false, 0,
              {L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon "
-              L"computers. Click Yes to continue or No to enter in a different password."}},
+              L"computers. Click Yes to continue, or No to enter a different password."}},
             {"wpa short", 1, 1, L"WPA2 Personal", L"Harbour", L"short", L"short", L"open", L"open", {}, false, 0,
-             {L"The password you entered must be either between 8 and 63 characters or 64 hexadecimal characters "
-              L"for a Pre-Shared Key."}},
+             {L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits."}},
             {"no network name", 1, 1, L"None", L"", L"", L"", L"open", L"open", {}, false, 0,
-             {L"A Wireless Network Name is required to continue."}},
-            {"keys differ", 1, 1, L"128 bit WEP", L"Harbour", L"0123456789abc", L"0123456789abd", L"open", L"open", {},
-             false, 0, {L"The Wireless Network Password and Verify Password fields do not match."}},
+             {L"A wireless network name is required to continue."}},
+            {"keys differ", 1, 1, L"128-bit WEP", L"Harbour", L"0123456789abc", L"0123456789abd", L"open", L"open", {},
+             false, 0, {L"The two wireless network passwords entered do not match."}},
             {"station passwords differ", 1, 1, L"None", L"Harbour", L"", L"", L"open", L"opem", {}, false, 0,
-             {L"The Ventora Corvane Password and Verify Password fields do not match."}},
+             {L"The two Ventora Corvane passwords entered do not match."}},
             {"factory password", 1, 1, L"None", L"Harbour", L"", L"", L"tinsel", L"tinsel", {}, false, 0,
-             {L"Using the default password 'tinsel' as a base station password is not safe. Please enter a "
+             {L"Using the default password \"tinsel\" as a base station password is not safe. Please enter a "
               L"different password."}},
             {"accented name, No", 1, 1, L"None", L"H\u00e4rbour", L"", L"", L"open", L"open", {IDNO}, false, 0,
              {L"The network name (SSID) you have chosen contains non-ASCII characters. Some client computers may "
@@ -493,7 +492,7 @@ TEST_F(PagesTest, CurrentSettingsWarnsOnceForAClientStationAndCancelPutsTheChoic
           SelectText(combo, L"None");
           SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CS_SECURITY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
         });
-        EXPECT_EQ(SelectedText(combo), L"128 bit WEP");
+        EXPECT_EQ(SelectedText(combo), L"128-bit WEP");
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, IDC_CS_NETWORK_PASSWORD)));
         // Asked once per page: the next change goes through.
         RunOnUiThread(sheet, [&] {
@@ -516,7 +515,7 @@ TEST_F(PagesTest, CurrentSettingsWarnsBeforeWpa2OnlyWhenThePcsCardCannotDoIt) {
     bool asked;
     const wchar_t* kept;
   } cases[] = {
-      {3, false, IDCANCEL, true, L"128 bit WEP"},
+      {3, false, IDCANCEL, true, L"128-bit WEP"},
       {3, false, IDOK, true, L"WPA2 Personal"},
       {3, true, IDCANCEL, false, L"WPA2 Personal"},
       {2, false, IDCANCEL, false, L"WPA2 Personal"},
@@ -611,9 +610,12 @@ TEST_F(PagesTest, SummaryShowsTheInternetRowsByConnectionAndOnlyTheModeWhenJoini
         EXPECT_EQ(IsWindowVisible(GetDlgItem(window, rows[i])) != FALSE, c.rows[i] != nullptr);
         if (c.rows[i] != nullptr) { EXPECT_EQ(Text(window, rows[i]), c.rows[i]); }
       }
-      if (!c.client) { EXPECT_EQ(Text(window, IDC_SUM_SECURITY), L"40 bit WEP"); }
+      if (!c.client) { EXPECT_EQ(Text(window, IDC_SUM_SECURITY), L"40-bit WEP"); }
     }
     EXPECT_EQ(Text(window, IDC_SUM_NAME_LABEL), L"Ventora Dravone Name:");
+    EXPECT_EQ(Text(window, IDC_SUM_CLOSING),
+              L"If these settings are correct, click Update to finish configuring your Ventora Dravone.\n"
+              L"Click Back to change settings.");
     EXPECT_EQ(Text(window, IDC_SUM_NAME), L"Loft");
     // The network named is the one the station will be on: when it joins,
     // the network joined, not its own of now.

@@ -8,6 +8,7 @@
 
 #include <prsht.h>
 
+#include "basestation/core/ConfigMessage.h"
 #include "basestation/core/WizardConverters.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
@@ -62,7 +63,17 @@ const std::vector<std::wstring> kQuestionsPath{
     n::DHCPSettings,           n::ConnectVia,       n::InternetTcpIp,
     n::BasePWSetup,            n::ConfirmEntireConfig};
 
-class Failures : public NewStation {};
+class Failures : public NewStation {
+ protected:
+  // From the welcome page through Update to the write's failure page.
+  void UpToTheWriteFailure() {
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+  }
+};
 
 }  // namespace
 
@@ -187,8 +198,8 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
   EXPECT_EQ(status, -6);
   EXPECT_EQ(shown,
             L"Cannot read from base station.\n\nThe base station reported an error. Restart the base station, wait "
-            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick the 'Back' "
-            L"Button to try again.");
+            L"until its status light shows that it is ready, then try again.\n\nError code: -6\n\nClick Back to try "
+            L"again.");
   EXPECT_NE(Log().find(L"reading from base station failed with error " + std::to_wstring(status)), std::wstring::npos);
   EXPECT_TRUE(Snapshots().empty());
   ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::CannotReadFromVentora});
@@ -199,39 +210,136 @@ TEST_F(Failures, AReadThatFailsEndsOnTheReadFailureWithTheStationsStatus) {
 // try, with the code after it; nothing is remembered.
 class WriteFailures : public Failures {
  protected:
-  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause) {
+  // `expected` is the manager's status, `shown` the code the page gives
+  // (the same but for a refused setting, shown by the station's number).
+  void ExpectWriteFailure(const char* fault, int32_t expected, const wchar_t* cause, int32_t shown) {
     newStation.Reset(fault);
     int32_t status = 0;
-    std::wstring shown;
+    std::wstring text;
     RunWizard([&] {
-      ThroughTheWelcome();
-      ThroughTheQuestions();
-      ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
-      Next();
-      ASSERT_TRUE(WaitForPage(n::CannotWriteToVentora, 60000));
+      UpToTheWriteFailure();
+      if (HasFatalFailure()) return;
       OnUi([&] { status = SheetObject().GetStationManager()->GetLastStatus(); });
-      shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
+      text = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
     });
     EXPECT_EQ(status, expected);
-    EXPECT_EQ(shown, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
-                         std::to_wstring(expected) + L"\n\nClick the 'Back' Button to try again.");
+    EXPECT_EQ(text, std::wstring(L"Cannot write to base station.\n\n") + cause + L"\n\nError code: " +
+                        std::to_wstring(shown) + L"\n\nClick Back to try again.");
     std::wstring remembered;
     EXPECT_FALSE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
     ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora}));
   }
 };
 
-TEST_F(WriteFailures, ARefusedSettingIsSaidSoAndChangesNothing) {
-  // The station refuses the new name: nothing of the write takes effect.
-  ExpectWriteFailure("element_status={\"73794e6d\":-12}", -12,
-                     L"The base station refused one of the settings. Check the settings you changed and try again.");
-  EXPECT_NE(Text(newStation.GetStore(), "syNm"), "Lamp Room");
+TEST_F(WriteFailures, ARefusedSettingIsSaidSoAndTheStationKeepsThatOneAndTakesTheRest) {
+  // A write is one stream: the station refuses the new name, with a number
+  // that also means a lost connection, takes every other setting, its new
+  // password among them, and restarts. It is told as a refusal, with the
+  // station's own number.
+  ExpectWriteFailure("element_status={\"73794e6d\":-11}", SettingRefusedStatus(-11),
+                     L"The base station refused one of the settings. Check the settings you changed and try again.", -11);
+  const managertest::Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "syNm"), "Orbel Ventora 0a0b0c");
+  EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
+  EXPECT_EQ(Text(store, "raCr"), "keep the light on");
+  EXPECT_EQ(Text(store, "syPW"), "open sesame");
+  EXPECT_FALSE(newStation.Log("action").empty());  // the closing restart
+}
+
+namespace {
+
+// The station refuses the new name and takes the rest of the write, its new
+// password too; the user goes Back and presses Update again, and the
+// station now takes the name.
+class RetryAfterAPartWrite : public Failures {
+ protected:
+  // Up to the failure, then back on the summary with the station taking
+  // every setting; `passwordNow`: what the station asks for by then, when
+  // not the password the user chose.
+  void BackOnTheSummaryAfterThePartWrite(const char* passwordNow) {
+    UpToTheWriteFailure();
+    if (HasFatalFailure()) return;
+    newStation.Switch("element_status={}");
+    if (passwordNow != nullptr) newStation.Set("syPW", managertest::Bytes(passwordNow));
+    Back();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+  }
+  // `typed`: the user's answers to the prompt; `tryAgain`: to the question
+  // after a password the station refused.
+  void Retry(const char* passwordNow, std::deque<std::wstring> typed, std::deque<int> tryAgain = {}) {
+    managertest::User::Get().stationPasswords = typed;
+    managertest::User::Get().messageAnswers = tryAgain;
+    RunWizard([&] {
+      BackOnTheSummaryAfterThePartWrite(passwordNow);
+      if (HasFatalFailure()) return;
+      Next();
+      ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+      Finish();
+    });
+    ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora, n::Congrats}));
+    ExpectEveryChangeWritten();
+  }
+  void ExpectEveryChangeWritten() {
+    const managertest::Store store = newStation.GetStore();
+    EXPECT_EQ(Text(store, "syNm"), "Lamp Room");
+    EXPECT_EQ(Text(store, "syPW"), "open sesame");
+    std::wstring remembered;
+    EXPECT_TRUE(SheetObject().GetPasswordStore().Find(kNewStationMacText, &remembered));
+    EXPECT_EQ(remembered, L"open sesame");
+  }
+  void SetUp() override {
+    Failures::SetUp();
+    newStation.Reset("password_in_store=true element_status={\"73794e6d\":-12}");
+  }
+};
+
+const wchar_t kTryAgain[] = L"The password you entered was incorrect. Would you like to try again?";
+
+}  // namespace
+
+TEST_F(RetryAfterAPartWrite, TheRetryUsesTheNewPasswordTheStationTookWithoutAskingTheUser) {
+  Retry(nullptr, {});
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 0);
+  EXPECT_NE(Log().find(L"Trying to write to base station with the new password"), std::wstring::npos);
+}
+
+TEST_F(RetryAfterAPartWrite, WhenNeitherPasswordOpensTheStationThePromptNamesItAndAsksAgainAfterASlip) {
+  Retry("harbour light", {L"harbour lite", L"harbour light"}, {IDYES});
+  EXPECT_EQ(managertest::User::Get().stationPromptNames,
+            (std::vector<std::wstring>{L"Orbel Ventora 0a0b0c", L"Orbel Ventora 0a0b0c"}));
+  EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{kTryAgain});
+  EXPECT_EQ(managertest::User::Get().messageTypes, std::vector<UINT>{MB_YESNO | MB_ICONQUESTION});
+}
+
+TEST_F(RetryAfterAPartWrite, CancellingThePromptLeavesTheSummaryToGoBackOrUpdateAgain) {
+  RunWizard([&] {
+    BackOnTheSummaryAfterThePartWrite("harbour light");
+    if (HasFatalFailure()) return;
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    EXPECT_EQ(managertest::User::Get().stationPrompts, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Sheet(), ID_WIZBACK)));
+    EXPECT_EQ(guitest::WindowText(GetDlgItem(Sheet(), ID_WIZNEXT)), L"Update");
+    // Back leads where it led before the write, and Update asks once more.
+    Back();
+    ASSERT_TRUE(WaitForPage(n::BasePWSetup));
+    Next();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    managertest::User::Get().stationPasswords = {L"harbour light"};
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+  ExpectPath(Then(kQuestionsPath, {n::CannotWriteToVentora, n::ConfirmEntireConfig, n::Congrats}));
+  ExpectEveryChangeWritten();
 }
 
 TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
   ExpectWriteFailure("close_mid_write=3", -11,
                      L"The base station stopped answering or refused a request before the operation was finished. "
-                     L"Make sure the base station is turned on and connected to the network, then try again.");
+                     L"Make sure the base station is turned on and connected to the network, then try again.",
+                     -11);
 }
 
 TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {
@@ -498,10 +606,10 @@ TEST_F(OlderModel, IsOfferedAsNewOnlyAfterScanAgainAndChosenEndsOnThePageThatSay
     ASSERT_TRUE(WaitForPage(n::ErrUnsupportedBaseStation, 60000));
     shown = guitest::WindowText(GetDlgItem(Page(), IDC_NO_NETWORKS_TEXT));
   });
-  EXPECT_EQ(before, L"No new Ventora Base Stations have been found. Click Scan Again to try to locate your new "
-                    L"Ventora Base Station.");
+  EXPECT_EQ(before, L"No new Ventora base stations have been found. Click Scan Again to try to locate your new "
+                    L"Ventora base station.");
   EXPECT_FALSE(nextBefore) << "nothing to choose";
-  EXPECT_EQ(shown, L"This version of the Ventora Setup Assistant cannot set up this Ventora Base Station. Please use "
+  EXPECT_EQ(shown, L"This version of the Ventora Setup Assistant cannot set up this Ventora base station. Please use "
                    L"the Ventora Admin Utility to set it up.");
   ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::AskWhichUnconfVentoraBaseStation, n::ErrUnsupportedBaseStation});
 }

@@ -56,16 +56,19 @@ class WirelessFlow : public NewStationSteps {
     SetArpProbe(nullptr);
   }
 
-  // The WPA2 key of a network's passphrase.
-  static std::vector<uint8_t> Wpa2Key(const char* ssid, const char16_t* passphrase) {
+  // The key of a network's passphrase at a security level.
+  static std::vector<uint8_t> KeyOf(const char* ssid, uint32_t level, const char16_t* passphrase) {
     CBaseStation like;
     like.m_networkName = std::u16string(ssid, ssid + std::strlen(ssid));
-    like.m_securityLevel = kSecLevelWPA2;
+    like.m_securityLevel = level;
     like.m_networkKey = passphrase;
     std::vector<uint8_t> key;
     CBaseStationAccess access;
     EXPECT_EQ(access.MakeWirelessProfile(&like, key), 0);
     return key;
+  }
+  static std::vector<uint8_t> Wpa2Key(const char* ssid, const char16_t* passphrase) {
+    return KeyOf(ssid, kSecLevelWPA2, passphrase);
   }
 
   // A WPA2 network in the air whose key is that of `passphrase`, sent by
@@ -73,7 +76,15 @@ class WirelessFlow : public NewStationSteps {
   void AddWpa2Network(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
     const std::vector<uint8_t> key = Wpa2Key(ssid, passphrase);
     ASSERT_EQ(key.size(), 32u);
-    WzcStandinNetwork air = AirNetwork(ssid, kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2);
+    AddAirNetwork(AirNetwork(ssid, kWzcAuthWpa2Psk, kWzcPrivacyAes, key.data(), 32, 2), bssid);
+  }
+  // A 128-bit WEP network whose key the station makes of `passphrase`.
+  void AddWepNetwork(const char* ssid, const char16_t* passphrase, const uint8_t bssid[6]) {
+    const std::vector<uint8_t> key = KeyOf(ssid, kSecLevelWEP128, passphrase);
+    ASSERT_EQ(key.size(), 13u);
+    AddAirNetwork(AirNetwork(ssid, kWzcAuthShared, kWzcPrivacyWep, key.data(), 13, 2), bssid);
+  }
+  void AddAirNetwork(WzcStandinNetwork air, const uint8_t bssid[6]) {
     std::memcpy(air.bssid, bssid, 6);
     (*standin)->AddNetwork(air);
   }
@@ -170,6 +181,18 @@ class WirelessHome : public WirelessFlow {
   }
 };
 
+// The home network is protected by 128-bit WEP, its key made of a pass
+// phrase that is not of a key's size.
+class WirelessWepHome : public WirelessFlow {
+ protected:
+  WirelessWepHome() { withHomeStation = true; }
+  void SetUp() override {
+    WirelessFlow::SetUp();
+    if (IsSkipped()) return;
+    AddWepNetwork("Home Net", u"abcdefg", managertest::kHomeStationMac);
+  }
+};
+
 }  // namespace
 
 TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollowsTheNewName) {
@@ -256,6 +279,33 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   EXPECT_EQ(Associated(), "Home Net");
 }
 
+TEST_F(WirelessWepHome, AJoinKeyOfAnotherSizeIsAskedAboutNoStaysAndYesGoesOn) {
+  const std::wstring question =
+      L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon computers. "
+      L"Click Yes to continue, or No to enter a different password.";
+  managertest::User::Get().messageAnswers = {IDNO, IDYES};
+  RunWizard([&] {
+    ThroughTheIntroTo(IDC_JE_JOIN);
+    if (HasFatalFailure()) return;
+    PickNetwork(n::SelectNetworkToJoin, L"Home Net");
+    Type(IDC_JS_PASSWORD, L"abcdefg");
+    Type(IDC_JS_VERIFY, L"abcdefg");
+    Next(false);
+    ASSERT_TRUE(WaitForPage(n::SelectNetworkToJoin));
+    EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{question});
+    Next();
+    ThroughPasswordAndWrite(n::CongratsWhenJoin);
+  });
+  EXPECT_EQ(managertest::User::Get().messages, (std::vector<std::wstring>{question, question}));
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToJoin, n::BasePWSetup,
+                                    n::ConfirmEntireConfig, n::CongratsWhenJoin}));
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "raNm"), "Home Net");
+  EXPECT_EQ(Text(store, "raCr"), "abcdefg");
+  EXPECT_EQ(Number(store, "raSt"), 1u) << "a client of the home network";
+  EXPECT_EQ(Associated(), "Home Net");
+}
+
 TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsTheProfile) {
   // This PC has joined the home network before: its saved profile holds the
   // network's key, and the user says to use it.
@@ -279,7 +329,7 @@ TEST_F(WirelessHome, JoiningThroughTheSavedProfileGivesTheStationItsKeyAndKeepsT
   const std::vector<std::wstring>& messages = managertest::User::Get().messages;
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0].rfind(L"The Ventora Setup Assistant found a wireless network profile for the network "
-                              L"'Home Net' on your computer.", 0),
+                              L"\"Home Net\" on your computer.", 0),
             0u);
   EXPECT_EQ(managertest::User::Get().networkPrompts, 0);
 

@@ -55,10 +55,14 @@ class FakeStepStations : public IStepStations {
   // A read with this password gives this status, whatever the station.
   std::map<std::u16string, int32_t> passwordStatus;
   int32_t writeStatus = 0, masterStatus = 0, remoteStatus = 0, rollbackStatus = 0, uploadStatus = 0;
+  // Write: when not empty, the password the station takes a write with;
+  // any other gives -16.
+  std::u16string writePassword;
 
   // --- records
   std::vector<std::string> calls;   // one line per call, in order
   std::vector<std::u16string> reads;  // the password of each read
+  std::vector<std::u16string> writes;  // the password of each write
   int liveMasterInfos = 0;
   int32_t lastStatus = 0;
 
@@ -120,6 +124,8 @@ class FakeStepStations : public IStepStations {
   int32_t WriteConfiguration(bool join, CBaseStation* s) override {
     calls.push_back(std::string(join ? "WriteJoin " : "Write ") + Narrow(s->m_name) + " as " +
                     Narrow(s->m_networkName));
+    writes.push_back(s->m_accessPassword);
+    if (!writePassword.empty() && s->m_accessPassword != writePassword) return lastStatus = -16;
     return lastStatus = writeStatus;
   }
   int32_t WriteMasterConfiguration(CBaseStation* master, const CBaseStation* remote, BaseStation** info) override {

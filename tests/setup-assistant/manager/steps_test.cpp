@@ -395,7 +395,7 @@ TEST(WriteAndProceed, WritesRemembersAndFindsTheStationAgain) {
        u"newpw"},
       {"the join before the write fails", true, false, true, false, false, true, true, true, n::CannotConnectToNetwork,
        {"ConnectTo wireless Attic"}, nullptr},
-      {"the write fails", true, false, true, false, true, false, true, true, n::CannotWriteToVentora,
+      {"the station refuses a setting", true, false, true, false, true, false, true, true, n::CannotWriteToVentora,
        {"ConnectTo wireless Attic", "Write Den as New Attic"}, nullptr},
       {"the join after the write fails: looked for where the PC is", true, false, true, false, true, true, false, true,
        n::Congrats,
@@ -420,7 +420,7 @@ TEST(WriteAndProceed, WritesRemembersAndFindsTheStationAgain) {
     s->m_configurationKnown = 1;
     if (!c.joinOk) w.stations.connectAnswers[u"Attic"] = {false};
     if (!c.rejoinOk) w.stations.connectAnswers[u"New Attic"] = {false};
-    if (!c.writeOk) w.stations.writeStatus = -16;
+    if (!c.writeOk) w.stations.writeStatus = -12;
     w.stations.detectionFindsTarget = c.detected;
     EXPECT_EQ(w.steps.WriteAndProceed(s, false, n::ConfirmEntireConfig, n::Congrats), c.node) << c.what;
     EXPECT_EQ(w.stations.calls, c.calls) << c.what;
@@ -434,6 +434,80 @@ TEST(WriteAndProceed, WritesRemembersAndFindsTheStationAgain) {
       EXPECT_TRUE(w.host.restarts.empty()) << c.what;
     }
   }
+}
+
+// A write that failed may have given the station its new password before
+// it restarted: a retry refused for its password tries the new one, then
+// the user's, and never ends where only Cancel is left.
+TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
+  struct Row {
+    const char* what;
+    const char16_t* current;
+    const char16_t* newPassword;
+    const char16_t* opens;  // the password the station takes the write with
+    std::vector<std::u16string> typed;
+    std::vector<bool> tryAgain;
+    // expected
+    std::wstring node;
+    Passwords tried;
+    int prompts;
+  };
+  const Row rows[] = {
+      {"the station took the new password", u"old", u"newpw", u"newpw", {}, {}, n::Congrats, {u"old", u"newpw"}, 0},
+      {"neither: the user's", u"old", u"newpw", u"theirs", {u"theirs"}, {}, n::Congrats,
+       {u"old", u"newpw", u"theirs"}, 1},
+      {"the password was kept: asked at once", u"same", u"same", u"theirs", {u"theirs"}, {}, n::Congrats,
+       {u"same", u"theirs"}, 1},
+      {"wrong, try again, right", u"old", u"newpw", u"theirs", {u"oops", u"theirs"}, {true}, n::Congrats,
+       {u"old", u"newpw", u"oops", u"theirs"}, 2},
+      {"cancel in the prompt: back on the summary", u"old", u"newpw", u"theirs", {}, {}, n::ConfirmEntireConfig,
+       {u"old", u"newpw"}, 1},
+      {"no second try: back on the summary", u"old", u"newpw", u"theirs", {u"oops"}, {false}, n::ConfirmEntireConfig,
+       {u"old", u"newpw", u"oops"}, 1},
+  };
+  for (const Row& r : rows) {
+    World w;
+    CBaseStation* s = w.stations.Add(1, u"Den", u"Attic");
+    s->m_accessPassword = r.current;
+    s->m_newPassword = r.newPassword;
+    s->m_rememberPassword = 1;
+    s->m_configurationKnown = 1;
+    w.stations.writePassword = r.opens;
+    w.host.typed.assign(r.typed.begin(), r.typed.end());
+    w.host.tryAgain.assign(r.tryAgain.begin(), r.tryAgain.end());
+    EXPECT_EQ(w.steps.WriteAndProceed(s, false, n::ConfirmEntireConfig, n::Congrats), r.node) << r.what;
+    EXPECT_EQ(w.stations.writes, r.tried) << r.what;
+    EXPECT_EQ(w.host.prompts, r.prompts) << r.what;
+    const bool written = r.node == n::Congrats;
+    EXPECT_EQ(w.host.restarts.size(), written ? 1u : 0u) << r.what;
+    // The store learns the new password only from a write that took it.
+    EXPECT_EQ(w.host.remembered.size(), written ? 1u : 0u) << r.what;
+    if (written) { EXPECT_EQ(w.host.remembered[0].second, r.newPassword) << r.what; }
+  }
+}
+
+TEST(WriteJoinAndProceed, BackOnTheSummaryWithoutAWriteTheStationKeepsItsNames) {
+  World w;
+  CBaseStation* s = w.stations.Add(1, u"Den", u"Attic");
+  s->m_foundByDiscovery = 0;
+  s->m_networkToJoin = u"Neighbours";
+  s->m_clientMode = 1;
+  s->m_writeConfirmed = 1;
+  s->m_newPassword = u"newpw";
+  w.stations.writePassword = u"theirs";
+  const std::wstring summary = w.engine.CurrentNode();
+  EXPECT_EQ(w.steps.WriteJoinAndProceed(s), summary) << "the prompt was cancelled";
+  EXPECT_EQ(s->m_networkName, u"Attic");
+  EXPECT_EQ(s->m_savedNetworkName, u"");
+  EXPECT_EQ(s->m_savedName, u"");
+  // Update again: the station is reached on its own network and written as
+  // a client of the other.
+  w.stations.calls.clear();
+  w.host.typed = {u"theirs"};
+  EXPECT_EQ(w.steps.WriteJoinAndProceed(s), n::CongratsWhenJoin);
+  EXPECT_EQ(w.stations.calls.front(), "ConnectTo wireless Attic");
+  EXPECT_EQ(s->m_savedNetworkName, u"Attic");
+  EXPECT_EQ(s->m_networkName, u"Neighbours");
 }
 
 TEST(WriteJoinAndProceed, TheStationKeepsItsOwnNamesAndIsWrittenAsAClient) {

@@ -28,6 +28,13 @@ void Station::Reset(const std::string& switches) const {
   });
 }
 
+void Station::Switch(const std::string& switches) const {
+  AtStation(m_control, [&] {
+    StationControl::Switch(switches);
+    return 0;
+  });
+}
+
 void Station::Set(const std::string& code, const std::vector<uint8_t>& value) const {
   AtStation(m_control, [&] {
     StationControl::Set(code, value);

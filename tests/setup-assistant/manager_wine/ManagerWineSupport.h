@@ -44,6 +44,8 @@ class Station {
   explicit Station(const char* control) : m_control(control) {}
   // Back to its fixture (no pause after a restart) with these switches.
   void Reset(const std::string& switches = "") const;
+  // Changes only these switches: the store and the log stay.
+  void Switch(const std::string& switches) const;
   void Set(const std::string& code, const std::vector<uint8_t>& value) const;
   Store GetStore() const;
   std::vector<StationEvent> Log(const std::string& kind) const;

@@ -119,9 +119,9 @@ TEST_F(Join, AWrongKeyIsRefusedAndTheRightOneJoins) {
   EXPECT_EQ(manager->PrepareWirelessProfile(secured), 0);
   ASSERT_EQ(User::Get().messages.size(), 1u);
   EXPECT_EQ(User::Get().messages[0],
-            L"The Ventora Setup Assistant found a wireless network profile for the network 'Secured' on your computer. "
-            L"If you would like to use this profile, click Yes; otherwise click No to override this profile with "
-            L"Automatic settings.");
+            L"The Ventora Setup Assistant found a wireless network profile for the network \"Secured\" on your "
+            L"computer. If you would like to use this profile, click Yes; otherwise, click No to override this profile "
+            L"with automatic settings.");
   EXPECT_TRUE(manager->ConnectTo(true, u"Secured", u"", false, true));
   EXPECT_EQ(Associated(), "Secured");
   EXPECT_EQ(User::Get().networkPrompts, 2);

@@ -149,7 +149,7 @@ TEST_F(Wired, IdentifyTriesThePasswordsThenAsks) {
   User::Get().messages.clear();
   const size_t requests = homeStation.Log("request").size();
   EXPECT_EQ(manager->StartBlinking(home), -22);
-  EXPECT_EQ(User::Get().messages, (std::vector<std::wstring>{L"The selected base station doesn't support the identify command."}));
+  EXPECT_EQ(User::Get().messages, (std::vector<std::wstring>{L"The selected base station doesn't support the Identify command."}));
   EXPECT_EQ(homeStation.Log("request").size(), requests);
 }
 

@@ -83,6 +83,11 @@ void StationControl::Reset(const std::string& switches) {
   ASSERT_EQ(reply, std::vector<std::string>{"ok"}) << switches;
 }
 
+void StationControl::Switch(const std::string& switches) {
+  std::vector<std::string> reply = Call("switch " + switches);
+  ASSERT_EQ(reply, std::vector<std::string>{"ok"}) << switches;
+}
+
 void StationControl::Set(const std::string& code, const std::vector<uint8_t>& value) {
   std::vector<uint8_t> c(code.begin(), code.end());
   std::vector<std::string> reply = Call("set " + Hex(c) + " " + (value.empty() ? "-" : Hex(value)));

@@ -29,6 +29,8 @@ class StationControl {
   // Back to the fixture store and an empty log, with switches such as
   // "kx_status=-7 stall=[21]" (values are JSON).
   static void Reset(const std::string& switches = "");
+  // Changes only the switches named, keeping the store and the log.
+  static void Switch(const std::string& switches);
   // Stores the value of a code (4 characters), or removes it.
   static void Set(const std::string& code, const std::vector<uint8_t>& value);
   static void Remove(const std::string& code);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "StationControl.h"
+#include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/core/ConfigSession.h"
 #include "basestation/core/PropertyCode.h"
 #include "basestation/net/Sockets.h"
@@ -41,8 +43,9 @@ size_t Connections() { return StationControl::Log("connect").size(); }
 
 TEST(StationAbort, BlockedCallsFailAtOnce) {
   // The station answers the write only after half a minute, never takes in
-  // the upload's body, or takes half a minute to write its flash: the worker
-  // waits in a receive, in a send, or for the upload's reply.
+  // the upload's body, takes half a minute to write its flash, or sends a
+  // read's reply a byte at a time: the worker waits in a receive, in a send,
+  // for the upload's reply, or between the bytes of a reply.
   std::vector<uint8_t> image(32 * 1024 * 1024, 0x5A);
   struct Case {
     const char* name;
@@ -62,6 +65,13 @@ TEST(StationAbort, BlockedCallsFailAtOnce) {
          archive.resize(4096, 0x5A);
          return ConfigSessionUploadFirmware(s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
                                             kPassword, uint32_t(archive.size()), archive.data());
+       }},
+      {"trickled reply", "trickle={\"20\":0.05}",
+       [](ConfigSession* s, const std::vector<uint8_t>&) {
+         BaseStation record;
+         record.m_accessPassword = kPassword;
+         record.AddAddressText("127.0.0.1", StationControl::Port());
+         return ConfigSessionReadConfiguration(s, &record);
        }},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,14 @@
 // simulated station.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ProtocolClock.h"
 #include "StationControl.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigRecordTransfer.h"
@@ -16,6 +19,7 @@
 #include "basestation/core/PropertyListPrivate.h"
 #include "basestation/core/PropertyListXML.h"
 #include "basestation/core/PropertyTables.h"
+#include "basestation/net/Sockets.h"
 
 namespace {
 
@@ -322,18 +326,26 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   struct Case {
     const char* name;
     const char* refused;
+    int status;       // the station's status for the refused element
     bool read;        // the record was read from the station first
     bool changeName;  // the network name differs from the station's
     StatusCode expected;
     const char* logged;
   } cases[] = {
-      {"changed property", "raNm", true, true, kProtocolNotFoundErr, "refused raNm (-5)"},
+      // A refused setting is told as one, also where the number is one the
+      // socket layer returns for a lost connection.
+      {"changed property", "raNm", -5, true, true, SettingRefusedStatus(-5), "refused raNm (-5)"},
+      {"changed property, a socket's number", "raNm", -11, true, true, SettingRefusedStatus(-11),
+       "refused raNm (-11)"},
+      {"changed property, no protocol status", "raNm", -6727, true, true, kSettingRefusedErr,
+       "refused raNm (-6727)"},
       // A station may decline a value it is handed back untouched.
-      {"property as read", "raNm", true, false, 0, "declined values that were not changed: raNm (-5)"},
-      {"finish", "acFN", true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
-      {"restart", "acRB", true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
+      {"property as read", "raNm", -5, true, false, 0, "declined values that were not changed: raNm (-5)"},
+      {"finish", "acFN", -5, true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
+      {"restart", "acRB", -5, true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
       // Without a read every value is the caller's.
-      {"property of a record never read", "raNm", false, false, kProtocolNotFoundErr, "refused raNm (-5)"},
+      {"property of a record never read", "raNm", -5, false, false, SettingRefusedStatus(-5),
+       "refused raNm (-5)"},
   };
   StationControl::Reset();
   BaseStation read;
@@ -341,7 +353,7 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   ASSERT_EQ(Read(read), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StationControl::Reset("refuse_after_restart=0 " + Refuse(c.refused, -5));
+    StationControl::Reset("refuse_after_restart=0 " + Refuse(c.refused, c.status));
     BaseStation record;
     if (c.read) {
       record = read;
@@ -388,6 +400,135 @@ TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
     EXPECT_EQ(session.s->connected, 0);
     EXPECT_NE(log.All().find(std::string("refused ") + code + " (-5)"), std::string::npos) << log.All();
     EXPECT_TRUE(StationControl::Log("action").empty());
+  }
+}
+
+// A station whose reply would not end, or never finishes arriving, ends the
+// read with its status within the read's bounds, and the record keeps
+// nothing of that reply. On a clock sped up 90 times the three minutes of a
+// whole read last two seconds; a trickle of a byte every 20 ms would take
+// minutes to bring the whole reply.
+TEST(StationRecord, AReadEndsWithinItsBoundsAndAFailedOneKeepsNothing) {
+  ProtocolClock fast(90);
+  struct Case {
+    const char* name;
+    const char* switches;
+    const char* started;  // what the station logs as it begins
+    StatusCode expected;
+  } cases[] = {
+      {"endless", "endless_reply=true", "endless", kSizeErr},
+      {"oversized", "oversized_reply=33", "oversized", kSizeErr},
+      {"trickle", "trickle={\"20\":0.02}", "trickle", kSocketWaitErr},
+      // A few values more than were asked for, within the bounds: read.
+      {"a few more", "oversized_reply=2", "oversized", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(c.switches);
+    StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+    BaseStation record;
+    Address(record);
+    record.syNm = "Before";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read(record), c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(StationControl::Log(c.started).size(), 1u);
+    EXPECT_EQ(record.syNm, c.expected == 0 ? "Shed" : "Before");
+    EXPECT_EQ(record.HasReadValues(), c.expected == 0);
+  }
+}
+
+TEST(StationRecord, AWriteWhoseReplyTricklesEndsWithinItsBound) {
+  StationControl::Reset();
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(Read(record), 0);
+  record.syNm = "Porch Station";
+  StationControl::Reset("refuse_after_restart=0 trickle={\"21\":0.02}");
+  ProtocolClock fast(90);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    Session session;
+    EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), kSocketWaitErr);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(StationControl::Log("trickle").size(), 1u);
+}
+
+// A settings list as another program may store it, without line breaks or
+// indentation: `padding` values ahead of two profiles, "Home" (current) and
+// "Away". The record writes its lists a line to a value, so 70,000 of them
+// fit a container as the station holds them but no longer once read.
+std::vector<uint8_t> CompactSettingsList(size_t padding) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>pad</key><array>";
+  for (size_t i = 0; i < padding; ++i) text += "<true/>";
+  text +=
+      "</array><key>profiles</key><array><dict><key>name</key><string>Home</string></dict><dict><key>name</key>"
+      "<string>Away</string></dict></array><key>currentProfile</key><integer>0</integer></dict></plist>";
+  uint8_t* packed = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(PLXCompressData(text.data(), text.size(), &packed, &length), 0);
+  std::vector<uint8_t> list(packed, packed + length);
+  std::free(packed);
+  return list;
+}
+
+// A settings list too large to send is never left out in silence when the
+// user changed it: the write fails before anything goes out. One the user
+// left alone stays out, and the station keeps its own, while the rest is
+// written; the current profile's values, which follow the settings, do not
+// count as a change.
+TEST(StationRecord, AChangedSettingsListTooLargeToSendFailsTheWrite) {
+  const std::vector<uint8_t> small = CompactSettingsList(0);
+  const std::vector<uint8_t> compact = CompactSettingsList(70000);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& stored;
+    std::function<void(BaseStation&)> edit;
+    StatusCode expected;
+  } cases[] = {
+      {"profiles added past the bound", small,
+       [](BaseStation& r) {
+         std::vector<uint8_t> bytes;
+         for (int added = 0; added < 1000 && r.GetSettingsPlistBytes(bytes) != kSizeErr; ++added)
+           ASSERT_EQ(r.AddProfileFromCurrentSettings(("Visit " + std::to_string(added)).c_str(), nullptr), 0);
+       },
+       kProfilesTooLargeErr},
+      {"a profile renamed", compact, [](BaseStation& r) { ASSERT_EQ(r.RenameProfile(1, "Travel"), 0); },
+       kProfilesTooLargeErr},
+      {"another profile chosen", compact, [](BaseStation& r) { ASSERT_EQ(r.SelectProfile(1, false), 0); },
+       kProfilesTooLargeErr},
+      {"profiles untouched", compact, [](BaseStation& r) { r.syNm = "Porch Station"; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0");
+    StationControl::Set("Prof", c.stored);
+    BaseStation record;
+    Address(record);
+    ASSERT_EQ(Read(record), 0);
+    c.edit(record);
+    ASSERT_EQ(record.PrepareForWrite(), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(record.GetSettingsPlistBytes(bytes), kSizeErr);
+    const std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+    StationControl::Reset("refuse_after_restart=0");
+    StationControl::Set("Prof", c.stored);
+    LogCapture log;
+    {
+      Session session;
+      EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), c.expected);
+    }
+    std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
+    EXPECT_EQ(after["Prof"], c.stored);
+    if (c.expected != 0) {
+      EXPECT_TRUE(StationControl::Log("connect").empty());
+      EXPECT_EQ(after, before);
+      EXPECT_NE(log.All().find("settings list is too large"), std::string::npos) << log.All();
+    } else {
+      EXPECT_EQ(after["syNm"], std::vector<uint8_t>(record.syNm.begin(), record.syNm.end()));
+      for (const StationEvent& e : StationControl::Log("set")) EXPECT_NE(e.Field("code"), "Prof");
+    }
   }
 }
 

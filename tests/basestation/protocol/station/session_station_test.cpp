@@ -154,7 +154,8 @@ StatusCode ReadCodes(ConfigSession* session, const std::vector<uint32_t>& codes,
   StatusCode err = ConfigSessionConnect(session, StationControl::Host().c_str(), 0);
   if (err == 0) err = ConfigSessionRequestProperties(session, 0, kPassword, uint32_t(codes.size()), triples.data());
   if (err == 0) err = ConfigSessionReadHeader(session, 0, timeoutMs, nullptr);
-  if (err == 0) err = ConfigSessionReadPropertyElements(session, timeoutMs, Collected::Sink, &out);
+  if (err == 0) err = ConfigSessionReadPropertyElements(session, timeoutMs, uint32_t(codes.size()), Collected::Sink,
+                                                          &out);
   return err;
 }
 

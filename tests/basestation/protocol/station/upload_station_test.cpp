@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ProtocolClock.h"
 #include "StationControl.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigRecordTransfer.h"
@@ -49,13 +50,6 @@ void RawImage(size_t stored, std::vector<uint8_t>& full, std::vector<uint8_t>& s
   shortened.assign(full.begin(), full.begin() + (stored - 8));
   shortened.insert(shortened.end(), full.end() - 8, full.end());
 }
-
-// Runs the wait for an upload's reply on a faster clock while it lives.
-class FlashClock {
- public:
-  explicit FlashClock(uint32_t factor) { ConfigSessionSetFlashClockSpeedup(factor); }
-  ~FlashClock() { ConfigSessionSetFlashClockSpeedup(1); }
-};
 
 class Session {
  public:
@@ -198,7 +192,7 @@ TEST(StationUpload, StationRefusalsAndSilence) {
   for (const Silent& c : silent) {
     SCOPED_TRACE(c.name);
     StationControl::Reset("stall=[3] stall_seconds=" + std::to_string(c.stallSeconds));
-    FlashClock clock(c.clockSpeedup);
+    ProtocolClock clock(c.clockSpeedup);
     Session session;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ConfigSessionUploadFirmware(session.s, kConfigOptionRestart, 1000, StationControl::Host().c_str(),
@@ -227,7 +221,7 @@ TEST(StationUpload, StationRefusalsAndSilence) {
 // a clock sped up 60 times the station's 1.5 s stand for a minute and a
 // half, and the wait for five seconds.
 TEST(StationUpload, AStationSlowToWriteItsFlashStillGetsItsRestart) {
-  FlashClock fast(60);
+  ProtocolClock fast(60);
   std::vector<uint8_t> headed = Headed(500);
   std::vector<uint8_t> big(kOtherUploadThreshold, 0x33);
   for (uint32_t command : {3u, 4u}) {
