@@ -7,6 +7,12 @@ function(ventora_library name)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    # The libraries carry libFuzzer's coverage hooks; without them a fuzzer
+    # sees only its own entry file and cannot steer into the parsers. The
+    # sanitizer runtime of the ordinary tests supplies the hooks.
+    if(VENTORA_FUZZ AND VENTORA_SANITIZE)
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

@@ -47,20 +47,70 @@ else()
   set(VENTORA_TEST_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(VENTORA_FUZZ ON)
-    # The libraries carry libFuzzer's coverage hooks too; without them a
-    # fuzzer sees only its own entry file and cannot steer into the parsers.
-    if(VENTORA_SANITIZE)
-      add_compile_options(-fsanitize=fuzzer-no-link)
-    endif()
   endif()
 endif()
+
+# Test code (the tests, their helpers, GoogleTest) is built for a quick
+# build rather than for speed: what the tests exercise, the libraries, keeps
+# the build type's optimisation and is the code the programs ship. Called
+# first in a directory scope whose targets are all test code; the variables
+# reach its subdirectories.
+macro(ventora_test_code_flags)
+  if(WIN32)
+    # Line tables are enough for a backtrace; full debug information and -O2
+    # take twice as long to compile and link.
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Og -g1 -DNDEBUG")
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-Og -g1 -DNDEBUG")
+  else()
+    # The sanitizers check every access at -O0 too, and compile it three
+    # times faster.
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g -DNDEBUG")
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 -g -DNDEBUG")
+  endif()
+endmacro()
 
 # Every test executable shares one main().
 function(ventora_test_main_library)
   if(NOT TARGET ventora_test_main)
     add_library(ventora_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_link_libraries(ventora_test_main PUBLIC GTest::gtest GTest::gmock)
+    if(VENTORA_PCH)
+      target_precompile_headers(ventora_test_main PRIVATE ${VENTORA_TEST_PCH_HEADERS})
+    endif()
   endif()
+endfunction()
+
+# GoogleTest's header, which nearly every test file reads, precompiled once
+# for all of them: parsing it took a fifth of a test file's compile. Only a
+# speed-up: every file still includes what it uses, and a tree configured
+# with -DVENTORA_PCH=OFF shows it when one does not. windows.h is left out:
+# it costs little, and its macros (far, near, ERROR) must not reach the
+# portable tests.
+option(VENTORA_PCH "Precompile the headers every test reads" ON)
+set(VENTORA_TEST_PCH_HEADERS <gtest/gtest.h>)
+
+# ventora_share_test_pch(dir): every test executable made in `dir` or below
+# that links the shared main() uses its precompiled header. Called once all
+# of them are made. The header is only valid for a file compiled with the
+# same options and at least the same definitions: test code has one set of
+# options (ventora_test_code_flags), and the shared main() only the
+# definitions that every test has.
+function(ventora_share_test_pch dir)
+  if(NOT VENTORA_PCH OR NOT TARGET ventora_test_main)
+    return()
+  endif()
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    get_target_property(_libs ${_t} LINK_LIBRARIES)
+    if(_type STREQUAL "EXECUTABLE" AND "ventora_test_main" IN_LIST _libs)
+      target_precompile_headers(${_t} REUSE_FROM ventora_test_main)
+    endif()
+  endforeach()
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_s ${_subs})
+    ventora_share_test_pch(${_s})
+  endforeach()
 endfunction()
 
 # ventora_add_test(NAME SOURCES ... LIBS ... [LABELS ...])
@@ -73,10 +123,15 @@ function(ventora_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ventora_test_main)
   target_compile_definitions(${name} PRIVATE VENTORA_TEST_DATA_DIR="${VENTORA_TEST_DATA_DIR}"
                                              VENTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # One case in a process of its own is short; the tests that run a whole
+  # executable or a group of cases (windows, stations, namespaces) take up
+  # to a minute or so. These start first (their cost is 0) so that none is
+  # left to begin at the end, and the short cases fill the gaps. Later runs
+  # order the former by the times CTest measured.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT 300 COST -1 LABELS "${T_LABELS}")
 endfunction()
 
 # ventora_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir)

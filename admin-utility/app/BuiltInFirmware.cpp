@@ -6,15 +6,12 @@
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
+#include "shared-ui/BuiltInFirmware.h"
 
 StatusCode LoadBuiltInFirmware(uint32_t modelCode, fw::ResourceBytes* image) {
-  UINT typeId = 0;
-  switch (modelCode) {
-    case 1: typeId = IDS_FIRMWARE_TYPE_ZOLT; break;
-    case 3: typeId = IDS_FIRMWARE_TYPE_DRAVONE; break;
-    case 102: typeId = IDS_FIRMWARE_TYPE_CORVANE; break;
-    default: return kUnknownModelImageErr;
-  }
+  const UINT typeId = BuiltInImageTypeId(
+      modelCode, {IDS_FIRMWARE_TYPE_ZOLT, IDS_FIRMWARE_TYPE_DRAVONE, IDS_FIRMWARE_TYPE_CORVANE});
+  if (typeId == 0) return kUnknownModelImageErr;
   const std::wstring name = fw::LoadResString(IDS_FIRMWARE_RESOURCE_NAME);
   const std::wstring type = fw::LoadResString(typeId);
   bool found = false;

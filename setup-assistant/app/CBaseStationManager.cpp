@@ -18,6 +18,7 @@
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/app/WizardPrompts.h"
 #include "setup-assistant/lib/WizardClock.h"
+#include "shared-ui/BuiltInFirmware.h"
 
 namespace {
 
@@ -585,12 +586,7 @@ int32_t CBaseStationManager::UploadDefaultFirmware(CBaseStation* station) {
 namespace {
 // The resource type of the product's built-in image; 0 for a product without one.
 UINT DefaultFirmwareType(uint32_t productId) {
-  switch (productId) {
-    case 1: return IDS_FIRMWARE_TYPE_ZOLT;
-    case 3: return IDS_FIRMWARE_TYPE_DRAVONE;
-    case 102: return IDS_FIRMWARE_TYPE_CORVANE;
-    default: return 0;
-  }
+  return BuiltInImageTypeId(productId, {IDS_FIRMWARE_TYPE_ZOLT, IDS_FIRMWARE_TYPE_DRAVONE, IDS_FIRMWARE_TYPE_CORVANE});
 }
 
 HRSRC FindDefaultFirmware(UINT typeId) {

@@ -1,5 +1,7 @@
 #include "setup-assistant/lib/WizardEngine.h"
 
+#include <algorithm>
+
 #include "setup-assistant/lib/UiNodes.h"
 
 using namespace uinode;
@@ -51,6 +53,12 @@ WizardEngine::WizardEngine(IWizardStations& stations, IWizardActions& actions, I
 void WizardEngine::SetCurrentStation(CBaseStation* station) {
   m_currentStation = station;
   m_host.StationChanged(station);
+}
+
+std::u16string& WizardEngine::PasswordSentTo(const uint8_t mac[6]) {
+  std::array<uint8_t, 6> key;
+  std::copy(mac, mac + 6, key.begin());
+  return m_passwordsSent[key];
 }
 
 // --------------------------------------------------------------- history

@@ -19,9 +19,11 @@
 // Stations handed to the engine belong to the station manager. When the
 // manager deletes listed stations (a rescan), whoever asked for it sets the
 // current station to none first (SetCurrentStation(nullptr)).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,11 @@ class WizardEngine {
   // user extends an existing network.
   std::u16string& SelectedNetworkName() { return m_selectedNetworkName; }
   std::u16string& ExtendedNetworkKey() { return m_extendedNetworkKey; }
+  // The new password the run's last write carried to the station with this
+  // MAC address (empty: none). A write is one stream: a station that refused
+  // one setting may have taken the rest, that password among them, and Back,
+  // which puts the station's settings as they were, cannot take it back.
+  std::u16string& PasswordSentTo(const uint8_t mac[6]);
   // Set while the wizard shows its first pages; nothing sets it after the
   // sheet's start (see HowManyNetworks).
   bool SkipWelcomeBack() const { return m_skipWelcomeBack; }
@@ -176,6 +183,7 @@ class WizardEngine {
   CBaseStation* m_currentStation;
   std::u16string m_selectedNetworkName;
   std::u16string m_extendedNetworkKey;
+  std::map<std::array<uint8_t, 6>, std::u16string> m_passwordsSent;
   bool m_skipWelcomeBack;
 
   std::vector<std::wstring> m_pages;

@@ -159,6 +159,43 @@ bool WizardActionSteps::AskForPassword(CBaseStation* station, const std::functio
   return true;
 }
 
+int32_t WizardActionSteps::Write(const CBaseStation& station, const std::function<int32_t()>& write) {
+  if (!station.m_newPassword.empty() && station.m_newPassword != station.m_accessPassword)
+    m_engine.PasswordSentTo(station.m_macAddress) = station.m_newPassword;
+  return write();
+}
+
+bool WizardActionSteps::RetryRefusedWrite(CBaseStation* station, const std::function<int32_t()>& write,
+                                          const std::wstring& failed, int32_t* status) {
+  if (*status != kBadPassword) return true;
+  // Without a new password of its own the write sends the password it read
+  // from the station: written now, that would undo the one the user has
+  // just given for the station, and leave the station on an old one.
+  const bool keeps = station->m_newPassword == station->m_accessPassword;
+  auto attempt = [&] {
+    if (keeps) station->m_newPassword = station->m_accessPassword;
+    return Write(*station, write);
+  };
+  const std::u16string sent = m_engine.PasswordSentTo(station->m_macAddress);
+  if (!sent.empty() && sent != station->m_accessPassword) {
+    Log(failed + Number(*status));
+    const std::u16string tried = station->m_accessPassword;
+    const std::u16string meant = station->m_newPassword;
+    const uint32_t fromStore = station->m_passwordFromStore;
+    station->m_accessPassword = sent;
+    station->m_passwordFromStore = 0;
+    Log(L"Trying to write to base station with the new password");
+    *status = attempt();
+    if (*status == kBadPassword) {
+      // The prompt offers the password the station was read with.
+      station->m_accessPassword = tried;
+      station->m_newPassword = meant;
+      station->m_passwordFromStore = fromStore;
+    }
+  }
+  return AskForPassword(station, attempt, failed, L"Trying to write to base station with new password", status);
+}
+
 std::wstring WizardActionSteps::ReadSelectedBaseStation(const std::wstring& node) {
   std::wstring next = CheckBSFirmwareVersion;
   if (node == AskWhichVentoraBaseStationWhenJoin) next = SelectNetworkToJoin;
@@ -240,24 +277,9 @@ std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join
     return Chosen(CannotConnectToNetwork);
   }
   Log(L"Starting to write to base station " + WideText(station->m_name));
-  int32_t status = m_stations.WriteConfiguration(join, station);
-  // A write is one stream: a station that refused one setting may have
-  // taken the rest, its new password among them, and restarted. A retry
-  // refused for its password tries the new one, then asks the user.
-  if (status == kBadPassword && !station->m_newPassword.empty() &&
-      station->m_newPassword != station->m_accessPassword) {
-    Log(L"Writing to base station failed with " + Number(status));
-    const std::u16string tried = station->m_accessPassword;
-    station->m_accessPassword = station->m_newPassword;
-    Log(L"Trying to write to base station with the new password");
-    status = m_stations.WriteConfiguration(join, station);
-    if (status == kBadPassword) station->m_accessPassword = tried;
-    else station->m_passwordFromStore = 0;
-  }
-  if (!AskForPassword(station, [&] { return m_stations.WriteConfiguration(join, station); },
-                      L"Writing to base station failed with ", L"Trying to write to base station with new password",
-                      &status))
-    return Chosen(calling);
+  auto write = [&] { return m_stations.WriteConfiguration(join, station); };
+  int32_t status = Write(*station, write);
+  if (!RetryRefusedWrite(station, write, L"Writing to base station failed with ", &status)) return Chosen(calling);
   if (status != 0) {
     Log(L"Writing to base station failed with " + Number(status));
     return Chosen(CannotWriteToVentora);
@@ -309,15 +331,29 @@ std::wstring WizardActionSteps::WriteJoinAndProceed(CBaseStation* station) {
 
 std::wstring WizardActionSteps::ConnectToNetworkToExtend(CBaseStation* station) {
   if (station == nullptr) return Chosen(CannotConnectToNetwork);
+  const std::wstring calling = m_engine.CurrentNode();
+  const std::u16string savedNetworkName = station->m_savedNetworkName;
+  const std::u16string networkName = station->m_networkName;
+  const std::u16string savedName = station->m_savedName;
+  const std::u16string constructedNetworkName = station->m_constructedNetworkName;
   station->m_savedNetworkName = station->m_networkName;
   station->m_networkName = station->m_networkToJoin;
   station->m_savedName = station->m_name;
   station->m_constructedNetworkName = station->m_networkName;
   if (m_stations.PrepareWirelessProfile(station) != 0) return Chosen(CannotConnectToNetwork);
-  const std::wstring r = ConnectDetectReadAndProceed(station, false, m_engine.CurrentNode(), ExtendOneMainBaseStation,
-                                                     ExtendSelectMainBaseStation, ExtendSelectMainBaseStation);
+  std::wstring r = ConnectDetectReadAndProceed(station, false, calling, ExtendOneMainBaseStation,
+                                               ExtendSelectMainBaseStation, ExtendSelectMainBaseStation);
   if (r == ExtendOneMainBaseStation)
-    return ExtendFromMainBaseStation(ExtendOneMainBaseStation, m_engine.CurrentStation(), station);
+    r = ExtendFromMainBaseStation(ExtendOneMainBaseStation, m_engine.CurrentStation(), station);
+  // Back on this page after a cancelled prompt: the station is as it was,
+  // so that the next try takes its own network for the one it extends
+  // only once.
+  if (r == calling) {
+    station->m_savedNetworkName = savedNetworkName;
+    station->m_networkName = networkName;
+    station->m_savedName = savedName;
+    station->m_constructedNetworkName = constructedNetworkName;
+  }
   return r;
 }
 
@@ -348,13 +384,23 @@ void WizardActionSteps::RollBackMaster(CBaseStation* main, const BaseStation* ma
 std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseStation* remote) {
   Log(L"CreateExtendedNetwork was called, main = " + WideText(main->m_networkName) +
       L", remote= " + WideText(remote->m_savedNetworkName) + L" ");
+  // A cancelled password prompt leaves the user on the page they pressed
+  // Next on, to go Back or try again.
+  const std::wstring here = m_engine.CurrentNode();
   BaseStation* masterInfo = nullptr;
-  int32_t status = m_stations.WriteMasterConfiguration(main, remote, &masterInfo);
+  auto writeMaster = [&] { return m_stations.WriteMasterConfiguration(main, remote, &masterInfo); };
+  int32_t status = Write(*main, writeMaster);
+  if (!RetryRefusedWrite(main, writeMaster, L"WriteMasterConfiguration failed with ", &status)) {
+    m_stations.FreeMasterInfo(masterInfo);
+    return Chosen(here);
+  }
   if (status != 0) {
     Log(L"WriteMasterConfiguration failed with " + Number(status));
     m_stations.FreeMasterInfo(masterInfo);
     return Chosen(CannotWriteToVentora);
   }
+  // The roll-back reaches the main station by the password it takes now.
+  if (!main->m_newPassword.empty()) main->m_accessPassword = main->m_newPassword;
 
   // From here on the main station carries the extended network's settings:
   // any failure before the remote has its part takes them back, so that
@@ -379,12 +425,14 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
   }
 
   Log(L"Starting to write to remote");
-  status = m_stations.WriteRemoteConfiguration(remote, masterInfo);
-  if (status != 0) {
-    Log(L"writing to remote failed with " + Number(status));
+  auto writeRemote = [&] { return m_stations.WriteRemoteConfiguration(remote, masterInfo); };
+  status = Write(*remote, writeRemote);
+  const bool answered = RetryRefusedWrite(remote, writeRemote, L"writing to remote failed with ", &status);
+  if (!answered || status != 0) {
+    if (answered) Log(L"writing to remote failed with " + Number(status));
     RollBackMaster(main, masterInfo);
     m_stations.FreeMasterInfo(masterInfo);
-    return Chosen(CannotWriteToVentora);
+    return Chosen(answered ? CannotWriteToVentora : here);
   }
 
   m_stations.FreeMasterInfo(masterInfo);

@@ -127,6 +127,16 @@ class WizardActionSteps : public IWizardActions {
   // each refusal, `trying` is the line before each attempt.
   bool AskForPassword(CBaseStation* station, const std::function<int32_t()>& attempt, const std::wstring& failed,
                       const wchar_t* trying, int32_t* status);
+  // One write (`write`) to the station, noting the new password it carries.
+  int32_t Write(const CBaseStation& station, const std::function<int32_t()>& write);
+  // A write (`*status`) refused for its password: the new password the run
+  // last sent the station (WizardEngine::PasswordSentTo), once, then the
+  // user's, as often as the user will. A write that leaves the password as
+  // it is goes on leaving the one that opens the station. False when the
+  // user cancelled or would not try again; `failed` starts the log line of
+  // each refusal.
+  bool RetryRefusedWrite(CBaseStation* station, const std::function<int32_t()>& write, const std::wstring& failed,
+                         int32_t* status);
 
   WizardEngine& m_engine;
   IStepStations& m_stations;

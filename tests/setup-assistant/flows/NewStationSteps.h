@@ -85,8 +85,9 @@ class NewStationSteps : public FlowTest {
     Next();
   }
 
-  // A new base-station password, then the summary and the write.
-  void ThroughPasswordAndWrite(const std::wstring& last = uinode::Congrats) {
+  // A new base-station password, then the summary and the write, which
+  // ends on the page of `last`.
+  void ThroughPasswordToTheWrite(const std::wstring& last) {
     ASSERT_TRUE(WaitForPage(uinode::BasePWSetup));
     Type(IDC_BPW_PASSWORD, L"open sesame");
     Type(IDC_BPW_VERIFY, L"open sesame");
@@ -94,6 +95,12 @@ class NewStationSteps : public FlowTest {
     ASSERT_TRUE(WaitForPage(uinode::ConfirmEntireConfig));
     Next();
     ASSERT_TRUE(WaitForPage(last, 120000));
+  }
+
+  // The same, and Finish.
+  void ThroughPasswordAndWrite(const std::wstring& last = uinode::Congrats) {
+    ThroughPasswordToTheWrite(last);
+    if (HasFatalFailure()) return;
     Finish();
   }
 

@@ -121,6 +121,18 @@ class WirelessFlow : public NewStationSteps {
     ASSERT_TRUE(WaitForPage(n::CreateOrJoinNetwork, 60000));
   }
 
+  // A network of the station's own: its name and security, its WAN port
+  // left on DHCP.
+  void ThroughAnOwnNetwork() {
+    Click(IDC_CJ_CREATE);
+    Next();
+    ThroughNameAndSecurity();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    Click(IDC_DHCP_USE);
+    Next();
+  }
+
   // Through the intro to an existing network: joining it or extending it.
   void ThroughTheIntroTo(UINT joinOrExtend) {
     ThroughTheIntro();
@@ -193,6 +205,53 @@ class WirelessWepHome : public WirelessFlow {
   }
 };
 
+// Extending the home network with a new station whose password is no
+// longer the one the wizard read it with: a write of this run gave it
+// another, or someone changed it meanwhile. The station asks for the
+// password it stores.
+class ExtendRetry : public WirelessHome {
+ protected:
+  void SetUp() override {
+    WirelessHome::SetUp();
+    if (IsSkipped()) return;
+    newStation.Reset("password_in_store=true");
+    // The user types the home network's password (for each join that
+    // needs it) and the main station's.
+    managertest::User::Get().networkPasswords = {L"correct horse battery", L"correct horse battery"};
+    managertest::User::Get().stationPasswords = {L"sesame"};
+  }
+
+  // Back, page by page, to `node`.
+  void BackTo(const std::wstring& node) {
+    for (int i = 0; i < 12 && CurrentNode() != node; ++i) Back();
+    ASSERT_TRUE(WaitForPage(node));
+  }
+
+  // The home network chosen to extend, and Next; meanwhile someone gives
+  // the new station another password.
+  void ExtendAfterThePasswordChanged() {
+    ThroughTheIntroTo(IDC_JE_EXTEND);
+    if (HasFatalFailure()) return;
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    newStation.Set("syPW", managertest::Bytes("harbour light"));
+    Next();
+  }
+
+  // The extension as the stations keep it; the new station still opens
+  // with `password`.
+  void ExpectExtended(const char* password) {
+    EXPECT_EQ(Number(homeStation.GetStore(), "wdFl"), 1u);
+    const Store remote = newStation.GetStore();
+    EXPECT_EQ(Text(remote, "raNm"), "Home Net");
+    EXPECT_EQ(Number(remote, "wdFl"), 2u);
+    EXPECT_EQ(Text(remote, "syNm"), "Porch");
+    EXPECT_EQ(Text(remote, "syPW"), password);
+    EXPECT_EQ(Associated(), "Home Net");
+  }
+};
+
+const wchar_t kNewStationName[] = L"Orbel Ventora 0a0b0c";
+
 }  // namespace
 
 TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollowsTheNewName) {
@@ -206,13 +265,8 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
     CBaseStation* station = Listed(managertest::kNewStationMac);
     ASSERT_NE(station, nullptr);
     OnUi([&] { overWireless = station->m_resolvedOverWireless != 0; });
-    Click(IDC_CJ_CREATE);
-    Next();
-    ThroughNameAndSecurity();
+    ThroughAnOwnNetwork();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
-    Click(IDC_DHCP_USE);
-    Next();
     // The station comes back under its new name, with the new key.
     AddWpa2Network("Lighthouse", u"keep the light on", managertest::kNewStationMac);
     ThroughPasswordAndWrite();
@@ -476,4 +530,80 @@ TEST_F(WirelessHome, StartAgainOnTheHomeStationCreatesANewNetworkAndThePcFollows
   for (const char* code : {"syNm", "syPW", "raSt", "waCV"}) EXPECT_EQ(Text(after, code), Text(before, code)) << code;
   EXPECT_EQ(Text(newStation.GetStore(), "raNm"), "Orbel Network 0a0b0c") << "the other station is left alone";
   EXPECT_EQ(Associated(), "Harbour");
+}
+
+TEST_F(ExtendRetry, AStationThatTookItsNewPasswordInAPartWriteExtendsTheNetworkWithIt) {
+  // A network of its own first: the station refuses its new name, takes
+  // the rest, its new password among them, and restarts.
+  newStation.Reset("password_in_store=true element_status={\"73794e6d\":-12}");
+  newStation.Set("waIP", Be32(0xCB007105));
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    ThroughAnOwnNetwork();
+    if (HasFatalFailure()) return;
+    ThroughPasswordToTheWrite(n::CannotWriteToVentora);
+    if (HasFatalFailure()) return;
+    // The user goes Back and extends the home network instead: the pages
+    // hold the station as it was read, the station wants "open sesame".
+    newStation.Switch("element_status={}");
+    BackTo(n::CreateOrJoinNetwork);
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_FIRST);
+    Next();
+    ASSERT_TRUE(WaitForPage(n::JoinOrExtendNetwork));
+    Click(IDC_JE_EXTEND);
+    Next();
+    PickNetwork(n::SelectNetworkToExtend, L"Home Net");
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath(Then(kToCreateOrJoin,
+                  {n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup,
+                   n::ConfirmEntireConfig, n::CannotWriteToVentora, n::JoinOrExtendNetwork, n::SelectNetworkToExtend,
+                   n::ExtendOneMainBaseStation, kMainRead, n::Congrats}));
+  // Only the main station's password was asked for.
+  EXPECT_EQ(managertest::User::Get().stationPromptNames, std::vector<std::wstring>{L"Home"});
+  EXPECT_NE(Log().find(L"Trying to write to base station with the new password"), std::wstring::npos);
+  ExpectExtended("open sesame");
+}
+
+TEST_F(ExtendRetry, ARemoteWhosePasswordChangedMeanwhileIsAskedForByItsName) {
+  managertest::User::Get().stationPasswords = {L"sesame", L"harbour light"};
+  RunWizard([&] {
+    ExtendAfterThePasswordChanged();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::Congrats}));
+  EXPECT_EQ(managertest::User::Get().stationPromptNames, (std::vector<std::wstring>{L"Home", kNewStationName}));
+  EXPECT_EQ(Log().find(L"Rollback"), std::wstring::npos);
+  // The station keeps the password the user gave for it.
+  ExpectExtended("harbour light");
+}
+
+TEST_F(ExtendRetry, CancellingTheRemotesPromptTakesTheMainStationBackAndLeavesThePageToTryAgain) {
+  const Store homeBefore = homeStation.GetStore();
+  RunWizard([&] {
+    ExtendAfterThePasswordChanged();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPage(n::SelectNetworkToExtend, 120000));
+    EXPECT_EQ(managertest::User::Get().stationPrompts, 2);
+    EXPECT_EQ(managertest::ChangedCodes(homeBefore, homeStation.GetStore()), std::set<std::string>())
+        << "the main station is as it was";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Sheet(), ID_WIZBACK)));
+    managertest::User::Get().stationPasswords = {L"harbour light"};
+    Next();
+    ASSERT_TRUE(WaitForPage(n::Congrats, 120000));
+    Finish();
+  });
+  ExpectPath(Then(kToCreateOrJoin, {n::JoinOrExtendNetwork, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation,
+                                    kMainRead, n::SelectNetworkToExtend, n::ExtendOneMainBaseStation, kMainRead,
+                                    n::Congrats}));
+  EXPECT_EQ(managertest::User::Get().stationPromptNames,
+            (std::vector<std::wstring>{L"Home", kNewStationName, kNewStationName}));
+  ExpectExtended("harbour light");
 }

@@ -56,13 +56,16 @@ class FakeStepStations : public IStepStations {
   std::map<std::u16string, int32_t> passwordStatus;
   int32_t writeStatus = 0, masterStatus = 0, remoteStatus = 0, rollbackStatus = 0, uploadStatus = 0;
   // Write: when not empty, the password the station takes a write with;
-  // any other gives -16.
-  std::u16string writePassword;
+  // any other gives -16. Likewise for the extended network's two writes.
+  std::u16string writePassword, masterPassword, remotePassword;
 
   // --- records
   std::vector<std::string> calls;   // one line per call, in order
   std::vector<std::u16string> reads;  // the password of each read
-  std::vector<std::u16string> writes;  // the password of each write
+  std::vector<std::u16string> writes;  // what each write was sent with (see Sent)
+  // The password each extended-network write and roll-back was sent with
+  // and, for a write, the new one it carried (see Sent).
+  std::vector<std::u16string> masterWrites, remoteWrites, rollbacks;
   int liveMasterInfos = 0;
   int32_t lastStatus = 0;
 
@@ -124,13 +127,15 @@ class FakeStepStations : public IStepStations {
   int32_t WriteConfiguration(bool join, CBaseStation* s) override {
     calls.push_back(std::string(join ? "WriteJoin " : "Write ") + Narrow(s->m_name) + " as " +
                     Narrow(s->m_networkName));
-    writes.push_back(s->m_accessPassword);
+    writes.push_back(Sent(*s));
     if (!writePassword.empty() && s->m_accessPassword != writePassword) return lastStatus = -16;
     return lastStatus = writeStatus;
   }
   int32_t WriteMasterConfiguration(CBaseStation* master, const CBaseStation* remote, BaseStation** info) override {
     calls.push_back("WriteMaster " + Narrow(master->m_name) + " for " + Narrow(remote->m_name));
+    masterWrites.push_back(Sent(*master));
     *info = nullptr;
+    if (!masterPassword.empty() && master->m_accessPassword != masterPassword) return lastStatus = -16;
     if (masterStatus) return lastStatus = masterStatus;
     *info = new BaseStation;
     ++liveMasterInfos;
@@ -138,10 +143,13 @@ class FakeStepStations : public IStepStations {
   }
   int32_t WriteRemoteConfiguration(CBaseStation* remote, const BaseStation* info) override {
     calls.push_back(std::string("WriteRemote ") + Narrow(remote->m_name) + (info ? "" : " without the master"));
+    remoteWrites.push_back(Sent(*remote));
+    if (!remotePassword.empty() && remote->m_accessPassword != remotePassword) return lastStatus = -16;
     return lastStatus = remoteStatus;
   }
   int32_t RollbackMasterConfiguration(CBaseStation* master, const BaseStation* info) override {
     calls.push_back(std::string("Rollback ") + Narrow(master->m_name) + (info ? "" : " without the master"));
+    rollbacks.push_back(master->m_accessPassword);
     return rollbackStatus;
   }
   void FreeMasterInfo(BaseStation* info) override {
@@ -149,6 +157,12 @@ class FakeStepStations : public IStepStations {
       --liveMasterInfos;
       delete info;
     }
+  }
+  // "opened with > new one it carries", or the first alone when it carries
+  // none.
+  static std::u16string Sent(const CBaseStation& s) {
+    if (s.m_newPassword.empty() || s.m_newPassword == s.m_accessPassword) return s.m_accessPassword;
+    return s.m_accessPassword + u" > " + s.m_newPassword;
   }
   int32_t UploadDefaultFirmware(CBaseStation* s) override {
     calls.push_back("Upload " + Narrow(s->m_name));
@@ -175,6 +189,7 @@ class FakeStepHost : public IStepHost {
 
   std::vector<std::pair<const CBaseStation*, std::u16string>> remembered;
   int prompts = 0;
+  std::vector<std::u16string> promptedFor;  // the station each prompt named
   int tryAgainQuestions = 0;
   int firmwareQuestions = 0;
   std::vector<const CBaseStation*> restarts;
@@ -194,8 +209,9 @@ class FakeStepHost : public IStepHost {
     remembered.emplace_back(s, password);
     return true;
   }
-  bool AskBaseStationPassword(const CBaseStation&, std::u16string* password) override {
+  bool AskBaseStationPassword(const CBaseStation& s, std::u16string* password) override {
     ++prompts;
+    promptedFor.push_back(s.m_name);
     if (typed.empty()) return false;
     *password = typed.front();
     typed.pop_front();

@@ -449,21 +449,24 @@ TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
     std::vector<bool> tryAgain;
     // expected
     std::wstring node;
-    Passwords tried;
+    Passwords tried;  // each write: the password it was opened with > the new one it carried
     int prompts;
   };
   const Row rows[] = {
-      {"the station took the new password", u"old", u"newpw", u"newpw", {}, {}, n::Congrats, {u"old", u"newpw"}, 0},
+      {"the station took the new password", u"old", u"newpw", u"newpw", {}, {}, n::Congrats,
+       {u"old > newpw", u"newpw"}, 0},
       {"neither: the user's", u"old", u"newpw", u"theirs", {u"theirs"}, {}, n::Congrats,
-       {u"old", u"newpw", u"theirs"}, 1},
-      {"the password was kept: asked at once", u"same", u"same", u"theirs", {u"theirs"}, {}, n::Congrats,
+       {u"old > newpw", u"newpw", u"theirs > newpw"}, 1},
+      // The user gave no new password: the station keeps the one the user
+      // typed, never the one the wizard read before.
+      {"the password was kept: asked at once, and kept", u"same", u"same", u"theirs", {u"theirs"}, {}, n::Congrats,
        {u"same", u"theirs"}, 1},
       {"wrong, try again, right", u"old", u"newpw", u"theirs", {u"oops", u"theirs"}, {true}, n::Congrats,
-       {u"old", u"newpw", u"oops", u"theirs"}, 2},
+       {u"old > newpw", u"newpw", u"oops > newpw", u"theirs > newpw"}, 2},
       {"cancel in the prompt: back on the summary", u"old", u"newpw", u"theirs", {}, {}, n::ConfirmEntireConfig,
-       {u"old", u"newpw"}, 1},
+       {u"old > newpw", u"newpw"}, 1},
       {"no second try: back on the summary", u"old", u"newpw", u"theirs", {u"oops"}, {false}, n::ConfirmEntireConfig,
-       {u"old", u"newpw", u"oops"}, 1},
+       {u"old > newpw", u"newpw", u"oops > newpw"}, 1},
   };
   for (const Row& r : rows) {
     World w;
@@ -480,9 +483,11 @@ TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
     EXPECT_EQ(w.host.prompts, r.prompts) << r.what;
     const bool written = r.node == n::Congrats;
     EXPECT_EQ(w.host.restarts.size(), written ? 1u : 0u) << r.what;
-    // The store learns the new password only from a write that took it.
+    // The store learns the password the station takes, and only from a
+    // write that took it.
     EXPECT_EQ(w.host.remembered.size(), written ? 1u : 0u) << r.what;
-    if (written) { EXPECT_EQ(w.host.remembered[0].second, r.newPassword) << r.what; }
+    const std::u16string takes = std::u16string(r.newPassword) == r.current ? r.opens : r.newPassword;
+    if (written) { EXPECT_EQ(w.host.remembered[0].second, takes) << r.what; }
   }
 }
 
@@ -560,7 +565,7 @@ TEST(CreateExtendedNetwork, TheMainStationIsRolledBackOnEveryLaterFailure) {
   const Calls rollback = {"ConnectTo wired Home key homekey", "Detect Main", "Rollback Main"};
   const Case cases[] = {
       {"done", 0, true, true, 0, true, n::Congrats, then({"ConnectTo wired Home key homekey", "Detect Main"})},
-      {"the main station's write fails: nothing to take back", -16, true, true, 0, true, n::CannotWriteToVentora,
+      {"the main station's write fails: nothing to take back", -12, true, true, 0, true, n::CannotWriteToVentora,
        {"WriteMaster Main for Remote"}},
       {"the main station does not come back: it cannot be reached", 0, false, true, 0, true,
        n::CannotConnectToNetwork, {"WriteMaster Main for Remote", "ConnectTo wired Home key homekey"}},
@@ -584,6 +589,78 @@ TEST(CreateExtendedNetwork, TheMainStationIsRolledBackOnEveryLaterFailure) {
     EXPECT_EQ(x.stations.liveMasterInfos, 0) << c.what << ": the master's saved settings were not freed";
     const bool rolledBack = std::count(c.calls.begin(), c.calls.end(), "Rollback Main") > 0;
     EXPECT_EQ(x.host.Logged(L"Rollback: Finished with error code 0"), rolledBack) << c.what;
+  }
+}
+
+// The extension's writes, refused for a station's password: first the new
+// password this run sent that station, then the one the user types at the
+// prompt naming it. Neither write gives a station another password of its
+// own accord, and the main station is taken back by the password it takes.
+// Cancel or No leaves the user on the page they pressed Next on, with the
+// main station as it was.
+TEST(CreateExtendedNetwork, ARefusedPasswordTriesTheRunsNewOneThenTheUsers) {
+  const std::wstring kPage = L"(the page Next was pressed on)";
+  struct Row {
+    const char* what;
+    const char16_t* mainNew;      // the main station's new password ("sesame" opens it)
+    const char16_t* mainOpens;    // the password the main station's write takes
+    const char16_t* remoteOpens;  // the remote's ("tinsel" opens it)
+    bool tookNewPassword;         // an earlier write of this run gave the remote "newpw"
+    std::vector<std::u16string> typed;
+    std::vector<bool> tryAgain;
+    int32_t remoteWrite;  // the remote write's status once its password is taken
+    // expected
+    std::wstring node;
+    Passwords mainWrites, remoteWrites, rollbacks;  // each write: opened with > new password carried
+    Passwords promptedFor;
+  };
+  const Row rows[] = {
+      {"the remote took this run's new password: no prompt", u"sesame", u"sesame", u"newpw", true, {}, {}, 0,
+       n::Congrats, {u"sesame"}, {u"tinsel", u"newpw"}, {}, {}},
+      {"the remote's password changed elsewhere: the user's, kept", u"sesame", u"sesame", u"theirs", false,
+       {u"theirs"}, {}, 0, n::Congrats, {u"sesame"}, {u"tinsel", u"theirs"}, {}, {u"Remote"}},
+      {"neither this run's nor the first typed: asked again", u"sesame", u"sesame", u"theirs", true,
+       {u"oops", u"theirs"}, {true}, 0, n::Congrats, {u"sesame"}, {u"tinsel", u"newpw", u"oops", u"theirs"}, {},
+       {u"Remote", u"Remote"}},
+      {"cancel at the remote's prompt: the main station is taken back", u"sesame", u"sesame", u"theirs", false, {},
+       {}, 0, kPage, {u"sesame"}, {u"tinsel"}, {u"sesame"}, {u"Remote"}},
+      {"no second try at the remote's: the same", u"sesame", u"sesame", u"theirs", false, {u"oops"}, {false}, 0,
+       kPage, {u"sesame"}, {u"tinsel", u"oops"}, {u"sesame"}, {u"Remote"}},
+      {"the main station's password changed elsewhere: the roll-back uses the user's", u"sesame", u"theirs",
+       u"tinsel", false, {u"theirs"}, {}, -8, n::CannotWriteToVentora, {u"sesame", u"theirs"}, {u"tinsel"},
+       {u"theirs"}, {u"Main"}},
+      {"cancel at the main station's prompt: nothing written, nothing to take back", u"sesame", u"theirs", u"tinsel",
+       false, {}, {}, 0, kPage, {u"sesame"}, {}, {}, {u"Main"}},
+      {"a main station given a new password is taken back by it", u"fresh", u"sesame", u"tinsel", false, {}, {}, -8,
+       n::CannotWriteToVentora, {u"sesame > fresh"}, {u"tinsel"}, {u"fresh"}, {}},
+  };
+  for (const Row& r : rows) {
+    Extension x;
+    x.main->m_accessPassword = u"sesame";
+    x.main->m_newPassword = r.mainNew;
+    if (r.tookNewPassword) {
+      // The station refused a setting of that write and took the rest;
+      // Back has since put its settings as they were. The sheet makes the
+      // steps anew for each step: the run keeps what they sent.
+      x.remote->m_newPassword = u"newpw";
+      x.stations.writeStatus = -12;
+      WizardActionSteps earlier(x.engine, x.stations, x.host);
+      ASSERT_EQ(earlier.WriteAndProceed(x.remote, false, n::ConfirmEntireConfig, n::Congrats),
+                n::CannotWriteToVentora);
+      x.remote->m_newPassword = x.remote->m_accessPassword;
+    }
+    x.stations.masterPassword = r.mainOpens;
+    x.stations.remotePassword = r.remoteOpens;
+    x.stations.remoteStatus = r.remoteWrite;
+    x.host.typed.assign(r.typed.begin(), r.typed.end());
+    x.host.tryAgain.assign(r.tryAgain.begin(), r.tryAgain.end());
+    const std::wstring expected = r.node == kPage ? x.engine.CurrentNode() : r.node;
+    EXPECT_EQ(x.steps.CreateExtendedNetwork(x.main, x.remote), expected) << r.what;
+    EXPECT_EQ(x.stations.masterWrites, r.mainWrites) << r.what;
+    EXPECT_EQ(x.stations.remoteWrites, r.remoteWrites) << r.what;
+    EXPECT_EQ(x.stations.rollbacks, r.rollbacks) << r.what;
+    EXPECT_EQ(x.host.promptedFor, r.promptedFor) << r.what;
+    EXPECT_EQ(x.stations.liveMasterInfos, 0) << r.what << ": the master's saved settings were not freed";
   }
 }
 
@@ -613,14 +690,22 @@ TEST(ExtendFromMainBaseStation, TheMainStationIsReadAndMustCarryWpaOverWds) {
   }
 }
 
+// The remote on its own network, as the pages leave it, where the PC finds
+// it beside its main station.
+struct ExtensionFromTheRemote : Extension {
+  std::vector<CBaseStation*> found;
+  ExtensionFromTheRemote() {
+    remote->m_networkName = u"Shed";
+    remote->m_networkToJoin = u"Home";
+    remote->m_savedNetworkName.clear();
+    stations.passwords[u"Main"] = u"tinsel";
+    found = {remote, main};
+    stations.onNetwork = &found;
+  }
+};
+
 TEST(ConnectToNetworkToExtend, TheRemoteLooksForItsMainStationNeverItself) {
-  Extension x;
-  x.remote->m_networkName = u"Shed";
-  x.remote->m_networkToJoin = u"Home";
-  x.remote->m_savedNetworkName.clear();
-  x.stations.passwords[u"Main"] = u"tinsel";
-  std::vector<CBaseStation*> found = {x.remote, x.main};
-  x.stations.onNetwork = &found;
+  ExtensionFromTheRemote x;
   EXPECT_EQ(x.steps.ConnectToNetworkToExtend(x.remote), n::Congrats);
   EXPECT_EQ(x.remote->m_savedNetworkName, u"Shed");
   EXPECT_EQ(x.remote->m_networkName, u"Home");
@@ -636,6 +721,29 @@ TEST(ConnectToNetworkToExtend, TheRemoteLooksForItsMainStationNeverItself) {
   std::vector<CBaseStation*> itself = {y.remote};
   y.stations.onNetwork = &itself;
   EXPECT_EQ(y.steps.ConnectToNetworkToExtend(y.remote), n::ExtendSelectMainBaseStation);
+}
+
+// A cancelled prompt leaves the user on the page, the remote as it was:
+// the next try swaps its own network for the one it extends only once.
+TEST(ConnectToNetworkToExtend, BackOnThePageAfterACancelledPromptTheRemoteKeepsItsNames) {
+  ExtensionFromTheRemote x;
+  x.stations.remotePassword = u"theirs";
+  const std::wstring page = x.engine.CurrentNode();
+  EXPECT_EQ(x.steps.ConnectToNetworkToExtend(x.remote), page);
+  EXPECT_EQ(x.stations.rollbacks.size(), 1u);
+  EXPECT_EQ(x.remote->m_networkName, u"Shed");
+  EXPECT_EQ(x.remote->m_savedNetworkName, u"");
+  EXPECT_EQ(x.remote->m_savedName, u"");
+  EXPECT_EQ(x.remote->m_constructedNetworkName, u"");
+
+  x.stations.calls.clear();
+  x.host.typed = {u"theirs"};
+  EXPECT_EQ(x.steps.ConnectToNetworkToExtend(x.remote), n::Congrats);
+  EXPECT_EQ(x.remote->m_savedNetworkName, u"Shed");
+  EXPECT_EQ(x.remote->m_networkName, u"Home");
+  EXPECT_NE(std::find(x.stations.calls.begin(), x.stations.calls.end(), "ConnectTo wired Shed"),
+            x.stations.calls.end())
+      << "the remote is looked for on its own network";
 }
 
 }  // namespace
