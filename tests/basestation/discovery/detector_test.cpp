@@ -681,7 +681,9 @@ TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
     const int32_t lastHeard = TimeAdd(platform.clock, -500);
     SendFakes(fakes, c.fakes, c.answering ? 5 : 10, c.answering);
     fakes += c.fakes;
-    if (c.answering) ASSERT_FALSE(PointerCached(name));
+    if (c.answering) {
+      ASSERT_FALSE(PointerCached(name));
+    }
     ASSERT_TRUE(Listed(name));
     int32_t gone = 0;
     for (int step = 0; step < 1500 && !gone; ++step) {
