@@ -147,9 +147,12 @@ void EvictLeastUsefulRecords(mDNS* m) {
     CacheRecord* rr = victims[i].rr;
     if (rr->CRActiveQuestion) {
       if (victims[i].usefulness == 0) {
-        CacheRecordRmv(m, rr);
+        if (rr->Unconfirmed)
+          DeliverUncachedRemoval(m, &rr->resrec);
+        else
+          CacheRecordRmv(m, rr);
       } else {
-        ForgetCachedAnswer(m, rr);
+        if (!rr->Unconfirmed) ForgetCachedAnswer(m, rr);
         if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType)))
           RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers, rr->HeardAgain, RRExpireTime(rr));
       }
@@ -394,7 +397,12 @@ void CheckCacheExpiration(mDNS* m, CacheGroup* cg) {
     if (!TimeBefore(m->timenow, event)) {
       *rp = rr->next;
       if (rr->CRActiveQuestion) {
-        CacheRecordRmv(m, rr);
+        // Nobody answered for a record taken back after its goodbye: the
+        // questions that knew it hear that it has gone; none counted it.
+        if (rr->Unconfirmed)
+          DeliverUncachedRemoval(m, &rr->resrec);
+        else
+          CacheRecordRmv(m, rr);
         m->rrcache_active--;
       }
       ReleaseCacheRecord(m, rr);
@@ -586,23 +594,26 @@ bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder*
     cr->RepeatedByOthers = known->RepeatedByOthers;
     cr->HeardAgain = known->HeardAgain;
   }
-  // Its life is what the check leaves it.
+  // Its life is what the check leaves it. A question that asks for it
+  // carries the check; none counts it (which of them knew it is not known)
+  // until it is confirmed.
   cr->resrec.rroriginalttl = kMaxTTLSeconds;
-  // Counted again by the questions that were told of it, silently: it never
-  // left them.
-  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next) {
-    if (!RecordAnswersQuestion(&cr->resrec, q)) continue;
-    q->CurrentAnswers++;
-    if (cr->resrec.rdlength > kMaxKnownAnswerRData) q->LargeAnswers++;
-    if (cr->resrec.RecordType & kDNSRecordTypePacketUniqueMask) q->UniqueAnswers++;
-    if (q->QueryInterval > 0 && !q->DuplicateOf && !cr->CRActiveQuestion) {
+  cr->Unconfirmed = true;
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions && !cr->CRActiveQuestion; q = q->next)
+    if (q->QueryInterval > 0 && !q->DuplicateOf && RecordAnswersQuestion(&cr->resrec, q)) {
       cr->CRActiveQuestion = q;
       m->rrcache_active++;
     }
-  }
   cr->LastUsed = m->timenow;
   mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
   return true;
+}
+
+void ConfirmCachedRecord(mDNS* m, CacheRecord* rr) {
+  rr->Unconfirmed = false;
+  rr->HeardAgain = true;
+  // Those that knew it before it left the cache hear of it once more.
+  CacheRecordAdd(m, rr);
 }
 
 namespace {

@@ -58,6 +58,11 @@ struct CacheRecord {
   // shares its pointer, or a host pretends to): no one of them ends it
   // alone.
   bool RepeatedByOthers;
+  // Taken back into the cache to be checked after a goodbye for it came
+  // while the cache did not hold it: its questions may or may not know it.
+  // They hear of it as an answer once someone answers for it, and of its
+  // end when nobody does; until then it answers nothing.
+  bool Unconfirmed;
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
 
@@ -379,6 +384,8 @@ bool RecordExpired(const mDNS* m, const CacheRecord* rr);
 void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
 // The cached record heard again word for word from this address.
 void NoteRecordRepeatedBy(CacheRecord* rr, const CoreAddress* sender);
+// An unconfirmed record was answered for: its questions hear of it now.
+void ConfirmCachedRecord(mDNS* m, CacheRecord* rr);
 // Whether the record came from this address (first over its family).
 bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address);
 // Whether this address is the record's holder.
@@ -404,10 +411,10 @@ void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress*
 // Takes out the remembered holder of a record the cache does not hold:
 // true, with *out filled, when one is known.
 bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);
-// Takes a record the cache does not hold back in, as its questions still
-// count on it (they hear nothing new), and checks it with its holder (known,
-// when not null) or with whoever holds it: it goes within the reconfirm
-// time unless answered. False when no slot could be had.
+// Takes a record the cache does not hold back in, unconfirmed, and checks
+// it with its holder (known, when not null) or with whoever holds it: it
+// goes within the reconfirm time unless answered. False when no slot could
+// be had.
 bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder* known);
 // At the cache check, outside any walk of the cache: records given up whose
 // lives have run out, and the pointers waiting to be checked.

@@ -70,7 +70,9 @@ MulticastQuestion* NextActiveQuestionFor(mDNS* m, const CacheRecord* rr, const M
   return nullptr;
 }
 
-bool LiveRecord(const mDNS* m, const CacheRecord* rr) { return rr->UnansweredQueries < 4 && !RecordExpired(m, rr); }
+bool LiveRecord(const mDNS* m, const CacheRecord* rr) {
+  return !rr->Unconfirmed && rr->UnansweredQueries < 4 && !RecordExpired(m, rr);
+}
 
 bool OnQuestionInterface(const MulticastQuestion* q, const CacheRecord* rr) {
   return !q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID;
@@ -536,7 +538,7 @@ void AnswerNewQuestion(mDNS* m) {
   }
   if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname)) {
     for (CacheRecord* rr = cg->members; rr && m->CurrentQuestion == q; rr = rr->next) {
-      if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+      if (rr->Unconfirmed || !RecordAnswersQuestion(&rr->resrec, q)) continue;
       uint32_t secs = static_cast<uint32_t>(TimeDiff(m->timenow, rr->TimeRcvd)) / PlatformTicksPerSecond;
       if (rr->resrec.rroriginalttl <= secs) {
         mDNS_Log("AnswerNewQuestion: How is rr->resrec.rroriginalttl %lu <= SecsSinceRcvd %lu for %##s (%s)",

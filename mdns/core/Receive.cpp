@@ -357,7 +357,9 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           SetNextCacheCheckTime(m, cr);
           // Heard again, and not just the same packet over the other
           // address family: its holder is there and answers.
-          if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
+          if (cr->Unconfirmed) {
+            ConfirmCachedRecord(m, cr);
+          } else if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
             cr->HeardAgain = true;
             if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
           }

@@ -157,6 +157,47 @@ TEST(FullCache, GoodbyesReachTheQuestionsWhateverTheCacheHolds) {
   }
 }
 
+// Another host's goodbye can come for a record that the question asking now
+// never heard of: one from before the querier started afresh, or one pushed
+// out of the cache before the question was started again. The record taken
+// back to be checked is no answer yet: when its holder then announces it,
+// the question hears of it.
+TEST(FullCache, ARecordCheckedAfterItsGoodbyeIsHeardOfWhenAnnounced) {
+  struct Case {
+    const char* what;
+    uint32_t slots;
+    int flood;  // names announced before the question starts again
+  };
+  const Case cases[] = {{"never held", 64, 0}, {"pushed out, then the question started again", 8, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreHarness h(5000, c.slots);
+    ASSERT_EQ(h.AddEth0(), 0);
+    MulticastQuestion browse;
+    Log log;
+    if (c.flood) {
+      StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
+      h.Advance(10);
+      AnnouncePTR(h, "Back");
+      for (int i = 0; i < c.flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+      mDNS_StopQuery(h.m.get(), &browse);
+      log.events.clear();
+    }
+    StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
+    h.Advance(2000);
+    ASSERT_TRUE(log.About(Instance("Back")).empty());
+    auto bye = PTRRecord(kBrowseName, Instance("Back").c_str(), 0);
+    h.Inject(TestPacket(true).Answer(*bye).Wire(), IPv4(10, 77, 0, 66));
+    h.Advance(500);
+    AnnouncePTR(h, "Back");
+    h.Advance(8000);
+    std::vector<Heard> heard = log.About(Instance("Back"));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].added, 1);
+    mDNS_StopQuery(h.m.get(), &browse);
+  }
+}
+
 // A record that already said goodbye is the first to make room, and its
 // questions hear at once that it has gone.
 TEST(FullCache, RecordsOnTheirWayOutGoFirstAndAreReported) {
