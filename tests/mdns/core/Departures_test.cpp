@@ -65,6 +65,13 @@ void AnnouncePTR(CoreHarness& h, const std::string& label, uint32_t ttl = 4500) 
   h.Inject(TestPacket(true).Answer(*ptr).Wire(), kPeer);
 }
 
+// The name, then `flood` made-up names after it: in a small cache the name
+// is the first to make room for them.
+void AnnounceThenFlood(CoreHarness& h, const std::string& label, int flood) {
+  AnnouncePTR(h, label);
+  for (int i = 0; i < flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+}
+
 // With every slot taken by records that questions use, a new answer still
 // gets one: pointers to instances that nobody described go first, the
 // oldest of them first, and silently.
@@ -135,8 +142,7 @@ TEST(FullCache, GoodbyesReachTheQuestionsWhateverTheCacheHolds) {
     Log log;
     StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
     h.Advance(10);
-    AnnouncePTR(h, "Leaving");
-    for (int i = 0; i < c.flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+    AnnounceThenFlood(h, "Leaving", c.flood);
     h.Advance(2000);
     ASSERT_EQ(log.About(Instance("Leaving")).size(), 1u);
     EXPECT_EQ(log.About(Instance("Leaving"))[0].added, c.firstAdded);
@@ -178,8 +184,7 @@ TEST(FullCache, ARecordCheckedAfterItsGoodbyeIsHeardOfWhenAnnounced) {
     if (c.flood) {
       StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
       h.Advance(10);
-      AnnouncePTR(h, "Back");
-      for (int i = 0; i < c.flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+      AnnounceThenFlood(h, "Back", c.flood);
       mDNS_StopQuery(h.m.get(), &browse);
       log.events.clear();
     }
