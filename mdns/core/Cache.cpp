@@ -62,8 +62,8 @@ void ReclaimCacheSlots(mDNS* m) {
 }
 
 // A record leaves without its questions hearing of it: only their counts
-// learn that it is gone. A goodbye for it later still reaches them, as for
-// any answer that is not in the cache.
+// learn that it is gone. Its holder is remembered, so that a goodbye for it
+// later is weighed as it would have been in the cache.
 void ForgetCachedAnswer(mDNS* m, CacheRecord* rr) {
   for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next) {
     if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
@@ -146,10 +146,16 @@ void EvictLeastUsefulRecords(mDNS* m) {
   for (int i = 0; i < count; i++) {
     CacheRecord* rr = victims[i].rr;
     if (rr->CRActiveQuestion) {
-      if (victims[i].usefulness == 0)
-        CacheRecordRmv(m, rr);
-      else
-        ForgetCachedAnswer(m, rr);
+      if (victims[i].usefulness == 0) {
+        if (rr->Unconfirmed)
+          DeliverUncachedRemoval(m, &rr->resrec);
+        else
+          CacheRecordRmv(m, rr);
+      } else {
+        if (!rr->Unconfirmed) ForgetCachedAnswer(m, rr);
+        if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType)))
+          RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers, rr->HeardAgain, RRExpireTime(rr));
+      }
       m->rrcache_active--;
     }
     ReleaseCacheRecord(m, rr);
@@ -391,7 +397,12 @@ void CheckCacheExpiration(mDNS* m, CacheGroup* cg) {
     if (!TimeBefore(m->timenow, event)) {
       *rp = rr->next;
       if (rr->CRActiveQuestion) {
-        CacheRecordRmv(m, rr);
+        // Nobody answered for a record taken back after its goodbye: the
+        // questions that knew it hear that it has gone; none counted it.
+        if (rr->Unconfirmed)
+          DeliverUncachedRemoval(m, &rr->resrec);
+        else
+          CacheRecordRmv(m, rr);
         m->rrcache_active--;
       }
       ReleaseCacheRecord(m, rr);
@@ -521,6 +532,162 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
   m->CurrentQuestion = nullptr;
 }
 
+void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
+                           bool heardAgain, int32_t expires) {
+  if (holder->type != kCoreAddrType_IPv4 && holder->type != kCoreAddrType_IPv6) return;
+  EvictedHolder& e = m->EvictedHolders[m->EvictedHoldersNext];
+  m->EvictedHoldersNext = (m->EvictedHoldersNext + 1) % kEvictedHolders;
+  e.InterfaceID = rr->InterfaceID;
+  e.namehash = rr->namehash;
+  e.rdatahash = rr->rdatahash;
+  e.rrtype = rr->rrtype;
+  e.rdlength = rr->rdlength;
+  e.Holder = *holder;
+  e.Expires = expires;
+  e.RepeatedByOthers = repeatedByOthers;
+  e.HeardAgain = heardAgain;
+  if (TimeBefore(expires, m->NextCacheCheck)) m->NextCacheCheck = expires;
+}
+
+bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out) {
+  // Newest first: a record given up twice was last held by the later holder.
+  for (uint32_t i = 1; i <= kEvictedHolders; i++) {
+    EvictedHolder& e = m->EvictedHolders[(m->EvictedHoldersNext + kEvictedHolders - i) % kEvictedHolders];
+    if (e.Holder.type == kCoreAddrType_None || e.InterfaceID != rr->InterfaceID || e.namehash != rr->namehash ||
+        e.rdatahash != rr->rdatahash || e.rrtype != rr->rrtype || e.rdlength != rr->rdlength)
+      continue;
+    *out = e;
+    e.Holder.type = kCoreAddrType_None;
+    return true;
+  }
+  return false;
+}
+
+CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceRecord* rr) {
+  if (!cg) cg = GetCacheGroup(m, slot, rr);
+  m->GroupBeingFilled = cg;
+  const uint16_t storage = RDataStorageLength(rr);
+  CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
+  m->GroupBeingFilled = nullptr;
+  if (!cr) return nullptr;
+  RData* rdata = cr->resrec.rdata;
+  cr->resrec = *rr;
+  cr->resrec.rdata = rdata;
+  cr->resrec.name = cg->name;
+  PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
+  if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
+    mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
+  cr->next = nullptr;
+  *cg->rrcache_tail = cr;
+  cg->rrcache_tail = &cr->next;
+  cr->TimeRcvd = m->timenow;
+  return cr;
+}
+
+bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder* known) {
+  const uint32_t slot = CacheHashSlot(rr->namehash);
+  CacheGroup* cg = CacheGroupForRecord(m, slot, rr);
+  CacheRecord* cr = AddToCache(m, cg, slot, rr);
+  if (!cr) return false;
+  if (known) {
+    NoteRecordSender(cr, &known->Holder);
+    cr->RepeatedByOthers = known->RepeatedByOthers;
+    cr->HeardAgain = known->HeardAgain;
+  }
+  // Its life is what the check leaves it. A question that asks for it
+  // carries the check; none counts it (which of them knew it is not known)
+  // until it is confirmed.
+  cr->resrec.rroriginalttl = kMaxTTLSeconds;
+  cr->Unconfirmed = true;
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions && !cr->CRActiveQuestion; q = q->next)
+    if (q->QueryInterval > 0 && !q->DuplicateOf && RecordAnswersQuestion(&cr->resrec, q)) {
+      cr->CRActiveQuestion = q;
+      m->rrcache_active++;
+    }
+  cr->LastUsed = m->timenow;
+  mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
+  return true;
+}
+
+void ConfirmCachedRecord(mDNS* m, CacheRecord* rr) {
+  rr->Unconfirmed = false;
+  rr->HeardAgain = true;
+  // Those that knew it before it left the cache hear of it once more.
+  CacheRecordAdd(m, rr);
+}
+
+namespace {
+bool IsPointerType(uint16_t rrtype) {
+  return rrtype == kDNSType_PTR || rrtype == kDNSType_CNAME || rrtype == kDNSType_NS;
+}
+
+bool QuestionAsksFor(const MulticastQuestion* q, const EvictedHolder& e) {
+  return q->qnamehash == e.namehash && (q->qtype == e.rrtype || q->qtype == kDNSQType_ANY) &&
+         q->qclass == kDNSClass_IN && (!q->InterfaceID || q->InterfaceID == e.InterfaceID);
+}
+
+// Only pointers whose holder answered are worth a check: a one-shot
+// advertisement (what a flood of made-up names is) never answered, and
+// checking each of them would keep the querier asking after such a flood.
+bool PointsAt(const EvictedHolder& e, uint32_t targethash, mDNSInterfaceID interfaceID) {
+  return e.Holder.type != kCoreAddrType_None && e.HeardAgain && IsPointerType(e.rrtype) &&
+         e.rdatahash == targethash && (!interfaceID || e.InterfaceID == interfaceID);
+}
+
+// The pointers to a name that the cache gave up are taken back and checked.
+// A pointer's own name is that of the question it answers (only records a
+// question counted on are remembered); its target is the name.
+void CheckEvictedPointersTo(mDNS* m, const PointerCheck& check) {
+  const uint32_t targethash = NameHash(&check.target);
+  for (uint32_t i = 0; i < kEvictedHolders; i++) {
+    EvictedHolder e = m->EvictedHolders[i];
+    if (!PointsAt(e, targethash, check.InterfaceID)) continue;
+    MulticastQuestion* q = m->Questions;
+    while (q && !(IsActiveQuestion(q) && QuestionAsksFor(q, e))) q = q->next;
+    if (!q) continue;
+    struct {
+      ResourceRecord rr;
+      RData rdata;
+    } pointer{};
+    pointer.rdata.MaxRDLength = sizeof(pointer.rdata.u);
+    pointer.rdata.u.name = check.target;
+    pointer.rr.RecordType = kDNSRecordTypePacketAnswer;
+    pointer.rr.InterfaceID = e.InterfaceID;
+    pointer.rr.name = &q->qname;
+    pointer.rr.rrtype = e.rrtype;
+    pointer.rr.rrclass = kDNSClass_IN;
+    pointer.rr.rdata = &pointer.rdata;
+    SetRecordLengthsAndHashes(&pointer.rr);
+    if (pointer.rr.namehash != e.namehash || pointer.rr.rdatahash != e.rdatahash || pointer.rr.rdlength != e.rdlength)
+      continue;
+    m->EvictedHolders[i].Holder.type = kCoreAddrType_None;
+    if (!CheckUncachedRecord(m, &pointer.rr, &e))
+      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires);
+  }
+}
+}  // namespace
+
+void CheckEvictedRecords(mDNS* m) {
+  // A record whose life ran out while out of the cache leaves its questions
+  // as it would have left them from the cache: one that has nothing cached
+  // now has its pointers checked, so that an instance whose host died
+  // after a flood pushed its records out still goes.
+  for (uint32_t i = 0; i < kEvictedHolders; i++) {
+    EvictedHolder& e = m->EvictedHolders[i];
+    if (e.Holder.type == kCoreAddrType_None || TimeBefore(m->timenow, e.Expires)) continue;
+    e.Holder.type = kCoreAddrType_None;
+    for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next)
+      if (IsActiveQuestion(q) && !q->CurrentAnswers && QuestionAsksFor(q, e)) ReconfirmPointingRecords(m, q);
+  }
+  while (m->PointerChecksPending) {
+    const PointerCheck check = m->PointerChecks[--m->PointerChecksPending];
+    CheckEvictedPointersTo(m, check);
+  }
+  for (const EvictedHolder& e : m->EvictedHolders)
+    if (e.Holder.type != kCoreAddrType_None && TimeBefore(e.Expires, m->NextCacheCheck))
+      m->NextCacheCheck = e.Expires;
+}
+
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr) {
   if (m->CurrentQuestion) mDNS_Log("CacheRecordHeardAgain ERROR m->CurrentQuestion already set");
   m->CurrentQuestion = m->Questions;
@@ -558,6 +725,23 @@ void ReconfirmPointingRecords(mDNS* m, MulticastQuestion* q) {
             NameHash(target) == q->qnamehash && NamesEqual(target, &q->qname))
           mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
       }
+  // Pointers the cache gave up are taken back to be checked at the next
+  // cache check: taking one back may make room and report removals, which
+  // no caller here is ready for.
+  bool evicted = false;
+  for (const EvictedHolder& e : m->EvictedHolders) evicted = evicted || PointsAt(e, q->qnamehash, q->InterfaceID);
+  if (!evicted) return;
+  for (uint32_t i = 0; i < m->PointerChecksPending; i++)
+    if (m->PointerChecks[i].InterfaceID == q->InterfaceID && NamesEqual(&m->PointerChecks[i].target, &q->qname))
+      return;
+  if (m->PointerChecksPending == kPointerChecks) {
+    mDNS_Log("ReconfirmPointingRecords: no room to check the pointers to %##s", q->qname.c);
+    return;
+  }
+  PointerCheck& check = m->PointerChecks[m->PointerChecksPending++];
+  check.InterfaceID = q->InterfaceID;
+  check.target = q->qname;
+  m->NextCacheCheck = m->timenow;
 }
 
 int32_t CheckForSoonToExpireRecords(mDNS* m, const DomainName* name, uint32_t namehash,

@@ -58,8 +58,37 @@ struct CacheRecord {
   // shares its pointer, or a host pretends to): no one of them ends it
   // alone.
   bool RepeatedByOthers;
+  // Taken back into the cache to be checked after a goodbye for it came
+  // while the cache did not hold it: its questions may or may not know it.
+  // They hear of it as an answer once someone answers for it, and of its
+  // end when nobody does; until then it answers nothing.
+  bool Unconfirmed;
   alignas(8) uint8_t rdatastorage[kRDataHeaderSize + InlineCacheRDSize];
 };
+
+// The holder of a record that made room in the full cache while questions
+// still counted on it, or that never found a slot: what its goodbye is
+// weighed against once the cache no longer holds the record itself.
+struct EvictedHolder {
+  mDNSInterfaceID InterfaceID;
+  uint32_t namehash;
+  uint32_t rdatahash;
+  uint16_t rrtype;
+  uint16_t rdlength;
+  CoreAddress Holder;  // type None: an empty entry
+  int32_t Expires;     // when its life would have run out in the cache
+  bool RepeatedByOthers;
+  bool HeardAgain;
+};
+// A name whose last answer went while pointers to it were out of the cache:
+// those pointers are checked at the next cache check.
+struct PointerCheck {
+  mDNSInterfaceID InterfaceID;
+  DomainName target;
+};
+constexpr uint32_t kPointerChecks = 8;
+// Twice as many as the programs' cache holds records: the newest are kept.
+constexpr uint32_t kEvictedHolders = 1024;
 
 struct CacheGroup {
   CacheGroup* next;
@@ -127,6 +156,11 @@ struct MulticastQuestion : DNSQuestion {
   // The next query of this question lists no known answers, so that their
   // holders answer it (set by the caller, cleared once sent).
   bool AskHolders;
+  // A cached answer's refresh query rides on this send: it goes out even
+  // at a step of the back-off that the question would skip for itself, or
+  // the record would be counted unanswered with nobody asked (set and
+  // cleared by the core).
+  bool RefreshDue;
   QuestionCallback* Callback;
   void* Context;
 };
@@ -293,6 +327,10 @@ struct mDNS {
   // never reclaimed while the packet is processed.
   CacheRecord* CacheFlushList;
   CacheGroup* GroupBeingFilled;
+  EvictedHolder EvictedHolders[kEvictedHolders];
+  uint32_t EvictedHoldersNext;  // where the next one goes (ring)
+  PointerCheck PointerChecks[kPointerChecks];
+  uint32_t PointerChecksPending;
 
   DomainLabel HostDescription;
   DomainLabel HostLabel;
@@ -346,6 +384,8 @@ bool RecordExpired(const mDNS* m, const CacheRecord* rr);
 void NoteRecordSender(CacheRecord* rr, const CoreAddress* sender);
 // The cached record heard again word for word from this address.
 void NoteRecordRepeatedBy(CacheRecord* rr, const CoreAddress* sender);
+// An unconfirmed record was answered for: its questions hear of it now.
+void ConfirmCachedRecord(mDNS* m, CacheRecord* rr);
 // Whether the record came from this address (first over its family).
 bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address);
 // Whether this address is the record's holder.
@@ -357,9 +397,28 @@ void CacheRecordAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordDeferredAdd(mDNS* m, CacheRecord* rr);
 void CacheRecordRmv(mDNS* m, CacheRecord* rr);
 void DeliverUncachedAnswer(mDNS* m, const ResourceRecord* rr);
-// A goodbye for a record that is not in the cache (it found no slot, or made
-// room for others) still tells the questions it answers that it has gone.
+// Tells the questions a record answers that it has gone, whether or not the
+// cache holds it.
 void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr);
+// Takes a received record into a free slot at the end of its group (made
+// when there is none), received now; null when no slot can be had.
+CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceRecord* rr);
+// Remembers who held a record the cache gives up (or never held) while
+// questions count on it, and when its life would run out; a record without
+// a known holder is not remembered.
+void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
+                           bool heardAgain, int32_t expires);
+// Takes out the remembered holder of a record the cache does not hold:
+// true, with *out filled, when one is known.
+bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);
+// Takes a record the cache does not hold back in, unconfirmed, and checks
+// it with its holder (known, when not null) or with whoever holds it: it
+// goes within the reconfirm time unless answered. False when no slot could
+// be had.
+bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder* known);
+// At the cache check, outside any walk of the cache: records given up whose
+// lives have run out, and the pointers waiting to be checked.
+void CheckEvictedRecords(mDNS* m);
 // A cached record was heard again for the first time: the questions that
 // asked to hear of it are told (kQuestionHeardAgain).
 void CacheRecordHeardAgain(mDNS* m, CacheRecord* rr);

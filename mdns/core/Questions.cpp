@@ -70,7 +70,9 @@ MulticastQuestion* NextActiveQuestionFor(mDNS* m, const CacheRecord* rr, const M
   return nullptr;
 }
 
-bool LiveRecord(const mDNS* m, const CacheRecord* rr) { return rr->UnansweredQueries < 4 && !RecordExpired(m, rr); }
+bool LiveRecord(const mDNS* m, const CacheRecord* rr) {
+  return !rr->Unconfirmed && rr->UnansweredQueries < 4 && !RecordExpired(m, rr);
+}
 
 bool OnQuestionInterface(const MulticastQuestion* q, const CacheRecord* rr) {
   return !q->InterfaceID || rr->resrec.InterfaceID == q->InterfaceID;
@@ -407,6 +409,7 @@ void InitQuestion(MulticastQuestion* q, mDNSInterfaceID interfaceID, const Domai
   q->NoAnswersDue = false;
   q->ReportHeardAgain = false;
   q->AskHolders = false;
+  q->RefreshDue = false;
   q->Callback = callback;
   q->Context = context;
 }
@@ -455,6 +458,7 @@ StatusCode mDNS_StartQueryLocked(mDNS* m, MulticastQuestion* q) {
   q->SendOnAll = false;
   q->LastQTxTime = m->timenow;
   q->NoAnswersDue = false;
+  q->RefreshDue = false;
   for (int i = 0; i < kDupSuppressEntries; i++) q->DupSuppress[i].InterfaceID = mDNSInterface_Any;
   q->DuplicateOf = FindDuplicateQuestion(m, q);
 
@@ -534,7 +538,7 @@ void AnswerNewQuestion(mDNS* m) {
   }
   if (CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname)) {
     for (CacheRecord* rr = cg->members; rr && m->CurrentQuestion == q; rr = rr->next) {
-      if (!RecordAnswersQuestion(&rr->resrec, q)) continue;
+      if (rr->Unconfirmed || !RecordAnswersQuestion(&rr->resrec, q)) continue;
       uint32_t secs = static_cast<uint32_t>(TimeDiff(m->timenow, rr->TimeRcvd)) / PlatformTicksPerSecond;
       if (rr->resrec.rroriginalttl <= secs) {
         mDNS_Log("AnswerNewQuestion: How is rr->resrec.rroriginalttl %lu <= SecsSinceRcvd %lu for %##s (%s)",

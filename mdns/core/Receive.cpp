@@ -179,8 +179,10 @@ void ProcessQuery(mDNS* m, const DNSMessage* query, const uint8_t* end, const Co
         eap = &expectedAnswers;
         while (*eap) eap = &(*eap)->NextInKAList;
       }
-      if (!ours)
-        // They know an answer that we lack: our question is no duplicate.
+      // An answer that we lack, or one that our own query would not list
+      // (too little of its life is left, as with a record being checked):
+      // its holder stays silent for them, so our question is no duplicate.
+      if (!ours || TimeDiff(m->timenow, ours->TimeRcvd) >= RecordTTLTicks(ours) / 2)
         for (MulticastQuestion** qp = &dupQuestions; *qp;) {
           MulticastQuestion* q = *qp;
           if (RecordAnswersQuestion(ka, q)) {
@@ -250,6 +252,33 @@ void AddToCacheFlushList(mDNS* m, CacheRecord*** tail, CacheRecord* cr) {
   **tail = cr;
   *tail = &cr->NextInCFList;
   (void)m;
+}
+
+bool AnswersAnyQuestion(mDNS* m, const ResourceRecord* rr) {
+  for (MulticastQuestion* q = m->Questions; q && q != m->NewQuestions; q = q->next)
+    if (RecordAnswersQuestion(rr, q)) return true;
+  return false;
+}
+
+// A goodbye for a record the cache does not hold: it made room for others,
+// or never found a slot, while the questions it answers still count on it.
+// From the holder remembered for it, it ends the record at once. Any host
+// can name a record it never held, and a flood can push the holder out of
+// memory too: otherwise the record is taken back into the cache, as its
+// questions still know it, and checked with whoever holds it, so that it
+// goes only when nobody answers for it (a goodbye from the holder whom the
+// querier forgot takes a few seconds so).
+void UncachedGoodbye(mDNS* m, const ResourceRecord* rr, const CoreAddress* sender) {
+  EvictedHolder known;
+  const bool remembered = TakeEvictedHolder(m, rr, &known);
+  if (remembered && !known.RepeatedByOthers && AddressesEqual(&known.Holder, sender)) {
+    DeliverUncachedRemoval(m, rr);
+    return;
+  }
+  // With no room to check it, the record stands: a goodbye is not taken on
+  // another host's word.
+  if (AnswersAnyQuestion(m, rr) && !CheckUncachedRecord(m, rr, remembered ? &known : nullptr) && remembered)
+    RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain, known.Expires);
 }
 
 void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
@@ -328,7 +357,9 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           SetNextCacheCheckTime(m, cr);
           // Heard again, and not just the same packet over the other
           // address family: its holder is there and answers.
-          if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
+          if (cr->Unconfirmed) {
+            ConfirmCachedRecord(m, cr);
+          } else if (!cr->HeardAgain && sinceHeard >= kSamePacketWindow) {
             cr->HeardAgain = true;
             if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
           }
@@ -337,27 +368,14 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         break;
       }
 
-    if (!found && rr->rroriginalttl == 0) DeliverUncachedRemoval(m, rr);
+    if (!found && rr->rroriginalttl == 0) UncachedGoodbye(m, rr, srcaddr);
     if (!found && rr->rroriginalttl > 0) {
-      if (!cg) cg = GetCacheGroup(m, slot, rr);
-      m->GroupBeingFilled = cg;
-      const uint16_t storage = RDataStorageLength(rr);
-      CacheRecord* cr = cg ? GetFreeCacheRR(m, storage) : nullptr;
-      m->GroupBeingFilled = nullptr;
+      CacheRecord* cr = AddToCache(m, cg, slot, rr);
       if (!cr) {
+        RememberEvictedHolder(m, rr, srcaddr, false, false,
+                              TimeAdd(m->timenow, static_cast<int32_t>(rr->rroriginalttl) * PlatformTicksPerSecond));
         DeliverUncachedAnswer(m, rr);
       } else {
-        RData* rdata = cr->resrec.rdata;
-        cr->resrec = *rr;
-        cr->resrec.rdata = rdata;
-        cr->resrec.name = cg->name;
-        PlatformCopyBytes(&rdata->u, &rr->rdata->u, storage);
-        if (storage <= InlineCacheRDSize && reinterpret_cast<uint8_t*>(rdata) != cr->rdatastorage)
-          mDNS_Log("rr->resrec.rdata != &rr->rdatastorage but length <= InlineCacheRDSize %##s", cg->name->c);
-        cr->next = nullptr;
-        *cg->rrcache_tail = cr;
-        cg->rrcache_tail = &cr->next;
-        cr->TimeRcvd = m->timenow;
         NoteRecordSender(cr, srcaddr);
         if (unique) {
           // Delivered once this packet's cache flush has been applied.

@@ -109,7 +109,7 @@ bool PlaceQuestionInPacket(mDNS* m, DNSMessage* msg, uint8_t** queryptr, Multica
         }
       }
     }
-  if (!q->AskHolders && (q->UniqueAnswers || overflow) &&
+  if (!q->AskHolders && !q->RefreshDue && (q->UniqueAnswers || overflow) &&
       (q->QueryInterval == 4 * PlatformTicksPerSecond || q->QueryInterval == 16 * PlatformTicksPerSecond)) {
     // Answered well enough already: skip this step of the back-off.
     msg->h.numQuestions--;
@@ -146,6 +146,7 @@ void SendUnicastQuestions(mDNS* m) {
     q->LastQTxTime = m->timenow;
     q->RecentAnswerPkts = 0;
     q->SendQNow = mDNSInterface_Any;
+    q->RefreshDue = false;
     m->ExpectUnicastResponse = m->timenow;
   }
 }
@@ -164,6 +165,7 @@ void MarkDueQuestions(mDNS* m) {
           q->SendQNow = q->InterfaceID ? kSendOnAllInterfaces : rr->resrec.InterfaceID;
         else if (q->SendQNow != rr->resrec.InterfaceID)
           q->SendQNow = kSendOnAllInterfaces;
+        q->RefreshDue = true;
         // The refresh query goes out in this pass; count it now so that the
         // next one falls 5 % of the lifetime later.
         rr->UnansweredQueries++;
@@ -284,7 +286,10 @@ void SendQueries(mDNS* m) {
         if (SuppressOnThisInterface(q->DupSuppress, intf) ||
             PlaceQuestionInPacket(m, msg, &ptr, q, intf->InterfaceID, &kalistptr)) {
           q->SendQNow = (q->InterfaceID || !q->SendOnAll) ? mDNSInterface_Any : GetNextActiveInterfaceID(intf);
-          if (!q->SendQNow) q->AskHolders = false;
+          if (!q->SendQNow) {
+            q->AskHolders = false;
+            q->RefreshDue = false;
+          }
           // The first two rounds of a question ask for unicast replies.
           if (!q->SendQNow && q->RequestUnicast) q->RequestUnicast--;
         }
@@ -334,6 +339,7 @@ void SendQueries(mDNS* m) {
   for (MulticastQuestion* q = m->Questions; q; q = q->next)
     if (q->SendQNow) {
       q->SendQNow = mDNSInterface_Any;
+      q->RefreshDue = false;
       if (q->RequestUnicast) q->RequestUnicast--;
     }
 }
@@ -357,6 +363,7 @@ int32_t mDNS_Execute(mDNS* m) {
             cp = &(*cp)->next;
         }
       }
+      CheckEvictedRecords(m);
     }
 
     int i = 0;

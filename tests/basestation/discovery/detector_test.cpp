@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/CachedPointer.h"
 #include "basestation/core/BaseStationDetector.h"
 #include "mdns/core/FakePlatform.h"
 
@@ -128,14 +129,29 @@ class DetectorOnLayer : public ::testing::Test {
 
   // One-shot advertisements from another host on eth0, each described down
   // to its address, with 75-minute lifetimes.
-  void SendOneShotFakes(int count, int32_t gapMs) {
-    for (int i = 0; i < count; ++i) {
+  void SendOneShotFakes(int count, int32_t gapMs) { SendFakes(0, count, gapMs, false); }
+  // Made-up stations numbered from `first`, from that host; with `answering`
+  // each is sent again a moment later, as a station answering our question.
+  void SendFakes(int first, int count, int32_t gapMs, bool answering) {
+    for (int i = first; i < first + count; ++i) {
       TestPacket p(true);
       Describe(p, "fake " + std::to_string(1000 + i), "f" + std::to_string(i) + ".local.", "syAP=102",
                IPv4(10, 77, 1, 66), 4500, 4500);
       Receive(p, eth0, IPv4(10, 77, 1, 66));
+      if (answering) {
+        Advance(60);
+        Receive(p, eth0, IPv4(10, 77, 1, 66));
+      }
       Advance(gapMs);
     }
+  }
+
+  bool PointerCached(const std::string& instance) { return ::PointerCached(m, "_ventora._tcp.local.", instance); }
+
+  bool Listed(const std::string& name) {
+    for (const BaseStation& s : List())
+      if (s.syNm == name) return true;
+    return false;
   }
 
   void Goodbye(const std::string& instance, const NetworkInterfaceInfo& on, uint8_t addressLast = 2) {
@@ -427,6 +443,54 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
   }
 }
 
+// Made-up stations that answer, two hundred of them, fill the querier until
+// a listed station's pointer made way for theirs. Another host's goodbye for
+// that pointer is then checked with the station, which stays listed while it
+// answers; the station's own goodbye from its own address still takes it
+// off the list at once.
+TEST_F(DetectorOnLayer, AStationWhosePointerMadeWayLeavesOnlyOnItsOwnGoodbye) {
+  struct Case {
+    const char* what;
+    const char* name;
+    uint8_t stationLast;
+    uint8_t goodbyeLast;
+  };
+  const Case cases[] = {{"a goodbye from a third host", "Pushed out", 2, 66},
+                        {"its own goodbye", "Leaving", 3, 3}};
+  int fakes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Announce(c.name, "syAP=102", eth0, c.stationLast);
+    Announce(c.name, "syAP=102", eth0, c.stationLast);  // its answer to our question
+    ASSERT_TRUE(PointerCached(c.name));
+    SendFakes(fakes, 200, 5, true);
+    fakes += 200;
+    ASSERT_FALSE(PointerCached(c.name));
+    ASSERT_TRUE(Listed(c.name));  // making room is no news that it has gone
+
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(c.name).c_str());
+    TestPacket bye(true);
+    bye.Answer(*ptr, 0);
+    Receive(bye, eth0, IPv4(10, 77, 1, c.goodbyeLast));
+    // A station that stays answers what it is asked; one that said goodbye
+    // says nothing more.
+    const bool leaves = c.goodbyeLast == c.stationLast;
+    size_t seen = platform.sent.size();
+    int32_t gone = 0;
+    for (int step = 1; step <= 100 && !gone; step++) {
+      Advance(100);
+      if (!leaves) AnswerAsked(seen, {ptr.get()}, IPv4(10, 77, 1, c.stationLast));
+      if (!Listed(c.name)) gone = step * 100;
+    }
+    if (leaves) {
+      EXPECT_GT(gone, 0);
+      EXPECT_LE(gone, 1000);
+    } else {
+      EXPECT_EQ(gone, 0) << "gone after " << gone << " ms";
+    }
+  }
+}
+
 // The holder of a name may spell it anew in other letter case: a station
 // that renames itself so is listed under its new spelling alone, and one
 // that says goodbye in other case leaves.
@@ -596,27 +660,35 @@ TEST_F(DetectorOnLayer, TextsFromAnotherHostChangeNoListedStation) {
 // python3-zeroconf gives its records: gone once its service record ran out
 // and the pointer to it was checked. So too when a flood of one-shot
 // advertisements, each described down to its address, came while it still
-// answered: it keeps its place in the querier.
+// answered (it keeps its place in the querier), and when made-up stations
+// that answer pushed its records out of the querier: a hundred of them,
+// fewer than the resolves the querier keeps, so that its own still runs.
 TEST_F(DetectorOnLayer, SilentlyDeadStationLeavesTheList) {
-  for (const int fakes : {0, 300}) {
-    SCOPED_TRACE(fakes ? "after a flood of fakes" : "on a quiet link");
-    const std::string name = fakes ? "Dead after fakes" : "Dead";
+  struct Case {
+    const char* name;
+    int fakes;
+    bool answering;
+  };
+  const Case cases[] = {{"Dead", 0, false}, {"Dead after fakes", 300, false}, {"Dead after answering fakes", 100, true}};
+  int fakes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
     TestPacket p(true);
-    Describe(p, name, "dead" + std::to_string(fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
+    Describe(p, name, "dead" + std::to_string(c.fakes) + ".local.", "syAP=3", IPv4(10, 77, 1, 2), 4500, 120);
     Inject(p, eth0);
     Inject(p, eth0);  // its answer to our question: it answers
     const int32_t lastHeard = TimeAdd(platform.clock, -500);
-    SendOneShotFakes(fakes, 10);
-    auto listed = [&] {
-      for (const BaseStation& s : List())
-        if (s.syNm == name) return true;
-      return false;
-    };
-    ASSERT_TRUE(listed());
+    SendFakes(fakes, c.fakes, c.answering ? 5 : 10, c.answering);
+    fakes += c.fakes;
+    if (c.answering) {
+      ASSERT_FALSE(PointerCached(name));
+    }
+    ASSERT_TRUE(Listed(name));
     int32_t gone = 0;
     for (int step = 0; step < 1500 && !gone; ++step) {
       Advance(100);
-      if (!listed()) gone = TimeDiff(platform.clock, lastHeard);
+      if (!Listed(name)) gone = TimeDiff(platform.clock, lastHeard);
     }
     EXPECT_GE(gone, 120000);
     EXPECT_LE(gone, 120000 + 5000 + 5000 / 3 + 1000);

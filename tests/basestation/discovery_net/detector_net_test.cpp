@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../support/CachedPointer.h"
 #include "../../support/CoreLockWatch.h"
 #include "StationControl.h"
 #include "basestation/core/BaseStationDetector.h"
@@ -194,6 +195,28 @@ TEST_F(DetectorOnWin32, GoodbyesAndFlushesFromAThirdHostHideNothing) {
   EXPECT_EQ(list.size(), 1u);
   ASSERT_TRUE(Ok(Command("leave Name")));
   EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return l.empty(); }));
+}
+
+// Made-up stations from the third address, two hundred of them, each sent
+// again as if it answered, push a listed station's pointer out of the
+// querier's full cache. The third host's goodbyes and flushes then hide
+// nothing (the station answers when asked), and the station's own goodbye
+// still takes it off the list.
+TEST_F(DetectorOnWin32, FloodOfAnsweringFakesLeavesGoodbyesToTheirHolder) {
+  ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:42")));
+  ASSERT_EQ(StartBaseStationsDetection(detector), 0);
+  ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") != nullptr; }));
+  const std::string fakes = Command("fakes 200 200 answering");
+  ASSERT_TRUE(Ok(fakes)) << fakes;
+  Sleep(1000);
+  ASSERT_FALSE(PointerCached(gServiceLayer.core, "_ventora._tcp.local.", "Name"));
+  ASSERT_TRUE(Ok(Command("spoof Name")));
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 9000; Sleep(250)) {
+    ASSERT_EQ(detector->CopyList(list), 0);
+    ASSERT_NE(Find(list, "Name"), nullptr);
+  }
+  ASSERT_TRUE(Ok(Command("leave Name")));
+  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") == nullptr; }, 10000));
 }
 
 // Twenty thousand made-up names at a few hundred packets a second: the

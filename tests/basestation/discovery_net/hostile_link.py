@@ -25,10 +25,12 @@ a third host that lies or floods do:
     flood COUNT RATE PER               COUNT made-up instance names from the
                                        third address, PER to a packet, RATE
                                        packets a second
-    fakes COUNT RATE                   COUNT made-up stations, each described
+    fakes COUNT RATE [answering]       COUNT made-up stations, each described
                                        whole (pointer, service, text, address;
                                        75-minute lifetimes) in one packet from
-                                       the third address, RATE a second, once
+                                       the third address, RATE a second, once;
+                                       answering: all of them once more after
+                                       that, as stations answering a question
     twin WHO KIND NAME;CODE=value;...  from the station's address (WHO a) or
                                        the third (b), a station NAME whose
                                        host is twin-WHO.local: its whole
@@ -122,12 +124,12 @@ class HostileLink:
     def send(self, packet, sock=None):
         (sock or self.sock).sendto(packet, ("224.0.0.251", 5353))
 
-    def fakes(self, count, rate):
+    def fakes(self, count, rate, rounds=1):
         tag = "%08x" % random.getrandbits(32)
         start = time.monotonic()
-        for i in range(count):
-            records = station_records("fake-%s-%d" % (tag, i), "fake-%s-%d" % (tag, i), self.third, "syAP=102",
-                                      ttl=4500, host_ttl=4500)
+        for i in range(count * rounds):
+            name = "fake-%s-%d" % (tag, i % count)
+            records = station_records(name, name, self.third, "syAP=102", ttl=4500, host_ttl=4500)
             self.send(response([records[k] for k in ("ptr", "srv", "txt", "a")]))
             delay = start + (i + 1) / float(rate) - time.monotonic()
             if delay > 0:
@@ -316,8 +318,9 @@ def main(argv=None):
                 count, rate, per = (int(v) for v in arg.split())
                 return ["flood " + link.flood(count, rate, per), "ok " + line]
             elif cmd == "fakes":
-                count, rate = (int(v) for v in arg.split())
-                return ["fakes " + link.fakes(count, rate), "ok " + line]
+                words = arg.split()
+                rounds = 2 if words[2:] == ["answering"] else 1
+                return ["fakes " + link.fakes(int(words[0]), int(words[1]), rounds), "ok " + line]
             elif cmd == "twin":
                 who, kind, rest = arg.split(" ", 2)
                 link.twin(who, kind, *adv_mod.parse_station(rest))

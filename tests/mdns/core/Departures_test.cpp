@@ -65,6 +65,13 @@ void AnnouncePTR(CoreHarness& h, const std::string& label, uint32_t ttl = 4500) 
   h.Inject(TestPacket(true).Answer(*ptr).Wire(), kPeer);
 }
 
+// The name, then `flood` made-up names after it: in a small cache the name
+// is the first to make room for them.
+void AnnounceThenFlood(CoreHarness& h, const std::string& label, int flood) {
+  AnnouncePTR(h, label);
+  for (int i = 0; i < flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+}
+
 // With every slot taken by records that questions use, a new answer still
 // gets one: pointers to instances that nobody described go first, the
 // oldest of them first, and silently.
@@ -104,20 +111,28 @@ TEST(FullCache, NewAnswersMakeRoomLeastUsefulFirst) {
   mDNS_StopQuery(h.m.get(), &browse);
 }
 
-// A goodbye names what it removes: the questions hear of it whether the
-// record is cached, made room for others, or never found a slot.
+// A goodbye from the record's holder names what it removes: the questions
+// hear of it whether the record is cached, made room for others, or never
+// found a slot. Another host's goodbye for a record that is not cached is
+// checked first: the record goes only when nobody answers for it, and
+// stands when there is no room to check it.
 TEST(FullCache, GoodbyesReachTheQuestionsWhateverTheCacheHolds) {
+  const CoreAddress kOther = IPv4(10, 77, 0, 66);
   struct Case {
     const char* what;
     uint32_t slots;
-    int flood;          // names announced after the one that leaves
-    int firstAdded;     // how its announcement was delivered
-    int32_t removedIn;  // ms from the goodbye to its removal
+    int flood;               // names announced after the one that leaves
+    int firstAdded;          // how its announcement was delivered
+    const CoreAddress& from; // who says goodbye
+    int32_t removedFrom;     // ms from the goodbye to its removal: at least
+    int32_t removedBy;       // and at most; -1: never
   };
   const Case cases[] = {
-      {"cached", 64, 0, 1, 1000},
-      {"evicted by later names", 8, 10, 1, 0},
-      {"never cached", 1, 0, 2, 0},
+      {"cached", 64, 0, 1, kPeer, 1000, 1200},
+      {"evicted by later names", 8, 10, 1, kPeer, 0, 200},
+      {"never cached", 1, 0, 2, kPeer, 0, 200},
+      {"evicted, from another host", 8, 10, 1, kOther, 5000, 6700},
+      {"never cached, from another host", 1, 0, 2, kOther, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,19 +142,63 @@ TEST(FullCache, GoodbyesReachTheQuestionsWhateverTheCacheHolds) {
     Log log;
     StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
     h.Advance(10);
-    AnnouncePTR(h, "Leaving");
-    for (int i = 0; i < c.flood; i++) AnnouncePTR(h, "F" + std::to_string(i));
+    AnnounceThenFlood(h, "Leaving", c.flood);
     h.Advance(2000);
     ASSERT_EQ(log.About(Instance("Leaving")).size(), 1u);
     EXPECT_EQ(log.About(Instance("Leaving"))[0].added, c.firstAdded);
     const int32_t bye = h.platform.clock;
-    AnnouncePTR(h, "Leaving", 0);
-    h.Advance(1500);
+    auto ptr = PTRRecord(kBrowseName, Instance("Leaving").c_str(), 0);
+    h.Inject(TestPacket(true).Answer(*ptr).Wire(), c.from);
+    h.Advance(8000);
     std::vector<Heard> heard = log.About(Instance("Leaving"));
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[1].added, 0);
-    EXPECT_GE(TimeDiff(heard[1].clock, bye), c.removedIn);
-    EXPECT_LE(TimeDiff(heard[1].clock, bye), c.removedIn + 200);
+    if (c.removedBy < 0) {
+      EXPECT_EQ(heard.size(), 1u);
+    } else {
+      ASSERT_EQ(heard.size(), 2u);
+      EXPECT_EQ(heard[1].added, 0);
+      EXPECT_GE(TimeDiff(heard[1].clock, bye), c.removedFrom);
+      EXPECT_LE(TimeDiff(heard[1].clock, bye), c.removedBy);
+    }
+    mDNS_StopQuery(h.m.get(), &browse);
+  }
+}
+
+// Another host's goodbye can come for a record that the question asking now
+// never heard of: one from before the querier started afresh, or one pushed
+// out of the cache before the question was started again. The record taken
+// back to be checked is no answer yet: when its holder then announces it,
+// the question hears of it.
+TEST(FullCache, ARecordCheckedAfterItsGoodbyeIsHeardOfWhenAnnounced) {
+  struct Case {
+    const char* what;
+    uint32_t slots;
+    int flood;  // names announced before the question starts again
+  };
+  const Case cases[] = {{"never held", 64, 0}, {"pushed out, then the question started again", 8, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreHarness h(5000, c.slots);
+    ASSERT_EQ(h.AddEth0(), 0);
+    MulticastQuestion browse;
+    Log log;
+    if (c.flood) {
+      StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
+      h.Advance(10);
+      AnnounceThenFlood(h, "Back", c.flood);
+      mDNS_StopQuery(h.m.get(), &browse);
+      log.events.clear();
+    }
+    StartQuestion(h, &browse, kBrowseName, kDNSType_PTR, &log);
+    h.Advance(2000);
+    ASSERT_TRUE(log.About(Instance("Back")).empty());
+    auto bye = PTRRecord(kBrowseName, Instance("Back").c_str(), 0);
+    h.Inject(TestPacket(true).Answer(*bye).Wire(), IPv4(10, 77, 0, 66));
+    h.Advance(500);
+    AnnouncePTR(h, "Back");
+    h.Advance(8000);
+    std::vector<Heard> heard = log.About(Instance("Back"));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].added, 1);
     mDNS_StopQuery(h.m.get(), &browse);
   }
 }

@@ -312,6 +312,38 @@ TEST(ReceiveQuery, RecordOthersNeverListIsReconfirmedAndExpires) {
   }
 }
 
+// Another host's goodbye for a cached record is checked by asking for it.
+// A host that asks the same question listing that record as known (so that
+// its holder stays silent) does not stand in for our question, which goes
+// out; the holder's answer to it keeps the record.
+TEST(ReceiveQuery, QueriesListingARecordUnderCheckDoNotSilenceOurs) {
+  CoreHarness h(5000);
+  ASSERT_EQ(h.AddEth0(), 0);
+  MulticastQuestion q;
+  Events ev;
+  StartQuestion(h, &q, kBrowseName, kDNSType_PTR, &ev);
+  auto ptr = PTRRecord(kBrowseName, "Alpha._ventora._tcp.local.", 4500);
+  h.Inject(TestPacket(true).Answer(*ptr).Wire(), IPv4(10, 77, 0, 2));
+  h.Advance(3000);
+  h.Inject(TestPacket(true).Answer(*ptr, 0).Wire(), IPv4(10, 77, 0, 9));
+  size_t seen = h.platform.sent.size(), asked = 0;
+  for (int step = 0; step < 50; step++) {
+    TestPacket query(false);
+    query.Question(kBrowseName, kDNSType_PTR).Answer(*ptr, 4000);
+    h.Inject(query.Wire(), IPv4(10, 77, 0, 9));
+    h.Advance(200);
+    for (const SentPacket* p : h.SendsAsking(kBrowseName, kDNSType_PTR, seen)) {
+      asked++;
+      // The holder answers a question that does not list its record.
+      if (Parse(h.m.get(), p->bytes).answers.empty()) h.Inject(TestPacket(true).Answer(*ptr).Wire(), IPv4(10, 77, 0, 2));
+    }
+    seen = h.platform.sent.size();
+  }
+  EXPECT_GE(asked, 1u);
+  EXPECT_EQ(ev.list, (std::vector<std::pair<std::string, int>>{{"Alpha._ventora._tcp.local.", 1}}));
+  mDNS_StopQuery(h.m.get(), &q);
+}
+
 TEST(Receive, MalformedAndForeignPacketsAreDropped) {
   CoreHarness h(5000);
   ASSERT_EQ(h.AddEth0(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,27 +342,61 @@ TEST(Interfaces, AddRefusals) {
 
 namespace {
 
+// A question with a unique answer whose schedule an interface change (a
+// second family on it) has just restarted.
+struct RestartedQuestion {
+  CoreHarness h{1000};
+  MulticastQuestion q;
+  Removals rec;
+  std::unique_ptr<TestRecord> srv = SRVRecord("Alpha._ventora._tcp.local.", "alpha.local.", 5009, 4500);
+  size_t mark = 0;
+  int32_t restarted = 0;
+
+  RestartedQuestion() {
+    EXPECT_EQ(h.AddEth0(), 0);
+    StartQuestion(h, &q, "Alpha._ventora._tcp.local.", kDNSType_SRV, &rec, true);
+    h.Inject(TestPacket(true).Answer(*srv).Wire(), IPv4(10, 77, 0, 2));
+    h.Advance(1000);
+    EXPECT_EQ(q.UniqueAnswers, 1u);
+    mark = h.platform.sent.size();
+    restarted = h.platform.clock;
+    EXPECT_EQ(h.AddEth0IPv6(), 0);
+  }
+  ~RestartedQuestion() { mDNS_StopQuery(h.m.get(), &q); }
+
+  // When it was asked since the restart (once for both families).
+  std::vector<int32_t> Asked() {
+    std::vector<int32_t> times;
+    for (const SentPacket* p : h.SendsAsking("Alpha._ventora._tcp.local.", kDNSType_SRV, mark))
+      if (times.empty() || times.back() != TimeDiff(p->time, restarted)) times.push_back(TimeDiff(p->time, restarted));
+    return times;
+  }
+};
+
 // After an interface change restarts a question that already has a unique
 // answer, the 4 s and 16 s steps of its back-off are skipped.
 TEST(QuerySchedule, UniquelyAnsweredQuestionSkipsFourAndSixteenSecondSteps) {
-  CoreHarness h(1000);
-  ASSERT_EQ(h.AddEth0(), 0);
-  MulticastQuestion q;
-  Removals rec;
-  StartQuestion(h, &q, "Alpha._ventora._tcp.local.", kDNSType_SRV, &rec, true);
-  auto srv = SRVRecord("Alpha._ventora._tcp.local.", "alpha.local.", 5009, 4500);
-  h.Inject(TestPacket(true).Answer(*srv).Wire(), IPv4(10, 77, 0, 2));
-  h.Advance(1000);
-  ASSERT_EQ(q.UniqueAnswers, 1u);
-  size_t mark = h.platform.sent.size();
-  const int32_t restarted = h.platform.clock;
-  ASSERT_EQ(h.AddEth0IPv6(), 0);
-  h.Advance(40000);
-  std::vector<int32_t> times;
-  for (const SentPacket* p : h.SendsAsking("Alpha._ventora._tcp.local.", kDNSType_SRV, mark))
-    if (times.empty() || times.back() != TimeDiff(p->time, restarted)) times.push_back(TimeDiff(p->time, restarted));
-  EXPECT_EQ(times, (std::vector<int32_t>{0, 1000, 7000, 31000}));
-  mDNS_StopQuery(h.m.get(), &q);
+  RestartedQuestion t;
+  t.h.Advance(40000);
+  EXPECT_EQ(t.Asked(), (std::vector<int32_t>{0, 1000, 7000, 31000}));
+}
+
+// The refresh queries of a cached answer go out even at a step that the
+// question skips for itself: otherwise the record would be given up as
+// unanswered although its holder was never asked.
+TEST(QuerySchedule, RefreshQueriesGoOutAtStepsTheQuestionSkips) {
+  RestartedQuestion t;
+  // Its holder now gives it 20 s: refreshes fall due from 16 s on, within
+  // the question's skipped 16 s step.
+  t.h.Inject(TestPacket(true).Answer(*t.srv, 20).Wire(), IPv4(10, 77, 0, 2));
+  t.h.Advance(19900);
+  const std::vector<int32_t> times = t.Asked();
+  ASSERT_EQ(times.size(), 7u);
+  EXPECT_EQ(std::vector<int32_t>(times.begin(), times.begin() + 3), (std::vector<int32_t>{0, 1000, 7000}));
+  for (int i = 0; i < 4; i++) {
+    EXPECT_GE(times[3 + i], 16000 + 1000 * i) << "refresh " << i;
+    EXPECT_LE(times[3 + i], 16800 + 1000 * i) << "refresh " << i;
+  }
 }
 
 }  // namespace

@@ -287,6 +287,37 @@ TEST(Hostile, GoodbyesEndWaitingAndPendingResolves) {
   EXPECT_EQ(c.waitingInstances, 3u);
 }
 
+// Goodbyes by the thousand for names the querier never held: each is
+// checked with whoever might hold it, since the querier cannot tell them
+// from records it had to give up. The checks ask no more than a query or two
+// a second, the cache they fill makes room with them alone and empties
+// again, and the listed station stays.
+TEST(Hostile, GoodbyesForNamesNeverHeardAskLittleAndEndNothing) {
+  AutoBrowse t;
+  t.h.Inject(StationPacket("Name", OneString("syAP=102"), kStation));
+  t.h.Advance(1500);
+  const uint32_t slotsBefore = Counts().cacheSlotsUsed;
+  const size_t sentBefore = t.h.platform.sent.size();
+  for (int packet = 0, name = 0; packet < 100; packet++, name += 30) {
+    TestPacket p(true);
+    std::vector<std::unique_ptr<TestRecord>> records;
+    for (int i = 0; i < 30; i++) {
+      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name + i)).c_str()));
+      p.Answer(*records.back(), 0);
+    }
+    t.h.Inject(p.Wire());
+    t.h.Advance(20);
+  }
+  t.h.Advance(10000);
+  size_t asked = 0;
+  for (size_t i = sentBefore; i < t.h.platform.sent.size(); i++)
+    asked += Parse(t.h.m, t.h.platform.sent[i].bytes).questions.size();
+  EXPECT_LE(asked, 2u * 12);
+  EXPECT_EQ(Counts().cacheSlotsUsed, slotsBefore);
+  EXPECT_EQ(Count(t.h.log, BrowserEvent_InstanceRemoved, "Name"), 0u);
+  EXPECT_EQ(Counts().resolvers, 1u);
+}
+
 // A service text longer than 2048 bytes is kept whole, as far as a packet
 // carries it.
 TEST(Hostile, LongTextsResolve) {
