@@ -276,6 +276,15 @@ StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
 
 void ChooserDialog::ConfigureMultipleBaseStations() {
   if (DistinctSelectedStations().empty()) return;
+  // A station's open window holds the settings it read: its Update would
+  // write them back over what the file changed, as a second window on one
+  // station would. The user finishes with that window first.
+  for (const BaseStation* entry : DistinctSelectedStations()) {
+    if (!BringForwardWindowOf(*entry)) continue;
+    const std::wstring name = fw::Utf8ToWide(entry->syNm.empty() ? entry->JoinedAddressText() : entry->syNm);
+    ErrorDialog::ShowMessageFormatted(IDS_MULTI_WINDOW_OPEN, 0, FALSE, name.c_str());
+    return;
+  }
   // The file first, as for software: a file that is none is told before the
   // password is asked for.
   std::wstring path;

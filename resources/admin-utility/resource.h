@@ -412,6 +412,7 @@
 #define IDS_WDS_ID_MISSING              9622
 #define IDS_VALUE_NONE                  9623
 #define IDS_ASK_UPLOAD_SEVERAL          9624
+#define IDS_MULTI_WINDOW_OPEN           9625
 #define IDC_PASSWORD_PROMPT             1800
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

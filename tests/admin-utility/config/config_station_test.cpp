@@ -301,6 +301,64 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
   EXPECT_EQ(Reads(), reads + 2);  // this test's own read, and the one that found the station
 }
 
+// Configure Multiple over a station whose window is open would have that
+// window's Update write back what the file changed: the window comes
+// forward with a message that names the station, and nothing is asked,
+// read or written.
+TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWritesNothing) {
+  ChooserWindow w;
+  w.Found(ListedStation());
+  BaseStation* barn = new BaseStation;
+  barn->m_discoveryFlags = kDiscoveryFlagDNSSD;
+  barn->syNm = "Barn Station";
+  barn->m_interfaceIndex = 1;
+  barn->syAP = 102;
+  barn->AddAddressText("127.0.0.1", 1);
+  const uint8_t barnMac[6] = {0x00, 0x16, 0xCB, 0x0A, 0x0B, 0x7E};
+  std::memcpy(barn->m_wanMac, barnMac, 6);
+  w.Found(barn);
+  ASSERT_EQ(w.Rows(), 2);
+  w.Select({w.RowOf(L"Garden Station")});
+  Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    TakeMessages(thread, w.hwnd, IDCANCEL);
+  });
+  ConfigDialog* dialog = OpenWindow();
+  ASSERT_NE(dialog, nullptr);
+  HWND window = dialog->m_hWnd;
+  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"Shed"));
+  const size_t reads = Reads();
+  ShowWindow(window, SW_MINIMIZE);
+  SetForegroundWindow(w.hwnd);
+  PumpPending();
+
+  w.Select({0, 1});
+  std::vector<std::wstring> messages;
+  Command(w.hwnd, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    messages = TakeMessages(thread, w.hwnd, IDOK);
+    // Neither a file nor a password is asked for.
+    while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 500)) {
+      ADD_FAILURE() << "a dialog was shown: \"" << fw::WideToUtf8(Text(other)) << "\"";
+      Press(other, IDCANCEL);
+    }
+  });
+  EXPECT_EQ(messages, std::vector<std::wstring>{
+                          L"The configuration window of \"Garden Station\" is open, and its Update would write back "
+                          L"what the file changes. Update or close that window, then configure the base stations "
+                          L"again."});
+  EXPECT_EQ(w->GetOpenWindowCount(), 1);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION)), L"Shed");
+  EXPECT_EQ(Reads(), reads);
+  EXPECT_EQ(Writes(), std::vector<std::string>{});
+  DestroyWindow(window);
+  PumpPending();
+}
+
 TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
   ChooserWindow w;
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
