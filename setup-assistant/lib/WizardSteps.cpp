@@ -114,6 +114,15 @@ std::wstring WizardActionSteps::ReadAndProceed(CBaseStation* station, const std:
   };
   if (!station->m_accessPassword.empty())
     attempt(L"Trying to read from base station with currentBaseStationPassword");
+  // A write of this run that the station took in part may have left it on
+  // the new password the user chose: read again (Back to the station list),
+  // it opens with that one, and the user is not asked for it.
+  const std::u16string sent = m_engine.PasswordSentTo(station->m_macAddress);
+  if (!done && !sent.empty() && sent != station->m_accessPassword) {
+    station->m_accessPassword = sent;
+    station->m_passwordFromStore = 0;
+    attempt(L"Trying to read from base station with the new password");
+  }
   std::u16string stored;
   if (!done && m_host.GetStoredPassword(station, &stored) && !stored.empty()) {
     station->m_accessPassword = stored;

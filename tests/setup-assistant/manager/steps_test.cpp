@@ -114,6 +114,37 @@ TEST(ReadAndProceed, ThePasswordChain) {
   }
 }
 
+// A write of this run that the station took in part may have given it the
+// new password: a later read (Back to the station list) tries that one
+// before the stored and the factory ones, and asks only when none opens it.
+TEST(ReadAndProceed, AStationThisRunSentANewPasswordIsReadWithIt) {
+  const struct {
+    const char* what;
+    const char16_t* sent;  // the new password a write of this run carried
+    const char16_t* opens;
+    std::vector<std::u16string> typed;
+    std::vector<std::u16string> tried;
+    int prompts;
+  } rows[] = {
+      {"the run's new one opens it", u"newpw", u"newpw", {}, {u"old", u"newpw"}, 0},
+      {"none of them: the user's", u"newpw", u"mine", {u"mine"}, {u"old", u"newpw", u"st", u"tinsel", u"mine"}, 1},
+      {"nothing sent this run", u"", u"st", {}, {u"old", u"st"}, 0},
+  };
+  for (const auto& r : rows) {
+    World w;
+    CBaseStation* s = w.stations.Add(1, u"Den");
+    s->m_accessPassword = u"old";
+    w.host.stored = u"st";
+    w.engine.PasswordSentTo(s->m_macAddress) = r.sent;
+    w.stations.passwords[u"Den"] = r.opens;
+    w.host.typed.assign(r.typed.begin(), r.typed.end());
+    EXPECT_EQ(w.steps.ReadAndProceed(s, n::AskWhichVentoraBaseStation, L"Next"), L"Next") << r.what;
+    EXPECT_EQ(w.stations.reads, r.tried) << r.what;
+    EXPECT_EQ(w.host.prompts, r.prompts) << r.what;
+    EXPECT_EQ(s->m_accessPassword, r.opens) << r.what;
+  }
+}
+
 TEST(ReadAndProceed, ATypedPasswordThatMeetsAnotherFailureEndsOnTheFailurePage) {
   World w;
   CBaseStation* s = w.stations.Add(1, u"Den");
