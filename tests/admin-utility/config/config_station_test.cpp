@@ -226,14 +226,13 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
       << (w.Rows() > 0 ? fw::WideToUtf8(w.Cell(0, 0)) : std::string("no rows"));
 }
 
-// A station has one configuration window: Configure on it again, from its
-// row or by its address, shows that window (restored, with its edits)
-// instead of opening a second one whose update would undo the first's.
-TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
-  ChooserWindow w;
-  w.Found(ListedStation());
-  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
-  w.Select({0});
+namespace {
+
+// Configure on the listed "Garden Station" with its password, and an edit
+// in the window that opens (its location becomes "Shed"): the window, or
+// nullptr when none opened.
+ConfigDialog* ConfigureGardenStationAndEditIt(ChooserWindow& w) {
+  w.Select({w.RowOf(L"Garden Station")});
   Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
     HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
     ASSERT_NE(password, nullptr);
@@ -241,10 +240,24 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
     TakeMessages(thread, w.hwnd, IDCANCEL);
   });
   ConfigDialog* dialog = OpenWindow();
+  if (dialog != nullptr)
+    SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"Shed"));
+  return dialog;
+}
+
+}  // namespace
+
+// A station has one configuration window: Configure on it again, from its
+// row or by its address, shows that window (restored, with its edits)
+// instead of opening a second one whose update would undo the first's.
+TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
+  ChooserWindow w;
+  w.Found(ListedStation());
+  ASSERT_EQ(w.Names(), (std::vector<std::wstring>{L"Garden Station"}));
+  ConfigDialog* dialog = ConfigureGardenStationAndEditIt(w);
   ASSERT_NE(dialog, nullptr);
   HWND window = dialog->m_hWnd;
-  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(L"Shed"));
   const size_t reads = Reads();
 
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
@@ -318,18 +331,9 @@ TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWrite
   std::memcpy(barn->m_wanMac, barnMac, 6);
   w.Found(barn);
   ASSERT_EQ(w.Rows(), 2);
-  w.Select({w.RowOf(L"Garden Station")});
-  Command(w.hwnd, IDC_CONFIGURE, [&](DWORD thread) {
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
-    TakeMessages(thread, w.hwnd, IDCANCEL);
-  });
-  ConfigDialog* dialog = OpenWindow();
+  ConfigDialog* dialog = ConfigureGardenStationAndEditIt(w);
   ASSERT_NE(dialog, nullptr);
   HWND window = dialog->m_hWnd;
-  SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(L"Shed"));
   const size_t reads = Reads();
   ShowWindow(window, SW_MINIMIZE);
   SetForegroundWindow(w.hwnd);
