@@ -45,8 +45,8 @@ void CollectValue(void* context, uint32_t code, const uint8_t* bytes, size_t len
 // upload after asking the station its model) keeps its own waits.
 class OperationBound {
  public:
-  explicit OperationBound(ConfigSession* session) : session_(session) {
-    ConfigSessionSetBound(session_, kConfigOperationBound);
+  explicit OperationBound(ConfigSession* session, int32_t boundMs = kConfigOperationBound) : session_(session) {
+    ConfigSessionSetBound(session_, boundMs);
   }
   ~OperationBound() { ConfigSessionSetBound(session_, 0); }
   OperationBound(const OperationBound&) = delete;
@@ -86,17 +86,23 @@ void Note(std::string& list, uint32_t code, int32_t status) {
 }
 
 // Reads a write's reply elements up to the terminator. The result is the
-// first refusing status among them (the terminator's included) and the code
-// of the element that carried it (0 for the terminator), except that a
-// property in untouched (handed back exactly as the station gave it) may be
-// declined without failing the write: a station need not take back what it
-// would not store. Every refusal is logged by name.
-StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::vector<uint32_t>& untouched,
-                          StatusCode* outRefusal, uint32_t* outRefusedCode) {
+// first refusing status among them (the terminator's included) and, when
+// outRefusedCode is given, the code of the element that carried it (0 for
+// the terminator), except that a property in untouched (handed back exactly
+// as the station gave it) may be declined without failing the write: a
+// station need not take back what it would not store. Every refusal is
+// logged by name. The station answers each of the `sent` elements once: a
+// reply that goes on far past that, which would hold the write and grow the
+// log without end, ends it with kSizeErr, as a read's reply does.
+StatusCode ReadWriteReply(ConfigSession* session, const char* what, uint32_t sent,
+                          const std::vector<uint32_t>& untouched, StatusCode* outRefusal,
+                          uint32_t* outRefusedCode) {
   StatusCode refusal = kNoErr;
   uint32_t refusedCode = 0;
   std::string failing, declined;
-  for (;;) {
+  const uint64_t elementLimit = uint64_t(sent) * kConfigReplyElementsPerCode + kConfigReplyExtraElements;
+  for (uint64_t elements = 1;; ++elements) {
+    if (elements > elementLimit) return kSizeErr;
     ConfigElementStatus reply;
     StatusCode err = ConfigSessionReadElementValue32(session, 0, kConfigReplyTimeout, &reply);
     if (err != kNoErr) return err;
@@ -121,7 +127,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, const std::v
     LibraryLog("%s: the station declined values that were not changed: %s", what,
                declined.c_str());
   *outRefusal = refusal;
-  *outRefusedCode = refusedCode;
+  if (outRefusedCode != nullptr) *outRefusedCode = refusedCode;
   return kNoErr;
 }
 
@@ -200,6 +206,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   std::vector<uint8_t> value, fallback;
   // Properties handed back exactly as the station gave them on the read.
   std::vector<uint32_t> untouched;
+  uint32_t sent = 0;
   for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
     const PropertyRequestRow& row = kPropertyRequestList[i];
     if (row.code == FourCC("isAC")) continue;
@@ -226,11 +233,13 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     ConfigElementHeader element = {row.code, row.flags, uint32_t(value.size())};
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, value.empty() ? nullptr : value.data());
     if (err != kNoErr) return err;
+    ++sent;
   }
   const ConfigElementHeader closing[2] = {{kCodeFinish, 0, 0}, {kCodeRestart, 0, 0}};
   for (const ConfigElementHeader& element : closing) {
     err = ConfigSessionWriteElement(session, kConfigOptionBuffered, &element, nullptr);
     if (err != kNoErr) return err;
+    ++sent;
   }
   err = ConfigSessionWriteTerminator(session, kConfigOptionBuffered, 0);
   if (err == kNoErr) err = ConfigSessionFlush(session, kConfigReplyTimeout);
@@ -240,7 +249,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   // refused setting is told as one, whatever number the station gave it.
   StatusCode refusal = kNoErr;
   uint32_t refusedCode = 0;
-  err = ReadWriteReply(session, "Configuration write", untouched, &refusal, &refusedCode);
+  err = ReadWriteReply(session, "Configuration write", sent, untouched, &refusal, &refusedCode);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   if (refusal == kNoErr) return err;
@@ -313,6 +322,10 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
       return kProtocolIncorrectFirmwareErr;
     }
   }
+  // The flash wait keeps its whole time, and what comes before and after
+  // it (sending the image, the restart) the time any operation has: a
+  // station that paces its answers a byte at a time still ends the upload.
+  OperationBound bound(session, kConfigFlashWriteTimeout + kConfigOperationBound);
   return ConfigSessionUploadPrepared(session, options, timeoutMs, record->JoinedAddressText().c_str(),
                                      record->m_accessPassword.c_str(), command, body);
 }
@@ -332,8 +345,7 @@ StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* r
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
   // A station that refuses to blink says so in the element's status.
   StatusCode refusal = kNoErr;
-  uint32_t refusedCode = 0;
-  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", {}, &refusal, &refusedCode);
+  if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", 1, {}, &refusal, nullptr);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   return refusal != kNoErr ? refusal : err;

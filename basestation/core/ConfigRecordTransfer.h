@@ -14,7 +14,9 @@ struct ConfigSession;
 enum : StatusCode { kProfilesTooLargeErr = -6780 };
 
 // Each of these operations ends within kConfigOperationBound (ConfigSession.h)
-// however slowly the station sends, with kSocketWaitErr past it.
+// however slowly the station sends, with kSocketWaitErr past it; an upload
+// within kConfigFlashWriteTimeout more. A reply far longer than what was
+// asked or sent ends the operation with kSizeErr.
 
 // Connects to the record's joined address text with its access password and
 // reads every row of kPropertyRequestList into the record. Values the record

@@ -176,9 +176,10 @@ DEFAULTS = {
     "announce_size": {},        # code hex -> size announced in a read reply
     "repeat_value": {},         # code hex -> times its value is sent in a read reply
     "read_terminator_status": 0,
-    "endless_reply": False,     # after the values asked for, elements without end and no terminator
+    "endless_reply": False,     # after the values asked for (or a write's statuses), elements without end
     "oversized_reply": 0,       # this many more values of BIG_VALUE bytes before the terminator
     "trickle": {},              # command (decimal text) -> seconds between the bytes of its reply's elements
+                                # (an upload's: of its reply header)
     "probe_silent": False,      # hear the probe but never answer it
     "probe_size": None,         # cut or zero-pad each reply to this many bytes
     "probe_kind": PROBE_REPLY,  # byte 1 of each reply
@@ -983,6 +984,8 @@ class Connection:
         for code, _, _ in received:
             self.put(struct.pack(">4sII", code, 0, 4))
             self.put(struct.pack(">i", statuses.get(code, 0)))
+        if self.st.cfg("endless_reply"):
+            self.endless()
         self.status_element(bytes(4), 0)
         self.flush()
 
@@ -992,6 +995,7 @@ class Connection:
             status = ST_INCORRECT_FIRMWARE
         self.st.event("upload", command=command, size=len(body), status=status,
                       sha1=hashlib.sha1(body).hexdigest(), head=body[:16].hex(), tail=body[-8:].hex())
+        self.paced(command)
         self.reply(command, status)
 
 

@@ -438,21 +438,35 @@ TEST(StationRecord, AReadEndsWithinItsBoundsAndAFailedOneKeepsNothing) {
   }
 }
 
-TEST(StationRecord, AWriteWhoseReplyTricklesEndsWithinItsBound) {
+// The same for a write's reply: one that trickles ends at the bound of the
+// whole write, one that never ends once it is far longer than what was sent.
+TEST(StationRecord, AWriteWhoseReplyTricklesOrNeverEndsEndsWithinItsBounds) {
   StationControl::Reset();
   BaseStation record;
   Address(record);
   ASSERT_EQ(Read(record), 0);
   record.syNm = "Porch Station";
-  StationControl::Reset("refuse_after_restart=0 trickle={\"21\":0.02}");
+  const struct {
+    const char* name;
+    const char* switches;
+    const char* started;
+    StatusCode expected;
+  } cases[] = {
+      {"trickle", "trickle={\"21\":0.02}", "trickle", kSocketWaitErr},
+      {"endless", "endless_reply=true", "endless", kSizeErr},
+  };
   ProtocolClock fast(90);
-  const auto start = std::chrono::steady_clock::now();
-  {
-    Session session;
-    EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), kSocketWaitErr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      Session session;
+      EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), c.expected);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(StationControl::Log(c.started).size(), 1u);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_EQ(StationControl::Log("trickle").size(), 1u);
 }
 
 // A settings list as another program may store it, without line breaks or

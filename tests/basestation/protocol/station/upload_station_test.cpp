@@ -238,6 +238,29 @@ TEST(StationUpload, AStationSlowToWriteItsFlashStillGetsItsRestart) {
   }
 }
 
+// A station that answers the upload a byte at a time, or the restart after
+// it, still ends the upload, within the flash wait and the time of any
+// operation: eight minutes, two seconds on a clock sped up 240 times.
+TEST(StationUpload, AnUploadWhoseAnswersTrickleEndsWithinItsBound) {
+  ProtocolClock fast(240);
+  const std::vector<uint8_t> image = Headed(200);
+  for (const char* answer : {"3", "21"}) {
+    SCOPED_TRACE(answer == std::string("3") ? "the upload's answer" : "the restart's answer");
+    StationControl::Reset(std::string("refuse_after_restart=0 trickle={\"") + answer + "\":0.1}");
+    BaseStation record;
+    record.m_accessPassword = kPassword;
+    record.syAP = 102;
+    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+    Session session;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
+                                                   kConfigOptionRestart, 30000),
+              kSocketWaitErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(StationControl::Log("trickle").size(), 1u);
+  }
+}
+
 TEST(StationUpload, AnImageForAnotherModelIsRefused) {
   // The simulated station is model 102.
   struct Case {
