@@ -208,8 +208,11 @@ TEST_F(DetectorOnWin32, FloodOfAnsweringFakesLeavesGoodbyesToTheirHolder) {
   ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") != nullptr; }));
   const std::string fakes = Command("fakes 200 200 answering");
   ASSERT_TRUE(Ok(fakes)) << fakes;
-  Sleep(1000);
-  ASSERT_FALSE(PointerCached(gServiceLayer.core, "_ventora._tcp.local.", "Name"));
+  // However long a loaded machine takes to hear them all.
+  bool pushedOut = false;
+  for (DWORD start = GetTickCount(); !pushedOut && GetTickCount() - start < 10000; Sleep(100))
+    pushedOut = !PointerCached(gServiceLayer.core, "_ventora._tcp.local.", "Name");
+  ASSERT_TRUE(pushedOut);
   ASSERT_TRUE(Ok(Command("spoof Name")));
   for (DWORD start = GetTickCount(); GetTickCount() - start < 9000; Sleep(250)) {
     ASSERT_EQ(detector->CopyList(list), 0);

@@ -405,25 +405,28 @@ TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
 
 // A station whose reply would not end, or never finishes arriving, ends the
 // read with its status within the read's bounds, and the record keeps
-// nothing of that reply. On a clock sped up 90 times the three minutes of a
-// whole read last two seconds; a trickle of a byte every 20 ms would take
-// minutes to bring the whole reply.
+// nothing of that reply. The trickle runs on a clock sped up 90 times, on
+// which the three minutes of a whole read last two seconds: a byte every
+// 20 ms would take minutes to bring the whole reply. The others keep the
+// real clock, so that only the bounds in elements and bytes end them,
+// however slowly a loaded machine moves their megabytes.
 TEST(StationRecord, AReadEndsWithinItsBoundsAndAFailedOneKeepsNothing) {
-  ProtocolClock fast(90);
   struct Case {
     const char* name;
     const char* switches;
     const char* started;  // what the station logs as it begins
     StatusCode expected;
+    uint32_t clock;  // how many times faster the protocol's clock runs
   } cases[] = {
-      {"endless", "endless_reply=true", "endless", kSizeErr},
-      {"oversized", "oversized_reply=33", "oversized", kSizeErr},
-      {"trickle", "trickle={\"20\":0.02}", "trickle", kSocketWaitErr},
+      {"endless", "endless_reply=true", "endless", kSizeErr, 1},
+      {"oversized", "oversized_reply=33", "oversized", kSizeErr, 1},
+      {"trickle", "trickle={\"20\":0.02}", "trickle", kSocketWaitErr, 90},
       // A few values more than were asked for, within the bounds: read.
-      {"a few more", "oversized_reply=2", "oversized", 0},
+      {"a few more", "oversized_reply=2", "oversized", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ProtocolClock clock(c.clock);
     StationControl::Reset(c.switches);
     StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
     BaseStation record;
@@ -451,13 +454,14 @@ TEST(StationRecord, AWriteWhoseReplyTricklesOrNeverEndsEndsWithinItsBounds) {
     const char* switches;
     const char* started;
     StatusCode expected;
+    uint32_t clock;
   } cases[] = {
-      {"trickle", "trickle={\"21\":0.02}", "trickle", kSocketWaitErr},
-      {"endless", "endless_reply=true", "endless", kSizeErr},
+      {"trickle", "trickle={\"21\":0.02}", "trickle", kSocketWaitErr, 90},
+      {"endless", "endless_reply=true", "endless", kSizeErr, 1},
   };
-  ProtocolClock fast(90);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ProtocolClock clock(c.clock);
     StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
     const auto start = std::chrono::steady_clock::now();
     {
