@@ -45,11 +45,6 @@ constexpr StatusCode kDiscoveryStartErr = -13;
 
 bool FromDNSSD(const BaseStation& s) { return (s.m_discoveryFlags & kDiscoveryFlagDNSSD) != 0; }
 
-bool MacKnown(const uint8_t mac[6]) {
-  static const uint8_t zero[6] = {};
-  return std::memcmp(mac, zero, 6) != 0;
-}
-
 std::wstring MacText(const uint8_t mac[6]) {
   return fw::FormatString(L"%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
 }

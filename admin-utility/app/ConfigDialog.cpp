@@ -65,11 +65,6 @@ std::set<ConfigDialog*>& LiveWindows() {
 
 bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
 
-bool MacKnown(const uint8_t mac[6]) {
-  static const uint8_t zero[6] = {};
-  return std::memcmp(mac, zero, 6) != 0;
-}
-
 // One station, by the first of its MAC addresses that both records know
 // (each is the station's own); by its network address when they know none.
 bool SameStation(const BaseStation& a, const BaseStation& b) {

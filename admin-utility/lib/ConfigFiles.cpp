@@ -455,29 +455,14 @@ StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes,
 
 namespace {
 
-// The station's wireless MAC address, from its settings or, when they hold
-// none, from discovery; false when the record knows none (a new
-// configuration).
-bool KnownWirelessMac(const BaseStation& station, std::vector<uint8_t>& out) {
-  auto valid = [](const uint8_t* mac) {
-    for (int i = 0; i < 6; ++i)
-      if (mac[i] != 0) return true;
-    return false;
-  };
-  if (station.raMA.size() == 6 && valid(station.raMA.data())) {
-    out = station.raMA;
-    return true;
-  }
-  if (!valid(station.m_radioMac)) return false;
-  out.assign(station.m_radioMac, station.m_radioMac + 6);
-  return true;
-}
-
-bool IsStationNameProperty(PropertyCode code) {
-  for (const char* name : kStationNameCodes)
-    if (code == PropertyCodeFromText(name)) return true;
+template <size_t N>
+bool IsAnyOf(PropertyCode code, const char* const (&codes)[N]) {
+  for (const char* text : codes)
+    if (code == PropertyCodeFromText(text)) return true;
   return false;
 }
+
+bool IsStationNameProperty(PropertyCode code) { return IsAnyOf(code, kStationNameCodes); }
 
 // What a file's profile must not bring: what the station keeps of its own,
 // and its name, location and description unless the file is its own.
@@ -555,23 +540,10 @@ StatusCode KeepStationInProfiles(const BaseStation& station, const Kept& kept) {
   return kNoErr;
 }
 
-// The codes the record derives from its model code rather than takes from
-// a file (BaseStation::ApplyModelCapabilities).
-constexpr const char* kModelDerivedCodes[] = {"fe01", "feat", "LLnk", "WLnk"};
-
-bool IsModelDerived(PropertyCode code) {
-  for (const char* derived : kModelDerivedCodes)
-    if (code == PropertyCodeFromText(derived)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool IsStationOwnProperty(const BaseStation& station, PropertyCode code) {
-  if (!IsTransferableProperty(station, code)) return true;
-  for (const char* own : kStationOwnCodes)
-    if (code == PropertyCodeFromText(own)) return true;
-  return false;
+  return !IsTransferableProperty(station, code) || IsAnyOf(code, kStationOwnCodes);
 }
 
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station) {
@@ -583,12 +555,15 @@ StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& byt
     applied.raMA.clear();
     StatusCode status = ImportConfigurationBytes(xml, bytes, applied, false);
     if (status) return status;
-    std::vector<uint8_t> mac;
-    const bool itsOwnFile = KnownWirelessMac(station, mac) && applied.raMA == mac;
+    // Its own when it names the station's wireless MAC address (a new
+    // configuration has none to name).
+    uint8_t mac[6];
+    RadioMacOf(station, mac);
+    const bool itsOwnFile = MacKnown(mac) && applied.raMA == std::vector<uint8_t>(mac, mac + 6);
 
     for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
       const PropertyCode code = kPropertyRequestList[i].code;
-      if (IsModelDerived(code)) continue;
+      if (IsModelDerivedProperty(code)) continue;
       if (!IsStationOwnProperty(station, code) && (itsOwnFile || !IsStationNameProperty(code))) continue;
       status = applied.CopyPropertyFrom(station, code);
       if (status) return status;
@@ -596,8 +571,8 @@ StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& byt
     // The capabilities follow the model code: the station's own, unless the
     // file gave a model to a record that had none (a new configuration).
     if (applied.syAP == station.syAP) {
-      for (const char* derived : kModelDerivedCodes) {
-        status = applied.CopyPropertyFrom(station, PropertyCodeFromText(derived));
+      for (PropertyCode derived : kModelDerivedCodes) {
+        status = applied.CopyPropertyFrom(station, derived);
         if (status) return status;
       }
       applied.m_stationKind = station.m_stationKind;

@@ -66,6 +66,24 @@ constexpr uint16_t kHostAddressFamilyIPv6 = AF_INET6;
 
 }  // namespace
 
+bool MacKnown(const uint8_t mac[6]) {
+  static const uint8_t zero[6] = {};
+  return std::memcmp(mac, zero, 6) != 0;
+}
+
+void RadioMacOf(const BaseStation& record, uint8_t out[6]) {
+  if (record.raMA.size() == 6 && MacKnown(record.raMA.data()))
+    std::memcpy(out, record.raMA.data(), 6);
+  else
+    std::memcpy(out, record.m_radioMac, 6);
+}
+
+bool IsModelDerivedProperty(PropertyCode code) {
+  for (PropertyCode derived : kModelDerivedCodes)
+    if (code == derived) return true;
+  return false;
+}
+
 uint16_t AddressEntry::Family() const {
   return kind == kAddressKindSockAddr ? StoredSockAddrFamily(storage) : 0;
 }

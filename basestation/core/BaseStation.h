@@ -408,6 +408,18 @@ class BaseStation : public BaseStationSettings {
   std::vector<uint8_t> m_profilesAsRead;  // GetProfilesDigest after the read; empty: none
 };
 
+// A MAC address other than all zeros, which stands for none known.
+bool MacKnown(const uint8_t mac[6]);
+// The station's wireless MAC address: "raMA" when it holds one, else the one
+// the record was found with (all zeros when it knows neither).
+void RadioMacOf(const BaseStation& record, uint8_t out[6]);
+
+// The capability and link codes the record derives from its model code
+// (BaseStation::ApplyModelCapabilities) rather than takes from the user or a
+// file: they describe the station, not its settings.
+constexpr PropertyCode kModelDerivedCodes[] = {FourCC("fe01"), FourCC("feat"), FourCC("LLnk"), FourCC("WLnk")};
+bool IsModelDerivedProperty(PropertyCode code);
+
 // Writer mark copied into "VAU " before each write: 0 in the setup wizard, 1
 // in the administration utility.
 extern uint8_t gWrittenByAdminUtility;

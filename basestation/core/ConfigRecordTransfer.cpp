@@ -56,16 +56,6 @@ class OperationBound {
   ConfigSession* session_;
 };
 
-// Capability and link codes that the record derives from the model code
-// (BaseStation::ApplyModelCapabilities) rather than takes from the user. They
-// describe the station, not its settings: a write hands back what the
-// station reported, so that the library's additions (and removals, such as
-// "OMAC") never end up in the station's own store, and a station that
-// declines them has lost no setting.
-bool DerivedFromModel(uint32_t code) {
-  return code == FourCC("fe01") || code == FourCC("feat") || code == FourCC("LLnk") || code == FourCC("WLnk");
-}
-
 // The value-less elements that close a configuration write.
 constexpr uint32_t kCodeFinish = FourCC("acFN");
 constexpr uint32_t kCodeRestart = FourCC("acRB");
@@ -211,7 +201,11 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
     const PropertyRequestRow& row = kPropertyRequestList[i];
     if (row.code == FourCC("isAC")) continue;
     if (record->GetPropertyBytes(row.code, value) != kNoErr) continue;
-    if (DerivedFromModel(row.code)) {
+    // What the record derives from the model goes back as the station
+    // reported it, so that the library's additions (and removals, such as
+    // "OMAC") never end up in the station's own store, and a station that
+    // declines it has lost no setting.
+    if (IsModelDerivedProperty(row.code)) {
       try {
         record->GetValueAsRead(row.code, value);
       } catch (const std::bad_alloc&) {
@@ -223,7 +217,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
       defaults->GetPropertyBytes(row.code, fallback);
       if (fallback == value) continue;
     }
-    if (record->IsValueAsRead(row.code, value) || DerivedFromModel(row.code)) {
+    if (record->IsValueAsRead(row.code, value) || IsModelDerivedProperty(row.code)) {
       try {
         untouched.push_back(row.code);
       } catch (const std::bad_alloc&) {

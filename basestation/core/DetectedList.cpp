@@ -10,11 +10,6 @@ namespace {
 
 bool FromDNSSD(const BaseStation& r) { return (r.m_discoveryFlags & kDiscoveryFlagDNSSD) != 0; }
 
-bool MacKnown(const uint8_t mac[6]) {
-  static const uint8_t zero[6] = {};
-  return std::memcmp(mac, zero, 6) != 0;
-}
-
 // Host names are DNS names: letters compare without case.
 bool SameHost(const BaseStation& a, const BaseStation& b) {
   const std::string& x = a.m_hostName;

@@ -85,21 +85,6 @@ bool IsHostOf(uint32_t address, uint32_t network, uint32_t mask) {
   return host != 0 && host != ~mask;
 }
 
-bool MacKnown(const uint8_t mac[6]) {
-  static const uint8_t zero[6] = {};
-  return std::memcmp(mac, zero, 6) != 0;
-}
-
-// The station's wireless MAC: raMA when it holds one, else what the record
-// was addressed with.
-void RadioMacOf(const BaseStation& record, uint8_t out[6]) {
-  if (record.raMA.size() == 6 && MacKnown(record.raMA.data())) {
-    std::memcpy(out, record.raMA.data(), 6);
-  } else {
-    std::memcpy(out, record.m_radioMac, 6);
-  }
-}
-
 // A list entry: the MAC and the peer's name, cut to the field without
 // splitting a character.
 MacListEntry PeerEntry(const uint8_t mac[6], const std::string& name) {
