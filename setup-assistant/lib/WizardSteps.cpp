@@ -22,6 +22,35 @@ std::wstring Quoted(const std::u16string& text) { return L"\"" + WideText(text) 
 
 std::wstring Number(int64_t value) { return std::to_wstring(value); }
 
+// The names of a station that is about to join or extend another network,
+// as they were before the step gave it that network's: put back when the
+// user is left on the page the step began on, so that the next try takes
+// the station's own network for the one it leaves only once.
+class NamesBefore {
+ public:
+  explicit NamesBefore(const CBaseStation& s)
+      : savedNetworkName_(s.m_savedNetworkName),
+        networkName_(s.m_networkName),
+        savedName_(s.m_savedName),
+        constructedNetworkName_(s.m_constructedNetworkName) {}
+  void PutBack(CBaseStation* s) const {
+    s->m_savedNetworkName = savedNetworkName_;
+    s->m_networkName = networkName_;
+    s->m_savedName = savedName_;
+    s->m_constructedNetworkName = constructedNetworkName_;
+  }
+
+ private:
+  std::u16string savedNetworkName_, networkName_, savedName_, constructedNetworkName_;
+};
+
+// The station keeps its own names and takes the network it is to join.
+void TakeNetworkToJoin(CBaseStation* s) {
+  s->m_savedNetworkName = s->m_networkName;
+  s->m_networkName = s->m_networkToJoin;
+  s->m_savedName = s->m_name;
+}
+
 }  // namespace
 
 std::wstring WideText(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
@@ -319,20 +348,11 @@ std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join
 std::wstring WizardActionSteps::WriteJoinAndProceed(CBaseStation* station) {
   if (station == nullptr) return Chosen(CannotWriteToVentora);
   const std::wstring calling = m_engine.CurrentNode();
-  const std::u16string savedNetworkName = station->m_savedNetworkName;
-  const std::u16string networkName = station->m_networkName;
-  const std::u16string savedName = station->m_savedName;
-  station->m_savedNetworkName = station->m_networkName;
-  station->m_networkName = station->m_networkToJoin;
-  station->m_savedName = station->m_name;
+  const NamesBefore before(*station);
+  TakeNetworkToJoin(station);
   const std::wstring next = WriteAndProceed(station, true, calling, CongratsWhenJoin);
-  // Back on the summary without a write: the station is as it was, so that
-  // the next Update takes its own network for the one it joins only once.
-  if (next == calling) {
-    station->m_savedNetworkName = savedNetworkName;
-    station->m_networkName = networkName;
-    station->m_savedName = savedName;
-  }
+  // Back on the summary without a write.
+  if (next == calling) before.PutBack(station);
   return next;
 }
 
@@ -341,28 +361,16 @@ std::wstring WizardActionSteps::WriteJoinAndProceed(CBaseStation* station) {
 std::wstring WizardActionSteps::ConnectToNetworkToExtend(CBaseStation* station) {
   if (station == nullptr) return Chosen(CannotConnectToNetwork);
   const std::wstring calling = m_engine.CurrentNode();
-  const std::u16string savedNetworkName = station->m_savedNetworkName;
-  const std::u16string networkName = station->m_networkName;
-  const std::u16string savedName = station->m_savedName;
-  const std::u16string constructedNetworkName = station->m_constructedNetworkName;
-  station->m_savedNetworkName = station->m_networkName;
-  station->m_networkName = station->m_networkToJoin;
-  station->m_savedName = station->m_name;
+  const NamesBefore before(*station);
+  TakeNetworkToJoin(station);
   station->m_constructedNetworkName = station->m_networkName;
   if (m_stations.PrepareWirelessProfile(station) != 0) return Chosen(CannotConnectToNetwork);
   std::wstring r = ConnectDetectReadAndProceed(station, false, calling, ExtendOneMainBaseStation,
                                                ExtendSelectMainBaseStation, ExtendSelectMainBaseStation);
   if (r == ExtendOneMainBaseStation)
     r = ExtendFromMainBaseStation(ExtendOneMainBaseStation, m_engine.CurrentStation(), station);
-  // Back on this page after a cancelled prompt: the station is as it was,
-  // so that the next try takes its own network for the one it extends
-  // only once.
-  if (r == calling) {
-    station->m_savedNetworkName = savedNetworkName;
-    station->m_networkName = networkName;
-    station->m_savedName = savedName;
-    station->m_constructedNetworkName = constructedNetworkName;
-  }
+  // Back on this page after a cancelled prompt.
+  if (r == calling) before.PutBack(station);
   return r;
 }
 
