@@ -107,6 +107,12 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
        true},
       {L"report", [] { return ShowOperationReport(ReportLines(), IDS_ACCESS_FAILED); }, IDI_WARNING, false, false},
       {L"short", [] { return ErrorDialog::ShowMessage(IDS_NO_ADDRESS); }, IDI_WARNING, false, false},
+      {L"named",
+       [] {
+         return ErrorDialog::ShowMessageFormatted(IDS_MULTI_WINDOW_OPEN, 0, FALSE,
+                                                  L"Gartenh\u00e4uschen am M\u00fchlbach");
+       },
+       IDI_WARNING, false, false},
   };
   ChooserWindow owner;
   ASSERT_NE(owner.hwnd, nullptr);
