@@ -60,15 +60,6 @@ void SetConfigurationPath(const std::wstring& folder) {
   RegCloseKey(key);
 }
 
-// The simulated station takes a store file (a path under tests/: one of the
-// run script's stations, "Living Room", a Corvane with software 6.2, or
-// "Workshop", a Dravone with 5.6, or one of this folder's stores) and
-// listens again at once after each update's restart.
-void UseStation(const std::string& store) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) + "/tests/" + store +
-                        "\"");
-}
-
 // A station making its own network behind a public address: its window
 // opens without a question.
 const char kHomeStore[] = "admin-utility/config/stores/home.json";
@@ -475,8 +466,10 @@ void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_
 }
 
 TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
-  // Saved from the Living Room station, with a contact of its own.
-  UseStation("simulator/stations/living-room.json");
+  // Two of the run script's stations: "Living Room", a Corvane with
+  // software 6.2, and "Workshop", a Dravone with 5.6. A file saved from the
+  // Living Room, with a contact of its own.
+  StationControl::UseStore("simulator/stations/living-room.json");
   BaseStation livingRoom = ReadSimulatedStation();
   livingRoom.syCt = "Grace Hopper";
   wchar_t temp[MAX_PATH] = {};
@@ -490,7 +483,7 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
 
   // Imported into the Workshop station, of another model, and updated: the
   // file's settings, the Workshop's identity and what it says of itself.
-  UseStation("simulator/stations/workshop.json");
+  StationControl::UseStore("simulator/stations/workshop.json");
   const auto workshop = StationControl::Store();
   ImportAndUpdate(file, L"Workshop", L"5.6");
   const auto after = StationControl::Store();
@@ -546,7 +539,7 @@ std::vector<std::wstring> Close(ConfigWindow& w) {
 }
 
 TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritingNothing) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   const auto before = StationControl::Store();
   BaseStation record = ReadStation();
@@ -570,7 +563,7 @@ TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritin
 // keeps every profile, the chosen one current; its window shows it so the
 // next time, and the other profiles as they were.
 TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   const auto before = StationControl::Store();
   {
@@ -611,7 +604,7 @@ TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps
 // asks, as its window opens, what to do with them; loading the current one
 // again puts its settings in place of the factory ones, to be updated.
 TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   StationControl::Set("ctim", {0, 0, 0, 0});
   StationControl::Set("raNm", {'F', 'a', 'c', 't', 'o', 'r', 'y'});
@@ -643,7 +636,7 @@ TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens)
 // can store: "Update" says so in words, with its code, and sends nothing;
 // the window keeps its edits and the profiles, for the user to delete some.
 TEST_F(ConfigStation, ProfilesAddedPastWhatTheStationCanStoreFailTheUpdateBeforeAnythingIsSent) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   StationControl::Set("maPr", {0, 0, 1, 0});  // the size, not the count, is what stops them here
   GiveStationProfiles({{"Away", [](BaseStation&) {}}});
   // The station's list holds as many profiles as it can.

@@ -129,8 +129,7 @@ TEST_F(NetworkStation, OneChangeOnEachNetworkTabReachesTheStationAlone) {
 // to sharing its provider's block without NAT: the block reaches the
 // station as typed, beside the LAN address such stations keep.
 TEST_F(NetworkStation, AProvidersBlockSharedWithoutNatReachesTheStationAsTyped) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
-                        "/tests/admin-utility/config/stores/home.json\"");
+  StationControl::UseStore("admin-utility/config/stores/home.json");
   const Store before = StationControl::Store();
   BaseStation record = ReadSimulatedStation();
   ConfigWindow w(&record, IDCANCEL, nullptr);
