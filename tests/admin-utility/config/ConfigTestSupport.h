@@ -153,6 +153,23 @@ inline void ClickCheck(HWND page, int id, bool on) {
   SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
+// Typing an address (a.b.c.d as a << 24 | ... | d) into an address control.
+inline void SetAddress(HWND page, int id, uint32_t address) {
+  SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
+}
+
+// The user switches the Network tab from sharing one address to sharing a
+// range, and types the range's first and last addresses where given (else
+// the range shown stays).
+inline void ShareRange(HWND network) {
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+}
+inline void ShareRange(HWND network, uint32_t first, uint32_t last) {
+  ShareRange(network);
+  SetAddress(network, IDC_NET_RANGE_BEGIN, first);
+  SetAddress(network, IDC_NET_RANGE_END, last);
+}
 
 // A key posted to `target` as if typed with the keys `held` down: posted
 // keys leave the keyboard state alone, so the modifiers go into this (the

@@ -184,7 +184,7 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // The name is longer than the snapshot's file name takes, and its 32nd
   // byte is in the middle of a character.
   HWND ventora = dialog->GetPage(kConfigPageVentora)->m_hWnd;
-  SendMessageW(GetDlgItem(ventora, IDC_VP_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kNewName));
+  TypeText(ventora, IDC_VP_NAME, kNewName);
   SendMessageW(GetDlgItem(ventora, IDC_VP_POWER), TBM_SETPOS, TRUE, 2);
   Command(window, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, window, IDCANCEL, 1500); });
   EXPECT_TRUE(questions.empty());
@@ -231,10 +231,18 @@ ConfigDialog* ConfigureGardenStationAndEditIt(ChooserWindow& w) {
     TakeMessages(thread, w.hwnd, IDCANCEL);
   });
   ConfigDialog* dialog = OpenWindow();
-  if (dialog != nullptr)
-    SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(L"Shed"));
+  if (dialog != nullptr) TypeText(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION, L"Shed");
   return dialog;
+}
+
+// Choose Other... answered with the station's address (and port) and its
+// password.
+void OpenByAddress(DWORD thread, HWND chooser, const std::wstring& address) {
+  HWND d = FindDialog(thread, chooser, WithControl(IDC_OTHER_ADDRESS));
+  ASSERT_NE(d, nullptr);
+  TypeText(d, IDC_OTHER_ADDRESS, address);
+  TypeText(d, IDC_OTHER_PASSWORD, L"sesame");
+  Press(d, IDOK);
 }
 
 }  // namespace
@@ -265,11 +273,8 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
        }},
       {"its address", IDC_OTHER,
        [&](DWORD thread) {
-         HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
-         ASSERT_NE(d, nullptr);
-         SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
-         SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
-         Press(d, IDOK);
+         OpenByAddress(thread, w.hwnd, address);
+         if (::testing::Test::HasFatalFailure()) return;
          EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 1500), std::vector<std::wstring>{});
        }},
   };
@@ -359,11 +364,8 @@ TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
   std::vector<std::wstring> questions;
   Command(w.hwnd, IDC_OTHER, [&](DWORD thread) {
-    HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
-    ASSERT_NE(d, nullptr);
-    SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
-    SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
-    Press(d, IDOK);
+    OpenByAddress(thread, w.hwnd, address);
+    if (::testing::Test::HasFatalFailure()) return;
     questions = TakeMessages(thread, w.hwnd, IDCANCEL);
   });
   EXPECT_EQ(questions, (std::vector<std::wstring>{Res(IDS_ASK_USE_ROUTER)}));

@@ -65,9 +65,6 @@ PortMappingPage* Ports(ConfigWindow& w) { return dynamic_cast<PortMappingPage*>(
 AccessControlPage* Acl(ConfigWindow& w) { return dynamic_cast<AccessControlPage*>(w.Page(kConfigPageAccessControl)); }
 
 bool IsEnabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-void SetAddress(HWND page, int id, uint32_t address) {
-  SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
-}
 void SelectRow(HWND page, int listId, int row) {
   CListCtrl(GetDlgItem(page, listId)).SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   PumpPending();
@@ -131,10 +128,7 @@ TEST_F(NetworkPages, NetworkPageStoresItsControls) {
   const NetworkCase cases[] = {
       {"sharing a range", nullptr,
        [](HWND page, ConfigWindow&) {
-         ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-         ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-         SetAddress(page, IDC_NET_RANGE_BEGIN, Address(10, 0, 1, 50));
-         SetAddress(page, IDC_NET_RANGE_END, Address(10, 0, 1, 90));
+         ShareRange(page, Address(10, 0, 1, 50), Address(10, 0, 1, 90));
        },
        [](const BaseStation& r) {
          EXPECT_EQ(r.raDS, 1);
@@ -327,10 +321,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     ConfigWindow w(&nat);
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
-    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-    SetAddress(page, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
-    SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    ShareRange(page, Address(17, 203, 4, 10), Address(17, 203, 4, 50));
     EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
     const BaseStation& r = w->Edited();
     EXPECT_EQ(r.raNA, 0);
@@ -382,10 +373,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
     w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
-    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-    SetAddress(page, IDC_NET_RANGE_BEGIN, c.begin);
-    SetAddress(page, IDC_NET_RANGE_END, c.end);
+    ShareRange(page, c.begin, c.end);
     ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
   }
 }
@@ -427,9 +415,7 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
     ASSERT_EQ(record.SelectProfile(0, false), kNoErr);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    HWND profiles = GetDlgItem(w.hwnd, IDC_PROFILE);
-    SendMessageW(profiles, CB_SETCURSEL, away, 0);
-    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(profiles));
+    ChooseRow(w.hwnd, IDC_PROFILE, away);
     ASSERT_EQ(w->Edited().dhLe, 120u);
     EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
   }
@@ -501,8 +487,7 @@ TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab)
   EXPECT_TRUE(IsEnabled(ports, IDC_PMP_ADD));
   EXPECT_TRUE(IsEnabled(ports, IDC_PMP_EXPORT));
 
-  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  ShareRange(network);
   EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), Res(IDS_NET_EXPLAIN_RANGE));
   EXPECT_TRUE(IsEnabled(network, IDC_NET_RANGE_BEGIN));
   EXPECT_FALSE(IsEnabled(network, IDC_NET_RANGE_LIST));
@@ -883,10 +868,7 @@ TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
     ASSERT_TRUE(w.Alive());
     HWND network = w.PageWindow(kConfigPageNetwork);
     w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-    ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(network, IDC_NET_SHARE_RANGE, true);
-    SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
-    SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    ShareRange(network, Address(17, 203, 4, 10), Address(17, 203, 4, 50));
     EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
   }
   // A station handing out the provider's block, with no list of private
@@ -902,8 +884,7 @@ TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
   ClickCheck(network, IDC_NET_SHARE_ADDRESS, true);
   EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"10.0.1.9", L"10.0.1.3"}));
   w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  ShareRange(network);
   EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
 }
 
