@@ -259,6 +259,22 @@ inline bool IsOtherModalDialog(HWND h) {
   return GetWindow(h, GW_OWNER) != nullptr && !IsMessage(h) && GetDlgItem(h, IDC_PROFILE) == nullptr;
 }
 
+// Cancels, one after another, the modal dialogs other than messages that
+// the UI thread shows, each within `waitMs` of the one before: a dialog no
+// driver answers would hold the test in its modal loop for good.
+// `afterEach` runs after each cancel, to take what that brings up. Their
+// titles.
+inline std::vector<std::wstring> CancelOtherDialogs(DWORD thread, DWORD waitMs,
+                                                    const std::function<void()>& afterEach = nullptr) {
+  std::vector<std::wstring> titles;
+  while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, waitMs)) {
+    titles.push_back(Text(other));
+    Press(other, IDCANCEL);
+    if (afterEach) afterEach();
+  }
+  return titles;
+}
+
 // The messages that the UI thread shows until none comes within `quietMs`,
 // each answered with `button` (OK where the message has no such button).
 inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int button, DWORD firstMs = 5000,
@@ -296,11 +312,9 @@ class ConfigWindow {
     std::vector<std::wstring> unanswered;
     Driver driver([&] {
       std::vector<std::wstring> texts = TakeMessagesOf(thread, button);
-      while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 0)) {
-        unanswered.push_back(Text(other));
-        Press(other, IDCANCEL);
+      unanswered = CancelOtherDialogs(thread, 0, [&] {
         for (const std::wstring& text : TakeMessages(thread, nullptr, button, 1000)) texts.push_back(text);
-      }
+      });
       if (questions != nullptr) *questions = texts;
     });
     dialog = ConfigDialog::Open(record);

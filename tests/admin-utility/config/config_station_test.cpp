@@ -106,16 +106,17 @@ class ConfigStation : public ::testing::Test {
   }
 };
 
-// The simulated station as DNS-SD lists it (the probe finds the same
-// station, by its WAN MAC).
-BaseStation* ListedStation() {
+// A model 102 station as DNS-SD lists it, by default the simulated station
+// (the probe finds the same station, by its WAN MAC).
+BaseStation* ListedStation(const char* name = "Garden Station", const uint8_t (&wanMac)[6] = kStationWanMac,
+                           uint16_t port = StationControl::Port()) {
   BaseStation* station = new BaseStation;
   station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
+  station->syNm = name;
   station->m_interfaceIndex = 1;
   station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  station->AddAddressText("127.0.0.1", port);
+  std::memcpy(station->m_wanMac, wanMac, 6);
   return station;
 }
 
@@ -317,15 +318,8 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
 TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWritesNothing) {
   ChooserWindow w;
   w.Found(ListedStation());
-  BaseStation* barn = new BaseStation;
-  barn->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  barn->syNm = "Barn Station";
-  barn->m_interfaceIndex = 1;
-  barn->syAP = 102;
-  barn->AddAddressText("127.0.0.1", 1);
   const uint8_t barnMac[6] = {0x00, 0x16, 0xCB, 0x0A, 0x0B, 0x7E};
-  std::memcpy(barn->m_wanMac, barnMac, 6);
-  w.Found(barn);
+  w.Found(ListedStation("Barn Station", barnMac, 1));
   ASSERT_EQ(w.Rows(), 2);
   ConfigDialog* dialog = ConfigureGardenStationAndEditIt(w);
   ASSERT_NE(dialog, nullptr);
@@ -340,10 +334,7 @@ TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWrite
   Command(w.hwnd, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
     messages = TakeMessages(thread, w.hwnd, IDOK);
     // Neither a file nor a password is asked for.
-    while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 500)) {
-      ADD_FAILURE() << "a dialog was shown: \"" << fw::WideToUtf8(Text(other)) << "\"";
-      Press(other, IDCANCEL);
-    }
+    EXPECT_EQ(CancelOtherDialogs(thread, 500), std::vector<std::wstring>{});
   });
   EXPECT_EQ(messages, std::vector<std::wstring>{
                           L"The configuration window of \"Garden Station\" is open, and its Update would write back "
