@@ -403,7 +403,10 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
     const wchar_t* code;
   } cases[] = {
       // The station's password changes behind the window's back.
-      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      {"password", "password=\"changed\"",
+       L"The password entered does not match that of the base station. Make sure the password is correct and try "
+       L"again.",
+       L"-16"},
       // The station refuses the new name with a number that the socket
       // layer also returns for a lost connection: told as a refusal.
       {"setting", "element_status={\"73794e6d\":-6}",

@@ -75,6 +75,13 @@ void ClearSelection(HWND page, int listId) {
   PumpPending();
 }
 
+// What the Network tab says of a range or a lease it refuses.
+const wchar_t kRangeReversed[] =
+    L"The beginning address of the range comes after its ending address. Enter a beginning address that is not "
+    L"after the ending address and try again.";
+const wchar_t kLeaseTooShort[] =
+    L"The DHCP lease time cannot be less than 10 minutes. Check your configuration and try again.";
+
 // A refusal: one message, the page active, the focus on `focus` (or in it:
 // an address control passes it to its first part), the record as it was.
 void ExpectRefusal(ConfigWindow& w, ConfigPageSlot tab, const std::wstring& message, int focus) {
@@ -249,7 +256,7 @@ TEST_F(NetworkPages, NetworkPageRefusesShortLeasesLettersAndADefaultHostInTheRan
     std::wstring message;
     int focus;
   } cases[] = {
-      {"9 minutes", 1, L"9", L"", Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+      {"9 minutes", 1, L"9", L"", kLeaseTooShort, IDC_NET_LEASE},
       {"a letter", 2, L"4h", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
       {"empty", 2, L"", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
       {"default host inside the range", 2, L"4", L"200",
@@ -352,7 +359,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     std::wstring message;
     int focus;
   } cases[] = {
-      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), Res(IDS_RANGE_REVERSED), IDC_NET_RANGE_BEGIN},
+      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), kRangeReversed, IDC_NET_RANGE_BEGIN},
       {"a loopback beginning", Address(127, 0, 0, 2), Address(127, 0, 0, 9),
        L"The beginning address of the range, 127.0.0.2, is not one a computer can have. Enter an address below "
        L"224.0.0.0 that does not begin with 0 or 127, and try again.",
@@ -425,7 +432,7 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
   ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_LEASE_UNIT, 0);
-  ExpectRefusal(w, kConfigPageNetwork, Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE);
+  ExpectRefusal(w, kConfigPageNetwork, kLeaseTooShort, IDC_NET_LEASE);
 }
 
 // What the user typed is still checked after the window fills its tabs
@@ -447,9 +454,9 @@ TEST_F(NetworkPages, WhatTheUserTypedIsCheckedAfterTheTabsFillAgain) {
          ChooseRow(page, IDC_NET_LEASE_UNIT, 0);
          TypeText(page, IDC_NET_LEASE, L"30");
        },
-       Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+       kLeaseTooShort, IDC_NET_LEASE},
       {"a reversed range", SharingProvidersBlock,
-       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, Res(IDS_RANGE_REVERSED),
+       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, kRangeReversed,
        IDC_NET_RANGE_BEGIN},
       {"a default host inside the range",
        [] {
