@@ -178,7 +178,6 @@ if flood:
     print("%-40s %12s %12s" % ("memory before, MB", "%.2f" % o0 if o0 is not None else "-",
                                "%.2f" % z0 if z0 is not None else "-"))
     for key, label in (("mb-after", "memory grown by right after, MB"), ("mb-settled", "memory grown by 30 s after, MB")):
-        o0, z0 = num("ours", "mb-before"), num("zeroconf", "mb-before")
         o, z = num("ours", key), num("zeroconf", key)
         fmt = lambda a, b: "%.2f" % (a - b) if a is not None and b is not None else "-"
         print("%-40s %12s %12s" % (label, fmt(o, o0), fmt(z, z0)))

@@ -153,6 +153,23 @@ inline void ClickCheck(HWND page, int id, bool on) {
   SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
+// Typing an address (a.b.c.d as a << 24 | ... | d) into an address control.
+inline void SetAddress(HWND page, int id, uint32_t address) {
+  SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
+}
+
+// The user switches the Network tab from sharing one address to sharing a
+// range, and types the range's first and last addresses where given (else
+// the range shown stays).
+inline void ShareRange(HWND network) {
+  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
+  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+}
+inline void ShareRange(HWND network, uint32_t first, uint32_t last) {
+  ShareRange(network);
+  SetAddress(network, IDC_NET_RANGE_BEGIN, first);
+  SetAddress(network, IDC_NET_RANGE_END, last);
+}
 
 // A key posted to `target` as if typed with the keys `held` down: posted
 // keys leave the keyboard state alone, so the modifiers go into this (the
@@ -242,6 +259,22 @@ inline bool IsOtherModalDialog(HWND h) {
   return GetWindow(h, GW_OWNER) != nullptr && !IsMessage(h) && GetDlgItem(h, IDC_PROFILE) == nullptr;
 }
 
+// Cancels, one after another, the modal dialogs other than messages that
+// the UI thread shows, each within `waitMs` of the one before: a dialog no
+// driver answers would hold the test in its modal loop for good.
+// `afterEach` runs after each cancel, to take what that brings up. Their
+// titles.
+inline std::vector<std::wstring> CancelOtherDialogs(DWORD thread, DWORD waitMs,
+                                                    const std::function<void()>& afterEach = nullptr) {
+  std::vector<std::wstring> titles;
+  while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, waitMs)) {
+    titles.push_back(Text(other));
+    Press(other, IDCANCEL);
+    if (afterEach) afterEach();
+  }
+  return titles;
+}
+
 // The messages that the UI thread shows until none comes within `quietMs`,
 // each answered with `button` (OK where the message has no such button).
 inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int button, DWORD firstMs = 5000,
@@ -279,11 +312,9 @@ class ConfigWindow {
     std::vector<std::wstring> unanswered;
     Driver driver([&] {
       std::vector<std::wstring> texts = TakeMessagesOf(thread, button);
-      while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 0)) {
-        unanswered.push_back(Text(other));
-        Press(other, IDCANCEL);
+      unanswered = CancelOtherDialogs(thread, 0, [&] {
         for (const std::wstring& text : TakeMessages(thread, nullptr, button, 1000)) texts.push_back(text);
-      }
+      });
       if (questions != nullptr) *questions = texts;
     });
     dialog = ConfigDialog::Open(record);

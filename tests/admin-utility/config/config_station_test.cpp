@@ -60,15 +60,6 @@ void SetConfigurationPath(const std::wstring& folder) {
   RegCloseKey(key);
 }
 
-// The simulated station takes a store file (a path under tests/: one of the
-// run script's stations, "Living Room", a Corvane with software 6.2, or
-// "Workshop", a Dravone with 5.6, or one of this folder's stores) and
-// listens again at once after each update's restart.
-void UseStation(const std::string& store) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) + "/tests/" + store +
-                        "\"");
-}
-
 // A station making its own network behind a public address: its window
 // opens without a question.
 const char kHomeStore[] = "admin-utility/config/stores/home.json";
@@ -115,16 +106,17 @@ class ConfigStation : public ::testing::Test {
   }
 };
 
-// The simulated station as DNS-SD lists it (the probe finds the same
-// station, by its WAN MAC).
-BaseStation* ListedStation() {
+// A model 102 station as DNS-SD lists it, by default the simulated station
+// (the probe finds the same station, by its WAN MAC).
+BaseStation* ListedStation(const char* name = "Garden Station", const uint8_t (&wanMac)[6] = kStationWanMac,
+                           uint16_t port = StationControl::Port()) {
   BaseStation* station = new BaseStation;
   station->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  station->syNm = "Garden Station";
+  station->syNm = name;
   station->m_interfaceIndex = 1;
   station->syAP = 102;
-  station->AddAddressText("127.0.0.1", StationControl::Port());
-  std::memcpy(station->m_wanMac, kStationWanMac, 6);
+  station->AddAddressText("127.0.0.1", port);
+  std::memcpy(station->m_wanMac, wanMac, 6);
   return station;
 }
 
@@ -193,7 +185,7 @@ TEST_F(ConfigStation, OpenedFromTheChooserEditedAndUpdated) {
   // The name is longer than the snapshot's file name takes, and its 32nd
   // byte is in the middle of a character.
   HWND ventora = dialog->GetPage(kConfigPageVentora)->m_hWnd;
-  SendMessageW(GetDlgItem(ventora, IDC_VP_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kNewName));
+  TypeText(ventora, IDC_VP_NAME, kNewName);
   SendMessageW(GetDlgItem(ventora, IDC_VP_POWER), TBM_SETPOS, TRUE, 2);
   Command(window, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, window, IDCANCEL, 1500); });
   EXPECT_TRUE(questions.empty());
@@ -240,10 +232,18 @@ ConfigDialog* ConfigureGardenStationAndEditIt(ChooserWindow& w) {
     TakeMessages(thread, w.hwnd, IDCANCEL);
   });
   ConfigDialog* dialog = OpenWindow();
-  if (dialog != nullptr)
-    SendMessageW(GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(L"Shed"));
+  if (dialog != nullptr) TypeText(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_LOCATION, L"Shed");
   return dialog;
+}
+
+// Choose Other... answered with the station's address (and port) and its
+// password.
+void OpenByAddress(DWORD thread, HWND chooser, const std::wstring& address) {
+  HWND d = FindDialog(thread, chooser, WithControl(IDC_OTHER_ADDRESS));
+  ASSERT_NE(d, nullptr);
+  TypeText(d, IDC_OTHER_ADDRESS, address);
+  TypeText(d, IDC_OTHER_PASSWORD, L"sesame");
+  Press(d, IDOK);
 }
 
 }  // namespace
@@ -274,11 +274,8 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
        }},
       {"its address", IDC_OTHER,
        [&](DWORD thread) {
-         HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
-         ASSERT_NE(d, nullptr);
-         SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
-         SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
-         Press(d, IDOK);
+         OpenByAddress(thread, w.hwnd, address);
+         if (::testing::Test::HasFatalFailure()) return;
          EXPECT_EQ(TakeMessages(thread, w.hwnd, IDCANCEL, 1500), std::vector<std::wstring>{});
        }},
   };
@@ -321,15 +318,8 @@ TEST_F(ConfigStation, ConfiguringAnOpenStationAgainShowsItsWindow) {
 TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWritesNothing) {
   ChooserWindow w;
   w.Found(ListedStation());
-  BaseStation* barn = new BaseStation;
-  barn->m_discoveryFlags = kDiscoveryFlagDNSSD;
-  barn->syNm = "Barn Station";
-  barn->m_interfaceIndex = 1;
-  barn->syAP = 102;
-  barn->AddAddressText("127.0.0.1", 1);
   const uint8_t barnMac[6] = {0x00, 0x16, 0xCB, 0x0A, 0x0B, 0x7E};
-  std::memcpy(barn->m_wanMac, barnMac, 6);
-  w.Found(barn);
+  w.Found(ListedStation("Barn Station", barnMac, 1));
   ASSERT_EQ(w.Rows(), 2);
   ConfigDialog* dialog = ConfigureGardenStationAndEditIt(w);
   ASSERT_NE(dialog, nullptr);
@@ -344,10 +334,7 @@ TEST_F(ConfigStation, ConfiguringSeveralStationsWithOneWindowOpenShowsItAndWrite
   Command(w.hwnd, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
     messages = TakeMessages(thread, w.hwnd, IDOK);
     // Neither a file nor a password is asked for.
-    while (HWND other = FindDialog(thread, nullptr, &IsOtherModalDialog, 500)) {
-      ADD_FAILURE() << "a dialog was shown: \"" << fw::WideToUtf8(Text(other)) << "\"";
-      Press(other, IDCANCEL);
-    }
+    EXPECT_EQ(CancelOtherDialogs(thread, 500), std::vector<std::wstring>{});
   });
   EXPECT_EQ(messages, std::vector<std::wstring>{
                           L"The configuration window of \"Garden Station\" is open, and its Update would write back "
@@ -368,11 +355,8 @@ TEST_F(ConfigStation, ChooseOtherOpensAStationByAddressAndPort) {
   const std::wstring address = L"127.0.0.1:" + std::to_wstring(StationControl::Port());
   std::vector<std::wstring> questions;
   Command(w.hwnd, IDC_OTHER, [&](DWORD thread) {
-    HWND d = FindDialog(thread, w.hwnd, WithControl(IDC_OTHER_ADDRESS));
-    ASSERT_NE(d, nullptr);
-    SendMessageW(GetDlgItem(d, IDC_OTHER_ADDRESS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
-    SendMessageW(GetDlgItem(d, IDC_OTHER_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sesame"));
-    Press(d, IDOK);
+    OpenByAddress(thread, w.hwnd, address);
+    if (::testing::Test::HasFatalFailure()) return;
     questions = TakeMessages(thread, w.hwnd, IDCANCEL);
   });
   EXPECT_EQ(questions, (std::vector<std::wstring>{Res(IDS_ASK_USE_ROUTER)}));
@@ -419,7 +403,10 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
     const wchar_t* code;
   } cases[] = {
       // The station's password changes behind the window's back.
-      {"password", "password=\"changed\"", Res(IDS_WRONG_PASSWORD), L"-16"},
+      {"password", "password=\"changed\"",
+       L"The password entered does not match that of the base station. Make sure the password is correct and try "
+       L"again.",
+       L"-16"},
       // The station refuses the new name with a number that the socket
       // layer also returns for a lost connection: told as a refusal.
       {"setting", "element_status={\"73794e6d\":-6}",
@@ -475,8 +462,10 @@ void ImportAndUpdate(const std::wstring& file, const wchar_t* name, const wchar_
 }
 
 TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
-  // Saved from the Living Room station, with a contact of its own.
-  UseStation("simulator/stations/living-room.json");
+  // Two of the run script's stations: "Living Room", a Corvane with
+  // software 6.2, and "Workshop", a Dravone with 5.6. A file saved from the
+  // Living Room, with a contact of its own.
+  StationControl::UseStore("simulator/stations/living-room.json");
   BaseStation livingRoom = ReadSimulatedStation();
   livingRoom.syCt = "Grace Hopper";
   wchar_t temp[MAX_PATH] = {};
@@ -490,7 +479,7 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
 
   // Imported into the Workshop station, of another model, and updated: the
   // file's settings, the Workshop's identity and what it says of itself.
-  UseStation("simulator/stations/workshop.json");
+  StationControl::UseStore("simulator/stations/workshop.json");
   const auto workshop = StationControl::Store();
   ImportAndUpdate(file, L"Workshop", L"5.6");
   const auto after = StationControl::Store();
@@ -546,7 +535,7 @@ std::vector<std::wstring> Close(ConfigWindow& w) {
 }
 
 TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritingNothing) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   const auto before = StationControl::Store();
   BaseStation record = ReadStation();
@@ -570,7 +559,7 @@ TEST_F(ConfigStation, AStationWithSeveralProfilesOpensWithThemAllAndClosesWritin
 // keeps every profile, the chosen one current; its window shows it so the
 // next time, and the other profiles as they were.
 TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   const auto before = StationControl::Store();
   {
@@ -611,7 +600,7 @@ TEST_F(ConfigStation, AnotherProfileChosenAndUpdatedIsWhatTheStationRunsAndKeeps
 // asks, as its window opens, what to do with them; loading the current one
 // again puts its settings in place of the factory ones, to be updated.
 TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   GiveThreeProfiles();
   StationControl::Set("ctim", {0, 0, 0, 0});
   StationControl::Set("raNm", {'F', 'a', 'c', 't', 'o', 'r', 'y'});
@@ -643,7 +632,7 @@ TEST_F(ConfigStation, AStationResetWithItsProfilesAsksAboutThemAsItsWindowOpens)
 // can store: "Update" says so in words, with its code, and sends nothing;
 // the window keeps its edits and the profiles, for the user to delete some.
 TEST_F(ConfigStation, ProfilesAddedPastWhatTheStationCanStoreFailTheUpdateBeforeAnythingIsSent) {
-  UseStation(kHomeStore);
+  StationControl::UseStore(kHomeStore);
   StationControl::Set("maPr", {0, 0, 1, 0});  // the size, not the count, is what stops them here
   GiveStationProfiles({{"Away", [](BaseStation&) {}}});
   // The station's list holds as many profiles as it can.

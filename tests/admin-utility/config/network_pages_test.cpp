@@ -65,9 +65,6 @@ PortMappingPage* Ports(ConfigWindow& w) { return dynamic_cast<PortMappingPage*>(
 AccessControlPage* Acl(ConfigWindow& w) { return dynamic_cast<AccessControlPage*>(w.Page(kConfigPageAccessControl)); }
 
 bool IsEnabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-void SetAddress(HWND page, int id, uint32_t address) {
-  SendMessageW(GetDlgItem(page, id), IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
-}
 void SelectRow(HWND page, int listId, int row) {
   CListCtrl(GetDlgItem(page, listId)).SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   PumpPending();
@@ -77,6 +74,13 @@ void ClearSelection(HWND page, int listId) {
   CListCtrl(GetDlgItem(page, listId)).SetItemState(-1, 0, LVIS_SELECTED);
   PumpPending();
 }
+
+// What the Network tab says of a range or a lease it refuses.
+const wchar_t kRangeReversed[] =
+    L"The beginning address of the range comes after its ending address. Enter a beginning address that is not "
+    L"after the ending address and try again.";
+const wchar_t kLeaseTooShort[] =
+    L"The DHCP lease time cannot be less than 10 minutes. Check your configuration and try again.";
 
 // A refusal: one message, the page active, the focus on `focus` (or in it:
 // an address control passes it to its first part), the record as it was.
@@ -131,10 +135,7 @@ TEST_F(NetworkPages, NetworkPageStoresItsControls) {
   const NetworkCase cases[] = {
       {"sharing a range", nullptr,
        [](HWND page, ConfigWindow&) {
-         ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-         ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-         SetAddress(page, IDC_NET_RANGE_BEGIN, Address(10, 0, 1, 50));
-         SetAddress(page, IDC_NET_RANGE_END, Address(10, 0, 1, 90));
+         ShareRange(page, Address(10, 0, 1, 50), Address(10, 0, 1, 90));
        },
        [](const BaseStation& r) {
          EXPECT_EQ(r.raDS, 1);
@@ -255,7 +256,7 @@ TEST_F(NetworkPages, NetworkPageRefusesShortLeasesLettersAndADefaultHostInTheRan
     std::wstring message;
     int focus;
   } cases[] = {
-      {"9 minutes", 1, L"9", L"", Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+      {"9 minutes", 1, L"9", L"", kLeaseTooShort, IDC_NET_LEASE},
       {"a letter", 2, L"4h", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
       {"empty", 2, L"", L"", Res(IDS_LEASE_NOT_NUMBER), IDC_NET_LEASE},
       {"default host inside the range", 2, L"4", L"200",
@@ -327,10 +328,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     ConfigWindow w(&nat);
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
-    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-    SetAddress(page, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
-    SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    ShareRange(page, Address(17, 203, 4, 10), Address(17, 203, 4, 50));
     EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
     const BaseStation& r = w->Edited();
     EXPECT_EQ(r.raNA, 0);
@@ -361,7 +359,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     std::wstring message;
     int focus;
   } cases[] = {
-      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), Res(IDS_RANGE_REVERSED), IDC_NET_RANGE_BEGIN},
+      {"reversed", Address(17, 203, 4, 50), Address(17, 203, 4, 10), kRangeReversed, IDC_NET_RANGE_BEGIN},
       {"a loopback beginning", Address(127, 0, 0, 2), Address(127, 0, 0, 9),
        L"The beginning address of the range, 127.0.0.2, is not one a computer can have. Enter an address below "
        L"224.0.0.0 that does not begin with 0 or 127, and try again.",
@@ -382,10 +380,7 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
     w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
-    ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-    SetAddress(page, IDC_NET_RANGE_BEGIN, c.begin);
-    SetAddress(page, IDC_NET_RANGE_END, c.end);
+    ShareRange(page, c.begin, c.end);
     ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
   }
 }
@@ -427,9 +422,7 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
     ASSERT_EQ(record.SelectProfile(0, false), kNoErr);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
-    HWND profiles = GetDlgItem(w.hwnd, IDC_PROFILE);
-    SendMessageW(profiles, CB_SETCURSEL, away, 0);
-    SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(profiles));
+    ChooseRow(w.hwnd, IDC_PROFILE, away);
     ASSERT_EQ(w->Edited().dhLe, 120u);
     EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
   }
@@ -439,7 +432,7 @@ TEST_F(NetworkPages, WhatTheStationHasIsNotRefusedUntouched) {
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
   ChooseRow(w.PageWindow(kConfigPageNetwork), IDC_NET_LEASE_UNIT, 0);
-  ExpectRefusal(w, kConfigPageNetwork, Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE);
+  ExpectRefusal(w, kConfigPageNetwork, kLeaseTooShort, IDC_NET_LEASE);
 }
 
 // What the user typed is still checked after the window fills its tabs
@@ -461,9 +454,9 @@ TEST_F(NetworkPages, WhatTheUserTypedIsCheckedAfterTheTabsFillAgain) {
          ChooseRow(page, IDC_NET_LEASE_UNIT, 0);
          TypeText(page, IDC_NET_LEASE, L"30");
        },
-       Res(IDS_LEASE_TOO_SHORT), IDC_NET_LEASE},
+       kLeaseTooShort, IDC_NET_LEASE},
       {"a reversed range", SharingProvidersBlock,
-       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, Res(IDS_RANGE_REVERSED),
+       [](HWND page) { SetAddress(page, IDC_NET_RANGE_END, Address(17, 203, 4, 5)); }, kRangeReversed,
        IDC_NET_RANGE_BEGIN},
       {"a default host inside the range",
        [] {
@@ -501,8 +494,7 @@ TEST_F(NetworkPages, ExplanationAndEnablingFollowTheChoicesAndThePortMappingTab)
   EXPECT_TRUE(IsEnabled(ports, IDC_PMP_ADD));
   EXPECT_TRUE(IsEnabled(ports, IDC_PMP_EXPORT));
 
-  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  ShareRange(network);
   EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_EXPLANATION), Res(IDS_NET_EXPLAIN_RANGE));
   EXPECT_TRUE(IsEnabled(network, IDC_NET_RANGE_BEGIN));
   EXPECT_FALSE(IsEnabled(network, IDC_NET_RANGE_LIST));
@@ -883,10 +875,7 @@ TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
     ASSERT_TRUE(w.Alive());
     HWND network = w.PageWindow(kConfigPageNetwork);
     w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-    ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-    ClickCheck(network, IDC_NET_SHARE_RANGE, true);
-    SetAddress(network, IDC_NET_RANGE_BEGIN, Address(17, 203, 4, 10));
-    SetAddress(network, IDC_NET_RANGE_END, Address(17, 203, 4, 50));
+    ShareRange(network, Address(17, 203, 4, 10), Address(17, 203, 4, 50));
     EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
   }
   // A station handing out the provider's block, with no list of private
@@ -902,8 +891,7 @@ TEST_F(NetworkPages, PortMappingHostsMoveOnlyWithANewNetwork) {
   ClickCheck(network, IDC_NET_SHARE_ADDRESS, true);
   EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"10.0.1.9", L"10.0.1.3"}));
   w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-  ClickCheck(network, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(network, IDC_NET_SHARE_RANGE, true);
+  ShareRange(network);
   EXPECT_EQ(shownAndWritten(w), (std::vector<std::wstring>{L"192.168.7.9", L"192.168.7.3"}));
 }
 

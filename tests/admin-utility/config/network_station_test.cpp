@@ -129,18 +129,14 @@ TEST_F(NetworkStation, OneChangeOnEachNetworkTabReachesTheStationAlone) {
 // to sharing its provider's block without NAT: the block reaches the
 // station as typed, beside the LAN address such stations keep.
 TEST_F(NetworkStation, AProvidersBlockSharedWithoutNatReachesTheStationAsTyped) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
-                        "/tests/admin-utility/config/stores/home.json\"");
+  StationControl::UseStore("admin-utility/config/stores/home.json");
   const Store before = StationControl::Store();
   BaseStation record = ReadSimulatedStation();
   ConfigWindow w(&record, IDCANCEL, nullptr);
   ASSERT_TRUE(w.Alive());
   HWND page = w.PageWindow(kConfigPageNetwork);
   w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-  ClickCheck(page, IDC_NET_SHARE_ADDRESS, false);
-  ClickCheck(page, IDC_NET_SHARE_RANGE, true);
-  SendMessageW(GetDlgItem(page, IDC_NET_RANGE_BEGIN), IPM_SETADDRESS, 0, MAKEIPADDRESS(17, 203, 4, 10));
-  SendMessageW(GetDlgItem(page, IDC_NET_RANGE_END), IPM_SETADDRESS, 0, MAKEIPADDRESS(17, 203, 4, 50));
+  ShareRange(page, MAKEIPADDRESS(17, 203, 4, 10), MAKEIPADDRESS(17, 203, 4, 50));
   std::vector<std::wstring> questions;
   Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500, 300); });
   EXPECT_EQ(questions, std::vector<std::wstring>{});

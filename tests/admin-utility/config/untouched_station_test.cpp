@@ -36,12 +36,8 @@ class UntouchedStation : public ::testing::Test {
   }
 };
 
-// The station takes the store file (a path on the simulator's side) and
-// listens again at once after each update's restart.
-void UseStore(const std::string& file) {
-  StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
-                        "/tests/admin-utility/config/stores/" + file + "\"");
-}
+// The folder of this test's stores, under tests/.
+const std::string kStores = "admin-utility/config/stores/";
 
 // The codes an update sends anew whatever the window shows.
 const std::set<std::string> kWrittenAnew = {
@@ -221,7 +217,7 @@ const char* const kStations[] = {
 TEST_F(UntouchedStation, LookedAtAndUpdatedEachStationKeepsItsStore) {
   for (const char* file : kStations) {
     SCOPED_TRACE(file);
-    UseStore(file);
+    StationControl::UseStore(kStores + file);
     const Store before = StationControl::Store();
     const BaseStation read = ReadSimulatedStation();
 
@@ -273,7 +269,7 @@ TEST_F(UntouchedStation, ARenamedWpaNetworkGetsTheKeyOfItsNewName) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
-    UseStore("wpa-personal.json");
+    StationControl::UseStore(kStores + "wpa-personal.json");
     const std::vector<uint8_t> oldKey = StationControl::Store().at("raWE");
     BaseStation record = ReadSimulatedStation();
     ConfigWindow w(&record);
@@ -428,7 +424,7 @@ TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
-    UseStore(way.store);
+    StationControl::UseStore(kStores + way.store);
     way.prepare();
     const Store before = StationControl::Store();
     const BaseStation read = ReadSimulatedStation();
@@ -444,7 +440,7 @@ TEST_F(UntouchedStation, WhatWasPutBackLeavesTheStoreAsItWas) {
 TEST_F(UntouchedStation, AFileOrANewConfigurationLookedAtClosesWithoutAQuestion) {
   std::vector<BaseStation> records;
   for (const char* file : {"outside.json", "wds-relay.json", "pppoe.json"}) {
-    UseStore(file);
+    StationControl::UseStore(kStores + file);
     BaseStation station = ReadSimulatedStation();
     for (const wchar_t* path : {L"C:\\users\\Public\\looked.baseconfig", L"C:\\users\\Public\\looked.cfg"}) {
       ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), station), kNoErr);

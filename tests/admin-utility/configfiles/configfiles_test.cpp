@@ -575,7 +575,7 @@ TEST(XMLConfigFile, AFileWithoutProfilesLeavesTheStationsOwnAsTheyAre) {
   EXPECT_EQ("6.1", station.syVs);
 }
 
-TEST(XMLConfigFile, AValueTheStationCouldNotGiveStaysOutOfTheWrite) {
+TEST(XMLConfigFile, AFileLeavesAValueTheStationCouldNotGiveAtItsDefaultAndRefused) {
   // The station sent a limit the record could not hold: the record keeps
   // its default and notes the code, so that a write leaves the station's own
   // value alone. A file's value for it changes neither.

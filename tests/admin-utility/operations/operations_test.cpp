@@ -595,8 +595,7 @@ TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
   std::map<std::string, std::vector<uint8_t>> before[2];
   for (int i = 0; i < 2; ++i) {
     StationControl::UseControlPort(stations[i].control);
-    StationControl::Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) +
-                          "/tests/simulator/stations/" + stations[i].store + "\"");
+    StationControl::UseStore(std::string("simulator/stations/") + stations[i].store);
     before[i] = StationControl::Store();
   }
   StationControl::UseControlPort("");

@@ -162,22 +162,30 @@ class DetectorOnLayer : public ::testing::Test {
     Advance(2000);  // a goodbye takes effect after one second
   }
 
-  // A running station answers, from its address, every question the
-  // querier sent since `seen` about one of its records; the records it gave,
-  // one per question.
-  std::vector<TestRecord*> AnswerAsked(size_t& seen, std::initializer_list<TestRecord*> records,
-                                       const CoreAddress& from) {
+  // Running stations answer, each from its address, every question the
+  // querier sent since `seen` about one of their records, question by
+  // question in the order asked; the records they gave, one per answer.
+  struct Responder {
+    std::vector<TestRecord*> records;
+    CoreAddress from;
+  };
+  std::vector<TestRecord*> AnswerAsked(size_t& seen, const std::vector<Responder>& stations) {
     std::vector<TestRecord*> given;
     for (; seen < platform.sent.size(); seen++)
       for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
-        for (TestRecord* r : records) {
-          if (q.name != NameText(r->rr()->name) || q.qtype != r->rr()->rrtype) continue;
-          given.push_back(r);
-          TestPacket reply(true);
-          reply.Answer(*r);
-          Receive(reply, eth0, from);
-        }
+        for (const Responder& station : stations)
+          for (TestRecord* r : station.records) {
+            if (q.name != NameText(r->rr()->name) || q.qtype != r->rr()->rrtype) continue;
+            given.push_back(r);
+            TestPacket reply(true);
+            reply.Answer(*r);
+            Receive(reply, eth0, station.from);
+          }
     return given;
+  }
+  std::vector<TestRecord*> AnswerAsked(size_t& seen, std::initializer_list<TestRecord*> records,
+                                       const CoreAddress& from) {
+    return AnswerAsked(seen, {Responder{records, from}});
   }
 
   std::vector<BaseStation> List() {
@@ -602,21 +610,12 @@ TEST_F(DetectorOnLayer, TwinsLoneTextUpdateReachesItsOwnEntry) {
     size_t seen = platform.sent.size();
     Receive(update, eth0, IPv4(10, 77, 1, t.last));
     // Each answers what it is asked about its own records.
+    std::vector<Responder> both;
+    for (const Twin& each : twins)
+      both.push_back({{each.srv.get(), each.text.get(), each.address.get()}, IPv4(10, 77, 1, each.last)});
     for (int step = 0; step < 50; step++) {
       Advance(100);
-      for (; seen < platform.sent.size(); seen++)
-        for (const ParsedQuestion& q : Parse(m, platform.sent[seen].bytes).questions)
-          for (const Twin& each : twins) {
-            TestRecord* answer = q.name == full && q.qtype == kDNSType_SRV   ? each.srv.get()
-                                 : q.name == full && q.qtype == kDNSType_TXT ? each.text.get()
-                                 : q.name == "twin-" + std::to_string(each.last) + ".local." && q.qtype == kDNSType_A
-                                     ? each.address.get()
-                                     : nullptr;
-            if (!answer) continue;
-            TestPacket reply(true);
-            reply.Answer(*answer);
-            Receive(reply, eth0, IPv4(10, 77, 1, each.last));
-          }
+      AnswerAsked(seen, both);
     }
     EXPECT_EQ(descriptions(), c.expected);
   }

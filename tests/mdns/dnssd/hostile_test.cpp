@@ -23,13 +23,13 @@ std::vector<uint8_t> PTRPacket(const std::string& target, uint32_t ttl) {
 }
 
 // One packet of `count` pointers of the type to made-up names, numbered
-// from `first`.
-std::vector<uint8_t> MadeUpNamesPacket(int first, int count) {
+// from `first`, each with the time to live `ttl` (0: a goodbye).
+std::vector<uint8_t> MadeUpNamesPacket(int first, int count, uint32_t ttl = 4500) {
   TestPacket p(true);
   std::vector<std::unique_ptr<TestRecord>> records;
   for (int i = 0; i < count; i++) {
     records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(first + i)).c_str()));
-    p.Answer(*records.back());
+    p.Answer(*records.back(), ttl);
   }
   return p.Wire();
 }
@@ -299,13 +299,7 @@ TEST(Hostile, GoodbyesForNamesNeverHeardAskLittleAndEndNothing) {
   const uint32_t slotsBefore = Counts().cacheSlotsUsed;
   const size_t sentBefore = t.h.platform.sent.size();
   for (int packet = 0, name = 0; packet < 100; packet++, name += 30) {
-    TestPacket p(true);
-    std::vector<std::unique_ptr<TestRecord>> records;
-    for (int i = 0; i < 30; i++) {
-      records.push_back(PTRRecord(kBrowseName, Instance("made-up-" + std::to_string(name + i)).c_str()));
-      p.Answer(*records.back(), 0);
-    }
-    t.h.Inject(p.Wire());
+    t.h.Inject(MadeUpNamesPacket(name, 30, 0));
     t.h.Advance(20);
   }
   t.h.Advance(10000);

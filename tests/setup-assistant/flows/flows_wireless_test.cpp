@@ -536,6 +536,7 @@ TEST_F(ExtendRetry, AStationThatTookItsNewPasswordInAPartWriteExtendsTheNetworkW
   // A network of its own first: the station refuses its new name, takes
   // the rest, its new password among them, and restarts.
   newStation.Reset("password_in_store=true element_status={\"73794e6d\":-12}");
+  // A public WAN address: no bridge-mode question on the way.
   newStation.Set("waIP", Be32(0xCB007105));
   RunWizard([&] {
     ThroughTheIntro();

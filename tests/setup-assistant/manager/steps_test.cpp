@@ -482,22 +482,23 @@ TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
     std::wstring node;
     Passwords tried;  // each write: the password it was opened with > the new one it carried
     int prompts;
+    const char16_t* remembered;  // null: nothing remembered
   };
   const Row rows[] = {
       {"the station took the new password", u"old", u"newpw", u"newpw", {}, {}, n::Congrats,
-       {u"old > newpw", u"newpw"}, 0},
+       {u"old > newpw", u"newpw"}, 0, u"newpw"},
       {"neither: the user's", u"old", u"newpw", u"theirs", {u"theirs"}, {}, n::Congrats,
-       {u"old > newpw", u"newpw", u"theirs > newpw"}, 1},
+       {u"old > newpw", u"newpw", u"theirs > newpw"}, 1, u"newpw"},
       // The user gave no new password: the station keeps the one the user
       // typed, never the one the wizard read before.
       {"the password was kept: asked at once, and kept", u"same", u"same", u"theirs", {u"theirs"}, {}, n::Congrats,
-       {u"same", u"theirs"}, 1},
+       {u"same", u"theirs"}, 1, u"theirs"},
       {"wrong, try again, right", u"old", u"newpw", u"theirs", {u"oops", u"theirs"}, {true}, n::Congrats,
-       {u"old > newpw", u"newpw", u"oops > newpw", u"theirs > newpw"}, 2},
+       {u"old > newpw", u"newpw", u"oops > newpw", u"theirs > newpw"}, 2, u"newpw"},
       {"cancel in the prompt: back on the summary", u"old", u"newpw", u"theirs", {}, {}, n::ConfirmEntireConfig,
-       {u"old > newpw", u"newpw"}, 1},
+       {u"old > newpw", u"newpw"}, 1, nullptr},
       {"no second try: back on the summary", u"old", u"newpw", u"theirs", {u"oops"}, {false}, n::ConfirmEntireConfig,
-       {u"old > newpw", u"newpw", u"oops > newpw"}, 1},
+       {u"old > newpw", u"newpw", u"oops > newpw"}, 1, nullptr},
   };
   for (const Row& r : rows) {
     World w;
@@ -516,9 +517,10 @@ TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
     EXPECT_EQ(w.host.restarts.size(), written ? 1u : 0u) << r.what;
     // The store learns the password the station takes, and only from a
     // write that took it.
-    EXPECT_EQ(w.host.remembered.size(), written ? 1u : 0u) << r.what;
-    const std::u16string takes = std::u16string(r.newPassword) == r.current ? r.opens : r.newPassword;
-    if (written) { EXPECT_EQ(w.host.remembered[0].second, takes) << r.what; }
+    EXPECT_EQ(w.host.remembered.size(), r.remembered != nullptr ? 1u : 0u) << r.what;
+    if (r.remembered != nullptr && !w.host.remembered.empty()) {
+      EXPECT_EQ(w.host.remembered[0].second, r.remembered) << r.what;
+    }
   }
 }
 

@@ -29,6 +29,11 @@ class StationControl {
   // Back to the fixture store and an empty log, with switches such as
   // "kx_status=-7 stall=[21]" (values are JSON).
   static void Reset(const std::string& switches = "");
+  // Back to the store file `store` (a path under tests/ of the source tree)
+  // in place of the one the station started with; the station listens again
+  // at once after each restart a write asks of it. Tests built with
+  // VENTORA_SOURCE_DIR only.
+  static inline void UseStore(const std::string& store);
   // Changes only the switches named, keeping the store and the log.
   static void Switch(const std::string& switches);
   // Stores the value of a code (4 characters), or removes it.
@@ -55,3 +60,9 @@ class StationControl {
  private:
   static std::vector<std::string> Call(const std::string& line);
 };
+
+#ifdef VENTORA_SOURCE_DIR
+inline void StationControl::UseStore(const std::string& store) {
+  Reset("refuse_after_restart=0 fixture=\"" + std::string(VENTORA_SOURCE_DIR) + "/tests/" + store + "\"");
+}
+#endif
