@@ -126,6 +126,16 @@ std::vector<uint8_t> ExportXML(const BaseStation& station) {
   return bytes;
 }
 
+// Lays a configuration file holding only `entries` (keys and values of its
+// dictionary) over the station.
+StatusCode ApplyFileHolding(const std::string& entries, BaseStation& station) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n" +
+      entries + "</dict>\n</plist>\n";
+  return ApplyConfigurationToStation(true, std::vector<uint8_t>(text.begin(), text.end()), station);
+}
+
 }  // namespace
 
 // ---- Binary file ----
@@ -371,12 +381,10 @@ TEST(XMLConfigFile, ImportSettingsTakesOnlyTransferableCodes) {
 TEST(XMLConfigFile, OnTopOfAStationOnlyWhatTheFileHoldsChanges) {
   const BaseStation read = MakeStation(102);
   // A file holding two settings changes those two.
-  const std::string partial =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
-      "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
   BaseStation station(read);
-  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
+  ASSERT_EQ(kNoErr, ApplyFileHolding("<key>syCt</key><string>Boathouse keeper</string>\n"
+                                     "<key>raCh</key><integer>6</integer>\n",
+                                     station));
   EXPECT_EQ("syCt raCh ", CodesText(Differences(station, read)));
 
   // A whole file of a station of another model brings its settings, never
@@ -532,11 +540,8 @@ TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
   // A file that names no station it came from is another station's; a
   // record that knows no address of its own (a new configuration) has no
   // file of its own.
-  const std::string anonymous =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>syNm</key><string>Intruder</string>\n</dict>\n</plist>\n";
   BaseStation station(read);
-  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(anonymous.begin(), anonymous.end()), station));
+  ASSERT_EQ(kNoErr, ApplyFileHolding("<key>syNm</key><string>Intruder</string>\n", station));
   EXPECT_EQ("Living Room", station.syNm);
   BaseStation fresh;
   ASSERT_EQ(kNoErr, fresh.ApplyModelCapabilities(1));
@@ -563,12 +568,10 @@ TEST(XMLConfigFile, AFileWithoutProfilesLeavesTheStationsOwnAsTheyAre) {
   ASSERT_EQ(kNoErr, read.SelectProfile(0, false));
   ASSERT_EQ(kNoErr, read.SaveCurrentProfile());
 
-  const std::string partial =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>raMA</key><string>02:00:5e:20:00:03</string>\n"
-      "<key>raCh</key><integer>6</integer>\n</dict>\n</plist>\n";
   BaseStation station(read);
-  ASSERT_EQ(kNoErr, ApplyConfigurationToStation(true, std::vector<uint8_t>(partial.begin(), partial.end()), station));
+  ASSERT_EQ(kNoErr, ApplyFileHolding("<key>raMA</key><string>02:00:5e:20:00:03</string>\n"
+                                     "<key>raCh</key><integer>6</integer>\n",
+                                     station));
   EXPECT_EQ("raCh ", CodesText(Differences(station, read)));
   ASSERT_EQ(kNoErr, station.SelectProfile(away, false));
   EXPECT_EQ("Living Room (away)", station.syNm);
