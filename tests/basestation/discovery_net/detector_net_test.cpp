@@ -308,10 +308,12 @@ TEST_F(DetectorOnWin32, FloodOfOneShotFakesLeavesRoomForStationsThatAnswer) {
   ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Before") != nullptr; }));
   const DWORD usual = GetTickCount() - start;
 
-  // Rounds of fakes until they fill the list: a busy machine drops some of
-  // the packets.
+  // Rounds of fakes until they fill the list: a busy machine drops most of
+  // the packets (a round can leave a few dozen fakes listed), so it is the
+  // full list that is waited for, however many rounds that takes.
   size_t missing = 0;
-  for (int round = 0; round < 6 && list.size() < kMaxDetectedEntries; ++round) {
+  const DWORD floodStart = GetTickCount();
+  while (list.size() < kMaxDetectedEntries && GetTickCount() - floodStart < 150000) {
     Background fakesCommand("fakes 600 600");
     while (!fakesCommand.Done()) {
       ASSERT_EQ(detector->CopyList(list), 0);
