@@ -333,23 +333,17 @@ bool CBaseStationManager::ConnectTo(bool wireless, const std::u16string& network
   context.ticks = 0;
   context.associatedSeconds = 0;
   context.lastJoinStatus = status;
-  if (showProgress) {
-    WaitDialogRequest request;
-    request.kind = kWaitConnecting;
-    request.parameter = WideOf(network);
-    request.parent = MainWindow();
-    request.poll = &CBaseStationManager::OnJoinTimer;
-    request.context = &context;
-    RunWaitDialog(request);
-  } else {
-    Sleep(5000);
-    // Without the wait's callback nothing has looked yet.
-    if (IsAssociatedWith(network)) {
-      StartBaseStationsDetection();
-      Sleep(1000);
-      context.done = VerifyWirelessConnection(t0);
-    }
-  }
+  WaitDialogRequest request;
+  request.kind = kWaitConnecting;
+  request.parameter = WideOf(network);
+  request.parent = MainWindow();
+  request.poll = &CBaseStationManager::OnJoinTimer;
+  request.context = &context;
+  // Without the dialog the join still looks every second up to the same
+  // bound: a station that answers a moment late, as one on a busy network
+  // or PC does, is still found.
+  if (showProgress) RunWaitDialog(request);
+  else RunWindowlessWait(request);
   WizardLog(L"IPConfig After waiting:");
   LogIPConfig();
   if (!context.done) {

@@ -38,8 +38,9 @@ std::wstring StationNameForPrompt(const CBaseStation& station);
 // after it.
 std::wstring FailureCauseText(int32_t status);
 
-// An error box (stop icon) with the string; "Error In Page" when the
-// string is missing, and a fixed text when that is missing too.
+// An error box (stop icon) with the string; "Error in Page" when the
+// string is missing, and the same words, fixed in the code, when that is
+// missing too.
 void ShowPageError(UINT stringId);
 
 // A field the user must mend: a warning with the text, then the field's

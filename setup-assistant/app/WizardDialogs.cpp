@@ -6,6 +6,7 @@
 #include "setup-assistant/app/PageText.h"
 #include "setup-assistant/app/NetworkDetectionProgressDlg.h"
 #include "setup-assistant/app/WizardPrompts.h"
+#include "setup-assistant/ui/PageLayout.h"
 
 namespace {
 
@@ -92,9 +93,19 @@ BOOL CShowPasswordDlg::OnInitDialog() {
                                L"Password"));
   SetDlgItemText(IDC_SHOW_STATION_PASSWORD, fw::ToWide(m_station.m_newPassword));
   SetDlgItemText(IDC_SHOW_NETWORK_PASSWORD, fw::ToWide(m_station.m_networkKey));
-  const int show = m_station.m_securityLevel != kSecLevelNone ? SW_SHOW : SW_HIDE;
-  ::ShowWindow(GetDlgItem(IDC_SHOW_NETWORK_LABEL), show);
-  ::ShowWindow(GetDlgItem(IDC_SHOW_NETWORK_PASSWORD), show);
+  if (m_station.m_securityLevel == kSecLevelNone) {
+    // No network password: its rows go, and the dialog closes up over them
+    // (around its centre, where it was placed).
+    ShowControls(m_hWnd, {IDC_SHOW_NETWORK_LABEL, IDC_SHOW_NETWORK_PASSWORD}, false);
+    const RECT label = GetControlScreenRect(m_hWnd, IDC_SHOW_NETWORK_LABEL);
+    const RECT ok = GetControlScreenRect(m_hWnd, IDOK);
+    const int gap = ok.top - label.top;
+    MoveControlTo(m_hWnd, IDOK, RECT{ok.left, label.top, ok.right, label.top});
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    ::SetWindowPos(m_hWnd, nullptr, window.left, window.top + gap / 2, window.right - window.left,
+                   window.bottom - window.top - gap, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::SetFocus(GetDlgItem(IDOK));
   return FALSE;
 }

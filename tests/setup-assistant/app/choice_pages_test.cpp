@@ -314,7 +314,7 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
        IDC_SEC_VERIFY, 0},
       {"blank WEP", IDC_SEC_WEP, L"", L"", false, L"The password cannot be blank.", IDC_SEC_PASSWORD, 0},
       {"WEP 10", IDC_SEC_WEP, L"0123456789", L"0123456789", false,
-       L"A WEP password needs to be exactly 13 or 26 characters.", IDC_SEC_PASSWORD, 0},
+       L"A WEP password needs to be exactly 13 characters or 26 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
       {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, 0, kSecLevelWEP128},
       {"none", IDC_SEC_NONE, L"", L"", true, nullptr, 0, kSecLevelNone},
       {"non-ASCII, Yes", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", true, kNonAsciiPassword, 0,
@@ -811,11 +811,11 @@ struct WepKeyCase {
   bool kept;
 };
 const wchar_t kWep128Question[] =
-    L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon computers. "
-    L"Click Yes to continue, or No to enter a different password.";
+    L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
 const wchar_t kWep40Question[] =
-    L"The password you entered should be 5 characters in length for compatibility with non-Kestrelon computers. "
-    L"Click Yes to continue, or No to enter a different password.";
+    L"The password you entered should be 5 characters, or 10 hexadecimal digits, for compatibility with "
+    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
 const WepKeyCase kWepKeyCases[] = {
     {"7 characters, No", kSecLevelWEP128, L"abcdefg", IDNO, kWep128Question, false},
     {"7 characters, Yes", kSecLevelWEP128, L"abcdefg", IDYES, kWep128Question, true},

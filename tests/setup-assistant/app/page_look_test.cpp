@@ -373,3 +373,122 @@ TEST_F(PageLook, TheWizardsDialogsOpenCentredOverTheSheet) {
     });
   }
 }
+
+namespace {
+
+// Where the last character of a wrapping field sits against the room the
+// field gives its text: inside it, when all of the text can be read.
+struct LastCharacter {
+  bool fromTheStart = false;  // no line scrolled away above
+  bool inside = false;
+  std::string where;
+};
+LastCharacter LastCharacterOf(HWND edit) {
+  LastCharacter last;
+  const int length = GetWindowTextLengthW(edit);
+  if (length == 0) return last;
+  last.fromTheStart = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) == 0;
+  const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, length - 1, 0);
+  const int x = static_cast<short>(LOWORD(at)), y = static_cast<short>(HIWORD(at));
+  RECT room{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::wstring text = guitest::WindowText(edit);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, &text[length - 1], 1, &size);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  last.inside = at != -1 && x >= room.left && x + size.cx <= room.right && y >= room.top &&
+                y + metrics.tmHeight <= room.bottom;
+  last.where = "at " + std::to_string(x) + "," + std::to_string(y) + " in " + std::to_string(room.right) + "x" +
+               std::to_string(room.bottom);
+  return last;
+}
+
+}  // namespace
+
+// The summary's passwords, as long as they may be and in the widest
+// letters, are there to read whole; the keyboard moves through the fields
+// and Enter in one closes the window.
+TEST_F(PageLook, ThePasswordsWindowShowsTheLongestPasswordsWhole) {
+  struct Case {
+    const char* name;
+    uint32_t level;
+    std::u16string networkKey;
+    std::u16string stationPassword;
+  };
+  const std::u16string widest63(63, u'W');
+  const std::u16string digits64 = u"0123456789ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef";
+  const std::vector<Case> cases = {
+      {"wpa-passphrase", kSecLevelWPA2, widest63, std::u16string(32, u'W')},
+      {"wpa-key", kSecLevelWPA, digits64, u"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"},
+      {"wep-key", kSecLevelWEP128, u"0123456789ABCDEF0123456789", u"sesame"},
+      {"open", kSecLevelNone, u"", u"WWWW WWWW WWWW WWWW WWWW WWWW WW"},
+  };
+  InstallWizardDialogs();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(
+        n::ConfirmEntireConfig,
+        [&](HWND sheet, HWND page) {
+          const DWORD thread = GetWindowThreadProcessId(sheet, nullptr);
+          bool closedByEnter = false;
+          std::thread user([&] {
+            HWND dialog = guitest::FindThreadDialog(thread, sheet, &guitest::AnyDialog, 5000);
+            ASSERT_NE(dialog, nullptr);
+            guitest::SettlePainting(dialog, 100);
+            guitest::KeepPicture(guitest::CaptureWindow(dialog), L"look-passwords-" + fw::Utf8ToWide(c.name));
+            EXPECT_EQ(guitest::AccessKeyFaults(dialog), std::vector<std::string>{});
+            HWND station = GetDlgItem(dialog, IDC_SHOW_STATION_PASSWORD);
+            HWND network = GetDlgItem(dialog, IDC_SHOW_NETWORK_PASSWORD);
+            std::vector<HWND> fields = {station};
+            if (c.level != kSecLevelNone) fields.push_back(network);
+            EXPECT_EQ(IsWindowVisible(network) != FALSE, c.level != kSecLevelNone);
+            for (HWND field : fields) {
+              EXPECT_TRUE(IsWindowVisible(field));
+              const LastCharacter last = LastCharacterOf(field);
+              EXPECT_TRUE(last.fromTheStart && last.inside) << GetDlgCtrlID(field) << ": last character " << last.where;
+            }
+            EXPECT_EQ(guitest::WindowText(station), fw::ToWide(c.stationPassword));
+            if (c.level != kSecLevelNone) {
+              EXPECT_EQ(guitest::WindowText(network), fw::ToWide(c.networkKey));
+            }
+            // The OK button sits below the last field shown.
+            RECT ok, lastField;
+            GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+            GetWindowRect(fields.back(), &lastField);
+            EXPECT_GE(ok.top, lastField.bottom);
+            RECT client;
+            GetClientRect(dialog, &client);
+            MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            EXPECT_LE(ok.bottom, client.bottom);
+            EXPECT_LT(client.bottom - ok.bottom, 2 * (ok.bottom - ok.top)) << "no empty rows above the button";
+
+            // Tab leaves a field for the next; Enter in a field presses OK.
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(station), TRUE);
+            PostMessageW(station, WM_KEYDOWN, VK_TAB, 0x0F0001);
+            PostMessageW(station, WM_KEYUP, VK_TAB, 0xC00F0001);
+            HWND next = c.level != kSecLevelNone ? network : GetDlgItem(dialog, IDOK);
+            for (int i = 0; i < 500 && guitest::FocusOf(dialog) != next; ++i) Sleep(10);
+            EXPECT_EQ(guitest::FocusOf(dialog), next);
+            HWND field = fields.back();
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+            PostMessageW(field, WM_KEYDOWN, VK_RETURN, 0x1C0001);
+            PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC01C0001);
+            closedByEnter = guitest::WaitUntilGone(dialog, 5000);
+            if (!closedByEnter) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+          });
+          RunOnUiThread(sheet, [&] { SendMessageW(GetDlgItem(page, IDC_SUM_SHOW_PASSWORDS), BM_CLICK, 0, 0); });
+          user.join();
+          EXPECT_TRUE(closedByEnter);
+        },
+        [&](CBaseStation& s) {
+          s.m_securityLevel = c.level;
+          s.m_networkKey = c.networkKey;
+          s.m_newPassword = c.stationPassword;
+        });
+  }
+}

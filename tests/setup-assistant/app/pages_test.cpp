@@ -386,12 +386,12 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
             {"none", 1, 1, L"None", L"Harbour", L"", L"", L"open", L"open", {}, true, 0, {}},
             {"40-bit of 6 kept", 0, 0, L"40-bit WEP", L"Harbour", L"sixsix", L"sixsix", L"open", L"open", {IDYES}, true,
              3,
-             {L"The password you entered should be 5 characters in length for compatibility with non-Kestrelon "
-              L"computers. Click Yes to continue, or No to enter a different password."}},
+             {L"The password you entered should be 5 characters, or 10 hexadecimal digits, for compatibility with "
+              L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password."}},
             {"128-bit short refused", 0, 0, L"128-bit WEP", L"Harbour", L"short", L"short", L"open", L"open", {IDNO},
              false, 0,
-             {L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon "
-              L"computers. Click Yes to continue, or No to enter a different password."}},
+             {L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+              L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password."}},
             {"wpa short", 1, 1, L"WPA2 Personal", L"Harbour", L"short", L"short", L"open", L"open", {}, false, 0,
              {L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits."}},
             {"no network name", 1, 1, L"None", L"", L"", L"", L"open", L"open", {}, false, 0,

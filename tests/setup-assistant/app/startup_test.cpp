@@ -58,7 +58,7 @@ TEST(Firewall, QuitsOnlyWhenOnWithoutExceptionsAndOtherwiseOpensMulticastDns) {
       EXPECT_EQ(shown.text,
                 L"The Ventora Setup Assistant detected that the Windows network firewall is enabled and no "
                 L"exceptions are allowed.\n\nPlease make sure to turn off the \"Don't allow exceptions\" option in "
-                L"your firewall settings and launch Ventora Setup Assistant again.");
+                L"your firewall settings and launch the Ventora Setup Assistant again.");
       EXPECT_EQ(shown.caption, L"Ventora Setup Assistant");
     }
     if (c.portAsked) {

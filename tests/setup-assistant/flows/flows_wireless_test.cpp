@@ -335,8 +335,8 @@ TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
 
 TEST_F(WirelessWepHome, AJoinKeyOfAnotherSizeIsAskedAboutNoStaysAndYesGoesOn) {
   const std::wstring question =
-      L"The password you entered should be 13 characters in length for compatibility with non-Kestrelon computers. "
-      L"Click Yes to continue, or No to enter a different password.";
+      L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+      L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
   managertest::User::Get().messageAnswers = {IDNO, IDYES};
   RunWizard([&] {
     ThroughTheIntroTo(IDC_JE_JOIN);

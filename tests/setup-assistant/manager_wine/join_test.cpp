@@ -95,6 +95,23 @@ TEST_F(Join, ANewStationsNetworkIsJoinedAndTheStationFoundAndReadThere) {
   EXPECT_EQ(User::Get().stationPrompts + User::Get().networkPrompts, 0);
 }
 
+// The join the extension makes without a wait dialog, to a network this PC
+// has a saved profile for: the PC gets on it only after a few looks, as on
+// a busy PC or network, and the join still succeeds once a station answers
+// there.
+TEST_F(Join, AJoinWithoutTheWaitDialogLooksAgainUntilThePcIsOnTheNetwork) {
+  MakeWirelessManager();
+  WzcStandinNetwork air = AirNetwork("Orbel Network 0a0b0c", kWzcAuthOpen, kWzcPrivacyNone, nullptr, 0, 4);
+  std::memcpy(air.bssid, kNewStationMac, 6);
+  (*standin)->AddNetwork(air);
+  const std::vector<uint8_t> saved =
+      ListOf(0, {PatternedEntry(712, "Orbel Network 0a0b0c", kWzcAuthOpen, kWzcPrivacyNone, nullptr, 0)});
+  (*standin)->SetPreferredListBytes(saved.data(), static_cast<DWORD>(saved.size()));
+  manager->ScanWirelessNetworks(false);
+  EXPECT_TRUE(manager->ConnectTo(true, kNewStationNetwork, u"", false, false));
+  EXPECT_EQ(Associated(), "Orbel Network 0a0b0c");
+}
+
 TEST_F(Join, AWrongKeyIsRefusedAndTheRightOneJoins) {
   MakeWirelessManager();
   AddSecuredNetwork(u"the right passphrase");

@@ -129,10 +129,10 @@ TEST_F(PageTest, TaggedComboFindsAndSelectsByTag) {
   ASSERT_TRUE(combo.SubclassDlgItem(IDC_TEST_COMBO, page.m_hWnd));
   EXPECT_EQ(combo.GetSelectedTag(), CTaggedComboBox::kNoTag);
   combo.AddItem(L"None", 0);
-  combo.AddItem(L"128 bit WEP", 1);
+  combo.AddItem(L"128-bit WEP", 1);
   combo.AddItem(L"WPA2 Personal", 4);
-  combo.InsertItem(1, L"40 bit WEP", 3);
-  EXPECT_EQ(combo.GetLBText(1), L"40 bit WEP");
+  combo.InsertItem(1, L"40-bit WEP", 3);
+  EXPECT_EQ(combo.GetLBText(1), L"40-bit WEP");
   EXPECT_EQ(combo.FindTag(4), 3);
   EXPECT_EQ(combo.FindTag(2), -1);
   EXPECT_TRUE(combo.SelectTag(3));
