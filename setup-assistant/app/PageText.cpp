@@ -62,7 +62,7 @@ std::wstring StationNameForPrompt(const CBaseStation& station) {
 void ShowPageError(UINT stringId) {
   std::wstring text = fw::LoadResString(stringId);
   if (text.empty()) text = fw::LoadResString(IDS_ERROR_IN_PAGE);
-  if (text.empty()) text = L"Error in Page";
+  if (text.empty()) text = L"Error In Page";
   WizardMessageBoxText(text, MB_OK | MB_ICONSTOP);
 }
 

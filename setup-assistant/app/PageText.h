@@ -38,7 +38,7 @@ std::wstring StationNameForPrompt(const CBaseStation& station);
 // after it.
 std::wstring FailureCauseText(int32_t status);
 
-// An error box (stop icon) with the string; "Error in Page" when the
+// An error box (stop icon) with the string; "Error In Page" when the
 // string is missing, and the same words, fixed in the code, when that is
 // missing too.
 void ShowPageError(UINT stringId);
