@@ -50,6 +50,15 @@ CoreAddress IPv6LinkLocal(uint8_t last) {
   return addr;
 }
 
+CoreAddress IPv6Global(uint8_t last) {
+  CoreAddress addr{};
+  addr.type = kCoreAddrType_IPv6;
+  addr.ip[0] = 0xFD;
+  addr.ip[1] = 0x77;
+  addr.ip[15] = last;
+  return addr;
+}
+
 DomainName Name(const char* dotted) {
   DomainName n{};
   NameFromDottedText(&n, dotted);
@@ -105,6 +114,13 @@ std::unique_ptr<TestRecord> TXTRecord(const char* name, const std::string& wireT
 std::unique_ptr<TestRecord> ARecord(const char* name, CoreAddress addr, uint32_t ttl) {
   auto r = std::make_unique<TestRecord>(name, kDNSType_A, ttl, true);
   std::memcpy(r->s.rdatastorage.u.ipv4, addr.ip, 4);
+  SetRecordLengthsAndHashes(r->rr());
+  return r;
+}
+
+std::unique_ptr<TestRecord> AAAARecord(const char* name, CoreAddress addr, uint32_t ttl) {
+  auto r = std::make_unique<TestRecord>(name, kDNSType_AAAA, ttl, true);
+  std::memcpy(r->s.rdatastorage.u.ipv6, addr.ip, 16);
   SetRecordLengthsAndHashes(r->rr());
   return r;
 }
