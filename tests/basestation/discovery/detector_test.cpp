@@ -142,6 +142,21 @@ class DetectorOnLayer : public ::testing::Test {
     Inject(p, on, addressLast);
   }
 
+  // One station's records as Announce gives them: host st<last>.local. at
+  // 10.77.1.<last>.
+  struct Station {
+    CoreAddress address;
+    std::unique_ptr<TestRecord> ptr, srv, txt, a;
+    std::vector<TestRecord*> Records() const { return {ptr.get(), srv.get(), txt.get(), a.get()}; }
+  };
+  static Station StationRecords(const std::string& instance, uint8_t last) {
+    const std::string full = FullName(instance), host = "st" + std::to_string(last) + ".local.";
+    const CoreAddress address = IPv4(10, 77, 1, last);
+    return Station{address, PTRRecord("_ventora._tcp.local.", full.c_str()),
+                   SRVRecord(full.c_str(), host.c_str(), 5009), TXTRecord(full.c_str(), TxtWire("syAP=102")),
+                   ARecord(host.c_str(), address)};
+  }
+
   // One-shot advertisements from another host on eth0, each described down
   // to its address, with 75-minute lifetimes.
   void SendOneShotFakes(int count, int32_t gapMs) { SendFakes(0, count, gapMs, false); }
@@ -487,17 +502,12 @@ TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string full = FullName(c.name), host = "st" + std::to_string(c.stationLast) + ".local.";
-    const CoreAddress station = IPv4(10, 77, 1, c.stationLast);
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009);
-    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"));
-    auto a = ARecord(host.c_str(), station);
+    const Station station = StationRecords(c.name, c.stationLast);
     TestPacket copy(true), own(true);
-    copy.Answer(*ptr);
-    own.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
+    copy.Answer(*station.ptr);
+    for (TestRecord* r : station.Records()) own.Answer(*r);
     Receive(copy, eth0, c.third);
-    Receive(own, eth0, station);
+    Receive(own, eth0, station.address);
     Advance(1500);
     ASSERT_TRUE(Listed(c.name));
 
@@ -510,7 +520,7 @@ TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
       size_t seen = platform.sent.size();
       for (int step = 1; step <= 80; step++) {
         Advance(100);
-        AnswerAsked(seen, {ptr.get(), srv.get(), txt.get(), a.get()}, station);
+        AnswerAsked(seen, {Responder{station.Records(), station.address}});
         ASSERT_TRUE(Listed(c.name)) << "after " << step * 100 << " ms";
         ASSERT_FALSE(c.says && Listed(c.says)) << "after " << step * 100 << " ms";
       }
@@ -536,37 +546,32 @@ TEST_F(DetectorOnLayer, AThirdHostNamingItselfTheStationsHostEndsNothing) {
                         {"a service record of its own", "Served", 6, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string full = FullName(c.name), host = "st" + std::to_string(c.stationLast) + ".local.";
-    const CoreAddress station = IPv4(10, 77, 1, c.stationLast);
-    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
-    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009);
-    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"));
-    auto a = ARecord(host.c_str(), station);
-    const std::vector<TestRecord*> own = {ptr.get(), srv.get(), txt.get(), a.get()};
+    const Station station = StationRecords(c.name, c.stationLast);
+    const Responder own{station.Records(), station.address};
     Announce(c.name, "syAP=102", eth0, c.stationLast);
     Announce(c.name, "syAP=102", eth0, c.stationLast);  // its answer to our question
     Advance(10000);
     ASSERT_TRUE(Listed(c.name));
 
-    auto forgedAddress = ARecord(host.c_str(), third);
-    auto forgedService = SRVRecord(full.c_str(), "evil.local.", 5009);
+    auto forgedAddress = ARecord(NameText(station.a->rr()->name).c_str(), third);
+    auto forgedService = SRVRecord(FullName(c.name).c_str(), "evil.local.", 5009);
     auto evilAddress = ARecord("evil.local.", third);
     TestPacket madeUp(true), bye(true);
     if (c.ownService)
       madeUp.Answer(*forgedService).Answer(*evilAddress);
     else
       madeUp.Answer(*forgedAddress);
-    bye.Answer(*ptr, 0);
+    bye.Answer(*station.ptr, 0);
     size_t seen = platform.sent.size();
     Receive(madeUp, eth0, third);
     for (int step = 1; step <= 30; step++) {
       Advance(100);
-      AnswerAsked(seen, {Responder{own, station}});
+      AnswerAsked(seen, {own});
     }
     Receive(bye, eth0, third);
     for (int step = 1; step <= 80; step++) {
       Advance(100);
-      AnswerAsked(seen, {Responder{own, station}});
+      AnswerAsked(seen, {own});
       ASSERT_TRUE(Listed(c.name)) << "after " << step * 100 << " ms";
     }
   }
