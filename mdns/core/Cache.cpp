@@ -153,8 +153,13 @@ void EvictLeastUsefulRecords(mDNS* m) {
           CacheRecordRmv(m, rr);
       } else {
         if (!rr->Unconfirmed) ForgetCachedAnswer(m, rr);
-        if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType)))
-          RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers, rr->HeardAgain, RRExpireTime(rr));
+        // The first to say it is remembered as its holder, unless the cache
+        // shows it is not the record's host (it answered before the host).
+        if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType))) {
+          const bool stranger = WhoSpeaksFor(m, &rr->resrec, rr->FirstRcvd, holder) == kSpeakerStranger;
+          RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers || stranger, rr->HeardAgain,
+                                RRExpireTime(rr), rr->FirstRcvd);
+        }
       }
       m->rrcache_active--;
     }
@@ -533,7 +538,7 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
 }
 
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain, int32_t expires) {
+                           bool heardAgain, int32_t expires, int32_t firstHeard) {
   if (holder->type != kCoreAddrType_IPv4 && holder->type != kCoreAddrType_IPv6) return;
   EvictedHolder& e = m->EvictedHolders[m->EvictedHoldersNext];
   m->EvictedHoldersNext = (m->EvictedHoldersNext + 1) % kEvictedHolders;
@@ -544,6 +549,7 @@ void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress*
   e.rdlength = rr->rdlength;
   e.Holder = *holder;
   e.Expires = expires;
+  e.FirstHeard = firstHeard;
   e.RepeatedByOthers = repeatedByOthers;
   e.HeardAgain = heardAgain;
   if (TimeBefore(expires, m->NextCacheCheck)) m->NextCacheCheck = expires;
@@ -581,6 +587,7 @@ CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceR
   *cg->rrcache_tail = cr;
   cg->rrcache_tail = &cr->next;
   cr->TimeRcvd = m->timenow;
+  cr->FirstRcvd = m->timenow;
   return cr;
 }
 
@@ -593,6 +600,7 @@ bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder*
     NoteRecordSender(cr, &known->Holder);
     cr->RepeatedByOthers = known->RepeatedByOthers;
     cr->HeardAgain = known->HeardAgain;
+    cr->FirstRcvd = known->FirstHeard;
   }
   // Its life is what the check leaves it. A question that asks for it
   // carries the check; none counts it (which of them knew it is not known)
@@ -662,7 +670,7 @@ void CheckEvictedPointersTo(mDNS* m, const PointerCheck& check) {
       continue;
     m->EvictedHolders[i].Holder.type = kCoreAddrType_None;
     if (!CheckUncachedRecord(m, &pointer.rr, &e))
-      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires);
+      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires, e.FirstHeard);
   }
 }
 }  // namespace

@@ -30,6 +30,7 @@ struct CacheRecord {
   CacheRecord* next;
   ResourceRecord resrec;
   int32_t TimeRcvd;
+  int32_t FirstRcvd;            // when it came into the cache
   int32_t NextRequiredQuery;
   int32_t DelayDelivery;        // 0: delivered; else deliver at this time
   MulticastQuestion* CRActiveQuestion;
@@ -48,9 +49,10 @@ struct CacheRecord {
   // announcement never is).
   bool HeardAgain;
   // The address the record first came from over each family: which host
-  // said it. The first of all is its holder (HolderType names its family):
-  // a host that repeats it word for word later never becomes one, or two
-  // packets (a copy, then a goodbye) would end any host's record.
+  // said it. Where the cache names no host for the record (RecordOwners.cpp),
+  // the first of all is its holder (HolderType names its family): a host
+  // that repeats it word for word later never becomes one, or two packets (a
+  // copy, then a goodbye) would end any host's record.
   CoreAddress Sender4;
   CoreAddress Sender6;
   uint8_t HolderType;
@@ -77,6 +79,7 @@ struct EvictedHolder {
   uint16_t rdlength;
   CoreAddress Holder;  // type None: an empty entry
   int32_t Expires;     // when its life would have run out in the cache
+  int32_t FirstHeard;  // when it came into the cache
   bool RepeatedByOthers;
   bool HeardAgain;
 };
@@ -390,6 +393,19 @@ void ConfirmCachedRecord(mDNS* m, CacheRecord* rr);
 bool RecordCameFrom(const CacheRecord* rr, const CoreAddress* address);
 // Whether this address is the record's holder.
 bool RecordHeldBy(const CacheRecord* rr, const CoreAddress* address);
+// Who an address is to a record first heard at firstHeard, by what the
+// cache holds of the record's host (RecordOwners.cpp): one of the host's
+// addresses, one of them while another host (a second station of one name)
+// has a service record of the name too, a stranger, or unknown (the cache
+// names no host for it).
+enum RecordSpeaker { kSpeakerUnknown, kSpeakerStranger, kSpeakerOwner, kSpeakerOwnerBesideAnother };
+RecordSpeaker WhoSpeaksFor(mDNS* m, const ResourceRecord* rr, int32_t firstHeard, const CoreAddress* sender);
+// Whether the sender's word alone may end or respell the record: its
+// host's, whoever else repeated it; where a second host of the name shares
+// it, or the cache names no host, only the one address that alone said it
+// (heldAloneBySender, as the caller knows it).
+bool SpeaksForRecordAlone(mDNS* m, const ResourceRecord* rr, int32_t firstHeard, const CoreAddress* sender,
+                          bool heldAloneBySender);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);
@@ -407,7 +423,7 @@ CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceR
 // questions count on it, and when its life would run out; a record without
 // a known holder is not remembered.
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain, int32_t expires);
+                           bool heardAgain, int32_t expires, int32_t firstHeard);
 // Takes out the remembered holder of a record the cache does not hold:
 // true, with *out filled, when one is known.
 bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);

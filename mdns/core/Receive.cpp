@@ -44,14 +44,19 @@ void ExpireInOneSecond(mDNS* m, CacheRecord* cr) {
   SetNextCacheCheckTime(m, cr);
 }
 
-// A goodbye ends a record in one second when it comes from its holder and
-// no other host said the record too. Said by another address it may be a
-// lie (any host can name another's records), and from one of several that
-// said it, it speaks for that one alone: the record is checked with those
-// that hold it instead, and goes within a few seconds only if nobody
-// answers for it.
+bool EndsOnSendersWord(mDNS* m, const CacheRecord* cr, const CoreAddress* sender) {
+  const bool heldAlone = RecordHeldBy(cr, sender) && !cr->RepeatedByOthers;
+  return SpeaksForRecordAlone(m, &cr->resrec, cr->FirstRcvd, sender, heldAlone);
+}
+
+// A goodbye ends a record in one second when it comes from the record's
+// host, whoever else repeated the record. Said by another address it may be
+// a lie (any host can name another's records), and where a second host of
+// the name shares the record, it speaks for its sender alone: the record is
+// checked with those that hold it instead, and goes within a few seconds
+// only if nobody answers for it.
 void WithdrawnBy(mDNS* m, CacheRecord* cr, const CoreAddress* sender) {
-  if ((RecordHeldBy(cr, sender) && !cr->RepeatedByOthers) || cr->UnansweredQueries >= kMaxUnansweredQueries)
+  if (EndsOnSendersWord(m, cr, sender) || cr->UnansweredQueries >= kMaxUnansweredQueries)
     ExpireInOneSecond(m, cr);
   else
     mDNS_Reconfirm_internal(m, cr, 5 * PlatformTicksPerSecond);
@@ -262,23 +267,26 @@ bool AnswersAnyQuestion(mDNS* m, const ResourceRecord* rr) {
 
 // A goodbye for a record the cache does not hold: it made room for others,
 // or never found a slot, while the questions it answers still count on it.
-// From the holder remembered for it, it ends the record at once. Any host
-// can name a record it never held, and a flood can push the holder out of
-// memory too: otherwise the record is taken back into the cache, as its
-// questions still know it, and checked with whoever holds it, so that it
-// goes only when nobody answers for it (a goodbye from the holder whom the
-// querier forgot takes a few seconds so).
+// From its host (as the cache still knows it, else the holder remembered
+// for it) it ends the record at once. Any host can name a record it never
+// held, and a flood can push the holder out of memory too: otherwise the
+// record is taken back into the cache, as its questions still know it, and
+// checked with whoever holds it, so that it goes only when nobody answers
+// for it (a goodbye from a host whom the querier forgot takes a few seconds
+// so).
 void UncachedGoodbye(mDNS* m, const ResourceRecord* rr, const CoreAddress* sender) {
   EvictedHolder known;
   const bool remembered = TakeEvictedHolder(m, rr, &known);
-  if (remembered && !known.RepeatedByOthers && AddressesEqual(&known.Holder, sender)) {
+  if (SpeaksForRecordAlone(m, rr, remembered ? known.FirstHeard : m->timenow, sender,
+                           remembered && !known.RepeatedByOthers && AddressesEqual(&known.Holder, sender))) {
     DeliverUncachedRemoval(m, rr);
     return;
   }
   // With no room to check it, the record stands: a goodbye is not taken on
   // another host's word.
   if (AnswersAnyQuestion(m, rr) && !CheckUncachedRecord(m, rr, remembered ? &known : nullptr) && remembered)
-    RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain, known.Expires);
+    RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain, known.Expires,
+                          known.FirstHeard);
 }
 
 void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
@@ -312,11 +320,11 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
       for (CacheRecord* cr = cg->members; cr; cr = cr->next) {
         if (cr->resrec.InterfaceID != interfaceID || !IdenticalResourceRecord(&cr->resrec, rr)) continue;
         if (!RDataBytesEqual(&cr->resrec, rr)) {
-          // The same record in other letter case. Its holder may spell it
+          // The same record in other letter case. Its host may spell it
           // anew: ours gives way. From anyone else it is one more word
           // against ours (letter case is no way around the check), and the
           // spelling it brings is not kept while ours stands.
-          if (rr->rroriginalttl == 0 || !RecordHeldBy(cr, srcaddr)) {
+          if (rr->rroriginalttl == 0 || !EndsOnSendersWord(m, cr, srcaddr)) {
             WithdrawnBy(m, cr, srcaddr);
             found = true;
             break;
@@ -372,8 +380,11 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
     if (!found && rr->rroriginalttl > 0) {
       CacheRecord* cr = AddToCache(m, cg, slot, rr);
       if (!cr) {
-        RememberEvictedHolder(m, rr, srcaddr, false, false,
-                              TimeAdd(m->timenow, static_cast<int32_t>(rr->rroriginalttl) * PlatformTicksPerSecond));
+        // A sender that the cache shows is not the record's host is no
+        // holder whose word alone would end it later.
+        RememberEvictedHolder(m, rr, srcaddr, WhoSpeaksFor(m, rr, m->timenow, srcaddr) == kSpeakerStranger, false,
+                              TimeAdd(m->timenow, static_cast<int32_t>(rr->rroriginalttl) * PlatformTicksPerSecond),
+                              m->timenow);
         DeliverUncachedAnswer(m, rr);
       } else {
         NoteRecordSender(cr, srcaddr);

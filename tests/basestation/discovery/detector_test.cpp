@@ -40,7 +40,8 @@ void Describe(TestPacket& p, const std::string& instance, const std::string& hos
   auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str(), ttl);
   auto srv = SRVRecord(full.c_str(), host.c_str(), 5009, hostTtl);
   auto txt = TXTRecord(full.c_str(), TxtWire(text), ttl);
-  auto a = ARecord(host.c_str(), address, hostTtl);
+  auto a = address.type == kCoreAddrType_IPv6 ? AAAARecord(host.c_str(), address, hostTtl)
+                                              : ARecord(host.c_str(), address, hostTtl);
   p.Answer(*ptr).Answer(*srv).Answer(*txt).Answer(*a);
 }
 
@@ -49,6 +50,7 @@ class DetectorOnLayer : public ::testing::Test {
   CoreLockWatch lockWatch;
   IndexedPlatform platform;
   NetworkInterfaceInfo eth0{}, eth1{};
+  NetworkInterfaceInfo eth0v6{};  // registered by the tests that need IPv6
   mDNS* m = nullptr;
   std::unique_ptr<CBaseStationDetector> detector{new CBaseStationDetector};
 
@@ -73,6 +75,7 @@ class DetectorOnLayer : public ::testing::Test {
   void TearDown() override {
     detector.reset();  // releases the browser before the layer goes
     if (m) {
+      if (eth0v6.InterfaceID) mDNS_RemoveInterface(m, &eth0v6);
       mDNS_RemoveInterface(m, &eth0);
       mDNS_RemoveInterface(m, &eth1);
     }
@@ -88,6 +91,18 @@ class DetectorOnLayer : public ::testing::Test {
     std::strcpy(intf->ifname, name);
     intf->McastTxRx = true;
     ASSERT_EQ(mDNS_AddInterface(m, intf, 0), 0);
+  }
+
+  // eth0 speaks IPv6 too, from fe80::1: the querier then asks for IPv6
+  // addresses as well.
+  void AddIPv6ToEth0() {
+    eth0v6.InterfaceID = eth0.InterfaceID;
+    eth0v6.ip = IPv6LinkLocal(1);
+    eth0v6.mask.type = kCoreAddrType_IPv6;
+    std::memset(eth0v6.mask.ip, 0xFF, 8);
+    std::strcpy(eth0v6.ifname, "eth0");
+    eth0v6.McastTxRx = true;
+    ASSERT_EQ(mDNS_AddInterface(m, &eth0v6, 0), 0);
   }
 
   void Advance(int32_t ms) {
@@ -125,6 +140,21 @@ class DetectorOnLayer : public ::testing::Test {
     Describe(p, instance, "st" + std::to_string(addressLast) + ".local.", text,
              IPv4(10, 77, on.ip.ip[2], addressLast), ttl, ttl ? 120 : 0);
     Inject(p, on, addressLast);
+  }
+
+  // One station's records as Announce gives them: host st<last>.local. at
+  // 10.77.1.<last>.
+  struct Station {
+    CoreAddress address;
+    std::unique_ptr<TestRecord> ptr, srv, txt, a;
+    std::vector<TestRecord*> Records() const { return {ptr.get(), srv.get(), txt.get(), a.get()}; }
+  };
+  static Station StationRecords(const std::string& instance, uint8_t last) {
+    const std::string full = FullName(instance), host = "st" + std::to_string(last) + ".local.";
+    const CoreAddress address = IPv4(10, 77, 1, last);
+    return Station{address, PTRRecord("_ventora._tcp.local.", full.c_str()),
+                   SRVRecord(full.c_str(), host.c_str(), 5009), TXTRecord(full.c_str(), TxtWire("syAP=102")),
+                   ARecord(host.c_str(), address)};
   }
 
   // One-shot advertisements from another host on eth0, each described down
@@ -448,6 +478,156 @@ TEST_F(DetectorOnLayer, WithdrawalsByAnotherHostLeaveAnsweringStationsListed) {
       ASSERT_EQ(Names(List()), (std::vector<std::string>{"Name", "Other"})) << "after " << step * 100 << " ms";
     }
     EXPECT_GE(asked, 1u);
+  }
+}
+
+// A third host that heard a station answers our question for the type a
+// moment before the station does: its copy of the pointer comes first. That
+// makes it no holder of the pointer: what it says of the station afterwards,
+// over either family (the station's name in capitals and a goodbye for that
+// spelling, or a goodbye in the station's own), is checked with the
+// station, which answers and stays listed under its own spelling.
+TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* says;  // the name it gives the station, first with a lifetime, then in a goodbye
+    uint8_t stationLast;
+    CoreAddress third;
+  };
+  const Case cases[] = {
+      {"its respelling, then a goodbye for it", "Good Station", "GOOD STATION", 2, IPv4(10, 77, 1, 66)},
+      {"the same over IPv6", "Fine Station", "FINE STATION", 3, IPv6LinkLocal(66)},
+      {"a goodbye in the station's own spelling", "Kind Station", nullptr, 4, IPv4(10, 77, 1, 66)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Station station = StationRecords(c.name, c.stationLast);
+    TestPacket copy(true), own(true);
+    copy.Answer(*station.ptr);
+    for (TestRecord* r : station.Records()) own.Answer(*r);
+    Receive(copy, eth0, c.third);
+    Receive(own, eth0, station.address);
+    Advance(1500);
+    ASSERT_TRUE(Listed(c.name));
+
+    const std::string said = c.says ? c.says : c.name;
+    auto lie = PTRRecord("_ventora._tcp.local.", FullName(said).c_str());
+    for (const uint32_t ttl : {c.says ? 4500u : 0u, 0u}) {
+      TestPacket p(true);
+      p.Answer(*lie, ttl);
+      Receive(p, eth0, c.third);
+      size_t seen = platform.sent.size();
+      for (int step = 1; step <= 80; step++) {
+        Advance(100);
+        AnswerAsked(seen, {Responder{station.Records(), station.address}});
+        ASSERT_TRUE(Listed(c.name)) << "after " << step * 100 << " ms";
+        ASSERT_FALSE(c.says && Listed(c.says)) << "after " << step * 100 << " ms";
+      }
+    }
+  }
+}
+
+// A third host makes itself out to be a listed station's host, well after
+// the station was first heard: an address record of the station's host name
+// giving its own address, with the cache-flush bit, or a service record of
+// its own under the station's name with its address; then it says goodbye
+// to the station's pointer. The station, which answers what it is asked,
+// stays listed.
+TEST_F(DetectorOnLayer, AThirdHostNamingItselfTheStationsHostEndsNothing) {
+  const CoreAddress third = IPv4(10, 77, 1, 66);
+  struct Case {
+    const char* what;
+    const char* name;
+    uint8_t stationLast;
+    bool ownService;
+  };
+  const Case cases[] = {{"an address record of the station's host", "Addressed", 5, false},
+                        {"a service record of its own", "Served", 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Station station = StationRecords(c.name, c.stationLast);
+    const Responder own{station.Records(), station.address};
+    Announce(c.name, "syAP=102", eth0, c.stationLast);
+    Announce(c.name, "syAP=102", eth0, c.stationLast);  // its answer to our question
+    Advance(10000);
+    ASSERT_TRUE(Listed(c.name));
+
+    auto forgedAddress = ARecord(NameText(station.a->rr()->name).c_str(), third);
+    auto forgedService = SRVRecord(FullName(c.name).c_str(), "evil.local.", 5009);
+    auto evilAddress = ARecord("evil.local.", third);
+    TestPacket madeUp(true), bye(true);
+    if (c.ownService)
+      madeUp.Answer(*forgedService).Answer(*evilAddress);
+    else
+      madeUp.Answer(*forgedAddress);
+    bye.Answer(*station.ptr, 0);
+    size_t seen = platform.sent.size();
+    Receive(madeUp, eth0, third);
+    for (int step = 1; step <= 30; step++) {
+      Advance(100);
+      AnswerAsked(seen, {own});
+    }
+    Receive(bye, eth0, third);
+    for (int step = 1; step <= 80; step++) {
+      Advance(100);
+      AnswerAsked(seen, {own});
+      ASSERT_TRUE(Listed(c.name)) << "after " << step * 100 << " ms";
+    }
+  }
+}
+
+// A station's own goodbye, from any of its addresses, takes it off the list
+// within about a second, whoever repeated its records before: one whose
+// pointer a third host repeated word for word, before the station said it
+// or after; one that speaks IPv6 from its link-local address and says
+// goodbye from the address its records give; one whose goodbye comes from
+// the link-local address its service record came from, though a third host
+// repeated its pointer.
+TEST_F(DetectorOnLayer, AStationsOwnGoodbyeEndsItsEntryWithinASecond) {
+  AddIPv6ToEth0();
+  enum Copy { kNone, kBefore, kAfter };
+  struct Case {
+    const char* what;
+    const char* name;
+    CoreAddress speaksFrom, gives, byeFrom;
+    Copy copy;
+    CoreAddress third;
+  };
+  const CoreAddress v4 = IPv4(10, 77, 1, 2);
+  const Case cases[] = {
+      {"a third host repeated its pointer after it", "Repeated", v4, v4, v4, kAfter, IPv4(10, 77, 1, 66)},
+      {"a third host's copy came first", "Copied", v4, v4, v4, kBefore, IPv4(10, 77, 1, 66)},
+      {"IPv6, goodbye from the address its records give", "Global", IPv6LinkLocal(5), IPv6Global(5),
+       IPv6Global(5), kNone, {}},
+      {"IPv6, goodbye from its link-local address, a third host repeated its pointer", "Link", IPv6LinkLocal(6),
+       IPv6Global(6), IPv6LinkLocal(6), kAfter, IPv6LinkLocal(66)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string host = std::string(c.name) + ".local.";
+    auto ptr = PTRRecord("_ventora._tcp.local.", FullName(c.name).c_str());
+    TestPacket copy(true);
+    copy.Answer(*ptr);
+    if (c.copy == kBefore) Receive(copy, eth0, c.third);
+    TestPacket hello(true), bye(true);
+    Describe(hello, c.name, host, "syAP=102", c.gives, 4500, 120);
+    Describe(bye, c.name, host, "syAP=102", c.gives, 0, 0);
+    Receive(hello, eth0, c.speaksFrom);
+    Advance(1500);
+    if (c.copy == kAfter) Receive(copy, eth0, c.third);
+    Receive(hello, eth0, c.speaksFrom);  // its answer to our question
+    Advance(1500);
+    ASSERT_TRUE(Listed(c.name));
+
+    Receive(bye, eth0, c.byeFrom);
+    int32_t gone = 0;
+    for (int step = 1; step <= 80 && !gone; step++) {
+      Advance(100);
+      if (!Listed(c.name)) gone = step * 100;
+    }
+    EXPECT_GT(gone, 0);
+    EXPECT_LE(gone, 1100);
   }
 }
 

@@ -51,13 +51,6 @@ void StartQuestion(CoreHarness& h, MulticastQuestion* q, const char* name, uint1
 
 std::string Instance(const std::string& label) { return label + "._ventora._tcp.local."; }
 
-std::unique_ptr<TestRecord> AAAARecord(const char* name, CoreAddress addr, uint32_t ttl = 120) {
-  auto r = std::make_unique<TestRecord>(name, kDNSType_AAAA, ttl, true);
-  std::memcpy(r->s.rdatastorage.u.ipv6, addr.ip, 16);
-  SetRecordLengthsAndHashes(r->rr());
-  return r;
-}
-
 const CoreAddress kPeer = IPv4(10, 77, 0, 2);
 
 void AnnouncePTR(CoreHarness& h, const std::string& label, uint32_t ttl = 4500) {

@@ -41,14 +41,20 @@ CoreAddress IPv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return addr;
 }
 
-CoreAddress IPv6LinkLocal(uint8_t last) {
+namespace {
+CoreAddress IPv6WithPrefix(uint8_t first, uint8_t second, uint8_t last) {
   CoreAddress addr{};
   addr.type = kCoreAddrType_IPv6;
-  addr.ip[0] = 0xFE;
-  addr.ip[1] = 0x80;
+  addr.ip[0] = first;
+  addr.ip[1] = second;
   addr.ip[15] = last;
   return addr;
 }
+}  // namespace
+
+CoreAddress IPv6LinkLocal(uint8_t last) { return IPv6WithPrefix(0xFE, 0x80, last); }
+
+CoreAddress IPv6Global(uint8_t last) { return IPv6WithPrefix(0xFD, 0x77, last); }
 
 DomainName Name(const char* dotted) {
   DomainName n{};
@@ -105,6 +111,13 @@ std::unique_ptr<TestRecord> TXTRecord(const char* name, const std::string& wireT
 std::unique_ptr<TestRecord> ARecord(const char* name, CoreAddress addr, uint32_t ttl) {
   auto r = std::make_unique<TestRecord>(name, kDNSType_A, ttl, true);
   std::memcpy(r->s.rdatastorage.u.ipv4, addr.ip, 4);
+  SetRecordLengthsAndHashes(r->rr());
+  return r;
+}
+
+std::unique_ptr<TestRecord> AAAARecord(const char* name, CoreAddress addr, uint32_t ttl) {
+  auto r = std::make_unique<TestRecord>(name, kDNSType_AAAA, ttl, true);
+  std::memcpy(r->s.rdatastorage.u.ipv6, addr.ip, 16);
   SetRecordLengthsAndHashes(r->rr());
   return r;
 }

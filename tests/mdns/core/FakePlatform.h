@@ -41,6 +41,8 @@ class FakePlatform : public PlatformSupport {
 
 CoreAddress IPv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 CoreAddress IPv6LinkLocal(uint8_t last);
+// fd77::last, a unique local address: what a station gives as its own.
+CoreAddress IPv6Global(uint8_t last);
 DomainName Name(const char* dotted);
 
 // A record under construction for injected packets.
@@ -53,6 +55,7 @@ std::unique_ptr<TestRecord> PTRRecord(const char* name, const char* target, uint
 std::unique_ptr<TestRecord> SRVRecord(const char* name, const char* target, uint16_t port, uint32_t ttl = 120);
 std::unique_ptr<TestRecord> TXTRecord(const char* name, const std::string& wireText, uint32_t ttl = 4500);
 std::unique_ptr<TestRecord> ARecord(const char* name, CoreAddress addr, uint32_t ttl = 120);
+std::unique_ptr<TestRecord> AAAARecord(const char* name, CoreAddress addr, uint32_t ttl = 120);
 
 // A message being built: records, then Wire() for injection.
 struct TestPacket {
