@@ -149,4 +149,35 @@ TEST_F(NetworkStation, AProvidersBlockSharedWithoutNatReachesTheStationAsTyped) 
   EXPECT_EQ(after.at("laIP"), U32(0x0A000101));
 }
 
+// The same station switched back to sharing one address: NAT goes on the
+// default private network, which the tab shows as soon as the user
+// switches, never on the provider's block; the port mapping's host moves
+// into that network with it.
+TEST_F(NetworkStation, SharingOneAddressAgainPutsTheNetworkOnTheDefaultOne) {
+  StationControl::UseStore("admin-utility/config/stores/provider-range.json");
+  const Store before = StationControl::Store();
+  BaseStation record = ReadSimulatedStation();
+  ConfigWindow w(&record, IDCANCEL, nullptr);
+  ASSERT_TRUE(w.Alive());
+  HWND page = w.PageWindow(kConfigPageNetwork);
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  ClickCheck(page, IDC_NET_SHARE_RANGE, false);
+  ClickCheck(page, IDC_NET_SHARE_ADDRESS, true);
+  EXPECT_EQ(w.Rows(kConfigPageNetwork, IDC_NET_RANGE_LIST).at(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST)),
+            L"Use 10.0.1.1/24 addressing");
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500, 300); });
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+
+  const Store after = StationControl::Store();
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"raNA", "dhBg", "dhEn", "pmTa", "VAU "}));
+  EXPECT_EQ(after.at("raNA"), std::vector<uint8_t>{1});
+  EXPECT_EQ(after.at("laIP"), U32(0x0A000101));
+  EXPECT_EQ(after.at("laSM"), U32(0xFFFFFF00));
+  EXPECT_EQ(after.at("dhBg"), U32(0x0A000102));
+  EXPECT_EQ(after.at("dhEn"), U32(0x0A0001C8));
+  EXPECT_EQ(Decoded(after, "pmTa").pmTa.at(0).address, 0x0A000109u);
+}
+
 }  // namespace
