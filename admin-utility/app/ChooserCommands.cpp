@@ -307,8 +307,9 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   // Each station gets its own configuration, read with the entered
   // password, with the file's settings on top: a file that holds a few
   // settings changes only those, and a station that cannot be read is not
-  // written. Its own admin password stays unless the file carries one, and
-  // its name, location, description and MAC addresses stay in every case.
+  // written. Its own admin password stays unless the file carries one, its
+  // MAC addresses in every case, and its name, location, description and
+  // MAC overrides unless the file was saved from it.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;

@@ -468,6 +468,7 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   StationControl::UseStore("simulator/stations/living-room.json");
   BaseStation livingRoom = ReadSimulatedStation();
   livingRoom.syCt = "Grace Hopper";
+  livingRoom.waMO = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x11};
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring file = std::wstring(temp) + L"Living Room.baseconfig";
@@ -480,15 +481,21 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   // Imported into the Workshop station, of another model, and updated: the
   // file's settings, the Workshop's identity and what it says of itself.
   StationControl::UseStore("simulator/stations/workshop.json");
-  const auto workshop = StationControl::Store();
+  StationControl::Set("waMO", std::vector<uint8_t>(6, 0));  // no override of its own
+  auto workshop = StationControl::Store();
   ImportAndUpdate(file, L"Workshop", L"5.6");
-  const auto after = StationControl::Store();
+  auto after = StationControl::Store();
   EXPECT_EQ(Stored("syCt"), "Grace Hopper");
   EXPECT_EQ(Stored("raNm"), "Living Room Net");
-  for (const char* code : {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
-    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(workshop.at(code))) << code;
+  for (const char* code :
+       {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "raMO", "waMO", "syVs", "syAP", "hw01", "moVs", "maPr"})
+    EXPECT_EQ(StationControl::Hex(after[code]), StationControl::Hex(workshop[code])) << code;
 
-  // A file saved from the Workshop itself brings its name back.
+  // A backup of the Workshop itself, saved while its provider knew it by a
+  // WAN MAC address of the owner's choosing, restored after a reset took
+  // its name and that address: both come back.
+  const std::vector<uint8_t> override = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x11};
+  StationControl::Set("waMO", override);
   const std::wstring own = std::wstring(temp) + L"Workshop.baseconfig";
   {
     BaseStation record = ReadSimulatedStation();
@@ -497,8 +504,10 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
     ASSERT_EQ(w->SaveConfigurationTo(own), kNoErr);
   }
   StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+  StationControl::Set("waMO", std::vector<uint8_t>(6, 0));
   ImportAndUpdate(own, L"Workshop", L"5.6");
   EXPECT_EQ(Stored("syNm"), "Workshop");
+  EXPECT_EQ(StationControl::Hex(StationControl::Store()["waMO"]), StationControl::Hex(override));
 }
 
 // The station's own settings, current as "untitled", and two other
