@@ -183,8 +183,10 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
     line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
     line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
     line.status = result.status;
+    line.refused = result.refused;
     switch (result.outcome) {
       case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
+      case StationOutcome::kDoneButRefused: line.outcome = ReportOutcome::kDoneButRefused; break;
       case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
       case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
       case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
@@ -212,8 +214,10 @@ void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& statio
                                          const std::vector<std::string>& names,
                                          const std::vector<StationResult>& perStation, StatusCode status,
                                          UINT context, UINT noteId) {
+  // A station that refused some settings took the others and restarted too.
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
+    if (perStation[i].outcome == StationOutcome::kDone || perStation[i].outcome == StationOutcome::kDoneButRefused)
+      RefreshStation(*stations[i]);
   // A cancel before any station was contacted is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(),
                   [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))

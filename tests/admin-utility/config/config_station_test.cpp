@@ -395,31 +395,46 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
   EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_CHANGE_PASSWORD));
 }
 
+std::string Stored(const char* code) {
+  const std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+// A station that refuses the write says why, and the window stays with the
+// user's edits. One that refused only the new name took the new contact,
+// stored it and restarted: the window says so, naming the name, and from
+// then on only the name is the user's edit.
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
   const struct {
     const char* name;
     const char* fault;
     std::wstring message;
     const wchar_t* code;
+    const char* contact;  // stored afterwards
   } cases[] = {
       // The station's password changes behind the window's back.
       {"password", "password=\"changed\"",
        L"The password entered does not match that of the base station. Make sure the password is correct and try "
        L"again.",
-       L"-16"},
+       L"-16", "Ada Lovelace"},
       // The station refuses the new name with a number that the socket
       // layer also returns for a lost connection: told as a refusal.
       {"setting", "element_status={\"73794e6d\":-6}",
-       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+       L"The base station took the new configuration and restarted, except for the settings it refused, which it "
+       L"kept as they were: Name (error -6). Choose values it accepts and update the base station again.",
+       L"-6", "Grace Hopper"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StationControl::Reset();
+    StationControl::Set("syCt", {'A', 'd', 'a', ' ', 'L', 'o', 'v', 'e', 'l', 'a', 'c', 'e'});
     BaseStation record = ReadStation();
     ConfigWindow w(&record, IDCANCEL, nullptr);
     ASSERT_TRUE(w.Alive());
     w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-    StationControl::Reset(c.fault);
+    w.SetItem(kConfigPageVentora, IDC_VP_CONTACT, L"Grace Hopper");
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.fault);
+    StationControl::Set("syCt", {'A', 'd', 'a', ' ', 'L', 'o', 'v', 'e', 'l', 'a', 'c', 'e'});
     std::wstring code;
     std::vector<std::wstring> messages;
     Command(w.hwnd, IDOK, [&](DWORD thread) {
@@ -434,16 +449,13 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
     ASSERT_TRUE(w.Alive());
     EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
     EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Edited().syCt, "Grace Hopper");
     EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Unedited().syCt, c.contact);  // what the station has now
     EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
-    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
-    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+    EXPECT_EQ(Stored("syNm"), "Garden Station");
+    EXPECT_EQ(Stored("syCt"), c.contact);
   }
-}
-
-std::string Stored(const char* code) {
-  const std::vector<uint8_t> value = StationControl::Store()[code];
-  return std::string(value.begin(), value.end());
 }
 
 // Opens a window over the station as it is read now, imports `file`, looks at

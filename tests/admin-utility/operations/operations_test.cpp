@@ -574,6 +574,49 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
   for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
 }
 
+// A station that refuses one of the file's settings takes the others,
+// stores them and restarts: it was updated but for that setting, which comes
+// back with the station's own code. One that refuses to store the
+// configuration at all was not updated.
+TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
+  App();
+  BaseStationManager manager;
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
+      "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
+  const std::vector<uint8_t> file(text.begin(), text.end());
+  StationEdit apply = [](BaseStation& station, const void* context) {
+    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
+  };
+  const struct {
+    const char* name;
+    const char* refusing;  // the element the station refuses, as hex
+    StationResult expected;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"the channel", "72614368",
+       {StationOutcome::kDoneButRefused, SettingRefusedStatus(-13), {{FourCC("raCh"), -13}}},
+       {"acFN", "acRB"}},
+      {"storing the configuration", "6163464e", {StationOutcome::kFailed, -13}, {"acRB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 element_status={\"") + c.refusing + "\":-13}");
+    const std::vector<uint8_t> channel = StationControl::Store()["raCh"];
+    BaseStation station;
+    Address(station);
+    std::vector<StationResult> perStation;
+    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, apply, &file, &perStation), c.expected.status);
+    EXPECT_EQ(perStation, std::vector<StationResult>{c.expected});
+    EXPECT_EQ(Actions(), c.actions);
+    if (c.expected.outcome == StationOutcome::kDoneButRefused) {
+      EXPECT_EQ(StoredText("syCt"), "Boathouse keeper");
+      EXPECT_EQ(StationControl::Store()["raCh"], channel);
+    }
+  }
+}
+
 // The second station of the test (with-station.sh --name SECOND_STATION),
 // with a store of its own.
 uint16_t SecondStationPort(const char* which) {
