@@ -304,6 +304,16 @@ BaseStation StaticRecord() {
   return r;
 }
 
+// A station sharing one address by NAT over `network`, handing out its
+// hosts 2 to `last`.
+BaseStation SharingOneAddressOver(uint32_t network, uint32_t last = 200) {
+  BaseStation r = StaticRecord();
+  r.laIP = network + 1;
+  r.dhBg = network + 2;
+  r.dhEn = network + last;
+  return r;
+}
+
 // A station sharing a range of addresses without NAT, as such stations are
 // stored: the provider's block beside the station's own 10.0.1.1.
 BaseStation SharingProvidersBlock() {
@@ -320,10 +330,7 @@ BaseStation SharingProvidersBlock() {
 // serve is refused, each fault at its field.
 TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
   // A station sharing 172.16.1.x by NAT switched to the provider's block.
-  BaseStation nat = StaticRecord();
-  nat.laIP = Address(172, 16, 1, 1);
-  nat.dhBg = Address(172, 16, 1, 2);
-  nat.dhEn = Address(172, 16, 1, 200);
+  BaseStation nat = SharingOneAddressOver(Address(172, 16, 1, 0));
   {
     ConfigWindow w(&nat);
     ASSERT_TRUE(w.Alive());
@@ -445,10 +452,7 @@ TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
 
   // Sharing one address over a public network already: left alone, and
   // after a look at sharing a range, the same.
-  BaseStation record = StaticRecord();
-  record.laIP = Address(17, 203, 4, 1);
-  record.dhBg = Address(17, 203, 4, 2);
-  record.dhEn = Address(17, 203, 4, 50);
+  BaseStation record = SharingOneAddressOver(Address(17, 203, 4, 0), 50);
   ConfigWindow w(&record);
   ASSERT_TRUE(w.Alive());
   HWND page = w.PageWindow(kConfigPageNetwork);
@@ -622,10 +626,7 @@ TEST_F(NetworkPages, CustomRangeRunsThePrivateAddressingDialogAndCancelKeepsTheR
   // A station sharing its address over a network that begins otherwise:
   // the dialog shows that beginning, and OK without a change keeps it.
   for (uint32_t network : {Address(10, 5, 3, 0), Address(17, 203, 4, 0)}) {
-    BaseStation other = Record();
-    other.laIP = network + 1;
-    other.dhBg = network + 2;
-    other.dhEn = network + 120;
+    BaseStation other = SharingOneAddressOver(network, 120);
     ConfigWindow ow(&other);
     ASSERT_TRUE(ow.Alive());
     std::vector<std::wstring> shown;

@@ -467,6 +467,16 @@ void ExpectStationsOwn(const BaseStation& station, const BaseStation& read) {
   EXPECT_EQ(read.m_modified, station.m_modified);  // whose software version the window shows
 }
 
+// What a file brings only to the station it was saved from: the name,
+// location and description, and the MAC addresses it is told to use.
+void ExpectNamedAndOverriddenAs(const BaseStation& station, const BaseStation& as) {
+  EXPECT_EQ(as.syNm, station.syNm);
+  EXPECT_EQ(as.syLo, station.syLo);
+  EXPECT_EQ(as.syDs, station.syDs);
+  EXPECT_EQ(as.raMO, station.raMO);
+  EXPECT_EQ(as.waMO, station.waMO);
+}
+
 TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
   // Import Settings and Configure Multiple put a file on a station: a file
   // saved from another station, of another model, never makes it that
@@ -510,11 +520,7 @@ TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
     // ...never the identity of the station it was saved from.
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
-      EXPECT_EQ("Living Room", station.syNm);
-      EXPECT_EQ("Ground floor", station.syLo);
-      EXPECT_EQ("By the window", station.syDs);
-      EXPECT_EQ(read.raMO, station.raMO);
-      EXPECT_EQ(read.waMO, station.waMO);
+      ExpectNamedAndOverriddenAs(station, read);
       ExpectStationsOwn(station, read);
       ASSERT_EQ(kNoErr, station.SelectProfile(1, false));
     }
@@ -545,11 +551,7 @@ TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsNameAndMacOverrides
     BaseStation station = Applied(read, earlier, xml);
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
-      EXPECT_EQ("Lounge", station.syNm);
-      EXPECT_EQ("First floor", station.syLo);
-      EXPECT_EQ("On the mantelpiece", station.syDs);
-      EXPECT_EQ(earlier.raMO, station.raMO);
-      EXPECT_EQ(earlier.waMO, station.waMO);
+      ExpectNamedAndOverriddenAs(station, earlier);
       EXPECT_EQ(3u, station.raCh);
       ExpectStationsOwn(station, read);
       ASSERT_EQ(kNoErr, station.SelectProfile(second, false));

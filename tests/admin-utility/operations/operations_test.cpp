@@ -535,18 +535,25 @@ TEST(Operations, CancelDuringSeveralStationsSaysWhichWereDone) {
   }
 }
 
-TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
-  App();
-  BaseStationManager manager;
-  // A ".baseconfig" holding two settings.
+// A ".baseconfig" holding two settings.
+std::vector<uint8_t> TwoSettingsFile() {
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
       "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
       "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
-  const std::vector<uint8_t> file(text.begin(), text.end());
-  StationEdit apply = [](BaseStation& station, const void* context) {
-    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
-  };
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Lays the ".baseconfig" file (a byte vector) over a station just read, as
+// Configure Multiple does.
+StatusCode ApplyFile(BaseStation& station, const void* file) {
+  return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(file), station);
+}
+
+TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
+  App();
+  BaseStationManager manager;
+  const std::vector<uint8_t> file = TwoSettingsFile();
   // Two stations, and one between them that the entered password does not
   // open: it is reported and not written.
   BaseStation one, locked, two;
@@ -557,7 +564,7 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
   StationControl::Reset("refuse_after_restart=0");
   std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
   std::vector<StationResult> perStation;
-  EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, stations, apply, &file, &perStation),
+  EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, stations, ApplyFile, &file, &perStation),
             kProtocolBadPasswordErr);
   EXPECT_EQ(perStation, (std::vector<StationResult>{{StationOutcome::kDone, 0},
                                                     {StationOutcome::kFailed, kProtocolBadPasswordErr},
@@ -581,14 +588,7 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
 TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
   App();
   BaseStationManager manager;
-  const std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
-      "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
-  const std::vector<uint8_t> file(text.begin(), text.end());
-  StationEdit apply = [](BaseStation& station, const void* context) {
-    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
-  };
+  const std::vector<uint8_t> file = TwoSettingsFile();
   const struct {
     const char* name;
     const char* refusing;  // the element the station refuses, as hex
@@ -607,7 +607,7 @@ TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
     BaseStation station;
     Address(station);
     std::vector<StationResult> perStation;
-    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, apply, &file, &perStation), c.expected.status);
+    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, ApplyFile, &file, &perStation), c.expected.status);
     EXPECT_EQ(perStation, std::vector<StationResult>{c.expected});
     EXPECT_EQ(Actions(), c.actions);
     if (c.expected.outcome == StationOutcome::kDoneButRefused) {
@@ -656,16 +656,13 @@ TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
   std::vector<uint8_t> file;
   ASSERT_EQ(BaseStation(source).BuildChangeReport(file, nullptr), kNoErr);
 
-  StationEdit apply = [](BaseStation& station, const void* context) {
-    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
-  };
   BaseStation first, other;
   Address(first);
   other.m_accessPassword = kPassword;
   ASSERT_EQ(other.AddAddressText("127.0.0.1", SecondStationPort("VENTORA_SECOND_STATION_PORT")), 0);
   std::vector<BaseStation*> records = {&first, &other};
   std::vector<StationResult> perStation;
-  ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, apply, &file, &perStation), kNoErr);
+  ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, ApplyFile, &file, &perStation), kNoErr);
 
   auto text = [](const char* value) { return std::vector<uint8_t>(value, value + std::strlen(value)); };
   for (int i = 0; i < 2; ++i) {
