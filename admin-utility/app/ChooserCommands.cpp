@@ -183,8 +183,10 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
     line.name = fw::Utf8ToWide(i < names.size() ? names[i] : std::string());
     line.address = fw::Utf8ToWide(stations[i]->JoinedAddressText());
     line.status = result.status;
+    line.refused = result.refused;
     switch (result.outcome) {
       case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
+      case StationOutcome::kDoneButRefused: line.outcome = ReportOutcome::kDoneButRefused; break;
       case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
       case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
       case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
@@ -212,8 +214,10 @@ void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& statio
                                          const std::vector<std::string>& names,
                                          const std::vector<StationResult>& perStation, StatusCode status,
                                          UINT context, UINT noteId) {
+  // A station that refused some settings took the others and restarted too.
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
-    if (perStation[i].outcome == StationOutcome::kDone) RefreshStation(*stations[i]);
+    if (perStation[i].outcome == StationOutcome::kDone || perStation[i].outcome == StationOutcome::kDoneButRefused)
+      RefreshStation(*stations[i]);
   // A cancel before any station was contacted is no news; anything else is.
   if (std::any_of(perStation.begin(), perStation.end(),
                   [](const StationResult& r) { return r.outcome != StationOutcome::kNotAttempted; }))
@@ -307,8 +311,9 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   // Each station gets its own configuration, read with the entered
   // password, with the file's settings on top: a file that holds a few
   // settings changes only those, and a station that cannot be read is not
-  // written. Its own admin password stays unless the file carries one, and
-  // its name, location, description and MAC addresses stay in every case.
+  // written. Its own admin password stays unless the file carries one, its
+  // MAC addresses in every case, and its name, location, description and
+  // MAC overrides unless the file was saved from it.
   std::vector<std::unique_ptr<BaseStation>> records;
   std::vector<BaseStation*> stations;
   std::vector<std::string> names;

@@ -23,6 +23,8 @@
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SettingNames.h"
+#include "basestation/core/ConfigMessage.h"
 #include "framework/Dpi.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -556,8 +558,13 @@ void ConfigDialog::OnOK() {
   // The write goes out from a copy: a station that refuses leaves the
   // window's records exactly as they were, edits included.
   BaseStation written(m_edited);
+  std::vector<RefusedElement> refused;
   StatusCode status = written.PrepareForWrite();
-  if (status == kNoErr) status = BaseStationWriteConfigurationWithProgress(Manager(), &written);
+  if (status == kNoErr) status = BaseStationWriteConfigurationWithProgress(Manager(), &written, &refused);
+  if (IsSettingRefusedStatus(status) && WriteTookAllButSettings(refused)) {
+    TookAllButRefused(written, refused, status);
+    return;
+  }
   if (status != kNoErr) {
     ErrorDialog::ShowError(IDS_ACCESS_FAILED, status);
     return;
@@ -567,6 +574,25 @@ void ConfigDialog::OnOK() {
   if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->RefreshStation(written);
   GiveMainWindowBack();
   DestroyWindow();
+}
+
+void ConfigDialog::TookAllButRefused(const BaseStation& written, const std::vector<RefusedElement>& refused,
+                                     StatusCode status) {
+  // The station stored the rest and restarted, keeping its own values for
+  // what it refused: that is what it has now, what the snapshot and the
+  // chooser learn, and what the window's edits are compared with from here.
+  // The edits stay, so that the refused settings can be changed and sent
+  // again.
+  BaseStation taken(written), hasNow(m_edited);
+  for (const RefusedElement& element : refused) {
+    taken.CopyPropertyFrom(m_unedited, element.code);
+    hasNow.CopyPropertyFrom(m_unedited, element.code);
+  }
+  SaveSnapshot(taken);
+  if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->RefreshStation(taken);
+  m_unedited = hasNow;
+  ErrorDialog::ShowMessageFormatted(IDS_UPDATED_BUT_REFUSED, StationStatusOfRefusal(status), FALSE,
+                                    RefusedSettingsText(refused).c_str());
 }
 
 void ConfigDialog::SaveSnapshot(const BaseStation& written) {

@@ -17,9 +17,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "admin-utility/app/ConfigPages.h"
 #include "basestation/core/BaseStation.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "common/StatusCode.h"
 #include "framework/Dialog.h"
 #include "framework/PropertySheet.h"
@@ -133,6 +135,10 @@ class ConfigDialog : public CDialog {
   // Sends the image; a failure is shown in the context given (FailureTexts.h).
   void UploadImageAndClose(size_t size, const uint8_t* bytes, UINT failureContext);
   void SaveSnapshot(const BaseStation& written);
+  // After a write the station took except for the settings it refused
+  // (status: the first refusal): says so, naming them, and keeps the window
+  // open on the user's edits.
+  void TookAllButRefused(const BaseStation& written, const std::vector<RefusedElement>& refused, StatusCode status);
   void ShowInternetConnectionWarning();
   void AskToUseRouter();
   void SelectProfileRow(int row);

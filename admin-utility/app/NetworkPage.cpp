@@ -40,6 +40,8 @@ const int kDefaultHostControls[] = {IDC_NET_DEFAULT_HOST, IDC_NET_HOST_PREFIX, I
 
 NetworkPage::NetworkPage()
     : ConfigPage(IDD_NETWORK_PAGE),
+      m_rangeSetAside(false),
+      m_setAsideRange{kRange10, kDefaultRangeBase, kDefaultRangeCount},
       m_rangeBase(kDefaultRangeBase),
       m_rangeCount(kDefaultRangeCount),
       m_rangeRow(kRange10),
@@ -79,6 +81,7 @@ void NetworkPage::UpdatePageFromBaseStation() {
   if (m_record == nullptr || m_hWnd == nullptr) return;
   const BaseStation& r = *m_record;
   m_filling = true;
+  m_rangeSetAside = false;
   const bool client = r.raSt == kRadioClient;
   const bool distribute = r.raDS != 0 && !client;
   SetDlgItemCheck(m_hWnd, IDC_NET_DISTRIBUTE, distribute ? BST_CHECKED : BST_UNCHECKED);
@@ -191,9 +194,35 @@ void NetworkPage::UpdateExplanation() {
   SetDlgItemText(IDC_NET_EXPLANATION, text != 0 ? fw::LoadResString(text) : std::wstring());
 }
 
-void NetworkPage::OnDistributeClick() { RefreshEnabling(true); }
+void NetworkPage::OnDistributeClick() {
+  FollowSharingChoice();
+  RefreshEnabling(true);
+}
 
-void NetworkPage::OnShareClick() { RefreshEnabling(false); }
+void NetworkPage::OnShareClick() {
+  FollowSharingChoice();
+  RefreshEnabling(false);
+}
+
+void NetworkPage::FollowSharingChoice() {
+  const bool nat = Distributing() && GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED;
+  const bool stationSharesOne = m_loadedAddressing.distribute && m_loadedAddressing.nat;
+  if (nat && !m_rangeSetAside && !stationSharesOne && !IsPrivateAddress(m_rangeBase)) {
+    m_setAsideRange = RangeChoice{m_rangeRow, m_rangeBase, m_rangeCount};
+    m_rangeSetAside = true;
+    m_rangeRow = kRange10;
+    m_rangeBase = kDefaultRangeBase;
+    m_rangeCount = kDefaultRangeCount;
+  } else if (!nat && m_rangeSetAside) {
+    m_rangeRow = m_setAsideRange.row;
+    m_rangeBase = m_setAsideRange.base;
+    m_rangeCount = m_setAsideRange.count;
+    m_rangeSetAside = false;
+  } else {
+    return;
+  }
+  SetComboSelection(m_hWnd, IDC_NET_RANGE_LIST, m_rangeRow);
+}
 
 void NetworkPage::OnLeaseUnitChange() {
   const int unit = GetComboSelection(m_hWnd, IDC_NET_LEASE_UNIT);
@@ -218,6 +247,7 @@ void NetworkPage::OnRangeChange() {
   }
   m_rangeBase = base;
   m_rangeCount = count;
+  m_rangeSetAside = false;  // the user's own choice now
   SetDlgItemIPAddress(m_hWnd, IDC_NET_RANGE_BEGIN, base + 2);
   SetDlgItemIPAddress(m_hWnd, IDC_NET_RANGE_END, base + count);
   m_rangeRow = row;

@@ -82,6 +82,20 @@ class NetworkPage : public ConfigPage {
   };
   Addressing CurrentAddressing() const;
   Addressing m_loadedAddressing;
+
+  // A range handed out without NAT is usually the provider's block: sharing
+  // one address over its network would put NAT on public addresses, which
+  // the range list can never choose. Switching to sharing one address from
+  // such a range takes the default network instead, shown at once; switching
+  // back brings the range's own choice back. A station that already shares
+  // one address keeps its network, whatever it is.
+  void FollowSharingChoice();
+  struct RangeChoice {
+    int row;
+    uint32_t base, count;
+  };
+  bool m_rangeSetAside;
+  RangeChoice m_setAsideRange;
   uint32_t m_loadedAddresses[4];  // laIP, laSM, dhBg, dhEn
 
   uint32_t m_rangeBase;

@@ -73,9 +73,13 @@ StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
     // the next one must not be talked to over it.
     ConfigSessionClose(context->session);
     context->record = stations[i];
+    argument->refused.clear();
     const StatusCode status = perStation(context);
     if (status == kNoErr) {
       outcome = {StationOutcome::kDone, kNoErr};
+    } else if (IsSettingRefusedStatus(status) && WriteTookAllButSettings(argument->refused)) {
+      outcome = {StationOutcome::kDoneButRefused, status, argument->refused};
+      if (result == kNoErr) result = status;
     } else if (ConfigSessionIsAborted(context->session)) {
       outcome = {StationOutcome::kCancelled, kCanceledErr};
       cancelled = true;
@@ -86,6 +90,19 @@ StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
   }
   context->record = first;
   return cancelled ? kCanceledErr : result;
+}
+
+// A write that hands back what the station refused; the argument is the
+// list it fills.
+StatusCode WriteNotingRefusalsOperation(OperationContext* context) {
+  return ConfigSessionWriteConfigurationNotingRefusals(context->session, context->record,
+                                                       static_cast<std::vector<RefusedElement>*>(context->argument));
+}
+
+// One station's write in a several-station body.
+StatusCode WriteOneStation(OperationContext* context) {
+  MultiStationArgument* argument = static_cast<MultiStationArgument*>(context->argument);
+  return ConfigSessionWriteConfigurationNotingRefusals(context->session, context->record, &argument->refused);
 }
 
 StatusCode UploadToOneStation(OperationContext* context) {
@@ -197,7 +214,7 @@ StatusCode UploadFirmwareMultiOperation(OperationContext* context) {
 }
 
 StatusCode WriteConfigurationMultiOperation(OperationContext* context) {
-  return ForEachStation(context, WriteConfigurationOperation);
+  return ForEachStation(context, WriteOneStation);
 }
 
 namespace {
@@ -212,7 +229,7 @@ StatusCode UpdateOneStation(OperationContext* context) {
     status = argument->edit(*context->record, argument->editContext);
     if (status != kNoErr) return status;
   }
-  return WriteConfigurationOperation(context);
+  return WriteOneStation(context);
 }
 
 }  // namespace
@@ -254,9 +271,12 @@ StatusCode BaseStationReadConfigurationWithProgress(BaseStationManager& manager,
   return Run(manager, record, IDS_PROGRESS_READING, ReadConfigurationOperation, nullptr);
 }
 
-StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record) {
+StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record,
+                                                     std::vector<RefusedElement>* refused) {
   if (record == nullptr) return kParamErr;
-  return Run(manager, record, IDS_PROGRESS_UPDATING, WriteConfigurationOperation, nullptr);
+  std::vector<RefusedElement> ignored;
+  return Run(manager, record, IDS_PROGRESS_UPDATING, WriteNotingRefusalsOperation,
+             refused != nullptr ? refused : &ignored);
 }
 
 StatusCode BaseStationRestart(BaseStationManager& manager, BaseStation* record) {

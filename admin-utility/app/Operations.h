@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/StatusCode.h"
+#include "basestation/core/ConfigRecordTransfer.h"
 #include "basestation/win32/BaseStationManager.h"
 
 class BaseStation;
@@ -50,15 +51,21 @@ UINT OperationThreadProcWithNotice(void* context);
 // cancelled, which callers show as nothing).
 StatusCode BaseStationReadConfigurationWithProgress(BaseStationManager& manager, BaseStation* record);
 // Writes the record, closing with "acFN" and "acRB": the station restarts.
-StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record);
+// refused (may be null) gets every element the station refused
+// (ConfigSessionWriteConfigurationNotingRefusals): a station that refused
+// only settings took the rest and restarted.
+StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record,
+                                                     std::vector<RefusedElement>* refused = nullptr);
 StatusCode BaseStationRestart(BaseStationManager& manager, BaseStation* record);
 // The station restarts after a successful upload (flag 2 is always added).
 StatusCode BaseStationUploadFirmwareWithProgress(BaseStationManager& manager, BaseStation* record, size_t size,
                                                  const uint8_t* bytes, uint32_t flags);
 // What became of one station of a several-station operation.
 enum class StationOutcome : uint8_t {
-  kDone,          // the operation succeeded
-  kFailed,        // it failed; status says why
+  kDone,            // the operation succeeded
+  kDoneButRefused,  // a write the station took except for the settings it refused (status: the first
+                    // refusal), after which it restarted
+  kFailed,          // it failed; status says why
   kCancelled,     // it had begun when the user cancelled: the station may be partly changed
   kNotAttempted,  // the station was never contacted
 };
@@ -68,14 +75,16 @@ struct StationResult {
   // not attempted because of a cancel; otherwise why the run never reached
   // it (no worker, no session).
   StatusCode status;
+  std::vector<RefusedElement> refused = {};  // kDoneButRefused: each refused setting with the station's code
   bool operator==(const StationResult& other) const {
-    return outcome == other.outcome && status == other.status;
+    return outcome == other.outcome && status == other.status && refused == other.refused;
   }
 };
 
 // The several-station starters go through the whole list even when a
 // station fails. The result is 0 when every station succeeded, kCanceledErr
-// when the user cancelled, else the first failure's status. perStation (may
+// when the user cancelled, else the first failure's status (a refused
+// setting's among them). perStation (may
 // be null) gets one result per station in list order on every path.
 StatusCode BaseStationUploadFirmwareMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
                                           size_t size, const uint8_t* bytes, uint32_t flags,
@@ -121,4 +130,5 @@ struct MultiStationArgument {
   StationEdit edit = nullptr;          // for the update only
   const void* editContext = nullptr;
   std::vector<StationResult> results;  // one per station, filled by the body
+  std::vector<RefusedElement> refused;  // what the station at hand refused in its write
 };

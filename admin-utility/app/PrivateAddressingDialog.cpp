@@ -22,7 +22,7 @@ std::string AddressText(uint32_t address) { return FormatIPv4Address(RecordAddre
 }  // namespace
 
 PrivateAddressingDialog::PrivateAddressingDialog(CWnd* parent, uint32_t base, uint32_t count)
-    : CDialog(IDD_PRIVATE_ADDRESSING, parent), m_base(base), m_count(count), m_ready(false) {
+    : CDialog(IDD_PRIVATE_ADDRESSING, parent), m_base(base), m_count(count), m_ownPrefix(0), m_ready(false) {
   BindControl(CBN_SELCHANGE, IDC_PA_RANGE, [this] { RefreshText(); });
   BindControl(EN_CHANGE, IDC_PA_THIRD_BYTE, [this] { RefreshText(); });
   BindControl(EN_CHANGE, IDC_PA_COUNT, [this] { RefreshText(); });
@@ -37,6 +37,7 @@ BOOL PrivateAddressingDialog::Run(CWnd* parent, uint32_t& base, uint32_t& count)
 }
 
 uint32_t PrivateAddressingDialog::BaseFor(int range, uint32_t third) const {
+  if (range == kOwnPrefixRow && m_ownPrefix != 0) return m_ownPrefix | (third << 8);
   if (range < 0 || range > 2) range = 0;
   return kPrefixes[range] | (third << 8);
 }
@@ -44,10 +45,19 @@ uint32_t PrivateAddressingDialog::BaseFor(int range, uint32_t third) const {
 BOOL PrivateAddressingDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   const uint32_t prefix = m_base & 0xFFFF0000;
-  int range = 0;
+  int range = -1;
   for (int i = 0; i < 3; ++i)
     if (kPrefixes[i] == prefix) range = i;
-  SetComboSelection(m_hWnd, IDC_PA_RANGE, range);
+  // A station may share its address over a network that begins otherwise
+  // (10.5, 172.20): the list offers that beginning too, so that the dialog
+  // shows what the station has and OK without a change keeps it.
+  if (range < 0 && prefix != 0) {
+    m_ownPrefix = prefix;
+    const std::wstring text = fw::FormatString(L"%u.%u", prefix >> 24, (prefix >> 16) & 0xFF);
+    SendDlgItemMessageW(m_hWnd, IDC_PA_RANGE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    range = kOwnPrefixRow;
+  }
+  SetComboSelection(m_hWnd, IDC_PA_RANGE, range < 0 ? 0 : range);
   SetDlgItemNumber(m_hWnd, IDC_PA_THIRD_BYTE, static_cast<long>((m_base >> 8) & 0xFF));
   SetDlgItemNumber(m_hWnd, IDC_PA_COUNT, static_cast<long>(m_count) - 1);
   m_ready = true;

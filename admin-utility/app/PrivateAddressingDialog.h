@@ -1,6 +1,7 @@
 #pragma once
 // Chooses the private address range that the station serves by DHCP: one of
-// three private prefixes, the third byte, and how many clients.
+// three private prefixes (or the one the station has, when it is none of
+// them), the third byte, and how many clients.
 #include <windows.h>
 
 #include <cstdint>
@@ -27,7 +28,11 @@ class PrivateAddressingDialog : public CDialog {
  private:
   uint32_t BaseFor(int range, uint32_t third) const;
 
+  // The row after the three fixed prefixes: the station's own, if any.
+  static constexpr int kOwnPrefixRow = 3;
+
   uint32_t m_base;
   uint32_t m_count;
+  uint32_t m_ownPrefix;  // the first two parts of a base none of the rows has; 0: none
   bool m_ready;  // controls filled: their changes refresh the text
 };

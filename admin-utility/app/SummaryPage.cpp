@@ -109,7 +109,9 @@ void SummaryPage::UpdatePageFromBaseStation() {
 
   const bool fromFile = r.m_modified != 0;
   if (fromFile) {
-    set(IDC_SUM_FIRMWARE, notAvailable);
+    // The version the file was saved with, when it holds one; no station
+    // to upgrade.
+    set(IDC_SUM_FIRMWARE, r.syVs.empty() ? notAvailable : fw::Utf8ToWide(r.syVs));
     EnableDlgItem(m_hWnd, IDC_SUM_UPGRADE, FALSE);
   } else {
     set(IDC_SUM_FIRMWARE, fw::Utf8ToWide(r.syVs));

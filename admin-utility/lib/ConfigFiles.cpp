@@ -462,15 +462,16 @@ bool IsAnyOf(PropertyCode code, const char* const (&codes)[N]) {
   return false;
 }
 
-bool IsStationNameProperty(PropertyCode code) { return IsAnyOf(code, kStationNameCodes); }
+bool IsOwnFileOnlyProperty(PropertyCode code) { return IsAnyOf(code, kOwnFileOnlyCodes); }
 
 // What a file's profile must not bring: what the station keeps of its own,
-// and its name, location and description unless the file is its own.
+// and its name, location, description and MAC overrides unless the file is
+// its own.
 struct Kept {
   const BaseStation* own;  // the station before the file was applied
-  bool names;
+  bool ownFileOnly;
   bool operator()(PropertyCode code) const {
-    return IsStationOwnProperty(*own, code) || (names && IsStationNameProperty(code));
+    return IsStationOwnProperty(*own, code) || (ownFileOnly && IsOwnFileOnlyProperty(code));
   }
 };
 
@@ -564,7 +565,7 @@ StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& byt
     for (uint32_t i = 0; i < kPropertyRequestListCount; ++i) {
       const PropertyCode code = kPropertyRequestList[i].code;
       if (IsModelDerivedProperty(code)) continue;
-      if (!IsStationOwnProperty(station, code) && (itsOwnFile || !IsStationNameProperty(code))) continue;
+      if (!IsStationOwnProperty(station, code) && (itsOwnFile || !IsOwnFileOnlyProperty(code))) continue;
       status = applied.CopyPropertyFrom(station, code);
       if (status) return status;
     }

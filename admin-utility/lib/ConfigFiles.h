@@ -77,24 +77,26 @@ StatusCode ImportConfigurationFile(const std::u16string& path, BaseStation& reco
 StatusCode ImportConfigurationBytes(bool xml, const std::vector<uint8_t>& bytes, BaseStation& record, bool all);
 
 // What a file never brings to a station, whoever saved it: the codes that
-// IsTransferableProperty refuses, the station's hardware addresses and the
-// addresses it is told to use in their place, and what it reports about
-// itself that no control sets (firmware and modem versions, state flags,
-// configuration version, power, limits, attached printer).
-constexpr const char* kStationOwnCodes[] = {"raMA", "laMA", "waMA", "raMO", "waMO", "syVs", "syFl",
-                                            "moVs", "cver", "isAC", "maAl", "maPr", "prnI"};
+// IsTransferableProperty refuses, the station's hardware addresses, and what
+// it reports about itself that no control sets (firmware and modem versions,
+// state flags, configuration version, power, limits, attached printer).
+constexpr const char* kStationOwnCodes[] = {"raMA", "laMA", "waMA", "syVs", "syFl", "moVs",
+                                            "cver", "isAC", "maAl", "maPr", "prnI"};
 bool IsStationOwnProperty(const BaseStation& station, PropertyCode code);
 
 // What a file brings to a station only when it was saved from that station
-// (the same wireless MAC address): its name, location and description.
-constexpr const char* kStationNameCodes[] = {"syNm", "syLo", "syDs"};
+// (the same wireless MAC address): its name, location and description, and
+// the addresses it is told to use in place of its own (a provider may
+// require the WAN one), so that a backup restored after a reset brings them
+// back while no other station ever takes them.
+constexpr const char* kOwnFileOnlyCodes[] = {"syNm", "syLo", "syDs", "raMO", "waMO"};
 
 // Puts a configuration file's settings on top of a station's own (Import
 // Settings, and Configure Multiple Base Stations on each station as just
 // read from it): only what the file holds changes, the transferable codes
 // as Import Settings takes them, except what IsStationOwnProperty names and,
 // for a file saved from another station or from none known,
-// kStationNameCodes: those keep the station's values, also in the profiles
+// kOwnFileOnlyCodes: those keep the station's values, also in the profiles
 // the file brings. A file that cannot be read changes nothing.
 StatusCode ApplyConfigurationToStation(bool xml, const std::vector<uint8_t>& bytes, BaseStation& station);
 

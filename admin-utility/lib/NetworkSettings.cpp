@@ -35,6 +35,10 @@ int RangeRowFor(uint32_t base, uint32_t count) {
   return kRangeCustom;
 }
 
+bool IsPrivateAddress(uint32_t address) {
+  return (address >> 24) == 10 || (address >> 20) == 0xAC1 || (address >> 16) == 0xC0A8;
+}
+
 bool IsHostAddress(uint32_t address) {
   const uint32_t first = address >> 24;
   return first != 0 && first != 127 && first < 224;

@@ -29,6 +29,10 @@ int RangeRowFor(uint32_t base, uint32_t count);
 // the default when it leaves 3..254.
 uint32_t RangeCountFor(uint32_t dhBg, uint32_t dhEn);
 
+// Whether an address lies in the private blocks (10/8, 172.16/12,
+// 192.168/16): the networks that sharing one address by NAT is for.
+bool IsPrivateAddress(uint32_t address);
+
 // A range of addresses that the station serves by DHCP alone (without NAT)
 // may lie on any network: it is typically the block the provider routes to
 // the owner, not the station's own LAN network. It must only hold addresses

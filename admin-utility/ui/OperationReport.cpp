@@ -4,6 +4,7 @@
 
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/FailureTexts.h"
+#include "admin-utility/ui/SettingNames.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 #include "shared-ui/FailureTexts.h"
@@ -11,7 +12,11 @@
 namespace {
 
 bool Done(const OperationReportLine& line) { return line.outcome == ReportOutcome::kDone; }
+bool Updated(const OperationReportLine& line) {
+  return line.outcome == ReportOutcome::kDone || line.outcome == ReportOutcome::kDoneButRefused;
+}
 bool Failed(const OperationReportLine& line) { return line.outcome == ReportOutcome::kFailed; }
+bool PartlyRefused(const OperationReportLine& line) { return line.outcome == ReportOutcome::kDoneButRefused; }
 
 }  // namespace
 
@@ -19,13 +24,16 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
   // What went wrong comes first: with many stations the lines that matter
   // must not be the ones left out.
   std::vector<const OperationReportLine*> ordered;
-  for (ReportOutcome outcome :
-       {ReportOutcome::kFailed, ReportOutcome::kCancelled, ReportOutcome::kNotAttempted, ReportOutcome::kDone})
+  for (ReportOutcome outcome : {ReportOutcome::kFailed, ReportOutcome::kCancelled, ReportOutcome::kNotAttempted,
+                                 ReportOutcome::kDoneButRefused, ReportOutcome::kDone})
     for (const auto& line : lines)
       if (line.outcome == outcome) ordered.push_back(&line);
 
-  const bool allDone = std::all_of(lines.begin(), lines.end(), Done);
-  std::wstring text = fw::LoadResString(allDone ? IDS_MULTI_REPORT_ALL_DONE : IDS_MULTI_REPORT_FAILED);
+  const bool allUpdated = std::all_of(lines.begin(), lines.end(), Updated);
+  const bool someRefused = std::any_of(lines.begin(), lines.end(), PartlyRefused);
+  std::wstring text = fw::LoadResString(!allUpdated ? IDS_MULTI_REPORT_FAILED
+                                        : someRefused ? IDS_MULTI_REPORT_SOME_REFUSED
+                                                      : IDS_MULTI_REPORT_ALL_DONE);
   text += L"\r\n\r\n";
   const size_t shown = std::min(ordered.size(), kOperationReportMaxLines);
   for (size_t i = 0; i < shown; ++i) {
@@ -35,6 +43,10 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
     switch (line.outcome) {
       case ReportOutcome::kDone:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_OK, name, address);
+        break;
+      case ReportOutcome::kDoneButRefused:
+        text += fw::FormatResString(IDS_MULTI_REPORT_LINE_REFUSED, name, address,
+                                    RefusedSettingsText(line.refused).c_str());
         break;
       case ReportOutcome::kFailed:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name, address,
@@ -54,9 +66,11 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
     text += fw::FormatResString(IDS_MULTI_REPORT_MORE, static_cast<int>(ordered.size() - shown));
     text += L"\r\n";
   }
-  if (noteId != 0 && std::any_of(lines.begin(), lines.end(), Done)) text += L"\r\n" + fw::LoadResString(noteId) + L"\r\n";
+  if (noteId != 0 && std::any_of(lines.begin(), lines.end(), Updated))
+    text += L"\r\n" + fw::LoadResString(noteId) + L"\r\n";
   // Then, once for each kind of failure, what to do about it.
   std::vector<UINT> advice;
+  if (someRefused) advice.push_back(IDS_MULTI_REPORT_REFUSED_ADVICE);
   for (const auto& line : lines) {
     if (!Failed(line)) continue;
     const UINT id = FailureTextId(context, line.status);

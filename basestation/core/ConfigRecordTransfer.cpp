@@ -86,7 +86,7 @@ void Note(std::string& list, uint32_t code, int32_t status) {
 // log without end, ends it with kSizeErr, as a read's reply does.
 StatusCode ReadWriteReply(ConfigSession* session, const char* what, uint32_t sent,
                           const std::vector<uint32_t>& untouched, StatusCode* outRefusal,
-                          uint32_t* outRefusedCode) {
+                          uint32_t* outRefusedCode, std::vector<RefusedElement>* outRefused = nullptr) {
   StatusCode refusal = kNoErr;
   uint32_t refusedCode = 0;
   std::string failing, declined;
@@ -102,6 +102,13 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, uint32_t sen
         Note(declined, code, reply.status);
       } else {
         if (code != 0) Note(failing, code, reply.status);
+        if (outRefused != nullptr) {
+          try {
+            outRefused->push_back(RefusedElement{code, reply.status});
+          } catch (const std::bad_alloc&) {
+            return kProtocolNoMemoryErr;
+          }
+        }
         if (refusal == kNoErr) {
           refusal = reply.status;
           refusedCode = code;
@@ -160,6 +167,18 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 }
 
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record) {
+  return ConfigSessionWriteConfigurationNotingRefusals(session, record, nullptr);
+}
+
+bool WriteTookAllButSettings(const std::vector<RefusedElement>& refused) {
+  for (const RefusedElement& element : refused)
+    if (element.code == 0 || element.code == kCodeFinish || element.code == kCodeRestart) return false;
+  return true;
+}
+
+StatusCode ConfigSessionWriteConfigurationNotingRefusals(ConfigSession* session, const BaseStation* record,
+                                                         std::vector<RefusedElement>* refused) {
+  if (refused != nullptr) refused->clear();
   if (session == nullptr || record == nullptr) return kParamErr;
   // A settings list grown past what a container may hold cannot go. Left
   // out, the profiles the user edited would be lost while the write reports
@@ -243,7 +262,7 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   // refused setting is told as one, whatever number the station gave it.
   StatusCode refusal = kNoErr;
   uint32_t refusedCode = 0;
-  err = ReadWriteReply(session, "Configuration write", sent, untouched, &refusal, &refusedCode);
+  err = ReadWriteReply(session, "Configuration write", sent, untouched, &refusal, &refusedCode, refused);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   if (refusal == kNoErr) return err;

@@ -3,6 +3,7 @@
 // session: reading every requested property into the record, writing the
 // record back (then "acFN" and "acRB"), and the identify blinking.
 #include <cstdint>
+#include <vector>
 
 #include "common/StatusCode.h"
 
@@ -40,6 +41,24 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 // A changed settings list too large to send fails the write with
 // kProfilesTooLargeErr before anything is sent.
 StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseStation* record);
+
+// One element of a write that the station refused, with the status it gave;
+// code 0 for the reply's terminator.
+struct RefusedElement {
+  uint32_t code;
+  int32_t status;
+  bool operator==(const RefusedElement& other) const { return code == other.code && status == other.status; }
+};
+// The same write, also handing back every element the station refused, in
+// the order of its reply (a value written back as read and declined is
+// none): a station that refused only settings took every other one, stored
+// them and restarted (WriteTookAllButSettings).
+StatusCode ConfigSessionWriteConfigurationNotingRefusals(ConfigSession* session, const BaseStation* record,
+                                                         std::vector<RefusedElement>* refused);
+// Whether a write whose refused elements these are was taken but for some
+// of its settings: none of them the closing "acFN" or "acRB", nor the
+// terminator.
+bool WriteTookAllButSettings(const std::vector<RefusedElement>& refused);
 
 // The station's model code ("syAP"), asked of the station itself with the
 // record's address and password: 0 when the station does not say.

@@ -413,6 +413,12 @@
 #define IDS_VALUE_NONE                  9623
 #define IDS_ASK_UPLOAD_SEVERAL          9624
 #define IDS_MULTI_WINDOW_OPEN           9625
+#define IDS_REFUSED_SETTING             9626
+#define IDS_LIST_SEPARATOR              9627
+#define IDS_MULTI_REPORT_LINE_REFUSED   9628
+#define IDS_MULTI_REPORT_SOME_REFUSED   9629
+#define IDS_MULTI_REPORT_REFUSED_ADVICE 9630
+#define IDS_UPDATED_BUT_REFUSED         9631
 #define IDC_PASSWORD_PROMPT             1800
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

@@ -366,6 +366,8 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
         "<key>raCh</key><integer>3</integer>\n</dict>\n</plist>\n";
     ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
   }
+  // The probe station refuses the file's channel.
+  ResetStations("element_status={\"72614368\":-13}");
   ChooserWindow w;
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
@@ -383,17 +385,26 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
     report = BoxText(box);
     Press(box, IDOK);
   });
+  // The probe station took the file's other settings and restarted: it was
+  // updated, but for the channel, which the report names as the window
+  // labels it, with the station's code.
+  EXPECT_EQ(report.find(L"Every base station was updated, but some refused settings:"), 0u) << report;
   EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): done"), std::wstring::npos) << report;
-  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): done"), std::wstring::npos) << report;
-  EXPECT_NE(report.find(L"Each base station kept its own MAC addresses and software version, and its own name, "
-                        L"location and description unless the file was saved from it; the file's other settings "
-                        L"were written to it."),
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): updated, except for the settings it refused: Channel (error -13)"),
             std::wstring::npos)
       << report;
+  EXPECT_EQ(report.find(L"not updated"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Each base station kept its own MAC addresses and software version, and its own name, "
+                        L"location, description and MAC address overrides unless the file was saved from it; the "
+                        L"file's other settings were written to it."),
+            std::wstring::npos)
+      << report;
+  EXPECT_TRUE(CountingDown(w, L"Old Timer"));
+  EXPECT_NE(Command(kStationA, "store").find("72614368 00000003"), std::string::npos);
+  EXPECT_EQ(Command(kStationB, "store").find("72614368 00000003"), std::string::npos);
   for (const char* station : {kStationA, kStationB}) {
     std::string store = Command(station, "store");
     EXPECT_NE(store.find("73794374 " + Hex("Configured")), std::string::npos) << station;
-    EXPECT_NE(store.find("72614368 00000003"), std::string::npos) << station << store;
     // The stations keep the password they were reached with, and every
     // setting the file does not hold.
     EXPECT_NE(store.find("73795057 " + Hex("sesame")), std::string::npos) << station << store;

@@ -524,9 +524,10 @@ TEST_F(ConfigCommands, OpenReadsBothKindsAndRefusesAMalformedFile) {
     ConfigDialog* dialog = dynamic_cast<ConfigDialog*>(CWnd::FromHandlePermanent(window));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Edited().syNm, "From a file");
-    // A file is no station: nothing to update, the summary says so.
+    // A file is no station: nothing to update. The summary shows the
+    // software version the file was saved with.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
-    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"Not available");
+    EXPECT_EQ(Text(GetDlgItem(dialog->GetPage(kConfigPageSummary)->m_hWnd, IDC_SUM_FIRMWARE)), L"6.2");
     // The same file again, by another spelling of its name: the window that
     // has it comes forward, with what was typed into it.
     HWND name = GetDlgItem(dialog->GetPage(kConfigPageVentora)->m_hWnd, IDC_VP_NAME);

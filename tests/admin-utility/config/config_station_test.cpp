@@ -395,31 +395,46 @@ TEST_F(ConfigStation, UpdateAsksBeforeWritingNothingNewOrTheFactoryPassword) {
   EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_CHANGE_PASSWORD));
 }
 
+std::string Stored(const char* code) {
+  const std::vector<uint8_t> value = StationControl::Store()[code];
+  return std::string(value.begin(), value.end());
+}
+
+// A station that refuses the write says why, and the window stays with the
+// user's edits. One that refused only the new name took the new contact,
+// stored it and restarted: the window says so, naming the name, and from
+// then on only the name is the user's edit.
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
   const struct {
     const char* name;
     const char* fault;
     std::wstring message;
     const wchar_t* code;
+    const char* contact;  // stored afterwards
   } cases[] = {
       // The station's password changes behind the window's back.
       {"password", "password=\"changed\"",
        L"The password entered does not match that of the base station. Make sure the password is correct and try "
        L"again.",
-       L"-16"},
+       L"-16", "Ada Lovelace"},
       // The station refuses the new name with a number that the socket
       // layer also returns for a lost connection: told as a refusal.
       {"setting", "element_status={\"73794e6d\":-6}",
-       L"The base station refused one of the settings. Check the settings you changed and try again.", L"-6"},
+       L"The base station took the new configuration and restarted, except for the settings it refused, which it "
+       L"kept as they were: Name (error -6). Choose values it accepts and update the base station again.",
+       L"-6", "Grace Hopper"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StationControl::Reset();
+    StationControl::Set("syCt", {'A', 'd', 'a', ' ', 'L', 'o', 'v', 'e', 'l', 'a', 'c', 'e'});
     BaseStation record = ReadStation();
     ConfigWindow w(&record, IDCANCEL, nullptr);
     ASSERT_TRUE(w.Alive());
     w.SetItem(kConfigPageVentora, IDC_VP_NAME, L"Shed");
-    StationControl::Reset(c.fault);
+    w.SetItem(kConfigPageVentora, IDC_VP_CONTACT, L"Grace Hopper");
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.fault);
+    StationControl::Set("syCt", {'A', 'd', 'a', ' ', 'L', 'o', 'v', 'e', 'l', 'a', 'c', 'e'});
     std::wstring code;
     std::vector<std::wstring> messages;
     Command(w.hwnd, IDOK, [&](DWORD thread) {
@@ -434,16 +449,13 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
     ASSERT_TRUE(w.Alive());
     EXPECT_EQ(w.ItemText(kConfigPageVentora, IDC_VP_NAME), L"Shed");
     EXPECT_EQ(w->Edited().syNm, "Shed");
+    EXPECT_EQ(w->Edited().syCt, "Grace Hopper");
     EXPECT_EQ(w->Unedited().syNm, "Garden Station");
+    EXPECT_EQ(w->Unedited().syCt, c.contact);  // what the station has now
     EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
-    const std::vector<uint8_t> stored = StationControl::Store()["syNm"];
-    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Garden Station");
+    EXPECT_EQ(Stored("syNm"), "Garden Station");
+    EXPECT_EQ(Stored("syCt"), c.contact);
   }
-}
-
-std::string Stored(const char* code) {
-  const std::vector<uint8_t> value = StationControl::Store()[code];
-  return std::string(value.begin(), value.end());
 }
 
 // Opens a window over the station as it is read now, imports `file`, looks at
@@ -468,6 +480,7 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   StationControl::UseStore("simulator/stations/living-room.json");
   BaseStation livingRoom = ReadSimulatedStation();
   livingRoom.syCt = "Grace Hopper";
+  livingRoom.waMO = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x11};
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring file = std::wstring(temp) + L"Living Room.baseconfig";
@@ -480,15 +493,21 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
   // Imported into the Workshop station, of another model, and updated: the
   // file's settings, the Workshop's identity and what it says of itself.
   StationControl::UseStore("simulator/stations/workshop.json");
-  const auto workshop = StationControl::Store();
+  StationControl::Set("waMO", std::vector<uint8_t>(6, 0));  // no override of its own
+  auto workshop = StationControl::Store();
   ImportAndUpdate(file, L"Workshop", L"5.6");
-  const auto after = StationControl::Store();
+  auto after = StationControl::Store();
   EXPECT_EQ(Stored("syCt"), "Grace Hopper");
   EXPECT_EQ(Stored("raNm"), "Living Room Net");
-  for (const char* code : {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "syVs", "syAP", "hw01", "moVs", "maPr"})
-    EXPECT_EQ(StationControl::Hex(after.at(code)), StationControl::Hex(workshop.at(code))) << code;
+  for (const char* code :
+       {"syNm", "syLo", "syDs", "raMA", "laMA", "waMA", "raMO", "waMO", "syVs", "syAP", "hw01", "moVs", "maPr"})
+    EXPECT_EQ(StationControl::Hex(after[code]), StationControl::Hex(workshop[code])) << code;
 
-  // A file saved from the Workshop itself brings its name back.
+  // A backup of the Workshop itself, saved while its provider knew it by a
+  // WAN MAC address of the owner's choosing, restored after a reset took
+  // its name and that address: both come back.
+  const std::vector<uint8_t> override = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x11};
+  StationControl::Set("waMO", override);
   const std::wstring own = std::wstring(temp) + L"Workshop.baseconfig";
   {
     BaseStation record = ReadSimulatedStation();
@@ -497,8 +516,10 @@ TEST_F(ConfigStation, ImportSettingsNeverMakesTheStationAnother) {
     ASSERT_EQ(w->SaveConfigurationTo(own), kNoErr);
   }
   StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+  StationControl::Set("waMO", std::vector<uint8_t>(6, 0));
   ImportAndUpdate(own, L"Workshop", L"5.6");
   EXPECT_EQ(Stored("syNm"), "Workshop");
+  EXPECT_EQ(StationControl::Hex(StationControl::Store()["waMO"]), StationControl::Hex(override));
 }
 
 // The station's own settings, current as "untitled", and two other

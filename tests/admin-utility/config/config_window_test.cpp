@@ -266,9 +266,21 @@ TEST_F(ConfigWindowTest, SummaryShowsTheRecord) {
        {{IDC_SUM_ANTENNA_LABEL, false}, {IDC_SUM_ANTENNA, false}},
        false,
        false},
-      {"read from a file",
-       [](BaseStation& r) { r.m_modified = 1; },
-       {{IDC_SUM_FIRMWARE, unknown}, {IDC_SUM_ANTENNA, unknown}, {IDC_SUM_PRINTERS, unknown}},
+      {"read from a file: the version it was saved with",
+       [](BaseStation& r) {
+         r.m_modified = 1;
+         r.syVs = "5.6";
+       },
+       {{IDC_SUM_FIRMWARE, L"5.6"}, {IDC_SUM_ANTENNA, unknown}, {IDC_SUM_PRINTERS, unknown}},
+       {},
+       false,
+       true},
+      {"read from a file that holds no version",
+       [](BaseStation& r) {
+         r.m_modified = 1;
+         r.syVs.clear();
+       },
+       {{IDC_SUM_FIRMWARE, unknown}},
        {},
        false,
        true},

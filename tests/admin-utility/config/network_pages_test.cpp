@@ -304,6 +304,16 @@ BaseStation StaticRecord() {
   return r;
 }
 
+// A station sharing one address by NAT over `network`, handing out its
+// hosts 2 to `last`.
+BaseStation SharingOneAddressOver(uint32_t network, uint32_t last = 200) {
+  BaseStation r = StaticRecord();
+  r.laIP = network + 1;
+  r.dhBg = network + 2;
+  r.dhEn = network + last;
+  return r;
+}
+
 // A station sharing a range of addresses without NAT, as such stations are
 // stored: the provider's block beside the station's own 10.0.1.1.
 BaseStation SharingProvidersBlock() {
@@ -320,10 +330,7 @@ BaseStation SharingProvidersBlock() {
 // serve is refused, each fault at its field.
 TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
   // A station sharing 172.16.1.x by NAT switched to the provider's block.
-  BaseStation nat = StaticRecord();
-  nat.laIP = Address(172, 16, 1, 1);
-  nat.dhBg = Address(172, 16, 1, 2);
-  nat.dhEn = Address(172, 16, 1, 200);
+  BaseStation nat = SharingOneAddressOver(Address(172, 16, 1, 0));
   {
     ConfigWindow w(&nat);
     ASSERT_TRUE(w.Alive());
@@ -383,6 +390,77 @@ TEST_F(NetworkPages, ASharedRangeIsWrittenAsTypedOnAnyNetwork) {
     ShareRange(page, c.begin, c.end);
     ExpectRefusal(w, kConfigPageNetwork, c.message, c.focus);
   }
+}
+
+// Sharing one address by NAT is for a private network. Switched to it from a
+// range on no private network (the provider's block), the tab takes the
+// default network and shows it at once; switched back, nothing is changed.
+// A range on a private network keeps its network, and a station that
+// already shares one address keeps its own, whatever it is.
+TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
+  auto shareOne = [](HWND page) {
+    ClickCheck(page, IDC_NET_SHARE_RANGE, false);
+    ClickCheck(page, IDC_NET_SHARE_ADDRESS, true);
+  };
+  auto shareRange = [](HWND page) { ShareRange(page); };
+  auto distribute = [](HWND page) { ClickCheck(page, IDC_NET_DISTRIBUTE, true); };
+  auto stopDistributing = [](HWND page) { ClickCheck(page, IDC_NET_DISTRIBUTE, false); };
+  const struct {
+    const char* name;
+    std::function<void(BaseStation&)> station;
+    std::function<void(HWND)> toOne, back;
+    const wchar_t* row;
+    uint32_t network;  // what NAT then shares
+    uint32_t last;     // the range's last host
+  } cases[] = {
+      {"the provider's block", [](BaseStation&) {}, shareOne, shareRange, L"Use 10.0.1.1/24 addressing",
+       Address(10, 0, 1, 0), 200},
+      {"the provider's block, left from when the station handed it out",
+       [](BaseStation& r) {
+         r.raDS = 0;
+         r.raWB = 1;
+       },
+       distribute, stopDistributing, L"Use 10.0.1.1/24 addressing", Address(10, 0, 1, 0), 200},
+      {"a private range", [](BaseStation& r) {
+         r.dhBg = Address(10, 0, 5, 10);
+         r.dhEn = Address(10, 0, 5, 50);
+       },
+       shareOne, shareRange, L"Custom...", Address(10, 0, 5, 0), 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseStation record = SharingProvidersBlock();
+    c.station(record);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    c.toOne(page);
+    EXPECT_EQ(w.Rows(kConfigPageNetwork, IDC_NET_RANGE_LIST).at(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST)),
+              c.row);
+    EXPECT_TRUE(IsEnabled(page, IDC_NET_RANGE_LIST));
+    ASSERT_TRUE(w->SavePages());
+    const BaseStation& r = w->Edited();
+    EXPECT_EQ(r.raNA, 1);
+    EXPECT_EQ(r.laIP, c.network + 1);
+    EXPECT_EQ(r.laSM, Address(255, 255, 255, 0));
+    EXPECT_EQ(r.dhBg, c.network + 2);
+    EXPECT_EQ(r.dhEn, c.network + c.last);
+    c.back(page);
+    EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+  }
+
+  // Sharing one address over a public network already: left alone, and
+  // after a look at sharing a range, the same.
+  BaseStation record = SharingOneAddressOver(Address(17, 203, 4, 0), 50);
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  HWND page = w.PageWindow(kConfigPageNetwork);
+  EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+  shareRange(page);
+  shareOne(page);
+  EXPECT_EQ(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST), 3);
+  EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
 }
 
 // What a station already has in effect on the Network tab, however odd, is
@@ -544,6 +622,25 @@ TEST_F(NetworkPages, CustomRangeRunsThePrivateAddressingDialogAndCancelKeepsTheR
   EXPECT_EQ(w->Edited().dhEn, Address(10, 0, 7, 100));
   EXPECT_EQ(w->Edited().laIP, Address(10, 0, 7, 1));
   EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), L"10.0.7.");
+
+  // A station sharing its address over a network that begins otherwise:
+  // the dialog shows that beginning, and OK without a change keeps it.
+  for (uint32_t network : {Address(10, 5, 3, 0), Address(17, 203, 4, 0)}) {
+    BaseStation other = SharingOneAddressOver(network, 120);
+    ConfigWindow ow(&other);
+    ASSERT_TRUE(ow.Alive());
+    std::vector<std::wstring> shown;
+    Acting([&] { ChooseRow(ow.PageWindow(kConfigPageNetwork), IDC_NET_RANGE_LIST, 3); },
+           [&](DWORD thread) {
+             HWND dialog = FindDialog(thread, ow.hwnd, WithControl(IDC_PA_THIRD_BYTE));
+             ASSERT_NE(dialog, nullptr);
+             for (int id : {IDC_PA_RANGE, IDC_PA_THIRD_BYTE, IDC_PA_COUNT}) shown.push_back(Text(GetDlgItem(dialog, id)));
+             Press(dialog, IDOK);
+           });
+    const std::wstring beginning = fw::FormatString(L"%u.%u", network >> 24, (network >> 16) & 0xFF);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{beginning, fw::FormatString(L"%u", (network >> 8) & 0xFF), L"119"}));
+    EXPECT_EQ(SavedChanges(ow), std::vector<std::string>{});
+  }
 }
 
 // ===========================================================================

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfigTestSupport.h"
@@ -125,28 +126,58 @@ TEST_F(NetworkStation, OneChangeOnEachNetworkTabReachesTheStationAlone) {
   }
 }
 
+// Opens the Network tab of the station with the store `file`, lets `change`
+// work it and updates the station, which asks nothing; the store before and
+// after.
+std::pair<Store, Store> UpdateTheNetworkTab(const char* file, const std::function<void(ConfigWindow&, HWND)>& change) {
+  StationControl::UseStore(std::string("admin-utility/config/stores/") + file);
+  const Store before = StationControl::Store();
+  BaseStation record = ReadSimulatedStation();
+  ConfigWindow w(&record, IDCANCEL, nullptr);
+  if (!w.Alive()) {
+    ADD_FAILURE() << "no window";
+    return {before, before};
+  }
+  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+  change(w, w.PageWindow(kConfigPageNetwork));
+  std::vector<std::wstring> questions;
+  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500, 300); });
+  EXPECT_EQ(questions, std::vector<std::wstring>{});
+  EXPECT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
+  return {before, StationControl::Store()};
+}
+
 // A station with a static Ethernet connection (stores/home.json) switched
 // to sharing its provider's block without NAT: the block reaches the
 // station as typed, beside the LAN address such stations keep.
 TEST_F(NetworkStation, AProvidersBlockSharedWithoutNatReachesTheStationAsTyped) {
-  StationControl::UseStore("admin-utility/config/stores/home.json");
-  const Store before = StationControl::Store();
-  BaseStation record = ReadSimulatedStation();
-  ConfigWindow w(&record, IDCANCEL, nullptr);
-  ASSERT_TRUE(w.Alive());
-  HWND page = w.PageWindow(kConfigPageNetwork);
-  w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
-  ShareRange(page, MAKEIPADDRESS(17, 203, 4, 10), MAKEIPADDRESS(17, 203, 4, 50));
-  std::vector<std::wstring> questions;
-  Command(w.hwnd, IDOK, [&](DWORD thread) { questions = TakeMessages(thread, w.hwnd, IDCANCEL, 1500, 300); });
-  EXPECT_EQ(questions, std::vector<std::wstring>{});
-  ASSERT_TRUE(PumpUntil([&] { return !w.Alive(); }, 10000));
-
-  const Store after = StationControl::Store();
+  const auto [before, after] = UpdateTheNetworkTab("home.json", [](ConfigWindow&, HWND page) {
+    ShareRange(page, MAKEIPADDRESS(17, 203, 4, 10), MAKEIPADDRESS(17, 203, 4, 50));
+  });
   EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"raNA", "dhBg", "dhEn", "VAU "}));
   EXPECT_EQ(after.at("dhBg"), U32(0x11CB040A));
   EXPECT_EQ(after.at("dhEn"), U32(0x11CB0432));
   EXPECT_EQ(after.at("laIP"), U32(0x0A000101));
+}
+
+// The same station switched back to sharing one address: NAT goes on the
+// default private network, which the tab shows as soon as the user
+// switches, never on the provider's block; the port mapping's host moves
+// into that network with it.
+TEST_F(NetworkStation, SharingOneAddressAgainPutsTheNetworkOnTheDefaultOne) {
+  const auto [before, after] = UpdateTheNetworkTab("provider-range.json", [](ConfigWindow& w, HWND page) {
+    ClickCheck(page, IDC_NET_SHARE_RANGE, false);
+    ClickCheck(page, IDC_NET_SHARE_ADDRESS, true);
+    EXPECT_EQ(w.Rows(kConfigPageNetwork, IDC_NET_RANGE_LIST).at(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST)),
+              L"Use 10.0.1.1/24 addressing");
+  });
+  EXPECT_EQ(ChangedSettings(before, after), (std::set<std::string>{"raNA", "dhBg", "dhEn", "pmTa", "VAU "}));
+  EXPECT_EQ(after.at("raNA"), std::vector<uint8_t>{1});
+  EXPECT_EQ(after.at("laIP"), U32(0x0A000101));
+  EXPECT_EQ(after.at("laSM"), U32(0xFFFFFF00));
+  EXPECT_EQ(after.at("dhBg"), U32(0x0A000102));
+  EXPECT_EQ(after.at("dhEn"), U32(0x0A0001C8));
+  EXPECT_EQ(Decoded(after, "pmTa").pmTa.at(0).address, 0x0A000109u);
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ const char* const kStations[] = {
     "aol-dsl.json",          // the provider's own account and name servers
     "outside.json",          // values that no control shows
     "provider-range.json",   // shares the provider's block beside 10.0.1.1, a short lease, a host elsewhere
+    "provider-nat.json",     // shares one address over a public network, a host elsewhere
 };
 
 TEST_F(UntouchedStation, LookedAtAndUpdatedEachStationKeepsItsStore) {

@@ -444,14 +444,12 @@ BaseStation Applied(const BaseStation& read, const BaseStation& source, bool xml
   return station;
 }
 
-// What a file must not change in `station` (as `read` was): its hardware,
-// the addresses it is told to use, and what it says of itself.
+// What no file changes in `station` (as `read` was): its hardware and what
+// it says of itself.
 void ExpectStationsOwn(const BaseStation& station, const BaseStation& read) {
   EXPECT_EQ(read.raMA, station.raMA);
   EXPECT_EQ(read.laMA, station.laMA);
   EXPECT_EQ(read.waMA, station.waMA);
-  EXPECT_EQ(read.raMO, station.raMO);
-  EXPECT_EQ(read.waMO, station.waMO);
   EXPECT_EQ(0, std::memcmp(read.m_radioMac, station.m_radioMac, 6));
   EXPECT_EQ(0, std::memcmp(read.m_wanMac, station.m_wanMac, 6));
   EXPECT_EQ(read.syAP, station.syAP);
@@ -469,11 +467,23 @@ void ExpectStationsOwn(const BaseStation& station, const BaseStation& read) {
   EXPECT_EQ(read.m_modified, station.m_modified);  // whose software version the window shows
 }
 
+// What a file brings only to the station it was saved from: the name,
+// location and description, and the MAC addresses it is told to use.
+void ExpectNamedAndOverriddenAs(const BaseStation& station, const BaseStation& as) {
+  EXPECT_EQ(as.syNm, station.syNm);
+  EXPECT_EQ(as.syLo, station.syLo);
+  EXPECT_EQ(as.syDs, station.syDs);
+  EXPECT_EQ(as.raMO, station.raMO);
+  EXPECT_EQ(as.waMO, station.waMO);
+}
+
 TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
   // Import Settings and Configure Multiple put a file on a station: a file
   // saved from another station, of another model, never makes it that
   // station, not even after switching to one of the file's profiles.
-  const BaseStation read = ReadLivingRoom();
+  BaseStation read = ReadLivingRoom();
+  // Its provider knows it by a WAN address of its own choosing.
+  read.waMO = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x99};
   BaseStation source = MakeStation(3);
   source.syNm = "Workshop";
   source.syLo = "Garden shed";
@@ -491,6 +501,7 @@ TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
   source.laMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x02};
   source.waMA = {0x02, 0x00, 0x5E, 0x20, 0x00, 0x01};
   source.raMO = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+  source.waMO = {0x02, 0x11, 0x22, 0x33, 0x44, 0x66};
   source.raNm = "Shed Net";
   source.raCh = 1;
   source.syCt = "Grace Hopper";
@@ -509,18 +520,20 @@ TEST(XMLConfigFile, OnTopOfAStationItsIdentityStaysItsOwn) {
     // ...never the identity of the station it was saved from.
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
-      EXPECT_EQ("Living Room", station.syNm);
-      EXPECT_EQ("Ground floor", station.syLo);
-      EXPECT_EQ("By the window", station.syDs);
+      ExpectNamedAndOverriddenAs(station, read);
       ExpectStationsOwn(station, read);
       ASSERT_EQ(kNoErr, station.SelectProfile(1, false));
     }
   }
 }
 
-TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
+TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsNameAndMacOverrides) {
+  // Reset since: no MAC overrides.
   const BaseStation read = ReadLivingRoom();
-  // Saved when the station was named otherwise and ran older software.
+  // Saved when the station was named otherwise, ran older software and
+  // used MAC addresses of the owner's choosing, one of them the address its
+  // provider knows it by; the owner then chose another profile, which keeps
+  // them too.
   BaseStation earlier(read);
   earlier.syNm = "Lounge";
   earlier.syLo = "First floor";
@@ -528,14 +541,21 @@ TEST(XMLConfigFile, AFileSavedFromTheStationItselfRestoresItsName) {
   earlier.syVs = "6.1";
   earlier.maPr = 3;
   earlier.raCh = 3;
+  earlier.raMO = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x33};
+  earlier.waMO = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x11};
+  ASSERT_EQ(kNoErr, earlier.SaveCurrentProfile());
+  int32_t second = -1;
+  ASSERT_EQ(kNoErr, earlier.AddProfileFromCurrentSettings("Evenings", &second));
   for (bool xml : {true, false}) {
     SCOPED_TRACE(xml ? "baseconfig" : "binary");
-    const BaseStation station = Applied(read, earlier, xml);
-    EXPECT_EQ("Lounge", station.syNm);
-    EXPECT_EQ("First floor", station.syLo);
-    EXPECT_EQ("On the mantelpiece", station.syDs);
-    EXPECT_EQ(3u, station.raCh);
-    ExpectStationsOwn(station, read);
+    BaseStation station = Applied(read, earlier, xml);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as written" : "after choosing the file's other profile");
+      ExpectNamedAndOverriddenAs(station, earlier);
+      EXPECT_EQ(3u, station.raCh);
+      ExpectStationsOwn(station, read);
+      ASSERT_EQ(kNoErr, station.SelectProfile(second, false));
+    }
   }
   // A file that names no station it came from is another station's; a
   // record that knows no address of its own (a new configuration) has no

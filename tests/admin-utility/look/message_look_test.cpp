@@ -13,6 +13,8 @@
 #include "ChooserTestSupport.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "admin-utility/ui/SettingNames.h"
+#include "basestation/core/ConfigMessage.h"
 #include "framework/Strings.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowCapture.h"
@@ -49,6 +51,8 @@ struct Kind {
 const std::vector<OperationReportLine>& ReportLines() {
   static const std::vector<OperationReportLine> lines = {
       {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr},
+      {L"Eaves", L"10.0.0.5", ReportOutcome::kDoneButRefused, SettingRefusedStatus(-13),
+       {{FourCC("raCh"), -13}, {FourCC("raMu"), -13}}},
       {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16},
       {L"Cellar", L"10.0.0.3", ReportOutcome::kCancelled, kCanceledErr},
       {L"Den", L"10.0.0.4", ReportOutcome::kNotAttempted, kCanceledErr}};
@@ -107,6 +111,12 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
        true},
       {L"report", [] { return ShowOperationReport(ReportLines(), IDS_ACCESS_FAILED); }, IDI_WARNING, false, false},
       {L"short", [] { return ErrorDialog::ShowMessage(IDS_NO_ADDRESS); }, IDI_WARNING, false, false},
+      {L"partly refused",
+       [] {
+         return ErrorDialog::ShowMessageFormatted(IDS_UPDATED_BUT_REFUSED, -13, FALSE,
+                                                  RefusedSettingsText({{FourCC("raCh"), -13}}).c_str());
+       },
+       IDI_ERROR, true, false},
       {L"named",
        [] {
          return ErrorDialog::ShowMessageFormatted(IDS_MULTI_WINDOW_OPEN, 0, FALSE,

@@ -535,18 +535,25 @@ TEST(Operations, CancelDuringSeveralStationsSaysWhichWereDone) {
   }
 }
 
-TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
-  App();
-  BaseStationManager manager;
-  // A ".baseconfig" holding two settings.
+// A ".baseconfig" holding two settings.
+std::vector<uint8_t> TwoSettingsFile() {
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
       "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
       "<key>raCh</key><integer>11</integer>\n</dict>\n</plist>\n";
-  const std::vector<uint8_t> file(text.begin(), text.end());
-  StationEdit apply = [](BaseStation& station, const void* context) {
-    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
-  };
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Lays the ".baseconfig" file (a byte vector) over a station just read, as
+// Configure Multiple does.
+StatusCode ApplyFile(BaseStation& station, const void* file) {
+  return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(file), station);
+}
+
+TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
+  App();
+  BaseStationManager manager;
+  const std::vector<uint8_t> file = TwoSettingsFile();
   // Two stations, and one between them that the entered password does not
   // open: it is reported and not written.
   BaseStation one, locked, two;
@@ -557,7 +564,7 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
   StationControl::Reset("refuse_after_restart=0");
   std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
   std::vector<StationResult> perStation;
-  EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, stations, apply, &file, &perStation),
+  EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, stations, ApplyFile, &file, &perStation),
             kProtocolBadPasswordErr);
   EXPECT_EQ(perStation, (std::vector<StationResult>{{StationOutcome::kDone, 0},
                                                     {StationOutcome::kFailed, kProtocolBadPasswordErr},
@@ -572,6 +579,42 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
   before.erase("syCt");
   before.erase("raCh");
   for (const auto& value : before) EXPECT_EQ(after[value.first], value.second) << value.first;
+}
+
+// A station that refuses one of the file's settings takes the others,
+// stores them and restarts: it was updated but for that setting, which comes
+// back with the station's own code. One that refuses to store the
+// configuration at all was not updated.
+TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
+  App();
+  BaseStationManager manager;
+  const std::vector<uint8_t> file = TwoSettingsFile();
+  const struct {
+    const char* name;
+    const char* refusing;  // the element the station refuses, as hex
+    StationResult expected;
+    std::vector<std::string> actions;
+  } cases[] = {
+      {"the channel", "72614368",
+       {StationOutcome::kDoneButRefused, SettingRefusedStatus(-13), {{FourCC("raCh"), -13}}},
+       {"acFN", "acRB"}},
+      {"storing the configuration", "6163464e", {StationOutcome::kFailed, -13}, {"acRB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 element_status={\"") + c.refusing + "\":-13}");
+    const std::vector<uint8_t> channel = StationControl::Store()["raCh"];
+    BaseStation station;
+    Address(station);
+    std::vector<StationResult> perStation;
+    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, ApplyFile, &file, &perStation), c.expected.status);
+    EXPECT_EQ(perStation, std::vector<StationResult>{c.expected});
+    EXPECT_EQ(Actions(), c.actions);
+    if (c.expected.outcome == StationOutcome::kDoneButRefused) {
+      EXPECT_EQ(StoredText("syCt"), "Boathouse keeper");
+      EXPECT_EQ(StationControl::Store()["raCh"], channel);
+    }
+  }
 }
 
 // The second station of the test (with-station.sh --name SECOND_STATION),
@@ -613,16 +656,13 @@ TEST(Operations, AFileWrittenToSeveralStationsLeavesEachItsIdentity) {
   std::vector<uint8_t> file;
   ASSERT_EQ(BaseStation(source).BuildChangeReport(file, nullptr), kNoErr);
 
-  StationEdit apply = [](BaseStation& station, const void* context) {
-    return ApplyConfigurationToStation(true, *static_cast<const std::vector<uint8_t>*>(context), station);
-  };
   BaseStation first, other;
   Address(first);
   other.m_accessPassword = kPassword;
   ASSERT_EQ(other.AddAddressText("127.0.0.1", SecondStationPort("VENTORA_SECOND_STATION_PORT")), 0);
   std::vector<BaseStation*> records = {&first, &other};
   std::vector<StationResult> perStation;
-  ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, apply, &file, &perStation), kNoErr);
+  ASSERT_EQ(BaseStationUpdateConfigurationMulti(manager, records, ApplyFile, &file, &perStation), kNoErr);
 
   auto text = [](const char* value) { return std::vector<uint8_t>(value, value + std::strlen(value)); };
   for (int i = 0; i < 2; ++i) {

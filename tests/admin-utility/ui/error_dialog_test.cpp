@@ -13,6 +13,7 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/FailureTexts.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "admin-utility/ui/SettingNames.h"
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/ConfigRecordTransfer.h"
 #include "framework/Resources.h"
@@ -416,6 +417,58 @@ TEST(OperationReport, TellsWhatTheStationsThatWereDoneGot) {
                 .find(kept),
             std::wstring::npos)
       << "nothing was written";
+}
+
+// A station that refused a setting took the others and restarted: it is
+// reported as updated, with what it refused named as the window labels it
+// and each with the station's own code; "not updated" only where nothing
+// was written.
+TEST(OperationReport, AStationThatRefusedSettingsIsUpdatedButForThem) {
+  const OperationReportLine oddValues = {L"Odd Values", L"10.0.0.7", ReportOutcome::kDoneButRefused,
+                                         SettingRefusedStatus(-13),
+                                         {{FourCC("raCh"), -13}, {FourCC("raI1"), -6}}};
+  const OperationReportLine attic = {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr};
+  const std::wstring kept = fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT);
+  EXPECT_EQ(FormatOperationReport({attic, oddValues}, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT),
+            L"Every base station was updated, but some refused settings:\r\n\r\n"
+            L"Odd Values (10.0.0.7): updated, except for the settings it refused: Channel (error -13), raI1 (error "
+            L"-6)\r\n"
+            L"Attic (10.0.0.1): done\r\n\r\n" +
+                kept +
+                L"\r\n\r\n"
+                L"A base station that refused a setting took the others and kept its own value for that one. Open "
+                L"its configuration, choose a value it accepts and update it.");
+
+  // Beside a station that was not updated at all, that one comes first and
+  // the report says some were not updated.
+  const std::wstring mixed = FormatOperationReport(
+      {oddValues, {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16}}, IDS_ACCESS_FAILED);
+  EXPECT_EQ(mixed.find(L"Some of the base stations could not be updated:\r\n\r\nBarn (10.0.0.2): not updated"), 0u)
+      << fw::WideToUtf8(mixed);
+  EXPECT_NE(mixed.find(L"Odd Values (10.0.0.7): updated, except"), std::wstring::npos);
+}
+
+// A setting is named by the words the configuration window shows for it,
+// without the access-key mark or colon; one the window shows under no label
+// of its own by its code.
+TEST(SettingNames, SettingsAreNamedAsTheWindowLabelsThem) {
+  const struct {
+    const char* code;
+    const wchar_t* name;
+  } cases[] = {
+      {"raCh", L"Channel"},                                       // the label before its list
+      {"waD2", L"DNS Servers"},                                   // the label before the first of two fields
+      {"raCl", L"Create a closed network"},                       // a check box's own text
+      {"raNA", L"Share a single IP address (using DHCP & NAT)"},  // "&&" is an ampersand
+      {"ntSV", L"Set Date & Time Automatically"},
+      {"pmTa", L"Port Mapping"},                                  // a list with a tab of its own
+      {"syPW", L"Base Station Password"},                         // set in a dialog of its own
+      {"raI1", L"raI1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingName(PropertyCodeFromText(c.code)), c.name) << c.code;
+  // Two settings under the same words are said once.
+  EXPECT_EQ(RefusedSettingsText({{FourCC("waD1"), -13}, {FourCC("waD2"), -13}, {FourCC("raCh"), -6}}),
+            L"DNS Servers (error -13), Channel (error -6)");
 }
 
 TEST(OperationReport, ManyStationsAreCountedPastTheLastLine) {
