@@ -174,6 +174,25 @@ void BaseStation::NoteRefused(PropertyCode code, StatusCode status) {
   }
 }
 
+void BaseStation::DropPropertyValue(PropertyCode code) {
+  // A code the record has no member for keeps nothing and is never written.
+  if (FindPropertyDescriptor(code) == nullptr) return;
+  try {
+    if (code == kCodeEvtL || code == kCodeProf) {
+      // Neither has a default to give as bytes: the default is none at all.
+      SetListProperty(code, 0, nullptr);
+    } else {
+      const BaseStation defaults;
+      std::vector<uint8_t> value;
+      if (defaults.GetPropertyBytes(code, value) == kNoErr)
+        SetPropertyBytesUnchecked(code, value.size(), value.data());
+    }
+  } catch (const std::bad_alloc&) {
+    // The refusal below still keeps a write from sending what is left.
+  }
+  NoteRefused(code, kBadSizeErr);
+}
+
 StatusCode BaseStation::CopyPropertyFrom(const BaseStation& other, PropertyCode code) {
   std::vector<uint8_t> value;
   StatusCode status = other.GetPropertyBytes(code, value);

@@ -267,6 +267,10 @@ class BaseStation : public BaseStationSettings {
   const std::vector<PropertyCode>& GetRefusedProperties() const { return m_refusedProperties; }
   bool WasPropertyRefused(PropertyCode code) const;
   void ClearRefusedProperties() { m_refusedProperties.clear(); }
+  // The station sent a value for code too large to take in: the property
+  // goes back to its default and counts as refused, so that a write leaves
+  // the station's own value alone.
+  void DropPropertyValue(PropertyCode code);
   // The property as `other` holds it: its value, whether that value was
   // refused, and for "isAC" whether the station reported it. A code that
   // `other` cannot give as bytes is left as it is.

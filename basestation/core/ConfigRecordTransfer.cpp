@@ -17,7 +17,12 @@ namespace {
 // The values of a read reply, held until its terminator has arrived: a
 // reply that fails part-way leaves the record as it was.
 struct ReadInto {
-  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> values;
+  struct Value {
+    uint32_t code;
+    std::vector<uint8_t> bytes;
+    bool dropped;  // too large to keep: only its code came
+  };
+  std::vector<Value> values;
   int settingsLists;  // seen in this reply, counted up to 2
   bool outOfMemory;
 };
@@ -34,27 +39,11 @@ void CollectValue(void* context, uint32_t code, const uint8_t* bytes, size_t len
     return;
   }
   try {
-    into->values.emplace_back(code, std::vector<uint8_t>(bytes, bytes + length));
+    into->values.push_back({code, std::vector<uint8_t>(bytes, bytes + length), false});
   } catch (const std::bad_alloc&) {
     into->outOfMemory = true;
   }
 }
-
-// Bounds one whole operation on the session, and lifts the bound when the
-// operation returns: what the caller does next on the same session (an
-// upload after asking the station its model) keeps its own waits.
-class OperationBound {
- public:
-  explicit OperationBound(ConfigSession* session, int32_t boundMs = kConfigOperationBound) : session_(session) {
-    ConfigSessionSetBound(session_, boundMs);
-  }
-  ~OperationBound() { ConfigSessionSetBound(session_, 0); }
-  OperationBound(const OperationBound&) = delete;
-  OperationBound& operator=(const OperationBound&) = delete;
-
- private:
-  ConfigSession* session_;
-};
 
 // The value-less elements that close a configuration write.
 constexpr uint32_t kCodeFinish = FourCC("acFN");
@@ -69,10 +58,58 @@ std::string CodeText(uint32_t code) {
   return text;
 }
 
+// A value too large to keep: the record is told its code once the whole
+// reply has arrived.
+void CollectDropped(void* context, uint32_t code, uint32_t size) {
+  ReadInto* into = static_cast<ReadInto*>(context);
+  LibraryLog("Configuration read: the station's %s holds %u bytes, more than the library keeps of one value; "
+             "it was left out",
+             CodeText(code).c_str(), unsigned(size));
+  try {
+    into->values.push_back({code, {}, true});
+  } catch (const std::bad_alloc&) {
+    into->outOfMemory = true;
+  }
+}
+
 // Appends "code (status)" to a list for the log.
 void Note(std::string& list, uint32_t code, int32_t status) {
   if (!list.empty()) list += ", ";
   list += CodeText(code) + " (" + std::to_string(status) + ")";
+}
+
+// What a write's reply says, element by element (see ReadWriteReply).
+struct WriteReply {
+  const std::vector<uint32_t>* untouched;
+  std::vector<RefusedElement>* refused;  // every refusal that fails the write, when the caller asks
+  StatusCode refusal;
+  uint32_t refusedCode;
+  std::string failing, declined;
+  bool outOfMemory;
+};
+
+bool NoteReplyElement(void* context, const ConfigElementStatus& reply) {
+  WriteReply* into = static_cast<WriteReply*>(context);
+  if (reply.status == 0) return true;
+  const uint32_t code = reply.header.code;
+  if (code != 0 && std::find(into->untouched->begin(), into->untouched->end(), code) != into->untouched->end()) {
+    Note(into->declined, code, reply.status);
+    return true;
+  }
+  if (code != 0) Note(into->failing, code, reply.status);
+  if (into->refused != nullptr) {
+    try {
+      into->refused->push_back(RefusedElement{code, reply.status});
+    } catch (const std::bad_alloc&) {
+      into->outOfMemory = true;
+      return false;
+    }
+  }
+  if (into->refusal == kNoErr) {
+    into->refusal = reply.status;
+    into->refusedCode = code;
+  }
+  return true;
 }
 
 // Reads a write's reply elements up to the terminator. The result is the
@@ -81,50 +118,22 @@ void Note(std::string& list, uint32_t code, int32_t status) {
 // the terminator), except that a property in untouched (handed back exactly
 // as the station gave it) may be declined without failing the write: a
 // station need not take back what it would not store. Every refusal is
-// logged by name. The station answers each of the `sent` elements once: a
-// reply that goes on far past that, which would hold the write and grow the
-// log without end, ends it with kSizeErr, as a read's reply does.
+// logged by name. A reply that goes on far past the `sent` elements, which
+// would hold the write and grow the log without end, ends it with kSizeErr.
 StatusCode ReadWriteReply(ConfigSession* session, const char* what, uint32_t sent,
                           const std::vector<uint32_t>& untouched, StatusCode* outRefusal,
                           uint32_t* outRefusedCode, std::vector<RefusedElement>* outRefused = nullptr) {
-  StatusCode refusal = kNoErr;
-  uint32_t refusedCode = 0;
-  std::string failing, declined;
-  const uint64_t elementLimit = uint64_t(sent) * kConfigReplyElementsPerCode + kConfigReplyExtraElements;
-  for (uint64_t elements = 1;; ++elements) {
-    if (elements > elementLimit) return kSizeErr;
-    ConfigElementStatus reply;
-    StatusCode err = ConfigSessionReadElementValue32(session, 0, kConfigReplyTimeout, &reply);
-    if (err != kNoErr) return err;
-    if (reply.status != 0) {
-      const uint32_t code = reply.header.code;
-      if (code != 0 && std::find(untouched.begin(), untouched.end(), code) != untouched.end()) {
-        Note(declined, code, reply.status);
-      } else {
-        if (code != 0) Note(failing, code, reply.status);
-        if (outRefused != nullptr) {
-          try {
-            outRefused->push_back(RefusedElement{code, reply.status});
-          } catch (const std::bad_alloc&) {
-            return kProtocolNoMemoryErr;
-          }
-        }
-        if (refusal == kNoErr) {
-          refusal = reply.status;
-          refusedCode = code;
-        }
-      }
-    }
-    if (reply.header.code == 0) break;
-  }
-  if (!failing.empty()) LibraryLog("%s: the station refused %s", what, failing.c_str());
-  if (refusal != kNoErr && failing.empty())
-    LibraryLog("%s: the station ended its reply with status %d", what, int(refusal));
-  if (!declined.empty())
-    LibraryLog("%s: the station declined values that were not changed: %s", what,
-               declined.c_str());
-  *outRefusal = refusal;
-  if (outRefusedCode != nullptr) *outRefusedCode = refusedCode;
+  WriteReply reply = {&untouched, outRefused, kNoErr, 0, {}, {}, false};
+  StatusCode err = ConfigSessionReadStatusElements(session, kConfigReplyTimeout, sent, NoteReplyElement, &reply);
+  if (err == kNoErr && reply.outOfMemory) err = kProtocolNoMemoryErr;
+  if (err != kNoErr) return err;
+  if (!reply.failing.empty()) LibraryLog("%s: the station refused %s", what, reply.failing.c_str());
+  if (reply.refusal != kNoErr && reply.failing.empty())
+    LibraryLog("%s: the station ended its reply with status %d", what, int(reply.refusal));
+  if (!reply.declined.empty())
+    LibraryLog("%s: the station declined values that were not changed: %s", what, reply.declined.c_str());
+  *outRefusal = reply.refusal;
+  if (outRefusedCode != nullptr) *outRefusedCode = reply.refusedCode;
   return kNoErr;
 }
 
@@ -132,7 +141,7 @@ StatusCode ReadWriteReply(ConfigSession* session, const char* what, uint32_t sen
 
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record) {
   if (session == nullptr || record == nullptr) return kParamErr;
-  OperationBound bound(session);
+  ConfigOperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   std::vector<uint32_t> triples;
@@ -153,15 +162,20 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
   if (err != kNoErr) return err;
   ReadInto into = {{}, 0, false};
   err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, kPropertyRequestListCount, CollectValue,
-                                          &into);
+                                          CollectDropped, &into);
   if (err == kNoErr && into.outOfMemory) err = kProtocolNoMemoryErr;
   if (err != kNoErr) return err;
   // Refusals of an earlier read say nothing about this one.
   record->ClearRefusedProperties();
-  // A value the record refuses is dropped; the record notes the code so that
-  // a later write leaves the station's own setting alone.
-  for (const auto& value : into.values)
-    record->SetPropertyBytes(value.first, value.second.size(), value.second.data());
+  // A value the record refuses, or one too large to keep, is dropped; the
+  // record notes the code so that a later write leaves the station's own
+  // setting alone.
+  for (const ReadInto::Value& value : into.values) {
+    if (value.dropped)
+      record->DropPropertyValue(value.code);
+    else
+      record->SetPropertyBytes(value.code, value.bytes.size(), value.bytes.data());
+  }
   record->NoteReadValues();
   return ConfigSessionClose(session);
 }
@@ -191,7 +205,7 @@ StatusCode ConfigSessionWriteConfigurationNotingRefusals(ConfigSession* session,
       return kProfilesTooLargeErr;
     }
   }
-  OperationBound bound(session);
+  ConfigOperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   err = ConfigSessionSendRequest(session, 0, record->m_accessPassword.c_str(), kConfigCommandWriteProperties,
@@ -280,7 +294,7 @@ void StoreModel(void* context, uint32_t code, const uint8_t* bytes, size_t lengt
 
 StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* record, uint32_t* outModel) {
   if (session == nullptr || record == nullptr || outModel == nullptr) return kParamErr;
-  OperationBound bound(session);
+  ConfigOperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   uint32_t flags = 0;
@@ -290,7 +304,8 @@ StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* rec
   err = ConfigSessionRequestProperties(session, 0, record->m_accessPassword.c_str(), 1, triple);
   if (err == kNoErr) err = ConfigSessionReadHeader(session, 0, kConfigReplyTimeout, nullptr);
   uint32_t model = 0;
-  if (err == kNoErr) err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, 1, StoreModel, &model);
+  if (err == kNoErr)
+    err = ConfigSessionReadPropertyElements(session, kConfigReplyTimeout, 1, StoreModel, nullptr, &model);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
   if (err != kNoErr) return err;
@@ -338,14 +353,14 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
   // The flash wait keeps its whole time, and what comes before and after
   // it (sending the image, the restart) the time any operation has: a
   // station that paces its answers a byte at a time still ends the upload.
-  OperationBound bound(session, kConfigFlashWriteTimeout + kConfigOperationBound);
+  ConfigOperationBound bound(session, kConfigFlashWriteTimeout + kConfigOperationBound);
   return ConfigSessionUploadPrepared(session, options, timeoutMs, record->JoinedAddressText().c_str(),
                                      record->m_accessPassword.c_str(), command, body);
 }
 
 StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* record, bool on) {
   if (session == nullptr || record == nullptr) return kParamErr;
-  OperationBound bound(session);
+  ConfigOperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, record->JoinedAddressText().c_str(), 0);
   if (err != kNoErr) return err;
   err = ConfigSessionSendRequest(session, 0, record->m_accessPassword.c_str(), kConfigCommandWriteProperties,

@@ -21,9 +21,12 @@ enum : StatusCode { kProfilesTooLargeErr = -6780 };
 
 // Connects to the record's joined address text with its access password and
 // reads every row of kPropertyRequestList into the record. Values the record
-// refuses are dropped, and the record remembers their codes; it also notes
-// what every property then holds (BaseStation::NoteReadValues). A read that
-// fails keeps nothing of the reply: the record is left as it was.
+// refuses are dropped, and the record remembers their codes; so are values
+// larger than kConfigMaxValueSize, read past without being kept, their
+// properties back at the record's defaults (BaseStation::DropPropertyValue).
+// The record also notes what every property then holds
+// (BaseStation::NoteReadValues). A read that fails keeps nothing of the
+// reply: the record is left as it was.
 StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* record);
 
 // Writes every property of kPropertyRequestList that the record can give

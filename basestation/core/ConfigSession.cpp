@@ -104,11 +104,26 @@ SocketObject* DetachSocket(ConfigSession* session) {
 
 void ConfigSessionSetClockSpeedup(uint32_t factor) { gClockSpeedup.store(factor == 0 ? 1 : factor); }
 
-void ConfigSessionSetBound(ConfigSession* session, int32_t boundMs) {
-  if (session == nullptr) return;
-  session->deadline = boundMs > 0 ? SocketClockNow() + OnProtocolClock(boundMs) : 0;
+namespace {
+
+void SetDeadline(ConfigSession* session, int64_t deadline) {
+  session->deadline = deadline;
   // Only the thread that runs the session changes its socket.
-  if (session->socket != nullptr) SocketSetDeadline(session->socket, session->deadline);
+  if (session->socket != nullptr) SocketSetDeadline(session->socket, deadline);
+}
+
+}  // namespace
+
+ConfigOperationBound::ConfigOperationBound(ConfigSession* session, int32_t boundMs)
+    : session_(session), outer_(session != nullptr ? session->deadline : 0) {
+  if (session_ == nullptr) return;
+  int64_t deadline = SocketClockNow() + OnProtocolClock(boundMs);
+  if (outer_ != 0 && outer_ < deadline) deadline = outer_;
+  SetDeadline(session_, deadline);
+}
+
+ConfigOperationBound::~ConfigOperationBound() {
+  if (session_ != nullptr) SetDeadline(session_, outer_);
 }
 
 StatusCode ConfigSessionCreate(uint32_t kind, uint32_t flags, ConfigSession** outSession) {
@@ -471,11 +486,43 @@ StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t optio
   return err;
 }
 
+namespace {
+
+// A station answers each code asked for, or element sent, once, and may add
+// a few of its own: a reply far longer than that is not read on.
+uint64_t ReplyElementLimit(uint32_t count) {
+  return uint64_t(count) * kConfigReplyElementsPerCode + kConfigReplyExtraElements;
+}
+
+// Values too large to keep are read past in slices of whole cipher blocks,
+// so that the key stream runs on exactly as it would for the value in one
+// piece.
+const size_t kReadPastSlice = 64 * 1024;
+static_assert(kReadPastSlice % 16 == 0, "a slice must end on a block boundary");
+
+StatusCode ReadPast(ConfigSession* session, int32_t timeoutMs, uint32_t size) {
+  std::vector<uint8_t> slice;
+  try {
+    slice.resize(size < kReadPastSlice ? size : kReadPastSlice);
+  } catch (const std::bad_alloc&) {
+    return kProtocolNoMemoryErr;
+  }
+  for (uint32_t done = 0; done < size;) {
+    const uint32_t count = uint32_t(size - done < slice.size() ? size - done : slice.size());
+    StatusCode err = ConfigSessionRead(session, 0, timeoutMs, count, slice.data());
+    if (err != kNoErr) return err;
+    done += count;
+  }
+  return kNoErr;
+}
+
+}  // namespace
+
 StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs, uint32_t requestedCount,
-                                             ConfigPropertySink sink, void* context) {
+                                             ConfigPropertySink sink, ConfigDroppedValueSink dropped,
+                                             void* context) {
   std::vector<uint8_t> value;
-  const uint64_t elementLimit =
-      uint64_t(requestedCount) * kConfigReplyElementsPerCode + kConfigReplyExtraElements;
+  const uint64_t elementLimit = ReplyElementLimit(requestedCount);
   uint64_t elements = 0;
   uint64_t bytes = 0;
   for (;;) {
@@ -487,11 +534,18 @@ StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t tim
     if (err != kNoErr) return err;
     bytes += kConfigElementHeaderSize;
     if (element.code != 0 && !(element.flags & kConfigElementFlagStatus)) {
-      // The size comes from the network: refuse what no real property needs
-      // before allocating anything for it.
-      if (element.size > kConfigMaxValueSize) return kProtocolBadSizeErr;
+      // The size comes from the network: what the whole reply may not hold
+      // is refused before anything is read or allocated for it.
       bytes += element.size;
       if (bytes > kConfigMaxReplyBytes) return kSizeErr;
+      if (element.size > kConfigMaxValueSize) {
+        // One value too large to keep (a long event log) must not cost the
+        // station its configuration: it is read past, and the caller told.
+        err = ReadPast(session, timeoutMs, element.size);
+        if (err != kNoErr) return err;
+        if (dropped != nullptr) dropped(context, element.code, element.size);
+        continue;
+      }
       try {
         value.resize(element.size);
       } catch (const std::bad_alloc&) {
@@ -511,6 +565,30 @@ StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t tim
   }
 }
 
+StatusCode ConfigSessionReadStatusElements(ConfigSession* session, int32_t timeoutMs, uint32_t sent,
+                                           ConfigStatusElementVisitor each, void* context) {
+  const uint64_t elementLimit = ReplyElementLimit(sent);
+  for (uint64_t elements = 1;; ++elements) {
+    // A reply that goes on far past what was sent would hold the caller
+    // without end.
+    if (elements > elementLimit) return kSizeErr;
+    ConfigElementStatus reply;
+    StatusCode err = ConfigSessionReadElementValue32(session, 0, timeoutMs, &reply);
+    if (err != kNoErr) return err;
+    if (!each(context, reply) || reply.header.code == 0) return kNoErr;
+  }
+}
+
+namespace {
+
+// Keeps the first nonzero status of a reply and ends the reading there.
+bool StopAtStatus(void* context, const ConfigElementStatus& element) {
+  *static_cast<int32_t*>(context) = element.status;
+  return element.status == 0;
+}
+
+}  // namespace
+
 StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                         const char* host, const char* password, uint32_t count,
                                         const ConfigElementHeader* elements) {
@@ -520,6 +598,10 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
   // before any of the request leaves.
   for (uint32_t i = 0; i < count; ++i)
     if (elements[i].size != 0) return kProtocolBadSizeErr;
+  // A restart is an operation of its own, and ends as a write does, however
+  // the station paces its reply: each wait restarts with every byte that
+  // arrives, so the caller's time-out alone would not end it.
+  ConfigOperationBound bound(session);
   StatusCode err = ConfigSessionConnect(session, host, 0);
   if (err != kNoErr) return err;
   err = ConfigSessionSendRequest(session, 0, password, kConfigCommandWriteProperties, kConfigStreamedBody,
@@ -528,16 +610,9 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
   for (uint32_t i = 0; err == kNoErr && i < count; ++i)
     err = ConfigSessionWriteElement(session, 0, &elements[i], nullptr);
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
-  while (err == kNoErr) {
-    ConfigElementStatus reply;
-    err = ConfigSessionReadElementValue32(session, 0, timeoutMs, &reply);
-    if (err != kNoErr) break;
-    if (reply.status != 0) {
-      err = reply.status;
-      break;
-    }
-    if (reply.header.code == 0) break;
-  }
+  int32_t status = 0;
+  if (err == kNoErr) err = ConfigSessionReadStatusElements(session, timeoutMs, count, StopAtStatus, &status);
+  if (err == kNoErr) err = status;
   CloseUnlessKept(session, options);
   return err;
 }

@@ -57,10 +57,10 @@ const int32_t kConfigKeyExchangeTimeout = 15000;
 // report a failure for an image the station has taken, and leave it without
 // its restart.
 const int32_t kConfigFlashWriteTimeout = 5 * 60 * 1000;
-// How long a whole configuration read or write may take, however the
-// station paces its bytes: each wait for a piece restarts with every byte
-// that arrives, so a station that sends one every twenty seconds would hold
-// a read for hours. A few hundred kilobytes over the slowest wireless link
+// How long a whole configuration read, write or restart may take, however
+// the station paces its bytes: each wait for a piece restarts with every
+// byte that arrives, so a station that sends one every twenty seconds would
+// hold a read for hours. A few hundred kilobytes over the slowest wireless link
 // take seconds; three minutes leave room for a station busy storing its
 // settings before it answers.
 const int32_t kConfigOperationBound = 3 * 60 * 1000;
@@ -70,8 +70,10 @@ const int32_t kConfigOperationBound = 3 * 60 * 1000;
 // without waiting minutes. 1, the real clock, unless a test sets another.
 void ConfigSessionSetClockSpeedup(uint32_t factor);
 
-// Largest element value accepted from a station. The biggest real values
-// (printer tables, event logs, compressed settings) stay far below it.
+// Largest element value kept from a station. Most real values (printer
+// tables, compressed settings) stay far below it; an event log of many
+// thousand entries may pass it. A larger value is read past without being
+// kept, and the rest of the reply is read as usual.
 const uint32_t kConfigMaxValueSize = 1024 * 1024;
 // A read reply ends with its terminator; one that does not is cut off here.
 // A station answers each code asked for once, and may add a few of its own:
@@ -116,11 +118,25 @@ StatusCode ConfigSessionClose(ConfigSession* session);
 StatusCode ConfigSessionAbort(ConfigSession* session);
 // True once ConfigSessionAbort was called for the session.
 bool ConfigSessionIsAborted(ConfigSession* session);
-// Every read and write of the session, the key exchange of a connection made
-// meanwhile included, ends within boundMs on the protocol's clock from now
-// (kSocketWaitErr past it), whatever each call's own time-out; 0 lifts the
-// bound. A bound covers one operation: whoever sets it lifts it afterwards.
-void ConfigSessionSetBound(ConfigSession* session, int32_t boundMs);
+// Bounds one whole operation on the session for as long as it lives: every
+// read and write, the key exchange of a connection made meanwhile included,
+// ends within boundMs on the protocol's clock from now (kSocketWaitErr past
+// it), whatever each call's own time-out, yet never past a bound already
+// set: an operation run inside another, such as the restart after an
+// upload, ends within the outer one. The outer bound (or none) comes back
+// when it ends, so that what the caller does next keeps its own waits.
+class ConfigOperationBound {
+ public:
+  explicit ConfigOperationBound(ConfigSession* session, int32_t boundMs = kConfigOperationBound);
+  ~ConfigOperationBound();
+  ConfigOperationBound(const ConfigOperationBound&) = delete;
+  ConfigOperationBound& operator=(const ConfigOperationBound&) = delete;
+
+ private:
+  ConfigSession* session_;
+  int64_t outer_;
+};
+
 // Connects to port 5009 of host (a comma-separated address list) and applies
 // the encryption policy: a station that declines the key exchange (-7, -16)
 // gets one plain reconnect unless encryption is required (then
@@ -164,17 +180,33 @@ StatusCode ConfigSessionRequestProperties(ConfigSession* session, uint32_t optio
                                           uint32_t count, const uint32_t* triples);
 
 // Reads the elements of a read reply after its header, handing each value to
-// the sink (unscrambled), until the terminator. Values larger than
-// kConfigMaxValueSize are refused with kProtocolBadSizeErr, before they are
-// read; a reply that passes the bounds set by kConfigMaxReplyBytes and by
-// the count of codes asked for (requestedCount) ends with kSizeErr. The sink
-// has then been given values: a caller that keeps nothing of a failed reply
+// the sink (unscrambled), until the terminator. A value larger than
+// kConfigMaxValueSize is read past a slice at a time, never held whole, and
+// only its code and size go to `dropped` (when given). A reply that passes
+// the bounds set by kConfigMaxReplyBytes (values read past count too) and by
+// the count of codes asked for (requestedCount) ends with kSizeErr, a value
+// that would pass the bytes' bound before any of it is read. The sink has
+// then been given values: a caller that keeps nothing of a failed reply
 // holds them until the terminator.
 typedef void (*ConfigPropertySink)(void* context, uint32_t code, const uint8_t* bytes, size_t length);
+typedef void (*ConfigDroppedValueSink)(void* context, uint32_t code, uint32_t size);
 StatusCode ConfigSessionReadPropertyElements(ConfigSession* session, int32_t timeoutMs, uint32_t requestedCount,
-                                             ConfigPropertySink sink, void* context);
+                                             ConfigPropertySink sink, ConfigDroppedValueSink dropped,
+                                             void* context);
 
-// Command 21 with value-less elements only.
+// Reads the status elements of a write's reply, each within timeoutMs,
+// handing each to `each` until it returns false or has been given the
+// terminator (code 0). The station answers each of the `sent` elements
+// once: a reply that runs on past kConfigReplyElementsPerCode times that,
+// plus kConfigReplyExtraElements, ends with kSizeErr, as a read's does.
+typedef bool (*ConfigStatusElementVisitor)(void* context, const ConfigElementStatus& element);
+StatusCode ConfigSessionReadStatusElements(ConfigSession* session, int32_t timeoutMs, uint32_t sent,
+                                           ConfigStatusElementVisitor each, void* context);
+
+// Command 21 with value-less elements only; the first nonzero status in the
+// reply is the result. The whole call ends within kConfigOperationBound
+// (within the bound already set, when that is nearer) however slowly the
+// station answers, and its reply is bounded in elements by what was sent.
 StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                         const char* host, const char* password, uint32_t count,
                                         const ConfigElementHeader* elements);

@@ -368,6 +368,18 @@ class StationTest(unittest.TestCase):
             self.assertEqual(struct.unpack(">I", c.recv(4))[0], n)
         c.close()
 
+        # In a write's reply: the elements' statuses, then statuses of 0 for
+        # as long as the writer reads.
+        self.control.call("reset endless_reply=true")
+        c = self.connect(False)
+        c.send(c.header(21, size=0xFFFFFFFF))
+        self.assertEqual(c.reply()[0], 0)
+        c.send(struct.pack(">4sII", b"lebl", 0, 0), struct.pack(">III", 0, 0, 4), struct.pack(">i", 0))
+        self.assertEqual(struct.unpack(">4sIIi", c.recv(12) + c.recv(4)), (b"lebl", 0, 4, 0))
+        for _ in range(5000):
+            self.assertEqual(struct.unpack(">4sIIi", c.recv(12) + c.recv(4)), (vs.EXTRA_CODE, 0, 4, 0))
+        c.close()
+
         self.control.call("reset oversized_reply=3")
         values = self.connect(False).read([b"syNm"])
         self.assertEqual(values, {b"syNm": name, vs.EXTRA_CODE: bytes([2]) * vs.BIG_VALUE})
@@ -380,6 +392,18 @@ class StationTest(unittest.TestCase):
         ask(c)
         self.assertGreaterEqual(time.monotonic() - start, (12 + len(name) - 1) * 0.02)
         self.assertEqual([e["seconds"] for e in self.events("trickle")], [0.02])
+
+    def test_an_event_log_of_many_entries(self):
+        for entries, under in ((9500, True), (10000, False)):
+            with self.subTest(entries=entries):
+                self.control.call("reset event_log=%d" % entries)
+                log = self.connect().read([b"evtL"])[b"evtL"]
+                self.assertEqual(len(log) < 1024 * 1024, under)
+                lines = re.findall(rb"<string>([^<]*)</string>", log)
+                self.assertEqual(len(lines), entries)
+                self.assertEqual(lines[-1].split(b",")[0], time.strftime(
+                    "%Y-%m-%d %H:%M:%S", time.gmtime(1715904000 + 7 * (entries - 1))).encode())
+                self.assertTrue(lines[-1].endswith(b"entry %05d" % (entries - 1)))
 
     def test_bad_requests_are_answered_with_their_status(self):
         c = self.connect(False)

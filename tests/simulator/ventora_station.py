@@ -178,6 +178,7 @@ DEFAULTS = {
     "read_terminator_status": 0,
     "endless_reply": False,     # after the values asked for (or a write's statuses), elements without end
     "oversized_reply": 0,       # this many more values of BIG_VALUE bytes before the terminator
+    "event_log": 0,             # entries of the event log ("evtL") laid into the store at reset; 0: as stored
     "trickle": {},              # command (decimal text) -> seconds between the bytes of its reply's elements
                                 # (an upload's: of its reply header)
     "probe_silent": False,      # hear the probe but never answer it
@@ -211,6 +212,27 @@ def load_fixture(path, depth=0):
             raise ValueError("bad code %r" % name)
         store[code] = decode_value(entry)
     return doc.get("password", password), store
+
+
+EVENT_LOG_LINE = 109  # bytes of each entry of a generated event log, markup included
+
+
+def event_log(entries):
+    """An event log of that many entries as the station keeps it: a property
+    list whose "entries" are "date time,level,facility,code,text" lines, each
+    EVENT_LOG_LINE bytes long, so that 9,500 of them stay under a mebibyte
+    and 10,000 pass it."""
+    lines = []
+    start = 1715904000  # 2024-05-17 00:00:00 UTC
+    for i in range(entries):
+        when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(start + 7 * i))
+        client = "02:00:00:%02X:%02X:%02X" % ((i >> 16) & 0xFF, (i >> 8) & 0xFF, i & 0xFF)
+        line = "\t<string>%s,%d,%d,%03d,Wireless client %s joined PorchNet, entry %05d</string>\n" % (
+            when, i % 8, 1 + i % 4, i % 1000, client, i % 100000)
+        assert len(line) == EVENT_LOG_LINE
+        lines.append(line)
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "<key>entries</key>\n<array>\n" + "".join(lines) + "</array>\n</dict>\n</plist>\n").encode("ascii")
 
 
 def decode_value(entry):
@@ -256,6 +278,8 @@ class Station:
             for k, v in overrides.items():
                 cfg[k] = v
             self.config = cfg
+            if cfg["event_log"]:
+                store[b"evtL"] = event_log(int(cfg["event_log"]))
             self.store = store
             self.events = []
             self.refuse_until = 0.0
@@ -919,15 +943,16 @@ class Connection:
         self.status_element(bytes(4), int(self.st.cfg("read_terminator_status")))
         self.flush()
 
-    def endless(self):
+    def endless(self, statuses=False):
         """Elements after the asked-for values for as long as the peer reads,
-        and never a terminator."""
+        and never a terminator: values numbered from 0, or, in a write's
+        reply (statuses), elements that each report success."""
         self.flush()
         self.st.event("endless")
         n = 0
         while not self.st.stopping:
             for _ in range(256):
-                self.element(EXTRA_CODE, 0, struct.pack(">I", n & 0xFFFFFFFF))
+                self.element(EXTRA_CODE, 0, struct.pack(">I", 0 if statuses else n & 0xFFFFFFFF))
                 n += 1
             self.flush()
         raise PeerClosed()
@@ -985,7 +1010,7 @@ class Connection:
             self.put(struct.pack(">4sII", code, 0, 4))
             self.put(struct.pack(">i", statuses.get(code, 0)))
         if self.st.cfg("endless_reply"):
-            self.endless()
+            self.endless(statuses=True)
         self.status_element(bytes(4), 0)
         self.flush()
 

@@ -44,35 +44,45 @@ size_t Connections() { return StationControl::Log("connect").size(); }
 TEST(StationAbort, BlockedCallsFailAtOnce) {
   // The station answers the write only after half a minute, never takes in
   // the upload's body, takes half a minute to write its flash, or sends a
-  // read's reply a byte at a time: the worker waits in a receive, in a send,
-  // for the upload's reply, or between the bytes of a reply.
+  // read's or a restart's reply a byte at a time: the worker waits in a
+  // receive, in a send, for the upload's reply, or between the bytes of a
+  // reply.
   std::vector<uint8_t> image(32 * 1024 * 1024, 0x5A);
   struct Case {
     const char* name;
     const char* switches;
     StatusCode (*call)(ConfigSession*, const std::vector<uint8_t>&);
+    bool restarts;  // the station restarts before its reply: the abort comes after that
   } cases[] = {
       {"receive", "reply_delay={\"21\":30}",
-       [](ConfigSession* s, const std::vector<uint8_t>&) { return Blink(s); }},
+       [](ConfigSession* s, const std::vector<uint8_t>&) { return Blink(s); }, false},
       {"send", "hold_body=[4] stall_seconds=30",
        [](ConfigSession* s, const std::vector<uint8_t>& bytes) {
          return ConfigSessionUploadImage(s, 0, 30000, StationControl::Host().c_str(), kPassword,
                                          uint32_t(bytes.size()), bytes.data());
-       }},
+       },
+       false},
       {"flash write", "reply_delay={\"3\":30}",
        [](ConfigSession* s, const std::vector<uint8_t>&) {
          std::vector<uint8_t> archive = {'P', 'K', 3, 4};
          archive.resize(4096, 0x5A);
          return ConfigSessionUploadFirmware(s, kConfigOptionRestart, 30000, StationControl::Host().c_str(),
                                             kPassword, uint32_t(archive.size()), archive.data());
-       }},
+       },
+       false},
       {"trickled reply", "trickle={\"20\":0.05}",
        [](ConfigSession* s, const std::vector<uint8_t>&) {
          BaseStation record;
          record.m_accessPassword = kPassword;
          record.AddAddressText("127.0.0.1", StationControl::Port());
          return ConfigSessionReadConfiguration(s, &record);
-       }},
+       },
+       false},
+      {"trickled restart reply", "refuse_after_restart=0 trickle={\"21\":0.5}",
+       [](ConfigSession* s, const std::vector<uint8_t>&) {
+         return ConfigSessionSendRestart(s, 0, 5000, StationControl::Host().c_str(), kPassword);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,7 +103,9 @@ TEST(StationAbort, BlockedCallsFailAtOnce) {
     EXPECT_NE(result.load(), 0);
     EXPECT_NE(result.load(), 1);
     EXPECT_TRUE(ConfigSessionIsAborted(session.s));
-    EXPECT_TRUE(StationControl::Log("action").empty());  // no restart after a cancelled upload
+    if (!c.restarts) {
+      EXPECT_TRUE(StationControl::Log("action").empty());  // no restart after a cancelled upload
+    }
     // Nothing connects again on an aborted session.
     size_t before = Connections();
     EXPECT_EQ(ConfigSessionConnect(session.s, StationControl::Host().c_str(), 0), kCanceledErr);

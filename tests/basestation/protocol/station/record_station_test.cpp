@@ -138,7 +138,7 @@ TEST(StationRecord, WriteLeavesTheStoreEqualToTheRecord) {
 }
 
 TEST(StationRecord, ValuesTheRecordRefusedAreNotWrittenBack) {
-  StationControl::Reset();
+  StationControl::Reset("refuse_after_restart=0");
   StationControl::Set("raKT", {0x0E, 0x10});  // two bytes for a four-byte setting
   BaseStation record;
   Address(record);
@@ -154,7 +154,7 @@ TEST(StationRecord, ValuesTheRecordRefusedAreNotWrittenBack) {
   EXPECT_FALSE(StationControl::Log("set").empty());
 
   // A value given to the record since then is the caller's and goes out.
-  StationControl::Reset();
+  StationControl::Reset("refuse_after_restart=0");
   StationControl::Set("raKT", {0x0E, 0x10});
   BaseStation copy(record);
   copy.raKT = 1200;
@@ -423,6 +423,9 @@ TEST(StationRecord, AReadEndsWithinItsBoundsAndAFailedOneKeepsNothing) {
       {"trickle", "trickle={\"20\":0.02}", "trickle", kSocketWaitErr, 90},
       // A few values more than were asked for, within the bounds: read.
       {"a few more", "oversized_reply=2", "oversized", 0, 1},
+      // A value too large to keep is not kept, yet its bytes count: here
+      // they take the reply past its bound.
+      {"a few more after a value read past", "oversized_reply=3 event_log=10000", "oversized", kSizeErr, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,23 +444,36 @@ TEST(StationRecord, AReadEndsWithinItsBoundsAndAFailedOneKeepsNothing) {
   }
 }
 
-// The same for a write's reply: one that trickles ends at the bound of the
-// whole write, one that never ends once it is far longer than what was sent.
+// The same for a write's reply, and a restart's: one that trickles ends at
+// the bound of the whole command, one that never ends once it is far longer
+// than what was sent. The restart's reply is two elements: a byte every
+// half second would bring it in 16 s, each byte well within the 5 s that
+// each wait of a restart allows.
 TEST(StationRecord, AWriteWhoseReplyTricklesOrNeverEndsEndsWithinItsBounds) {
   StationControl::Reset();
   BaseStation record;
   Address(record);
   ASSERT_EQ(Read(record), 0);
   record.syNm = "Porch Station";
+  const std::string host = StationControl::Host();
+  const std::function<StatusCode(ConfigSession*)> write = [&](ConfigSession* s) {
+    return ConfigSessionWriteConfiguration(s, &record);
+  };
+  const std::function<StatusCode(ConfigSession*)> restart = [&](ConfigSession* s) {
+    return ConfigSessionSendRestart(s, 0, 5000, host.c_str(), "sesame");
+  };
   const struct {
     const char* name;
+    const std::function<StatusCode(ConfigSession*)>& command;
     const char* switches;
     const char* started;
     StatusCode expected;
     uint32_t clock;
   } cases[] = {
-      {"trickle", "trickle={\"21\":0.02}", "trickle", kSocketWaitErr, 90},
-      {"endless", "endless_reply=true", "endless", kSizeErr, 1},
+      {"write, trickle", write, "trickle={\"21\":0.02}", "trickle", kSocketWaitErr, 90},
+      {"write, endless", write, "endless_reply=true", "endless", kSizeErr, 1},
+      {"restart, trickle", restart, "trickle={\"21\":0.5}", "trickle", kSocketWaitErr, 90},
+      {"restart, endless", restart, "endless_reply=true", "endless", kSizeErr, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -466,10 +482,75 @@ TEST(StationRecord, AWriteWhoseReplyTricklesOrNeverEndsEndsWithinItsBounds) {
     const auto start = std::chrono::steady_clock::now();
     {
       Session session;
-      EXPECT_EQ(ConfigSessionWriteConfiguration(session.s, &record), c.expected);
+      EXPECT_EQ(c.command(session.s), c.expected);
+      EXPECT_EQ(session.s->deadline, 0);  // the command's bound ends with it
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(StationControl::Log(c.started).size(), 1u);
+  }
+}
+
+// A printer list of `count` entries, each filled with its own number.
+std::vector<uint8_t> PrinterList(uint32_t count) {
+  std::vector<uint8_t> list = {0, 0, 0, 3};  // the list's tag
+  for (int shift = 24; shift >= 0; shift -= 8) list.push_back(uint8_t(count >> shift));
+  list.resize(16, 0);
+  for (uint32_t i = 0; i < count; ++i) list.insert(list.end(), sizeof(PrinterEntry), uint8_t(i));
+  return list;
+}
+
+// An event log past the bound of one value (10,000 entries, 1.09 MB) is read
+// past and left out, and the rest of the read succeeds; one just under it
+// (9,500 entries) is read whole. A printer list past the bound shows what
+// leaving a value out means for a write: the record holds none of it, not
+// even what an earlier read gave, and a write leaves the station's own alone.
+TEST(StationRecord, AValueTooLargeToKeepIsLeftOutAndTheRestRead) {
+  const std::vector<uint8_t> printers = PrinterList(1457);
+  ASSERT_GT(printers.size(), kConfigMaxValueSize);
+  const struct {
+    const char* name;
+    const char* switches;
+    const char* code;
+    bool dropped;
+  } cases[] = {
+      {"event log under the bound", "event_log=9500", "evtL", false},
+      {"event log past the bound", "event_log=10000", "evtL", true},
+      {"printer list past the bound", "", "prnR", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool printerCase = std::string(c.code) == "prnR";
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    StationControl::Set("syNm", {'S', 'h', 'e', 'd'});
+    StationControl::Set("prnR", PrinterList(1));
+    BaseStation record;
+    Address(record);
+    ASSERT_EQ(Read(record), 0);
+    ASSERT_EQ(record.prnR.size(), 1u);
+    if (printerCase) StationControl::Set("prnR", printers);
+    const std::vector<uint8_t> stored = StationControl::Store()[c.code];
+    LogCapture log;
+    ASSERT_EQ(Read(record), 0);
+    EXPECT_EQ(record.syNm, "Shed");
+    EXPECT_EQ(record.WasPropertyRefused(CodeOf(c.code)), c.dropped);
+    EXPECT_EQ(record.prnR.size(), printerCase ? 0u : 1u);
+    EXPECT_EQ(record.evtL.size(), c.dropped ? 0u : 9500u);
+    if (!record.evtL.empty()) {
+      EXPECT_STREQ(record.evtL.back().text, "Wireless client 02:00:00:00:25:1B joined Po");
+    }
+    const std::string told = std::string("the station's ") + c.code + " holds " + std::to_string(stored.size()) +
+                             " bytes, more than the library keeps of one value; it was left out";
+    EXPECT_EQ(log.All().find(told) != std::string::npos, c.dropped) << log.All();
+
+    record.syNm = "Porch Station";
+    {
+      Session session;
+      ASSERT_EQ(ConfigSessionWriteConfiguration(session.s, &record), 0);
+    }
+    for (const StationEvent& e : StationControl::Log("set")) EXPECT_NE(e.Field("code"), c.code);
+    std::map<std::string, std::vector<uint8_t>> after = StationControl::Store();
+    EXPECT_EQ(after[c.code], stored);
+    EXPECT_EQ(after["syNm"], std::vector<uint8_t>(record.syNm.begin(), record.syNm.end()));
   }
 }
 

@@ -142,8 +142,12 @@ TEST(StationSession, StalledStationTimesOut) {
 // Reads the named codes through the element reader, collecting what arrives.
 struct Collected {
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> values;
+  std::vector<std::pair<uint32_t, uint32_t>> dropped;  // code, size
   static void Sink(void* context, uint32_t code, const uint8_t* bytes, size_t length) {
     static_cast<Collected*>(context)->values.emplace_back(code, std::vector<uint8_t>(bytes, bytes + length));
+  }
+  static void Dropped(void* context, uint32_t code, uint32_t size) {
+    static_cast<Collected*>(context)->dropped.emplace_back(code, size);
   }
 };
 
@@ -154,8 +158,9 @@ StatusCode ReadCodes(ConfigSession* session, const std::vector<uint32_t>& codes,
   StatusCode err = ConfigSessionConnect(session, StationControl::Host().c_str(), 0);
   if (err == 0) err = ConfigSessionRequestProperties(session, 0, kPassword, uint32_t(codes.size()), triples.data());
   if (err == 0) err = ConfigSessionReadHeader(session, 0, timeoutMs, nullptr);
-  if (err == 0) err = ConfigSessionReadPropertyElements(session, timeoutMs, uint32_t(codes.size()), Collected::Sink,
-                                                          &out);
+  if (err == 0)
+    err = ConfigSessionReadPropertyElements(session, timeoutMs, uint32_t(codes.size()), Collected::Sink,
+                                            Collected::Dropped, &out);
   return err;
 }
 
@@ -174,14 +179,39 @@ TEST(StationSession, ReadRepliesSkipStatusElements) {
   EXPECT_EQ(got.values[2].second, store["syCt"]);
 }
 
-TEST(StationSession, OversizedValueIsRefusedBeforeItIsRead) {
+// A value one byte too large to keep is read past, not held, and the reply
+// read on: the values after it arrive intact, so the encrypted stream was cut
+// as the station cut it.
+TEST(StationSession, AValueTooLargeToKeepIsReadPast) {
+  const std::vector<uint8_t> big(kConfigMaxValueSize + 1, 'L');
+  for (uint32_t flags : {0u, uint32_t(kConfigSessionNeverEncrypt)}) {
+    SCOPED_TRACE(flags == 0 ? "encrypted" : "plain");
+    StationControl::Reset();
+    StationControl::Set("syDs", big);
+    Session session(flags);
+    Collected got;
+    ASSERT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syDs"), FourCC("syNm")}, got), 0);
+    EXPECT_EQ(session.s->encrypted, flags == 0 ? 1 : 0);
+    std::map<std::string, std::vector<uint8_t>> store = StationControl::Store();
+    ASSERT_EQ(got.values.size(), 2u);
+    EXPECT_EQ(got.values[0].first, FourCC("syCt"));
+    EXPECT_EQ(got.values[0].second, store["syCt"]);
+    EXPECT_EQ(got.values[1].first, FourCC("syNm"));
+    EXPECT_EQ(got.values[1].second, store["syNm"]);
+    EXPECT_EQ(got.dropped, (std::vector<std::pair<uint32_t, uint32_t>>{{FourCC("syDs"), kConfigMaxValueSize + 1}}));
+  }
+}
+
+// A value no reply may hold is refused before any of it is read.
+TEST(StationSession, AValueTooLargeForAnyReplyIsRefusedBeforeItIsRead) {
   StationControl::Reset("announce_size={\"" + StationControl::Hex({'s', 'y', 'N', 'm'}) +
                         "\":2147483647} stall_seconds=30");
   Session session;
   Collected got;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syNm")}, got), kProtocolBadSizeErr);
+  EXPECT_EQ(ReadCodes(session.s, {FourCC("syCt"), FourCC("syNm")}, got), kSizeErr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(got.dropped.empty());
 }
 
 // The station announces a value that never comes, then falls silent or

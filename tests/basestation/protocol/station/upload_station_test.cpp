@@ -238,15 +238,29 @@ TEST(StationUpload, AStationSlowToWriteItsFlashStillGetsItsRestart) {
   }
 }
 
-// A station that answers the upload a byte at a time, or the restart after
-// it, still ends the upload, within the flash wait and the time of any
-// operation: eight minutes, two seconds on a clock sped up 240 times.
+// A station that answers the upload a byte at a time still ends it within
+// the flash wait and the time of any operation: eight minutes, two seconds on
+// a clock sped up 240 times. One that answers the restart after it so ends
+// it within the restart's own bound: three minutes, two seconds on a clock
+// sped up 90 times, where its two elements would take 16 s. One whose answer
+// to the restart never ends is not read on, even on the real clock.
 TEST(StationUpload, AnUploadWhoseAnswersTrickleEndsWithinItsBound) {
-  ProtocolClock fast(240);
   const std::vector<uint8_t> image = Headed(200);
-  for (const char* answer : {"3", "21"}) {
-    SCOPED_TRACE(answer == std::string("3") ? "the upload's answer" : "the restart's answer");
-    StationControl::Reset(std::string("refuse_after_restart=0 trickle={\"") + answer + "\":0.1}");
+  const struct {
+    const char* name;
+    const char* switches;
+    const char* started;
+    StatusCode expected;
+    uint32_t clock;
+  } cases[] = {
+      {"the upload's answer trickles", "trickle={\"3\":0.1}", "trickle", kSocketWaitErr, 240},
+      {"the restart's answer trickles", "trickle={\"21\":0.5}", "trickle", kSocketWaitErr, 90},
+      {"the restart's answer never ends", "endless_reply=true", "endless", kSizeErr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProtocolClock fast(c.clock);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
     BaseStation record;
     record.m_accessPassword = kPassword;
     record.syAP = 102;
@@ -255,9 +269,9 @@ TEST(StationUpload, AnUploadWhoseAnswersTrickleEndsWithinItsBound) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
                                                    kConfigOptionRestart, 30000),
-              kSocketWaitErr);
+              c.expected);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(StationControl::Log("trickle").size(), 1u);
+    EXPECT_EQ(StationControl::Log(c.started).size(), 1u);
   }
 }
 
