@@ -35,7 +35,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 200); do
+# A loaded machine can take many seconds to start Python and the station:
+# the wait ends once the station says its ports, and only its bound is
+# generous.
+for _ in $(seq 2400); do
   [ -f "$work/ports" ] && break
   if ! kill -0 "$station" 2>/dev/null; then
     echo "with-station: the station did not start" >&2

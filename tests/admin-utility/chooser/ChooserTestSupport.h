@@ -260,7 +260,13 @@ class Driver {
       body();
       done_ = true;
     }) {}
-  ~Driver() { thread_.join(); }
+  // The body may still be sending to this thread's windows (a slow machine
+  // kept it past the caller's wait): this thread serves it until it ends,
+  // instead of blocking in join while the body waits on this thread.
+  ~Driver() {
+    PumpUntil([this] { return done_.load(); }, INFINITE);
+    thread_.join();
+  }
   bool Done() const { return done_; }
 
  private:

@@ -47,7 +47,8 @@ void RunCommand(HWND window, UINT command, const std::function<void(DWORD thread
   const DWORD thread = GetCurrentThreadId();
   Driver driver([&] { answer(thread); });
   PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-  EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 60000));
+  // The body's own waits are bounded; a loaded machine may need all of them.
+  EXPECT_TRUE(PumpUntil([&] { return driver.Done(); }, 240000));
   PumpPending();
 }
 

@@ -32,7 +32,11 @@ std::string StationControl::Send(const std::string& hostPort, const std::string&
   const std::string port = colon == std::string::npos ? std::string() : hostPort.substr(colon + 1);
   SocketObject* socket = nullptr;
   StatusCode err = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // A loaded machine can take many seconds to start the station, or to
+  // finish what it was doing before it reads the next command (a store of
+  // megabytes laid anew): these waits end at the answer, and only their
+  // bounds are generous.
+  for (int attempt = 0; attempt < 600; ++attempt) {
     err = OpenTcpConnection(host.c_str(), port.c_str(), &socket);
     if (err == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -42,12 +46,12 @@ std::string StationControl::Send(const std::string& hostPort, const std::string&
     return std::string();
   }
   std::string request = line + "\n";
-  err = SocketWriteAll(socket, request.size(), request.data(), nullptr, 0, 10000);
+  err = SocketWriteAll(socket, request.size(), request.data(), nullptr, 0, 120000);
   std::string reply;
   while (err == 0) {
     char buffer[4096];
     size_t count = 0;
-    err = SocketReadExact(socket, 0, sizeof buffer, buffer, &count, 0, 10000);
+    err = SocketReadExact(socket, 0, sizeof buffer, buffer, &count, 0, 120000);
     if (err != 0 || count == 0) break;
     reply.append(buffer, count);
     if (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, "end\n") == 0) break;
