@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -288,9 +289,6 @@ inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int but
   }
   return texts;
 }
-inline std::vector<std::wstring> TakeMessagesOf(DWORD thread, int button) {
-  return TakeMessages(thread, nullptr, button, 2000);
-}
 
 // The configuration window made over a copy of a record, and the pieces of
 // it the tests look at.
@@ -307,17 +305,31 @@ class ConfigWindow {
   // Any other dialog it shows is none the driver can answer: it is
   // cancelled and fails the test by its title, rather than holding the test
   // in its modal loop for good.
+  // The questions are answered for as long as the window takes to open: a
+  // loaded machine can take many seconds to build its tabs before it asks
+  // the first one, and a question nobody answers would hold the opening in
+  // its modal loop for good.
   ConfigWindow(const BaseStation* record, int button, std::vector<std::wstring>* questions) {
     const DWORD thread = GetCurrentThreadId();
     std::vector<std::wstring> unanswered;
+    std::atomic<bool> opening{true};
     Driver driver([&] {
-      std::vector<std::wstring> texts = TakeMessagesOf(thread, button);
-      unanswered = CancelOtherDialogs(thread, 0, [&] {
-        for (const std::wstring& text : TakeMessages(thread, nullptr, button, 1000)) texts.push_back(text);
-      });
+      std::vector<std::wstring> texts;
+      const auto answer = [&](DWORD firstMs) {
+        for (const std::wstring& text : TakeMessages(thread, nullptr, button, firstMs)) texts.push_back(text);
+        for (const std::wstring& title : CancelOtherDialogs(thread, 0, [&] {
+               for (const std::wstring& text : TakeMessages(thread, nullptr, button, 1000)) texts.push_back(text);
+             }))
+          unanswered.push_back(title);
+      };
+      while (opening.load()) answer(50);
+      answer(1000);
       if (questions != nullptr) *questions = texts;
     });
     dialog = ConfigDialog::Open(record);
+    // What the opening posted is served while the driver still answers.
+    PumpPending();
+    opening = false;
     PumpUntil([&] { return driver.Done(); }, 30000);
     PumpPending();
     if (dialog != nullptr) hwnd = dialog->m_hWnd;
