@@ -260,6 +260,10 @@ class Station:
         self.listener = None
         self.control = None
         self.refuse_until = 0.0
+        # Counts resets: what a connection begun before a reset does once
+        # it ends (the pause after a restart) belongs to the station as it
+        # was, not to the one the reset made.
+        self.generation = 0
         self.stopping = False
         self.threads = []
         self.probe_socket = None
@@ -283,6 +287,7 @@ class Station:
             self.store = store
             self.events = []
             self.refuse_until = 0.0
+            self.generation += 1
         if getattr(self, "withdrawn", False):
             self.withdrawn = False
             self.zeroconf.register_service(self.service)
@@ -486,8 +491,10 @@ class Station:
             self.withdrawn = True
             zc.unregister_service(service)
 
-    def _refuse_for(self, seconds):
+    def _refuse_for(self, seconds, generation=None):
         with self.lock:
+            if generation is not None and generation != self.generation:
+                return
             self.refuse_until = time.monotonic() + seconds
             lst, self.listener = self.listener, None
         if lst is not None:
@@ -525,6 +532,8 @@ class Station:
 
     def _serve(self, conn):
         conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        with self.lock:
+            generation = self.generation
         c = Connection(self, conn)
         try:
             c.run()
@@ -550,7 +559,9 @@ class Station:
                     pause = 1e9
                     self._withdraw()
                 if pause > 0:
-                    self._refuse_for(pause)
+                    # The client may already have its whole reply and have
+                    # reset the station for its next test.
+                    self._refuse_for(pause, generation)
                 self.event("restart")
                 if self.cfg("announce_after_restart") and not self.cfg("vanish_after_restart"):
                     self._announce_again()
