@@ -74,7 +74,10 @@ cleanup() {
   exit $rc
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+# Said aloud: a test whose script is ended by a signal after its program
+# passed otherwise fails without a word.
+trap 'echo "two-hosts: ended by SIGTERM" >&2; exit 143' TERM
+trap 'echo "two-hosts: ended by SIGINT" >&2; exit 130' INT
 
 ip netns add "$pc"
 ip netns add "$st"
