@@ -274,9 +274,8 @@ StatusCode BaseStationReadConfigurationWithProgress(BaseStationManager& manager,
 StatusCode BaseStationWriteConfigurationWithProgress(BaseStationManager& manager, BaseStation* record,
                                                      std::vector<RefusedElement>* refused) {
   if (record == nullptr) return kParamErr;
-  std::vector<RefusedElement> ignored;
-  return Run(manager, record, IDS_PROGRESS_UPDATING, WriteNotingRefusalsOperation,
-             refused != nullptr ? refused : &ignored);
+  // A caller that does not ask for the refusals gets none noted.
+  return Run(manager, record, IDS_PROGRESS_UPDATING, WriteNotingRefusalsOperation, refused);
 }
 
 StatusCode BaseStationRestart(BaseStationManager& manager, BaseStation* record) {
