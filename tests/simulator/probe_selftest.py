@@ -4,6 +4,7 @@ an independent client. The probe is a broadcast, so this runs only through
 tests/net/netns-run.sh (a loopback-only namespace of its own)."""
 
 import os
+import select
 import socket
 import struct
 import subprocess
@@ -76,6 +77,18 @@ class ProbeTest(unittest.TestCase):
             with self.subTest(size=len(request), head=request[:2].hex()):
                 self.assertEqual(replies(self.c, request, quiet=0.2), [])
         self.assertEqual({e["event"] for e in self.st.events}, {"probe-ignored"})
+
+    def test_a_request_waiting_at_a_reset_is_answered_but_not_logged_after_it(self):
+        # The probe loop waits for the lock while the request waits in the
+        # station's socket: it reached the station as it was.
+        with self.st.lock:
+            self.c.sendto(REQUEST, (BROADCAST, vs.PROBE_PORT))
+            deadline = time.monotonic() + 10
+            while not select.select([self.st.probe_socket], [], [], 0.05)[0]:
+                self.assertLess(time.monotonic(), deadline, "the request never reached the station")
+            self.set()
+        self.assertEqual(len(self.c.recvfrom(4096)[0]), 116)
+        self.assertEqual(self.st.events, [])
 
     def test_switches(self):
         self.set(probe_silent=True)

@@ -11,6 +11,7 @@ import json
 import os
 import re
 import secrets
+import select
 import socket
 import struct
 import sys
@@ -260,6 +261,24 @@ class StationTest(unittest.TestCase):
                 time.sleep(0.05)
         self.connect().close()
         self.assertIn("write-done elements=5", "\n".join(self.control.call("log")))
+
+    def test_a_connection_made_before_a_reset_stays_out_of_what_it_begins(self):
+        # A client that connected before the reset, while the station had not
+        # yet taken the connection in (the accept loop waits for the lock),
+        # is served by the station as it was: nothing it does reaches the log
+        # or the store the reset made.
+        with self.st.lock:
+            early = Client(self.st.port)
+            self.addCleanup(early.close)
+            deadline = time.monotonic() + 10
+            while not select.select([self.st.listener], [], [], 0.05)[0]:
+                self.assertLess(time.monotonic(), deadline, "the connection never reached the backlog")
+            self.st.reset({})
+        self.assertEqual(early.key_exchange(), 0)
+        self.assertEqual(early.write([(b"syNm", 2, b"Before"), (b"lebl", 0, None)]), [(b"syNm", 0), (b"lebl", 0)])
+        self.assertEqual(self.events(), [])
+        self.assertEqual(self.connect().read([b"syNm"]), {b"syNm": self.fixture[b"syNm"]})
+        self.assertEqual([e["event"] for e in self.events()], ["connect", "kx", "request"])
 
     def test_miscut_piece_is_noticed(self):
         c = self.connect()

@@ -267,6 +267,9 @@ class Station:
         self.stopping = False
         self.threads = []
         self.probe_socket = None
+        # Probe requests that were waiting at a reset, with the generation
+        # they reached.
+        self.probe_waiting = []
         self.started = time.monotonic()
         self.reset(config or {})
 
@@ -285,16 +288,21 @@ class Station:
             if cfg["event_log"]:
                 store[b"evtL"] = event_log(int(cfg["event_log"]))
             self.store = store
+            # A connection the client made before this reset may still wait
+            # in the backlog: it is taken in now, as the station it reached,
+            # so that nothing it does shows in the log the reset begins.
+            self._accept_waiting()
+            self._take_waiting_probes()
             self.events = []
             self.refuse_until = 0.0
             self.generation += 1
+            if self.log_path:
+                open(self.log_path, "w").close()
         if getattr(self, "withdrawn", False):
             self.withdrawn = False
             self.zeroconf.register_service(self.service)
         if self.listener is None and self.port:
             self._ensure_listener()
-        if self.log_path:
-            open(self.log_path, "w").close()
 
     def switch(self, overrides):
         """Changes switches and keeps the store, the password and the log."""
@@ -304,10 +312,14 @@ class Station:
                     raise ValueError("unknown switch %s" % k)
             self.config.update(overrides)
 
-    def event(self, kind, **fields):
+    def event(self, kind, generation=None, **fields):
+        """Logs an event; one of a connection from before the last reset
+        (its generation is older) belongs to the log that reset cleared."""
         rec = {"event": kind}
         rec.update(fields)
         with self.lock:
+            if generation is not None and generation != self.generation:
+                return
             self.events.append(rec)
             if self.log_path:
                 with open(self.log_path, "a", encoding="utf-8") as f:
@@ -318,17 +330,18 @@ class Station:
             return self.config[key]
 
     # -- serving ------------------------------------------------------------
-    def _listen(self, port):
+    def _listen(self, port, blocking=True):
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.bind((self.host, port))
         s.listen(16)
+        s.setblocking(blocking)
         return s
 
     def start(self):
         # A fixed port is already listened on since the first reset.
         if self.listener is None:
-            self.listener = self._listen(self.port)
+            self.listener = self._listen(self.port, blocking=False)
         self.port = self.listener.getsockname()[1]
         t = threading.Thread(target=self._accept_loop, daemon=True)
         t.start()
@@ -426,20 +439,40 @@ class Station:
         t.start()
         self.threads.append(t)
 
+    def _take_waiting_probes(self):
+        """Takes in the probe requests waiting at a reset: they reached the
+        station as it was, and are answered as such."""
+        with self.lock:
+            while self.probe_socket is not None:
+                try:
+                    data, sender = self.probe_socket.recvfrom(2048, socket.MSG_DONTWAIT)
+                except (OSError, ValueError):
+                    return
+                self.probe_waiting.append((data, sender, self.generation))
+
     def _probe_loop(self):
         s = self.probe_socket
         while not self.stopping:
-            try:
-                ready, _, _ = select.select([s], [], [], 0.05)
-                if not ready:
-                    continue
-                data, sender = s.recvfrom(2048)
-            except (OSError, ValueError):
-                return
+            with self.lock:
+                waiting = self.probe_waiting.pop(0) if self.probe_waiting else None
+            if waiting is None:
+                try:
+                    ready, _, _ = select.select([s], [], [], 0.05)
+                    if not ready:
+                        continue
+                    # Read under the lock, so that it belongs to one side
+                    # of any reset; never waits there.
+                    with self.lock:
+                        waiting = s.recvfrom(2048, socket.MSG_DONTWAIT) + (self.generation,)
+                except BlockingIOError:
+                    continue  # a reset took it in meanwhile
+                except (OSError, ValueError):
+                    return
+            data, sender, generation = waiting
             if len(data) != PROBE_SIZE or data[0] != 1 or data[1] != PROBE_REQUEST:
-                self.event("probe-ignored", size=len(data), sender="%s:%d" % sender)
+                self.event("probe-ignored", generation, size=len(data), sender="%s:%d" % sender)
                 continue
-            self.event("probe", sender="%s:%d" % sender)
+            self.event("probe", generation, sender="%s:%d" % sender)
             if self.cfg("probe_silent"):
                 continue
             try:
@@ -452,7 +485,7 @@ class Station:
                 for extra in self.cfg("probe_extra"):
                     s.sendto(bytes.fromhex(extra), sender)
             except OSError as e:
-                self.event("probe-error", text=str(e))
+                self.event("probe-error", generation, text=str(e))
 
     def stop(self):
         if self.probe_socket is not None:
@@ -509,7 +542,8 @@ class Station:
         with self.lock:
             if self.listener is None and time.monotonic() >= self.refuse_until and not self.stopping:
                 try:
-                    self.listener = self._listen(self.port)
+                    # Accepted under the lock, which must never wait there.
+                    self.listener = self._listen(self.port, blocking=False)
                 except OSError:
                     pass
             return self.listener
@@ -522,27 +556,35 @@ class Station:
                 continue
             try:
                 ready, _, _ = select.select([lst], [], [], 0.05)
-                if not ready:
-                    continue
-                conn, _ = lst.accept()
             except (OSError, ValueError):
                 continue
-            t = threading.Thread(target=self._serve, args=(conn,), daemon=True)
-            t.start()
+            if ready:
+                self._accept_waiting()
 
-    def _serve(self, conn):
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    def _accept_waiting(self):
+        """Serves every connection waiting in the backlog, each as a
+        connection to the station of the generation that takes it in."""
         with self.lock:
-            generation = self.generation
-        c = Connection(self, conn)
+            while self.listener is not None:
+                try:
+                    conn, _ = self.listener.accept()
+                except (OSError, ValueError):
+                    return
+                conn.setblocking(True)
+                t = threading.Thread(target=self._serve, args=(conn, self.generation), daemon=True)
+                t.start()
+
+    def _serve(self, conn, generation):
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        c = Connection(self, conn, generation)
         try:
             c.run()
         except PeerClosed:
             pass
         except ProtocolError as e:
-            self.event("error", text=str(e))
+            c.event("error", text=str(e))
         except OSError as e:
-            self.event("socket-error", text=str(e))
+            c.event("socket-error", text=str(e))
         finally:
             # The station goes away before the client sees the connection end,
             # so that a client connecting again right after finds it gone.
@@ -562,8 +604,9 @@ class Station:
                     # The client may already have its whole reply and have
                     # reset the station for its next test.
                     self._refuse_for(pause, generation)
-                self.event("restart")
-                if self.cfg("announce_after_restart") and not self.cfg("vanish_after_restart"):
+                c.event("restart")
+                if self.cfg("announce_after_restart") and not self.cfg("vanish_after_restart") and \
+                        generation == self.generation:
                     self._announce_again()
             try:
                 conn.close()
@@ -658,9 +701,10 @@ def event_line(e):
 
 
 class Connection:
-    def __init__(self, station, sock):
+    def __init__(self, station, sock, generation):
         self.st = station
         self.sock = sock
+        self.generation = generation
         self.buf = bytearray()
         self.recv_calls = 0
         self.rx = None
@@ -668,6 +712,9 @@ class Connection:
         self.out = []
         self.restart = False
         self.pace = 0.0  # seconds between the bytes sent; 0: all at once
+
+    def event(self, kind, **fields):
+        self.st.event(kind, self.generation, **fields)
 
     # -- byte level ---------------------------------------------------------
     def _fill(self, n):
@@ -735,7 +782,7 @@ class Connection:
         """The reply's elements go out at the pace the trickle switch sets."""
         seconds = float(self.st.cfg("trickle").get(str(command), 0))
         if seconds > 0:
-            self.st.event("trickle", command=command, seconds=seconds)
+            self.event("trickle", command=command, seconds=seconds)
         self.pace = seconds
 
     # -- messages -----------------------------------------------------------
@@ -756,7 +803,7 @@ class Connection:
         self.put(struct.pack(">i", status))
 
     def run(self):
-        self.st.event("connect")
+        self.event("connect")
         while True:
             head = self.read_piece(HEADER_SIZE, allow_eof=True)
             self.request(head)
@@ -782,13 +829,13 @@ class Connection:
             body = None
         else:
             if command in self.st.cfg("hold_body") and body_size:
-                self.st.event("hold", command=command, size=body_size)
+                self.event("hold", command=command, size=body_size)
                 self.hold()
                 raise PeerClosed()
             stop_after = self.st.cfg("stop_reading").get(str(command))
             if stop_after is not None and body_size:
                 self.take_raw(min(int(stop_after), body_size))
-                self.st.event("stop-reading", command=command, size=body_size, taken=int(stop_after))
+                self.event("stop-reading", command=command, size=body_size, taken=int(stop_after))
                 self.hold()
                 raise PeerClosed()
             if body_size > MAX_UPLOAD:
@@ -797,24 +844,24 @@ class Connection:
             body = self.read_piece(body_size) if body_size else b""
             if adler32(body) != body_sum:
                 self.reply(command, ST_BAD_CHECKSUM)
-                self.st.event("request", command=command, status=ST_BAD_CHECKSUM)
+                self.event("request", command=command, status=ST_BAD_CHECKSUM)
                 raise ProtocolError("bad body checksum")
 
         if command in self.st.cfg("stall"):
-            self.st.event("stall", command=command)
+            self.event("stall", command=command)
             self.stall()
             raise PeerClosed()
         delay = float(self.st.cfg("reply_delay").get(str(command), 0))
         if delay > 0:
-            self.st.event("delay", command=command, seconds=delay)
+            self.event("delay", command=command, seconds=delay)
             if not self.pause(delay):
-                self.st.event("gone", command=command)
+                self.event("gone", command=command)
                 raise PeerClosed()
 
         if command == CMD_KEY_EXCHANGE:
             return self.key_exchange(flags, body)
         if command not in (CMD_READ, CMD_WRITE, CMD_FIRMWARE, CMD_UPLOAD):
-            self.st.event("request", command=command, status=ST_NOT_HANDLED)
+            self.event("request", command=command, status=ST_NOT_HANDLED)
             self.reply(command, ST_NOT_HANDLED)
             return
         if self.st.cfg("password_in_store"):
@@ -823,7 +870,7 @@ class Connection:
         else:
             expected = self.st.cfg("password").encode("utf-8")[:32]
         if password != expected:
-            self.st.event("request", command=command, status=ST_BAD_PASSWORD)
+            self.event("request", command=command, status=ST_BAD_PASSWORD)
             self.reply(command, ST_BAD_PASSWORD)
             if body is None:
                 raise PeerClosed()  # the streamed body is not worth reading
@@ -881,22 +928,22 @@ class Connection:
     def key_exchange(self, flags, body):
         status = int(self.st.cfg("kx_status"))
         if self.rx is not None:
-            self.st.event("kx", status=ST_BAD_REQUEST)
+            self.event("kx", status=ST_BAD_REQUEST)
             self.reply(CMD_KEY_EXCHANGE, ST_BAD_REQUEST)
             raise ProtocolError("second key exchange on one connection")
         if status:
-            self.st.event("kx", status=status)
+            self.event("kx", status=status)
             self.reply(CMD_KEY_EXCHANGE, status)
             return
         if body is None or len(body) != KX_BODY_SIZE or body[0] != 1:
-            self.st.event("kx", status=ST_BAD_PARAM)
+            self.event("kx", status=ST_BAD_PARAM)
             self.reply(CMD_KEY_EXCHANGE, ST_BAD_PARAM)
             raise ProtocolError("bad key-exchange body")
         peer_a = int.from_bytes(body[16:144], "big")
         peer_b = int.from_bytes(body[160:288], "big")
         for y in (peer_a, peer_b):
             if not 1 < y < DH_PRIME - 1:
-                self.st.event("kx", status=ST_BAD_PARAM)
+                self.event("kx", status=ST_BAD_PARAM)
                 self.reply(CMD_KEY_EXCHANGE, ST_BAD_PARAM)
                 raise ProtocolError("bad public value")
         priv_a = secrets.randbits(512) | 1
@@ -912,7 +959,7 @@ class Connection:
 
         # Events are logged before the reply, so a client that has its answer
         # finds the event in the log.
-        self.st.event("kx", status=0, header_flags=flags)
+        self.event("kx", status=0, header_flags=flags)
         self.reply(CMD_KEY_EXCHANGE, 0, bytes(reply))
         # The client's outgoing direction is our incoming one.
         self.rx = Counter(key(peer_a, priv_a), body[144:160])
@@ -922,7 +969,7 @@ class Connection:
         if len(body) % ELEMENT_SIZE:
             self.reply(CMD_READ, ST_BAD_SIZE)
             raise ProtocolError("read request of %d bytes" % len(body))
-        self.st.event("request", command=CMD_READ, status=0, count=len(body) // ELEMENT_SIZE)
+        self.event("request", command=CMD_READ, status=0, count=len(body) // ELEMENT_SIZE)
         self.reply(CMD_READ, 0, body_size=STREAMED)
         self.paced(CMD_READ)
         with self.st.lock:
@@ -947,7 +994,7 @@ class Connection:
             self.endless()
         extra = int(self.st.cfg("oversized_reply"))
         if extra:
-            self.st.event("oversized", values=extra, size=BIG_VALUE)
+            self.event("oversized", values=extra, size=BIG_VALUE)
             for i in range(extra):
                 self.element(EXTRA_CODE, 0, bytes([i & 0xFF]) * BIG_VALUE)
                 self.flush()
@@ -959,7 +1006,7 @@ class Connection:
         and never a terminator: values numbered from 0, or, in a write's
         reply (statuses), elements that each report success."""
         self.flush()
-        self.st.event("endless")
+        self.event("endless")
         n = 0
         while not self.st.stopping:
             for _ in range(256):
@@ -969,7 +1016,7 @@ class Connection:
         raise PeerClosed()
 
     def write_properties(self):
-        self.st.event("request", command=CMD_WRITE, status=0)
+        self.event("request", command=CMD_WRITE, status=0)
         self.reply(CMD_WRITE, 0, body_size=STREAMED)
         self.paced(CMD_WRITE)
         self.recv_calls = 0
@@ -980,7 +1027,7 @@ class Connection:
         received = []
         while True:
             if close_after >= 0 and len(received) >= close_after:
-                self.st.event("closed-mid-write", elements=len(received))
+                self.event("closed-mid-write", elements=len(received))
                 self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 raise PeerClosed()
             code, flags, size = struct.unpack(">4sII", self.read_piece(ELEMENT_SIZE))
@@ -1002,20 +1049,23 @@ class Connection:
                 value = scramble(value)
             received.append((code, flags, value))
         # Nothing takes effect before the whole request has arrived intact.
-        self.st.event("write-done", elements=len(received), recv_calls=self.recv_calls)
+        self.event("write-done", elements=len(received), recv_calls=self.recv_calls)
         for code, flags, value in received:
             if statuses.get(code, 0) != 0:
                 # Refused: the station keeps what it had and does nothing.
-                self.st.event("refused", code=code_label(code), code_hex=code.hex(), status=statuses[code])
+                self.event("refused", code=code_label(code), code_hex=code.hex(), status=statuses[code])
                 continue
             if code in ACTIONS and not value:
-                self.st.event("action", code=code_label(code), code_hex=code.hex())
+                self.event("action", code=code_label(code), code_hex=code.hex())
                 if code == b"acRB":
                     self.restart = True
             else:
                 with self.st.lock:
-                    self.st.store[code] = value
-                self.st.event("set", code=code_label(code), code_hex=code.hex(), flags=flags,
+                    # A reset gave the station a new store: a write begun
+                    # before it reaches the old one.
+                    if self.generation == self.st.generation:
+                        self.st.store[code] = value
+                self.event("set", code=code_label(code), code_hex=code.hex(), flags=flags,
                               size=len(value), value=value.hex())
         for code, _, _ in received:
             self.put(struct.pack(">4sII", code, 0, 4))
@@ -1029,7 +1079,7 @@ class Connection:
         status = 0
         if command == CMD_FIRMWARE and self.st.cfg("reject_firmware"):
             status = ST_INCORRECT_FIRMWARE
-        self.st.event("upload", command=command, size=len(body), status=status,
+        self.event("upload", command=command, size=len(body), status=status,
                       sha1=hashlib.sha1(body).hexdigest(), head=body[:16].hex(), tail=body[-8:].hex())
         self.paced(command)
         self.reply(command, status)

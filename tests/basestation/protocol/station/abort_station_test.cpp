@@ -179,13 +179,9 @@ TEST(StationRestart, OneValueLessRestartElement) {
   EXPECT_EQ(Connections(), 0u);
   EXPECT_EQ(ConfigSessionSendRestart(session.s, 0, 5000, host.c_str(), "wrong"), kProtocolBadPasswordErr);
   ASSERT_EQ(ConfigSessionSendRestart(session.s, 0, 5000, host.c_str(), kPassword), 0);
-  // A blink from the previous test's last aborted round may still reach the
-  // station's log after the reset; only restarts count here.
-  size_t restarts = 0;
-  for (const StationEvent& action : StationControl::Log("action")) {
-    if (action.Field("code") == "acRB") ++restarts;
-  }
-  EXPECT_EQ(restarts, 1u);
+  std::vector<StationEvent> actions = StationControl::Log("action");
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].Field("code"), "acRB");
   EXPECT_EQ(session.s->socket, nullptr);
 }
 
