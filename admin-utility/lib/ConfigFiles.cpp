@@ -66,7 +66,8 @@ StatusCode WriteWholeFile(const std::string& path, const void* bytes, size_t len
   if (!file) return kFileOpenErr;
   const size_t written = length ? std::fwrite(bytes, 1, length, file) : 0;
   const bool closed = std::fclose(file) == 0;
-  return written == length && closed ? kNoErr : kFileWriteErr;
+  if (written != length || !closed) return kFileWriteErr;
+  return kNoErr;
 }
 #endif
 

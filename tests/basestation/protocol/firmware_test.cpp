@@ -1,6 +1,7 @@
 // Firmware image checks, raw-image padding and the upload command rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,8 +32,9 @@ std::vector<uint8_t> ShortRawImage(size_t stored) {
   for (size_t i = 0; i + 8 < stored; ++i) full[i] = uint8_t(0x30 + i % 50);
   WriteBE32(full.data() + kRawFlashImageSize - 8, 0x11223344);
   SealAdler(full);
-  std::vector<uint8_t> shortened(full.begin(), full.begin() + (stored - 8));
-  shortened.insert(shortened.end(), full.end() - 8, full.end());
+  std::vector<uint8_t> shortened(stored);
+  std::copy(full.begin(), full.begin() + (stored - 8), shortened.begin());
+  std::copy(full.end() - 8, full.end(), shortened.end() - 8);
   return shortened;
 }
 
