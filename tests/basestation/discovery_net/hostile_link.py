@@ -7,6 +7,8 @@ a third host that lies or floods do:
 
     many PREFIX COUNT;CODE=value;...   COUNT stations "PREFIX 000"... at once
     leavemany PREFIX FROM TO           goodbyes of stations FROM..TO-1
+    goodbye NAME;NAME;...              the goodbyes of stations that left said
+                                       again, from the station's address
     addfast NAME;CODE=value;...        a station announced at once, unprobed
     addttl NAME SECONDS;CODE=value;... a station whose address and service
                                        records live SECONDS
@@ -112,6 +114,7 @@ class HostileLink:
         self.third = third_address
         self.sock = self._sender(third_address)
         self.station_sock = self._sender(adv.address)
+        self.departed = {}  # name -> ServiceInfo of a station that said goodbye
 
     @staticmethod
     def _sender(address):
@@ -175,11 +178,24 @@ class HostileLink:
         with self.adv.lock:
             infos = [self.adv.infos.pop("%s %03d" % (prefix, i)) for i in range(first, last)]
             for info in infos:
-                self.adv.pairs.pop(info.name[:-len(SERVICE_TYPE) - 1], None)
+                name = info.name[:-len(SERVICE_TYPE) - 1]
+                self.adv.pairs.pop(name, None)
+                self.departed[name] = info
 
         async def go():
             tasks = [await self.adv.zc.async_unregister_service(i) for i in infos]
             await asyncio.gather(*tasks)
+        self._run(go())
+
+    def goodbye_again(self, names):
+        """The goodbye packet each station sent as it left (every record with
+        a lifetime of 0), once more."""
+        with self.adv.lock:
+            infos = [self.departed[name] for name in names]
+
+        async def go():
+            for info in infos:
+                self.adv.zc.async_send(self.adv.zc.generate_service_broadcast(info, 0))
         self._run(go())
 
     def clear(self):
@@ -187,6 +203,7 @@ class HostileLink:
             infos = list(self.adv.infos.values())
             self.adv.infos.clear()
             self.adv.pairs.clear()
+            self.departed.clear()
 
         async def go():
             tasks = [await self.adv.zc.async_unregister_service(i) for i in infos]
@@ -304,6 +321,8 @@ def main(argv=None):
             elif cmd == "leavemany":
                 prefix, first, last = arg.rsplit(" ", 2)
                 link.leave_many(prefix, int(first), int(last))
+            elif cmd == "goodbye":
+                link.goodbye_again(arg.split(";"))
             elif cmd == "addttl":
                 link.add_ttl(*name_number_pairs(arg))
             elif cmd == "addfast":
