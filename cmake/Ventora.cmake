@@ -126,8 +126,10 @@ function(ventora_add_test name)
   # One case in a process of its own is short; the tests that run a whole
   # executable or a group of cases (windows, stations, namespaces) take up
   # to a minute or so. These start first (their cost is 0) so that none is
-  # left to begin at the end, and the short cases fill the gaps. Later runs
-  # order the former by the times CTest measured.
+  # left to begin at the end, and the short cases fill the gaps; the longest
+  # of them carry a COST of about their seconds under the test command, so
+  # that a tree CTest has not timed yet begins with those. Later runs order
+  # them by the times CTest measured.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
