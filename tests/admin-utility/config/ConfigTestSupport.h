@@ -278,11 +278,21 @@ inline std::vector<std::wstring> CancelOtherDialogs(DWORD thread, DWORD waitMs,
 
 // The messages that the UI thread shows until none comes within `quietMs`,
 // each answered with `button` (OK where the message has no such button).
+// With `settled`, the wait for the next one also ends as soon as it is set
+// and no message is up: the UI thread sets it once it has done what could
+// show one.
 inline std::vector<std::wstring> TakeMessages(DWORD thread, HWND except, int button, DWORD firstMs = 5000,
-                                              DWORD quietMs = 500) {
+                                              DWORD quietMs = 500, const std::atomic<bool>* settled = nullptr) {
   std::vector<std::wstring> texts;
   for (DWORD wait = firstMs;; wait = quietMs) {
-    HWND box = FindDialog(thread, except, IsMessage, wait);
+    HWND box = nullptr;
+    for (const DWORD start = GetTickCount();; Sleep(10)) {
+      // Read before the look: a message shown before it was set is still
+      // up, waiting for its answer.
+      const bool done = settled != nullptr && settled->load();
+      box = FindDialog(thread, except, IsMessage, 0);
+      if (box != nullptr || done || GetTickCount() - start >= wait) break;
+    }
     if (box == nullptr) break;
     texts.push_back(MessageText(box));
     Press(box, IsWindowVisible(GetDlgItem(box, button)) ? button : IDOK);
@@ -430,10 +440,20 @@ inline void Acting(const std::function<void()>& act, const std::function<void(DW
   PumpPending();
 }
 
-// The messages `act` shows, each answered with `button`.
+// The messages `act` shows, each answered with `button`. A message is
+// modal: one that `act` shows, or that what it posted shows, comes before
+// `act` and the serving of what it posted end, so the wait for messages
+// ends there.
 inline std::vector<std::wstring> MessagesOf(const std::function<void()>& act, int button) {
   std::vector<std::wstring> texts;
-  Acting(act, [&](DWORD thread) { texts = TakeMessages(thread, nullptr, button, 1000); });
+  std::atomic<bool> acted{false};
+  Acting(
+      [&] {
+        act();
+        PumpPending();
+        acted = true;
+      },
+      [&](DWORD thread) { texts = TakeMessages(thread, nullptr, button, 1000, 500, &acted); });
   return texts;
 }
 
