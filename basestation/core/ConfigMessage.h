@@ -70,6 +70,21 @@ inline StatusCode StationStatusOfRefusal(StatusCode status) {
   return status == kSettingRefusedErr ? status : status - kSettingRefusedErr;
 }
 
+// A status word that the station itself sends for a whole request (in a
+// reply header), for a closing or restart element, or for a restart, and that
+// falls in the range above: handed on as it is it would read as a setting
+// refused in a write, which the station never said. The library returns
+// this in its place.
+enum : StatusCode { kStationStatusInRefusalRangeErr = -6899 };
+
+// What the library returns for such a status word of the station's: the
+// word itself, or kStationStatusInRefusalRangeErr in place of one in the
+// range of refused settings. A setting's own refusal goes through
+// SettingRefusedStatus instead.
+inline StatusCode StationReplyStatus(int32_t word) {
+  return IsSettingRefusedStatus(word) ? kStationStatusInRefusalRangeErr : word;
+}
+
 // Commands.
 enum : uint32_t {
   kConfigCommandFirmwareUpload = 3,
