@@ -619,52 +619,16 @@ TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
     SCOPED_TRACE(c.name);
     StationControl::Reset("refuse_after_restart=0 " + c.switches);
     const std::vector<uint8_t> channel = StationControl::Store()["raCh"];
-    const std::string contact = StoredText("syCt");
     BaseStation station;
     Address(station);
     std::vector<StationResult> perStation;
     EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, ApplyFile, &file, &perStation), c.result);
     EXPECT_EQ(perStation, std::vector<StationResult>{c.expected});
     EXPECT_EQ(Actions(), c.actions);
-    EXPECT_EQ(StoredText("syCt"), c.contactStored ? "Boathouse keeper" : contact);
-    if (c.expected.outcome != StationOutcome::kFailed && !c.expected.refused.empty()) {
+    EXPECT_EQ(StoredText("syCt") == "Boathouse keeper", c.contactStored);
+    if (!c.expected.refused.empty()) {
       EXPECT_EQ(StationControl::Store()["raCh"], channel);
     }
-  }
-}
-
-// An upload whose station answers with a number of the library's own range
-// of refused settings, for the upload or for the restart after it, was not
-// done: it took no settings, whatever the number says.
-TEST(Operations, AnUploadRefusedWithANumberOfTheRefusalRangeIsNotDone) {
-  App();
-  BaseStationManager manager;
-  std::vector<uint8_t> image = HeadedImage();
-  const struct {
-    const char* name;
-    const char* switches;
-    size_t uploads;
-  } cases[] = {
-      {"the upload", "header_status={\"3\":-6950}", 0},
-      {"the restart's request", "header_status={\"21\":-6950}", 1},
-      {"the restart", "element_status={\"61635242\":-6950}", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
-    BaseStation station;
-    Address(station);
-    std::vector<StationResult> perStation;
-    EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, {&station}, image.size(), image.data(), 0, &perStation),
-              kStationStatusInRefusalRangeErr);
-    EXPECT_EQ(perStation,
-              (std::vector<StationResult>{{StationOutcome::kFailed, kStationStatusInRefusalRangeErr}}));
-    EXPECT_EQ(StationControl::Log("upload").size(), c.uploads);
-    EXPECT_TRUE(Actions().empty());
-    // The upload of one station, as the configuration window makes it.
-    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
-    EXPECT_EQ(BaseStationUploadFirmwareWithProgress(manager, &station, image.size(), image.data(), 0),
-              kStationStatusInRefusalRangeErr);
   }
 }
 
@@ -770,6 +734,41 @@ TEST(Operations, ImagesOf2MiBThatAreNoArchiveGoToTheOtherUpload) {
       EXPECT_EQ(upload.Field("size"), std::to_string(kOtherUploadThreshold));
     }
     EXPECT_EQ(Actions(), std::vector<std::string>(uploads.size(), "acRB"));
+  }
+}
+
+// An upload whose station answers with a number of the library's own range
+// of refused settings, for the upload or for the restart after it, was not
+// done: it took no settings, whatever the number says.
+TEST(Operations, AnUploadRefusedWithANumberOfTheRefusalRangeIsNotDone) {
+  App();
+  BaseStationManager manager;
+  std::vector<uint8_t> image = HeadedImage();
+  const struct {
+    const char* name;
+    const char* switches;
+    size_t uploads;
+  } cases[] = {
+      {"the upload", "header_status={\"3\":-6950}", 0},
+      {"the restart's request", "header_status={\"21\":-6950}", 1},
+      {"the restart", "element_status={\"61635242\":-6950}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    BaseStation station;
+    Address(station);
+    std::vector<StationResult> perStation;
+    EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, {&station}, image.size(), image.data(), 0, &perStation),
+              kStationStatusInRefusalRangeErr);
+    EXPECT_EQ(perStation,
+              (std::vector<StationResult>{{StationOutcome::kFailed, kStationStatusInRefusalRangeErr}}));
+    EXPECT_EQ(StationControl::Log("upload").size(), c.uploads);
+    EXPECT_TRUE(Actions().empty());
+    // The upload of one station, as the configuration window makes it.
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    EXPECT_EQ(BaseStationUploadFirmwareWithProgress(manager, &station, image.size(), image.data(), 0),
+              kStationStatusInRefusalRangeErr);
   }
 }
 
