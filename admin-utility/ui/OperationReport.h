@@ -2,8 +2,8 @@
 // The report after an operation on several stations: one line per station
 // (done, done but for settings it refused, stored but not restarted, not
 // updated and why, cancelled part-way, not attempted), the stations that
-// were not updated first, then
-// what to do about each kind of failure. Shown with ErrorDialog::ShowText.
+// were not updated first, then what to do about each kind of failure.
+// Shown with ErrorDialog::ShowText.
 #include <windows.h>
 
 #include <cstdint>
