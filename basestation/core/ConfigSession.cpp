@@ -384,8 +384,8 @@ namespace {
 StatusCode HandOnStationStatus(int32_t word) {
   const StatusCode status = StationReplyStatus(word);
   if (status != word)
-    LibraryLog("Configuration protocol: the station answered with status %d, a number the library keeps for "
-               "refused settings; it is returned as %d",
+    LibraryLog("Configuration protocol: the station answered with status %d, one of the library's own numbers; "
+               "it is returned as %d",
                int(word), int(status));
   return status;
 }

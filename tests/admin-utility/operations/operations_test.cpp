@@ -611,9 +611,9 @@ TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
       {"storing the configuration", "element_status={\"6163464e\":-13}", -13, {StationOutcome::kFailed, -13},
        {"acRB"}, true},
       {"storing the configuration, a number of the refusal range", "element_status={\"6163464e\":-6950}",
-       kStationStatusInRefusalRangeErr, {StationOutcome::kFailed, kStationStatusInRefusalRangeErr}, {"acRB"}, true},
+       kStationStatusClashErr, {StationOutcome::kFailed, kStationStatusClashErr}, {"acRB"}, true},
       {"the whole request, a number of the refusal range", "header_status={\"21\":-6950}",
-       kStationStatusInRefusalRangeErr, {StationOutcome::kFailed, kStationStatusInRefusalRangeErr}, {}, false},
+       kStationStatusClashErr, {StationOutcome::kFailed, kStationStatusClashErr}, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -760,15 +760,15 @@ TEST(Operations, AnUploadRefusedWithANumberOfTheRefusalRangeIsNotDone) {
     Address(station);
     std::vector<StationResult> perStation;
     EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, {&station}, image.size(), image.data(), 0, &perStation),
-              kStationStatusInRefusalRangeErr);
+              kStationStatusClashErr);
     EXPECT_EQ(perStation,
-              (std::vector<StationResult>{{StationOutcome::kFailed, kStationStatusInRefusalRangeErr}}));
+              (std::vector<StationResult>{{StationOutcome::kFailed, kStationStatusClashErr}}));
     EXPECT_EQ(StationControl::Log("upload").size(), c.uploads);
     EXPECT_TRUE(Actions().empty());
     // The upload of one station, as the configuration window makes it.
     StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
     EXPECT_EQ(BaseStationUploadFirmwareWithProgress(manager, &station, image.size(), image.data(), 0),
-              kStationStatusInRefusalRangeErr);
+              kStationStatusClashErr);
   }
 }
 

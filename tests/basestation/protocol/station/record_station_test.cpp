@@ -345,9 +345,9 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
       {"restart", "acRB", -5, true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
       // A number of the library's own range for refused settings, given for
       // a closing element, is no refused setting.
-      {"finish, a number of the refusal range", "acFN", -6950, true, false, kStationStatusInRefusalRangeErr,
+      {"finish, a number of the refusal range", "acFN", -6950, true, false, kStationStatusClashErr,
        "refused acFN (-6950)"},
-      {"restart, a number of the refusal range", "acRB", -6950, true, true, kStationStatusInRefusalRangeErr,
+      {"restart, a number of the refusal range", "acRB", -6950, true, true, kStationStatusClashErr,
        "refused acRB (-6950)"},
       // Without a read every value is the caller's.
       {"property of a record never read", "raNm", -5, false, false, SettingRefusedStatus(-5),
@@ -398,8 +398,8 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
 // named (and a restart), the settings without the restart, or nothing
 // certain. A status the station gave for the whole request, or for the
 // closing "acFN", names no setting, whatever its number: a plain failure,
-// also where the number falls in the library's own range of refused
-// settings.
+// also where the number is one of the library's own (a refused setting, a
+// cancel).
 TEST(StationRecord, WhatAWriteTookIsToldByTheElementsItsReplyRefused) {
   const RefusedElement name = {FourCC("raNm"), -13};
   const struct {
@@ -414,14 +414,16 @@ TEST(StationRecord, WhatAWriteTookIsToldByTheElementsItsReplyRefused) {
     bool nameStored;
   } cases[] = {
       {"the whole request, a number of the refusal range", "header_status={\"21\":-6950}",
-       kStationStatusInRefusalRangeErr, {}, false, false, 0, {}, false},
+       kStationStatusClashErr, {}, false, false, 0, {}, false},
+      {"the whole request, the library's number for a cancel", "header_status={\"21\":-6723}",
+       kStationStatusClashErr, {}, false, false, 0, {}, false},
       {"the whole request", "header_status={\"21\":-13}", kProtocolNoResourcesErr, {}, false, false, 0, {}, false},
       {"the closing element, a number of the refusal range", Refuse("acFN", -6950),
-       kStationStatusInRefusalRangeErr, {{FourCC("acFN"), -6950}}, false, false, 0, {"acRB"}, true},
+       kStationStatusClashErr, {{FourCC("acFN"), -6950}}, false, false, 0, {"acRB"}, true},
       {"a setting", Refuse("raNm", -13), SettingRefusedStatus(-13), {name}, true, false, 0, {"acFN", "acRB"}, false},
       {"the restart", Refuse("acRB", -13), kProtocolNoResourcesErr, {{FourCC("acRB"), -13}}, false, true, -13,
        {"acFN"}, true},
-      {"the restart, a number of the refusal range", Refuse("acRB", -6950), kStationStatusInRefusalRangeErr,
+      {"the restart, a number of the refusal range", Refuse("acRB", -6950), kStationStatusClashErr,
        {{FourCC("acRB"), -6950}}, false, true, -6950, {"acFN"}, true},
       {"a setting and the restart",
        "element_status={\"72614e6d\":-13,\"61635242\":-22}", SettingRefusedStatus(-13),
@@ -471,7 +473,7 @@ TEST(StationRecord, AWriteWithoutNamedRefusalsTookNothingButAsAWhole) {
       // Nothing named: the station's own number, even one of the range.
       {-6950, {}, false, false},
       {SettingRefusedStatus(-50), {}, false, false},
-      {kStationStatusInRefusalRangeErr, {}, false, false},
+      {kStationStatusClashErr, {}, false, false},
       // A list the status does not end.
       {kCanceledErr, {channel}, false, false},
       {kCanceledErr, {restart}, false, false},
@@ -511,7 +513,7 @@ TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
     StationControl::Reset(switches);
     LogCapture log;
     Session session;
-    EXPECT_EQ(ConfigSessionSetBlinking(session.s, &record, true), kStationStatusInRefusalRangeErr);
+    EXPECT_EQ(ConfigSessionSetBlinking(session.s, &record, true), kStationStatusClashErr);
     EXPECT_NE(log.All().find("-6950"), std::string::npos) << log.All();
     EXPECT_TRUE(StationControl::Log("action").empty());
   }
@@ -519,7 +521,7 @@ TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
   StationControl::Reset("header_status={\"20\":-6950}");
   BaseStation read;
   Address(read);
-  EXPECT_EQ(Read(read), kStationStatusInRefusalRangeErr);
+  EXPECT_EQ(Read(read), kStationStatusClashErr);
 }
 
 // A station whose reply would not end, or never finishes arriving, ends the

@@ -299,7 +299,7 @@ TEST(StationUpload, AStationsNumberInTheRefusalRangeFailsTheUpload) {
     Session session;
     EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
                                                    kConfigOptionRestart, 30000),
-              kStationStatusInRefusalRangeErr);
+              kStationStatusClashErr);
     EXPECT_EQ(StationControl::Log("upload").size(), c.uploaded ? 1u : 0u);
     EXPECT_TRUE(ActionCodes().empty());
   }
@@ -309,7 +309,7 @@ TEST(StationUpload, AStationsNumberInTheRefusalRangeFailsTheUpload) {
     StationControl::Reset(switches);
     Session session;
     EXPECT_EQ(ConfigSessionSendRestart(session.s, 0, 5000, StationControl::Host().c_str(), kPassword),
-              kStationStatusInRefusalRangeErr);
+              kStationStatusClashErr);
     EXPECT_TRUE(ActionCodes().empty());
   }
 }
