@@ -158,7 +158,7 @@ void EvictLeastUsefulRecords(mDNS* m) {
         if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType))) {
           const bool stranger = WhoSpeaksFor(m, &rr->resrec, rr->FirstRcvd, holder) == kSpeakerStranger;
           RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers || stranger, rr->HeardAgain,
-                                RRExpireTime(rr), rr->FirstRcvd);
+                                RRExpireTime(rr), rr->FirstRcvd, rr->HostsOwn);
         }
       }
       m->rrcache_active--;
@@ -538,7 +538,7 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
 }
 
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain, int32_t expires, int32_t firstHeard) {
+                           bool heardAgain, int32_t expires, int32_t firstHeard, bool hostsOwn) {
   if (holder->type != kCoreAddrType_IPv4 && holder->type != kCoreAddrType_IPv6) return;
   EvictedHolder& e = m->EvictedHolders[m->EvictedHoldersNext];
   m->EvictedHoldersNext = (m->EvictedHoldersNext + 1) % kEvictedHolders;
@@ -552,6 +552,7 @@ void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress*
   e.FirstHeard = firstHeard;
   e.RepeatedByOthers = repeatedByOthers;
   e.HeardAgain = heardAgain;
+  e.HostsOwn = hostsOwn;
   if (TimeBefore(expires, m->NextCacheCheck)) m->NextCacheCheck = expires;
 }
 
@@ -601,6 +602,7 @@ bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder*
     cr->RepeatedByOthers = known->RepeatedByOthers;
     cr->HeardAgain = known->HeardAgain;
     cr->FirstRcvd = known->FirstHeard;
+    cr->HostsOwn = known->HostsOwn;
   }
   // Its life is what the check leaves it. A question that asks for it
   // carries the check; none counts it (which of them knew it is not known)
@@ -670,7 +672,8 @@ void CheckEvictedPointersTo(mDNS* m, const PointerCheck& check) {
       continue;
     m->EvictedHolders[i].Holder.type = kCoreAddrType_None;
     if (!CheckUncachedRecord(m, &pointer.rr, &e))
-      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires, e.FirstHeard);
+      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires, e.FirstHeard,
+                            e.HostsOwn);
   }
 }
 }  // namespace
