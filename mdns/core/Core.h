@@ -32,6 +32,7 @@ struct CacheRecord {
   int32_t TimeRcvd;
   int32_t FirstRcvd;            // when it came into the cache
   uint32_t HeardInPacket;       // the number of the packet it was last heard in
+  uint32_t FlushedInPacket;     // the number of the packet whose flush last weighed it
   int32_t NextRequiredQuery;
   int32_t DelayDelivery;        // 0: delivered; else deliver at this time
   MulticastQuestion* CRActiveQuestion;

@@ -424,18 +424,22 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           // Part of the same answer set, sent in this burst.
           r2->resrec.rroriginalttl = r1->resrec.rroriginalttl;
           SetNextCacheCheckTime(m, r2);
-        } else if ((r2->resrec.RecordType & kDNSRecordTypePacketUniqueMask) &&
-                   WhoSpeaksFor(m, &r2->resrec, r2->FirstRcvd, srcaddr) == kSpeakerUnknown) {
-          ExpireInOneSecond(m, r2);
-        } else {
-          // Where the cache names the record's host, a flush is a goodbye to
-          // the rest of the set, weighed as one: the host's ends them, and
-          // another host's (one that added an address for the host name, or
-          // a second host of one name) is checked with the host. Nor does
-          // another host's flush speak for a shared record (a pointer to an
-          // instance of a type), or one record from anyone would end every
-          // instance of the type.
-          WithdrawnBy(m, r2, srcaddr);
+        } else if (r2->FlushedInPacket != m->PktNum) {
+          // A flush is a goodbye to the rest of the set. Where the cache
+          // names the records' host it is weighed as one: the host's ends
+          // them, another host's (one that added an address for the host
+          // name, or a second host of one name) is checked with the host;
+          // where the cache names none it ends them, as any flush does. Nor
+          // does another host's flush speak for a shared record (a pointer
+          // to an instance of a type), or one record from anyone would end
+          // every instance of the type. The packet's other records of the
+          // set are the same word again: each record is weighed once.
+          r2->FlushedInPacket = m->PktNum;
+          if ((r2->resrec.RecordType & kDNSRecordTypePacketUniqueMask) &&
+              WhoSpeaksFor(m, &r2->resrec, r2->FirstRcvd, srcaddr) == kSpeakerUnknown)
+            ExpireInOneSecond(m, r2);
+          else
+            WithdrawnBy(m, r2, srcaddr);
         }
       }
     if (r1->DelayDelivery) CacheRecordDeferredAdd(m, r1);

@@ -666,6 +666,46 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
   }
 }
 
+// A third host sends address records for a listed station's host name by
+// the hundred, a new address in each, more than the querier holds, faster
+// than the station can be asked about them: the station's own address keeps
+// its place, and the entry stays at it.
+TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
+  const Station station = StationRecords("Flooded", 2);
+  const Responder own{station.Records(), station.address};
+  TestPacket hello(true);
+  for (TestRecord* r : station.Records()) hello.Answer(*r);
+  Receive(hello, eth0, station.address);
+  size_t seen = platform.sent.size();
+  for (int step = 0; step < 15; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+  }
+  const std::vector<std::string> listed{"Flooded at 10.77.1.2:5009"};
+  auto entries = [&] {
+    std::vector<std::string> out;
+    for (const BaseStation& s : List()) out.push_back(s.syNm + " at " + s.JoinedAddressText());
+    return out;
+  };
+  ASSERT_EQ(entries(), listed);
+  std::vector<std::unique_ptr<TestRecord>> addresses;
+  for (uint8_t round = 0; round < 3; round++) {
+    TestPacket flood(true);
+    for (int i = 0; i < 240; i++) {
+      addresses.push_back(ARecord("st2.local.", IPv4(10, 78, round, static_cast<uint8_t>(i))));
+      addresses.back()->rr()->RecordType = kDNSRecordTypeShared;
+      flood.Answer(*addresses.back());
+    }
+    Receive(flood, eth0, IPv4(10, 77, 1, 66));
+    ASSERT_EQ(entries(), listed) << "round " << int{round};
+  }
+  for (int step = 1; step <= 30; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+    ASSERT_EQ(entries(), listed) << "after " << step * 100 << " ms";
+  }
+}
+
 // A station that moves announces its records from its new address, the
 // address with the cache-flush bit, and answers from there whatever it is
 // asked; nothing answers at its old address any more. Its entry stays listed
