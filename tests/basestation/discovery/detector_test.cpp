@@ -549,30 +549,38 @@ TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
 // then ends its entry within about a second.
 TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
   AddIPv6ToEth0();
-  enum Adds { kAddress, kFlushingAddress, kAddressAndGoodbye, kAddressAndRespelling, kOwnService };
+  // After an address record of the station's host name giving its own
+  // address, or a service record of its own under the station's name, the
+  // third host sends nothing more, or a goodbye for the station's pointer,
+  // or the pointer respelt.
+  enum Then { kNothing, kGoodbye, kRespelling };
   struct Case {
     const char* what;
     bool ipv6;
-    Adds adds;
-    bool split;     // the address record a second before the rest
+    bool ownService;
+    bool flush;     // the address record has the cache-flush bit
+    Then then;
+    bool split;     // the address record in a packet of its own, a second before the rest
     int32_t after;  // when it comes, in ms after the station was first heard
   };
   const Case cases[] = {
-      {"an address and a goodbye", false, kAddressAndGoodbye, false, 1000},
-      {"an address, then a goodbye", false, kAddressAndGoodbye, true, 1000},
-      {"an address and the pointer respelt", false, kAddressAndRespelling, false, 1000},
-      {"an address, then the pointer respelt", false, kAddressAndRespelling, true, 1000},
-      {"an address alone", false, kAddress, false, 1000},
-      {"a flushing address alone", false, kFlushingAddress, false, 1000},
-      {"an address alone, well after", false, kAddress, false, 10000},
-      {"an address, then a goodbye, well after", false, kAddressAndGoodbye, true, 10000},
-      {"a service record of its own, then a goodbye", false, kOwnService, true, 1000},
-      {"IPv6: an address and a goodbye", true, kAddressAndGoodbye, false, 1000},
-      {"IPv6: an address, then a goodbye", true, kAddressAndGoodbye, true, 1000},
-      {"IPv6: an address and the pointer respelt", true, kAddressAndRespelling, false, 1000},
-      {"IPv6: an address, then the pointer respelt", true, kAddressAndRespelling, true, 1000},
-      {"IPv6: an address alone", true, kAddress, false, 1000},
-      {"IPv6: a flushing address alone", true, kFlushingAddress, false, 1000},
+      {"an address and a goodbye", false, false, false, kGoodbye, false, 1000},
+      {"an address, then a goodbye", false, false, false, kGoodbye, true, 1000},
+      {"a flushing address and a goodbye", false, false, true, kGoodbye, false, 1000},
+      {"an address and the pointer respelt", false, false, false, kRespelling, false, 1000},
+      {"an address, then the pointer respelt", false, false, false, kRespelling, true, 1000},
+      {"an address alone", false, false, false, kNothing, false, 1000},
+      {"a flushing address alone", false, false, true, kNothing, false, 1000},
+      {"an address alone, well after", false, false, false, kNothing, false, 10000},
+      {"a flushing address, then a goodbye, well after", false, false, true, kGoodbye, true, 10000},
+      {"a service record of its own, then a goodbye", false, true, true, kGoodbye, true, 1000},
+      {"a service record of its own, then a goodbye, well after", false, true, true, kGoodbye, true, 10000},
+      {"IPv6: an address and a goodbye", true, false, false, kGoodbye, false, 1000},
+      {"IPv6: an address, then a goodbye", true, false, false, kGoodbye, true, 1000},
+      {"IPv6: an address and the pointer respelt", true, false, false, kRespelling, false, 1000},
+      {"IPv6: an address, then the pointer respelt", true, false, false, kRespelling, true, 1000},
+      {"IPv6: an address alone", true, false, false, kNothing, false, 1000},
+      {"IPv6: a flushing address alone", true, false, true, kNothing, false, 1000},
   };
   uint8_t last = 10;
   for (const Case& c : cases) {
@@ -609,29 +617,32 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
     for (TestRecord* r : station.records) own.Answer(*r);
 
     auto forged = c.ipv6 ? AAAARecord(host.c_str(), thirdGives) : ARecord(host.c_str(), thirdGives);
-    if (c.adds != kFlushingAddress) forged->rr()->RecordType = kDNSRecordTypeShared;
-    auto respelt = PTRRecord("_ventora._tcp.local.", FullName(ToUpper(name)).c_str());
     auto ownService = SRVRecord(full.c_str(), "evil.local.", 5009);
     auto evilAddress = c.ipv6 ? AAAARecord("evil.local.", thirdGives) : ARecord("evil.local.", thirdGives);
+    if (!c.flush) forged->rr()->RecordType = evilAddress->rr()->RecordType = kDNSRecordTypeShared;
+    auto respelt = PTRRecord("_ventora._tcp.local.", FullName(ToUpper(name)).c_str());
     std::vector<std::unique_ptr<TestPacket>> adds;
     adds.push_back(std::make_unique<TestPacket>(true));
-    if (c.adds == kOwnService)
+    if (c.ownService)
       adds.back()->Answer(*ownService).Answer(*evilAddress);
     else
       adds.back()->Answer(*forged);
-    if (c.split) adds.push_back(std::make_unique<TestPacket>(true));
-    if (c.adds == kAddressAndGoodbye || c.adds == kOwnService) adds.back()->Answer(*ptr, 0);
-    if (c.adds == kAddressAndRespelling) adds.back()->Answer(*respelt);
+    if (c.split && c.then != kNothing) adds.push_back(std::make_unique<TestPacket>(true));
+    if (c.then == kGoodbye) adds.back()->Answer(*ptr, 0);
+    if (c.then == kRespelling) adds.back()->Answer(*respelt);
 
+    // The station answers what it is asked from the start, as a running
+    // station does.
     const int32_t heard = platform.clock;
     Receive(own, eth0, from);
-    Advance(300);
-    Receive(own, eth0, from);  // its answer to our question
-    Advance(c.after - 300);
+    size_t seen = platform.sent.size();
+    while (TimeDiff(platform.clock, heard) < c.after) {
+      Advance(100);
+      AnswerAsked(seen, {station});
+    }
     ASSERT_EQ(entries(), listed);
-    ASSERT_EQ(TimeDiff(platform.clock, heard), c.after);
 
-    size_t seen = platform.sent.size(), asked = platform.sent.size();
+    size_t asked = platform.sent.size();
     for (size_t i = 0; i < adds.size(); i++) {
       Receive(*adds[i], eth0, third);
       for (int step = 1; step <= 10; step++) {
