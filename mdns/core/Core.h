@@ -278,6 +278,10 @@ struct ServiceInfoQuery {
   // yet since the resolve last changed hosts).
   int32_t AskedForTextsHost;
   int32_t TextsHostWait;
+  // The same for the checks of the host's own addresses that another host's
+  // address for the host name starts.
+  int32_t CheckedHostsAddresses;
+  int32_t HostsAddressesWait;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;

@@ -274,6 +274,7 @@ void FollowHost(mDNS* m, ServiceInfoQuery* query, const DomainName* target, mDNS
   StopIfRunning(m, &query->qAv6);
   query->GotADD = 0;
   query->TextsHostWait = 0;
+  query->HostsAddressesWait = 0;
   PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
   StartAddressQuestions(m, query, target, interfaceID);
 }
@@ -312,6 +313,18 @@ const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const Resou
   return nullptr;
 }
 
+// Whether an ask that other hosts' words start is due: the first at once,
+// each later one after twice the wait before it, so that a host sending them
+// as fast as it likes cannot keep the querier asking every second. Notes the
+// ask when it is due.
+bool DueAfterDoublingWait(mDNS* m, int32_t* asked, int32_t* wait) {
+  if (*wait && TimeDiff(m->timenow, *asked) < *wait) return false;
+  *asked = m->timenow;
+  *wait = *wait ? *wait * 2 : PlatformTicksPerSecond;
+  if (*wait > kMaxQueryInterval) *wait = kMaxQueryInterval;
+  return true;
+}
+
 // A text from another host of the instance's name than the one the resolve
 // follows (two stations of one name): the result of that host is what it
 // changes. Follows the host whose service record came from where the text
@@ -344,10 +357,7 @@ bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* ans
   }
   MulticastQuestion* sq = query->qSRV.DuplicateOf ? query->qSRV.DuplicateOf : &query->qSRV;
   if (sq->QueryInterval > 0 && TimeDiff(m->timenow, sq->LastQTxTime) >= PlatformTicksPerSecond &&
-      (!query->TextsHostWait || TimeDiff(m->timenow, query->AskedForTextsHost) >= query->TextsHostWait)) {
-    query->AskedForTextsHost = m->timenow;
-    query->TextsHostWait = query->TextsHostWait ? query->TextsHostWait * 2 : PlatformTicksPerSecond;
-    if (query->TextsHostWait > kMaxQueryInterval) query->TextsHostWait = kMaxQueryInterval;
+      DueAfterDoublingWait(m, &query->AskedForTextsHost, &query->TextsHostWait)) {
     sq->LastQTime = TimeAdd(m->timenow, -sq->QueryInterval);
     m->NextScheduledQuery = m->timenow;
   }
@@ -379,13 +389,15 @@ bool KeepsHostsOwnAddress(mDNS* m, ServiceInfoQuery* query, const CacheRecord* a
   const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
   if (added && IsHostsOwnAddress(added, srv)) return false;
   const CacheRecord* own = CachedHostAddress(m, query, kCoreAddrType_None, nullptr);
-  if (!own || own == added || !IsHostsOwnAddress(own, srv)) return false;
-  const uint16_t family = added ? added->resrec.rrtype : own->resrec.rrtype;
-  const MulticastQuestion* q = &query->qAv4;
-  CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
-  for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
-    if (rr->resrec.rrtype == family && LiveRecord(m, rr) && OnQuestionInterface(q, rr) && IsHostsOwnAddress(rr, srv))
-      mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
+  if (!own || !IsHostsOwnAddress(own, srv)) return false;
+  if (DueAfterDoublingWait(m, &query->CheckedHostsAddresses, &query->HostsAddressesWait)) {
+    const uint16_t type = added ? added->resrec.rrtype : own->resrec.rrtype;
+    const MulticastQuestion* q = &query->qAv4;
+    CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+    for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+      if (rr->resrec.rrtype == type && LiveRecord(m, rr) && OnQuestionInterface(q, rr) && IsHostsOwnAddress(rr, srv))
+        mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
+  }
   if (!query->GotADD) {
     AddressFromRecord(&own->resrec, &query->info->ip);
     query->info->InterfaceID = own->resrec.InterfaceID;
@@ -661,6 +673,8 @@ StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInf
   query->AskedHolders = 0;
   query->AskedForTextsHost = 0;
   query->TextsHostWait = 0;
+  query->CheckedHostsAddresses = 0;
+  query->HostsAddressesWait = 0;
   query->Answers = 0;
   query->info = info;
   query->Callback = callback;

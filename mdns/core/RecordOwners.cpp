@@ -1,20 +1,20 @@
 // Whose records are they? Who said a record first says nothing about who
 // owns it: any host can repeat what it heard, and answer a question a moment
-// before the owner does. Nor does an address record say whose host it is:
-// any host can add one for another's host name, giving its own address. A
+// before the owner does. Nor does an address record tell whose it is: any
+// host can add one for another's host name, giving its own address. A
 // service's records belong to the host that said them itself: the address
 // its service record came from while nobody else said it too, and the
-// addresses of the host's own address records, those that came in one packet
-// with a service record naming the host (a station's answer carries both),
-// or later from the host itself. Such a record also tells the address it
-// came from while nobody else said it (a host speaking from its IPv6
-// link-local address seldom gives that address in its records). Once a host
-// has address records of its own, another host's packet makes none of its
-// own records the host's: only the host's word, or the end of its records,
-// changes who it is. Only what was heard with the record, or soon after it
-// (the answers to the resolve it starts), names its host: a service record
-// that a stranger makes up later, naming itself, makes it no owner of what
-// was there before.
+// host's own address records, those that came in one packet with a service
+// record naming the host (a station's answer carries both) or later from
+// the host itself: the addresses they give, and the address each came from
+// while nobody else said it (a host speaking from its IPv6 link-local
+// address seldom gives that address in its records). Once a host has
+// address records of its own, what other hosts send for its name adds none
+// to them: only its own word, or the end of its own records (a host that
+// moved), does. Only what was heard with the record, or soon after it (the
+// answers to the resolve it starts), names its host: a service record that
+// a stranger makes up later, naming itself, makes it no owner of what was
+// there before.
 #include <initializer_list>
 
 #include "mdns/core/Core.h"
@@ -146,8 +146,8 @@ void NoteWhoseRecord(mDNS* m, CacheRecord* rr, const CoreAddress* sender) {
   if (!cg || !SpeaksForHost(m, rr->resrec.InterfaceID, host, sender, true)) return;
   int budget = kOwnerLookBudget;
   for (CacheRecord* a = cg->members; a && budget > 0; a = a->next, budget--)
-    if (IsAddressRecord(&a->resrec) && a->HeardInPacket == m->PktNum && a->resrec.InterfaceID == rr->resrec.InterfaceID &&
-        !a->Unconfirmed)
+    if (IsAddressRecord(&a->resrec) && a->HeardInPacket == m->PktNum &&
+        a->resrec.InterfaceID == rr->resrec.InterfaceID && !a->Unconfirmed)
       a->HostsOwn = true;
 }
 

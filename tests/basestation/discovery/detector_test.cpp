@@ -717,6 +717,40 @@ TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
   }
 }
 
+// Another host sends a new address for a listed station's host name every
+// tenth of a second: the station, which answers what it is asked, stays
+// listed at its own address, and the querier asks it about its address at
+// doubling intervals, not after every address.
+TEST_F(DetectorOnLayer, AddressesFromAnotherHostAreCheckedAtDoublingIntervals) {
+  const Station station = StationRecords("Asked", 2);
+  const Responder own{station.Records(), station.address};
+  TestPacket hello(true);
+  for (TestRecord* r : station.Records()) hello.Answer(*r);
+  Receive(hello, eth0, station.address);
+  size_t seen = platform.sent.size();
+  for (int step = 0; step < 15; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+  }
+  std::vector<std::unique_ptr<TestRecord>> addresses;
+  size_t addressAsked = 0;
+  for (int step = 0; step < 100; step++) {
+    addresses.push_back(ARecord("st2.local.", IPv4(10, 78, 0, static_cast<uint8_t>(step))));
+    addresses.back()->rr()->RecordType = kDNSRecordTypeShared;
+    TestPacket p(true);
+    p.Answer(*addresses.back());
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
+    Advance(100);
+    const std::vector<TestRecord*> given = AnswerAsked(seen, {own});
+    addressAsked += static_cast<size_t>(std::count(given.begin(), given.end(), station.a.get()));
+    std::vector<BaseStation> list = List();
+    ASSERT_EQ(list.size(), 1u) << "after " << step * 100 << " ms";
+    ASSERT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009") << "after " << step * 100 << " ms";
+  }
+  EXPECT_GE(addressAsked, 1u);
+  EXPECT_LE(addressAsked, 4u);  // at 0, 1, 3 and 7 s at most
+}
+
 // A station that moves announces its records from its new address, the
 // address with the cache-flush bit, and answers from there whatever it is
 // asked; nothing answers at its old address any more. Its entry stays listed
