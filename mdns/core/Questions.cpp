@@ -306,9 +306,9 @@ void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
 
 // The cache record behind an answer a question was given, or null when the
 // answer was delivered without one.
-const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const ResourceRecord* answer) {
+CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const ResourceRecord* answer) {
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
-  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+  for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
     if (&rr->resrec == answer) return rr;
   return nullptr;
 }
@@ -383,11 +383,17 @@ void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
 // listed none yet, and asks the host about those of the new address's family.
 // A host that is there answers and keeps them; one that moved says nothing
 // of them, and once they end the new address is taken. True when the answer
-// is not taken.
-bool KeepsHostsOwnAddress(mDNS* m, ServiceInfoQuery* query, const CacheRecord* added) {
+// is not taken. An address that the host's service record vouches for (it
+// came from where that came from alone) is the host's own from now on, as
+// one that came with it is: another host's flush or goodbye for it is then
+// checked with the host too.
+bool KeepsHostsOwnAddress(mDNS* m, ServiceInfoQuery* query, CacheRecord* added) {
   bool anyService = false;
   const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
-  if (added && IsHostsOwnAddress(added, srv)) return false;
+  if (added && IsHostsOwnAddress(added, srv)) {
+    added->HostsOwn = true;
+    return false;
+  }
   const CacheRecord* own = CachedHostAddress(m, query, kCoreAddrType_None, nullptr);
   if (!own || !IsHostsOwnAddress(own, srv)) return false;
   if (DueAfterDoublingWait(m, &query->CheckedHostsAddresses, &query->HostsAddressesWait)) {

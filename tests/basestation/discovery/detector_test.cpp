@@ -562,6 +562,9 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
     Then then;
     bool split;     // the address record in a packet of its own, a second before the rest
     int32_t after;  // when it comes, in ms after the station was first heard
+    // The station announces its records but its address, which it gives
+    // when asked for it.
+    bool addressApart = false;
   };
   const Case cases[] = {
       {"an address and a goodbye", false, false, false, kGoodbye, false, 1000},
@@ -581,6 +584,8 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
       {"IPv6: an address, then the pointer respelt", true, false, false, kRespelling, true, 1000},
       {"IPv6: an address alone", true, false, false, kNothing, false, 1000},
       {"IPv6: a flushing address alone", true, false, true, kNothing, false, 1000},
+      {"its address apart: a flushing address and a goodbye", false, false, true, kGoodbye, false, 3000, true},
+      {"IPv6, its address apart: a flushing address alone", true, false, true, kNothing, false, 3000, true},
   };
   uint8_t last = 10;
   for (const Case& c : cases) {
@@ -614,7 +619,8 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
     auto a = c.ipv6 ? AAAARecord(host.c_str(), gives) : ARecord(host.c_str(), gives);
     const Responder station{{ptr.get(), srv.get(), txt.get(), a.get()}, from};
     TestPacket own(true);
-    for (TestRecord* r : station.records) own.Answer(*r);
+    for (TestRecord* r : station.records)
+      if (!c.addressApart || r != a.get()) own.Answer(*r);
 
     auto forged = c.ipv6 ? AAAARecord(host.c_str(), thirdGives) : ARecord(host.c_str(), thirdGives);
     auto ownService = SRVRecord(full.c_str(), "evil.local.", 5009);
