@@ -538,15 +538,16 @@ TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
 }
 
 // A third host adds to a listed station's records, moments after the station
-// was first heard (while what it hears may still name the station's host) or
-// well after: an address record of the station's host name giving its own
-// address, with or without the cache-flush bit, alone, with a goodbye for the
-// station's pointer or with the pointer respelt, in one packet or the address
-// first and the rest a second later; or a service record of its own under the
-// station's name. It sends all of it again after each question the querier
-// asks. The station, which answers every question, stays listed under its
-// own name at its own address throughout, over IPv4 and IPv6; its own goodbye
-// then ends its entry within about a second.
+// was first heard (while what the querier hears still counts as evidence of
+// the station's host) or well after: an address record of the station's host
+// name giving its own address, with or without the cache-flush bit, alone,
+// with a goodbye for the station's pointer or with the pointer respelt, in
+// one packet or the address first and the rest a second later; or a service
+// record of its own under the station's name. It sends all of it again after
+// each question the querier asks. The station, which answers every question
+// (one of them gives its address only when asked for it), stays listed under
+// its own name at its own address throughout, over IPv4 and IPv6; its own
+// goodbye then ends its entry within about a second.
 TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
   AddIPv6ToEth0();
   // After an address record of the station's host name giving its own
