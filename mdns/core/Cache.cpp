@@ -86,14 +86,16 @@ bool PTRTargetHasService(mDNS* m, const CacheRecord* rr) {
 // How little a record is worth keeping: 0 on its way out already (a goodbye,
 // a flush, or refresh queries that went unanswered: its life ends within
 // moments), 1 a pointer to an instance that nobody has described (what a
-// flood of made-up names leaves), 2 heard once, 3 heard again (its holder
-// answers: a record that a running station keeps up) or an address its host
-// said itself (addresses that other hosts add for the host name must not
-// push it out, or the next of them would be taken for the host's).
+// flood of made-up names leaves) or an address another host added for a host
+// name that has addresses of its own (a flood of them must not push the
+// host's own out, or the next of them would be taken for the host's), 2 heard
+// once, 3 heard again (its holder answers: a record that a running station
+// keeps up).
 int RecordUsefulness(mDNS* m, const CacheRecord* rr) {
   if (rr->UnansweredQueries >= kMaxUnansweredQueries) return 0;
   if (rr->resrec.rrtype == kDNSType_PTR && !PTRTargetHasService(m, rr)) return 1;
-  return rr->HeardAgain || rr->HostsOwn ? 3 : 2;
+  if (rr->AddedByAnother) return 1;
+  return rr->HeardAgain ? 3 : 2;
 }
 
 // Every slot holds a record that some question uses: the least useful (and

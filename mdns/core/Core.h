@@ -65,6 +65,9 @@ struct CacheRecord {
   // An address record its host said itself (RecordOwners.cpp): it came in
   // one packet with a service record naming the host, or from the host.
   bool HostsOwn;
+  // An address record that another host added for a host name with address
+  // records of its own.
+  bool AddedByAnother;
   // Taken back into the cache to be checked after a goodbye for it came
   // while the cache did not hold it: its questions may or may not know it.
   // They hear of it as an answer once someone answers for it, and of its

@@ -392,6 +392,7 @@ bool KeepsHostsOwnAddress(mDNS* m, ServiceInfoQuery* query, CacheRecord* added) 
   const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
   if (added && IsHostsOwnAddress(added, srv)) {
     added->HostsOwn = true;
+    added->AddedByAnother = false;
     return false;
   }
   const CacheRecord* own = CachedHostAddress(m, query, kCoreAddrType_None, nullptr);

@@ -108,12 +108,11 @@ bool NamedByPacketsServices(const mDNS* m, uint32_t namehash) {
 // Whether the sender's address records of a host become the host's own: it
 // is the host, or it names the host in a service record while the host has
 // no address record of its own (the first word on it, or the first since its
-// own records ended).
+// own records ended). *known tells whether the host has any.
 bool SpeaksForHost(mDNS* m, mDNSInterfaceID interfaceID, const DomainName* host, const CoreAddress* sender,
-                   bool withService) {
+                   bool withService, bool* known) {
   OwnerLook look{m, interfaceID, sender, 0, true, kOwnerLookBudget};
-  bool known = false;
-  return IsHostAddress(look, host, nullptr, &known) || (withService && !known);
+  return IsHostAddress(look, host, nullptr, known) || (withService && !*known);
 }
 }  // namespace
 
@@ -130,10 +129,12 @@ void NoteWhoseRecord(mDNS* m, CacheRecord* rr, const CoreAddress* sender) {
   rr->HeardInPacket = m->PktNum;
   if (sender->type != kCoreAddrType_IPv4 && sender->type != kCoreAddrType_IPv6) return;
   if (IsAddressRecord(&rr->resrec)) {
-    if (!rr->HostsOwn && !rr->Unconfirmed &&
-        SpeaksForHost(m, rr->resrec.InterfaceID, rr->resrec.name, sender,
-                      NamedByPacketsServices(m, rr->resrec.namehash)))
+    if (rr->HostsOwn || rr->Unconfirmed) return;
+    bool known = false;
+    if (SpeaksForHost(m, rr->resrec.InterfaceID, rr->resrec.name, sender,
+                      NamedByPacketsServices(m, rr->resrec.namehash), &known))
       rr->HostsOwn = true;
+    rr->AddedByAnother = !rr->HostsOwn && known;
     return;
   }
   if (rr->resrec.rrtype != kDNSType_SRV) return;
@@ -143,12 +144,15 @@ void NoteWhoseRecord(mDNS* m, CacheRecord* rr, const CoreAddress* sender) {
   if (m->PacketServiceHostCount < kPacketServiceHosts) m->PacketServiceHosts[m->PacketServiceHostCount++] = hash;
   // The host's address records that the packet carried before this one.
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, host);
-  if (!cg || !SpeaksForHost(m, rr->resrec.InterfaceID, host, sender, true)) return;
+  bool known = false;
+  if (!cg || !SpeaksForHost(m, rr->resrec.InterfaceID, host, sender, true, &known)) return;
   int budget = kOwnerLookBudget;
   for (CacheRecord* a = cg->members; a && budget > 0; a = a->next, budget--)
     if (IsAddressRecord(&a->resrec) && a->HeardInPacket == m->PktNum &&
-        a->resrec.InterfaceID == rr->resrec.InterfaceID && !a->Unconfirmed)
+        a->resrec.InterfaceID == rr->resrec.InterfaceID && !a->Unconfirmed) {
       a->HostsOwn = true;
+      a->AddedByAnother = false;
+    }
 }
 
 RecordSpeaker WhoSpeaksFor(mDNS* m, const ResourceRecord* rr, int32_t firstHeard, const CoreAddress* sender) {
