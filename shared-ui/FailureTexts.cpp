@@ -57,6 +57,8 @@ const FailureEntry kFailures[] = {
     ANY(kProtocolInUseErr, IDS_FAILURE_BUSY, IDS_REASON_BUSY),
     ANY(kProtocolNoResourcesErr, IDS_FAILURE_STATION_FULL, IDS_REASON_STATION_FULL),
     ANY(kEncryptionRefusedErr, IDS_FAILURE_ENCRYPTION_REFUSED, IDS_REASON_FAILED),
+    // A number of its own that the library could not hand on as it was.
+    ANY(kStationStatusClashErr, IDS_FAILURE_OTHER, IDS_REASON_FAILED),
 
     // The connection.
     ANY(kTimeoutErr, IDS_FAILURE_NO_ANSWER, IDS_REASON_NO_ANSWER),

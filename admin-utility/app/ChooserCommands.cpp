@@ -187,6 +187,7 @@ void ChooserDialog::ShowMultiReport(const std::vector<BaseStation*>& stations, c
     switch (result.outcome) {
       case StationOutcome::kDone: line.outcome = ReportOutcome::kDone; break;
       case StationOutcome::kDoneButRefused: line.outcome = ReportOutcome::kDoneButRefused; break;
+      case StationOutcome::kStoredNotRestarted: line.outcome = ReportOutcome::kStoredNotRestarted; break;
       case StationOutcome::kFailed: line.outcome = ReportOutcome::kFailed; break;
       case StationOutcome::kCancelled: line.outcome = ReportOutcome::kCancelled; break;
       case StationOutcome::kNotAttempted: line.outcome = ReportOutcome::kNotAttempted; break;
@@ -214,7 +215,8 @@ void ChooserDialog::FinishMultiOperation(const std::vector<BaseStation*>& statio
                                          const std::vector<std::string>& names,
                                          const std::vector<StationResult>& perStation, StatusCode status,
                                          UINT context, UINT noteId) {
-  // A station that refused some settings took the others and restarted too.
+  // A station that refused some settings took the others and restarted too;
+  // one that refused to restart is not counted down.
   for (size_t i = 0; i < stations.size() && i < perStation.size(); ++i)
     if (perStation[i].outcome == StationOutcome::kDone || perStation[i].outcome == StationOutcome::kDoneButRefused)
       RefreshStation(*stations[i]);

@@ -561,8 +561,21 @@ void ConfigDialog::OnOK() {
   std::vector<RefusedElement> refused;
   StatusCode status = written.PrepareForWrite();
   if (status == kNoErr) status = BaseStationWriteConfigurationWithProgress(Manager(), &written, &refused);
-  if (IsSettingRefusedStatus(status) && WriteTookAllButSettings(refused)) {
-    TookAllButRefused(written, refused, status);
+  int32_t restartStatus = 0;
+  if (WriteTookAllButSettings(status, refused)) {
+    TookAllButRefused(written, refused, true);
+    ErrorDialog::ShowMessageFormatted(IDS_UPDATED_BUT_REFUSED, StationStatusOfRefusal(status), FALSE,
+                                      RefusedSettingsText(refused).c_str());
+    return;
+  }
+  if (WriteStoredButNotRestarted(status, refused, &restartStatus)) {
+    const std::vector<RefusedElement> settings = RefusedSettingsAmong(refused);
+    TookAllButRefused(written, settings, false);
+    if (settings.empty())
+      ErrorDialog::ShowMessage(IDS_STORED_NOT_RESTARTED, restartStatus);
+    else
+      ErrorDialog::ShowMessageFormatted(IDS_STORED_BUT_REFUSED_NOT_RESTARTED, restartStatus, FALSE,
+                                        RefusedSettingsText(settings).c_str());
     return;
   }
   if (status != kNoErr) {
@@ -577,22 +590,21 @@ void ConfigDialog::OnOK() {
 }
 
 void ConfigDialog::TookAllButRefused(const BaseStation& written, const std::vector<RefusedElement>& refused,
-                                     StatusCode status) {
-  // The station stored the rest and restarted, keeping its own values for
-  // what it refused: that is what it has now, what the snapshot and the
-  // chooser learn, and what the window's edits are compared with from here.
-  // The edits stay, so that the refused settings can be changed and sent
-  // again.
+                                     bool restarted) {
+  // The station stored the rest, keeping its own values for what it
+  // refused: that is what it has now, what the snapshot learns, and what the
+  // window's edits are compared with from here. The edits stay, so that the
+  // refused settings can be changed and sent again. Only a station that
+  // restarted is counted down in the chooser.
   BaseStation taken(written), hasNow(m_edited);
   for (const RefusedElement& element : refused) {
     taken.CopyPropertyFrom(m_unedited, element.code);
     hasNow.CopyPropertyFrom(m_unedited, element.code);
   }
   SaveSnapshot(taken);
-  if (ChooserDialog* chooser = ChooserDialog::GetChooser()) chooser->RefreshStation(taken);
+  if (ChooserDialog* chooser = ChooserDialog::GetChooser(); chooser != nullptr && restarted)
+    chooser->RefreshStation(taken);
   m_unedited = hasNow;
-  ErrorDialog::ShowMessageFormatted(IDS_UPDATED_BUT_REFUSED, StationStatusOfRefusal(status), FALSE,
-                                    RefusedSettingsText(refused).c_str());
 }
 
 void ConfigDialog::SaveSnapshot(const BaseStation& written) {

@@ -135,10 +135,10 @@ class ConfigDialog : public CDialog {
   // Sends the image; a failure is shown in the context given (FailureTexts.h).
   void UploadImageAndClose(size_t size, const uint8_t* bytes, UINT failureContext);
   void SaveSnapshot(const BaseStation& written);
-  // After a write the station took except for the settings it refused
-  // (status: the first refusal): says so, naming them, and keeps the window
-  // open on the user's edits.
-  void TookAllButRefused(const BaseStation& written, const std::vector<RefusedElement>& refused, StatusCode status);
+  // After a write the station stored except for the settings it refused
+  // (perhaps none), and then restarted or not: the window stays open on the
+  // user's edits, and only those refused count as edits from here.
+  void TookAllButRefused(const BaseStation& written, const std::vector<RefusedElement>& refused, bool restarted);
   void ShowInternetConnectionWarning();
   void AskToUseRouter();
   void SelectProfileRow(int row);

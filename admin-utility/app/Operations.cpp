@@ -75,10 +75,14 @@ StatusCode ForEachStation(OperationContext* context, OperationBody perStation) {
     context->record = stations[i];
     argument->refused.clear();
     const StatusCode status = perStation(context);
+    int32_t restartStatus = 0;
     if (status == kNoErr) {
       outcome = {StationOutcome::kDone, kNoErr};
-    } else if (IsSettingRefusedStatus(status) && WriteTookAllButSettings(argument->refused)) {
+    } else if (WriteTookAllButSettings(status, argument->refused)) {
       outcome = {StationOutcome::kDoneButRefused, status, argument->refused};
+      if (result == kNoErr) result = status;
+    } else if (WriteStoredButNotRestarted(status, argument->refused, &restartStatus)) {
+      outcome = {StationOutcome::kStoredNotRestarted, restartStatus, RefusedSettingsAmong(argument->refused)};
       if (result == kNoErr) result = status;
     } else if (ConfigSessionIsAborted(context->session)) {
       outcome = {StationOutcome::kCancelled, kCanceledErr};

@@ -65,6 +65,8 @@ enum class StationOutcome : uint8_t {
   kDone,            // the operation succeeded
   kDoneButRefused,  // a write the station took except for the settings it refused (status: the first
                     // refusal), after which it restarted
+  kStoredNotRestarted,  // a write the station stored (but for the settings in `refused`, if any), then
+                        // refused to restart (status: the station's own for the restart)
   kFailed,          // it failed; status says why
   kCancelled,     // it had begun when the user cancelled: the station may be partly changed
   kNotAttempted,  // the station was never contacted
@@ -75,7 +77,7 @@ struct StationResult {
   // not attempted because of a cancel; otherwise why the run never reached
   // it (no worker, no session).
   StatusCode status;
-  std::vector<RefusedElement> refused = {};  // kDoneButRefused: each refused setting with the station's code
+  std::vector<RefusedElement> refused = {};  // each refused setting with the station's code
   bool operator==(const StationResult& other) const {
     return outcome == other.outcome && status == other.status && refused == other.refused;
   }

@@ -16,7 +16,12 @@ bool Updated(const OperationReportLine& line) {
   return line.outcome == ReportOutcome::kDone || line.outcome == ReportOutcome::kDoneButRefused;
 }
 bool Failed(const OperationReportLine& line) { return line.outcome == ReportOutcome::kFailed; }
-bool PartlyRefused(const OperationReportLine& line) { return line.outcome == ReportOutcome::kDoneButRefused; }
+// Holds what was written, even if it does not use it yet.
+bool Written(const OperationReportLine& line) {
+  return Updated(line) || line.outcome == ReportOutcome::kStoredNotRestarted;
+}
+bool PartlyRefused(const OperationReportLine& line) { return Written(line) && !line.refused.empty(); }
+bool NotRestarted(const OperationReportLine& line) { return line.outcome == ReportOutcome::kStoredNotRestarted; }
 
 }  // namespace
 
@@ -24,16 +29,18 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
   // What went wrong comes first: with many stations the lines that matter
   // must not be the ones left out.
   std::vector<const OperationReportLine*> ordered;
-  for (ReportOutcome outcome : {ReportOutcome::kFailed, ReportOutcome::kCancelled, ReportOutcome::kNotAttempted,
-                                 ReportOutcome::kDoneButRefused, ReportOutcome::kDone})
+  for (ReportOutcome outcome : {ReportOutcome::kFailed, ReportOutcome::kStoredNotRestarted, ReportOutcome::kCancelled,
+                                 ReportOutcome::kNotAttempted, ReportOutcome::kDoneButRefused, ReportOutcome::kDone})
     for (const auto& line : lines)
       if (line.outcome == outcome) ordered.push_back(&line);
 
   const bool allUpdated = std::all_of(lines.begin(), lines.end(), Updated);
+  const bool allWritten = std::all_of(lines.begin(), lines.end(), Written);
   const bool someRefused = std::any_of(lines.begin(), lines.end(), PartlyRefused);
-  std::wstring text = fw::LoadResString(!allUpdated ? IDS_MULTI_REPORT_FAILED
-                                        : someRefused ? IDS_MULTI_REPORT_SOME_REFUSED
-                                                      : IDS_MULTI_REPORT_ALL_DONE);
+  std::wstring text = fw::LoadResString(!allWritten    ? IDS_MULTI_REPORT_FAILED
+                                        : !allUpdated  ? IDS_MULTI_REPORT_SOME_NOT_RESTARTED
+                                        : someRefused  ? IDS_MULTI_REPORT_SOME_REFUSED
+                                                       : IDS_MULTI_REPORT_ALL_DONE);
   text += L"\r\n\r\n";
   const size_t shown = std::min(ordered.size(), kOperationReportMaxLines);
   for (size_t i = 0; i < shown; ++i) {
@@ -47,6 +54,13 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
       case ReportOutcome::kDoneButRefused:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_REFUSED, name, address,
                                     RefusedSettingsText(line.refused).c_str());
+        break;
+      case ReportOutcome::kStoredNotRestarted:
+        text += line.refused.empty()
+                    ? fw::FormatResString(IDS_MULTI_REPORT_LINE_NOT_RESTARTED, name, address,
+                                          static_cast<int>(line.status))
+                    : fw::FormatResString(IDS_MULTI_REPORT_LINE_REFUSED_NOT_RESTARTED, name, address,
+                                          RefusedSettingsText(line.refused).c_str(), static_cast<int>(line.status));
         break;
       case ReportOutcome::kFailed:
         text += fw::FormatResString(IDS_MULTI_REPORT_LINE_FAILED, name, address,
@@ -66,10 +80,11 @@ std::wstring FormatOperationReport(const std::vector<OperationReportLine>& lines
     text += fw::FormatResString(IDS_MULTI_REPORT_MORE, static_cast<int>(ordered.size() - shown));
     text += L"\r\n";
   }
-  if (noteId != 0 && std::any_of(lines.begin(), lines.end(), Updated))
+  if (noteId != 0 && std::any_of(lines.begin(), lines.end(), Written))
     text += L"\r\n" + fw::LoadResString(noteId) + L"\r\n";
   // Then, once for each kind of failure, what to do about it.
   std::vector<UINT> advice;
+  if (std::any_of(lines.begin(), lines.end(), NotRestarted)) advice.push_back(IDS_MULTI_REPORT_RESTART_ADVICE);
   if (someRefused) advice.push_back(IDS_MULTI_REPORT_REFUSED_ADVICE);
   for (const auto& line : lines) {
     if (!Failed(line)) continue;

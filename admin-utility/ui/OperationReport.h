@@ -1,8 +1,9 @@
 #pragma once
 // The report after an operation on several stations: one line per station
-// (done, done but for settings it refused, not updated and why, cancelled
-// part-way, not attempted), the stations that were not updated first, then
-// what to do about each kind of failure. Shown with ErrorDialog::ShowText.
+// (done, done but for settings it refused, stored but not restarted, not
+// updated and why, cancelled part-way, not attempted), the stations that
+// were not updated first, then what to do about each kind of failure.
+// Shown with ErrorDialog::ShowText.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 enum class ReportOutcome : uint8_t {
   kDone,
   kDoneButRefused,  // updated, except for the settings in `refused`
+  kStoredNotRestarted,  // stored the settings (but those in `refused`), refused to restart: status is its code
   kFailed,          // status says why
   kCancelled,     // begun when the user cancelled: perhaps partly changed
   kNotAttempted,  // never contacted
@@ -25,7 +27,7 @@ struct OperationReportLine {
   std::wstring address;
   ReportOutcome outcome = ReportOutcome::kDone;
   StatusCode status = kNoErr;
-  std::vector<RefusedElement> refused = {};  // kDoneButRefused: what the station refused, with its codes
+  std::vector<RefusedElement> refused = {};  // the settings the station refused, with its codes
 };
 
 // At most this many station lines; the rest are counted in one more line.

@@ -70,6 +70,22 @@ inline StatusCode StationStatusOfRefusal(StatusCode status) {
   return status == kSettingRefusedErr ? status : status - kSettingRefusedErr;
 }
 
+// A status word that the station itself sends for a whole request (in a
+// reply header), for a closing or restart element, or for a restart, and that
+// is one of the library's own numbers (-6700 to -6999): handed on as it is it
+// would carry the library's meaning, a setting refused in a write or an
+// operation the user cancelled (which is never shown), where the station
+// said only that it failed. The library returns this in its place.
+enum : StatusCode { kStationStatusClashErr = -6899 };
+
+// What the library returns for such a status word of the station's: the
+// word itself, or kStationStatusClashErr in place of one of the library's
+// own numbers. A setting's own refusal goes through SettingRefusedStatus
+// instead.
+inline StatusCode StationReplyStatus(int32_t word) {
+  return word <= kGenericErr && word >= kSettingRefusedLowestErr ? kStationStatusClashErr : word;
+}
+
 // Commands.
 enum : uint32_t {
   kConfigCommandFirmwareUpload = 3,

@@ -184,9 +184,51 @@ StatusCode ConfigSessionWriteConfiguration(ConfigSession* session, const BaseSta
   return ConfigSessionWriteConfigurationNotingRefusals(session, record, nullptr);
 }
 
-bool WriteTookAllButSettings(const std::vector<RefusedElement>& refused) {
+namespace {
+
+bool IsSettingCode(uint32_t code) { return code != 0 && code != kCodeFinish && code != kCodeRestart; }
+
+// The write's result for a reply whose first refusing element this is.
+StatusCode WriteResultFor(const RefusedElement& first) {
+  return IsSettingCode(first.code) ? SettingRefusedStatus(first.status) : StationReplyStatus(first.status);
+}
+
+// Whether status is the result of a whole reply that refused these elements
+// (a write that failed before or while its reply was read hands back none):
+// a status the station gave the whole request names no element, and the
+// result of a cut-short or cancelled operation is none of them.
+bool ResultOfTheseRefusals(StatusCode status, const std::vector<RefusedElement>& refused) {
+  return !refused.empty() && status == WriteResultFor(refused.front());
+}
+
+}  // namespace
+
+bool WriteTookAllButSettings(StatusCode status, const std::vector<RefusedElement>& refused) {
+  if (!ResultOfTheseRefusals(status, refused)) return false;
   for (const RefusedElement& element : refused)
-    if (element.code == 0 || element.code == kCodeFinish || element.code == kCodeRestart) return false;
+    if (!IsSettingCode(element.code)) return false;
+  return true;
+}
+
+std::vector<RefusedElement> RefusedSettingsAmong(const std::vector<RefusedElement>& refused) {
+  std::vector<RefusedElement> settings;
+  for (const RefusedElement& element : refused)
+    if (IsSettingCode(element.code)) settings.push_back(element);
+  return settings;
+}
+
+bool WriteStoredButNotRestarted(StatusCode status, const std::vector<RefusedElement>& refused,
+                                int32_t* outRestartStatus) {
+  if (!ResultOfTheseRefusals(status, refused)) return false;
+  const RefusedElement* restart = nullptr;
+  for (const RefusedElement& element : refused) {
+    if (element.code == kCodeRestart)
+      restart = &element;
+    else if (!IsSettingCode(element.code))
+      return false;  // the closing "acFN" or the whole request: nothing is known to be kept
+  }
+  if (restart == nullptr) return false;
+  if (outRestartStatus != nullptr) *outRestartStatus = restart->status;
   return true;
 }
 
@@ -277,11 +319,14 @@ StatusCode ConfigSessionWriteConfigurationNotingRefusals(ConfigSession* session,
   StatusCode refusal = kNoErr;
   uint32_t refusedCode = 0;
   err = ReadWriteReply(session, "Configuration write", sent, untouched, &refusal, &refusedCode, refused);
-  if (err != kNoErr) return err;
+  if (err != kNoErr) {
+    // A reply cut short says nothing certain of what the station kept.
+    if (refused != nullptr) refused->clear();
+    return err;
+  }
   err = ConfigSessionClose(session);
   if (refusal == kNoErr) return err;
-  const bool setting = refusedCode != 0 && refusedCode != kCodeFinish && refusedCode != kCodeRestart;
-  return setting ? SettingRefusedStatus(refusal) : refusal;
+  return WriteResultFor(RefusedElement{refusedCode, refusal});
 }
 
 namespace {
@@ -325,6 +370,11 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
   StatusCode prepared = command == kConfigCommandOtherUpload ? PrepareOtherUpload(bytes, count, &body)
                                                              : PrepareFirmwareUpload(bytes, count, padded, &body);
   if (prepared != kNoErr) return prepared;
+  // The flash wait keeps its whole time, and what comes before and after
+  // it (asking the station its model, sending the image, the restart) the
+  // time any operation has: a station that paces its answers a byte at a
+  // time still ends the upload.
+  ConfigOperationBound bound(session, kConfigFlashWriteTimeout + kConfigOperationBound);
   const uint32_t imageModel = body.model;
   if (imageModel != 0) {
     uint32_t stationModel = record->syAP;
@@ -350,10 +400,6 @@ StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const Ba
       return kProtocolIncorrectFirmwareErr;
     }
   }
-  // The flash wait keeps its whole time, and what comes before and after
-  // it (sending the image, the restart) the time any operation has: a
-  // station that paces its answers a byte at a time still ends the upload.
-  ConfigOperationBound bound(session, kConfigFlashWriteTimeout + kConfigOperationBound);
   return ConfigSessionUploadPrepared(session, options, timeoutMs, record->JoinedAddressText().c_str(),
                                      record->m_accessPassword.c_str(), command, body);
 }
@@ -376,5 +422,5 @@ StatusCode ConfigSessionSetBlinking(ConfigSession* session, const BaseStation* r
   if (err == kNoErr) err = ReadWriteReply(session, on ? "Identify" : "Identify end", 1, {}, &refusal, nullptr);
   if (err != kNoErr) return err;
   err = ConfigSessionClose(session);
-  return refusal != kNoErr ? refusal : err;
+  return refusal != kNoErr ? StationReplyStatus(refusal) : err;
 }

@@ -33,9 +33,10 @@ StatusCode ConfigSessionReadConfiguration(ConfigSession* session, BaseStation* r
 // (never "isAC", nor a code whose value the record refused when it was read
 // and that still holds the record's default), then "acFN" and "acRB", in one
 // send; the station stores the configuration and restarts. The result is the
-// first refusing status in the station's reply: of "acFN", "acRB", or a
-// property whose value differs from the one the station gave on the read
-// (for a record never read, of any property), the property's status made a
+// first refusing status in the station's reply: of "acFN", "acRB" or the
+// whole request (StationReplyStatus, ConfigMessage.h), or of a property
+// whose value differs from the one the station gave on the read (for a
+// record never read, of any property), the property's status made a
 // SettingRefusedStatus (ConfigMessage.h). A property written back exactly
 // as read may be declined without failing the write, as may the capability
 // and link codes that the record derives from the model ("fe01", "feat",
@@ -54,14 +55,26 @@ struct RefusedElement {
 };
 // The same write, also handing back every element the station refused, in
 // the order of its reply (a value written back as read and declined is
-// none): a station that refused only settings took every other one, stored
-// them and restarted (WriteTookAllButSettings).
+// none; a write that fails before its reply has been read whole hands back
+// none). What the station then kept is told by the two below.
 StatusCode ConfigSessionWriteConfigurationNotingRefusals(ConfigSession* session, const BaseStation* record,
                                                          std::vector<RefusedElement>* refused);
-// Whether a write whose refused elements these are was taken but for some
-// of its settings: none of them the closing "acFN" or "acRB", nor the
-// terminator.
-bool WriteTookAllButSettings(const std::vector<RefusedElement>& refused);
+// Whether a write that ended with status, its reply refusing these
+// elements, was taken but for some of its settings: the station named one
+// or more refused elements, every one a setting (none the closing "acFN",
+// the restart "acRB" or the terminator), and status is the first one's
+// refusal. It stored the other settings and restarted. A status the station
+// gave the whole request names nothing: a plain failure.
+bool WriteTookAllButSettings(StatusCode status, const std::vector<RefusedElement>& refused);
+// Whether such a write was stored but not put to use: the station took the
+// closing "acFN" and every setting but those it refused by name (perhaps
+// none), then refused the restart "acRB". It holds the new settings and
+// needs a restart to use them; outRestartStatus (may be null) gets the
+// status it gave "acRB".
+bool WriteStoredButNotRestarted(StatusCode status, const std::vector<RefusedElement>& refused,
+                                int32_t* outRestartStatus = nullptr);
+// The settings among a write's refused elements, in their order.
+std::vector<RefusedElement> RefusedSettingsAmong(const std::vector<RefusedElement>& refused);
 
 // The station's model code ("syAP"), asked of the station itself with the
 // record's address and password: 0 when the station does not say.
@@ -75,7 +88,8 @@ StatusCode ConfigSessionReadModel(ConfigSession* session, const BaseStation* rec
 // image can leave a station unusable). The station's model is the record's
 // "syAP", or, when the record does not know it, what the station says; an
 // image whose header names no model, or for a station that will not say its
-// model, goes as it is.
+// model, goes as it is. The question is part of the upload and ends within
+// its bound.
 StatusCode ConfigSessionUploadFirmwareToStation(ConfigSession* session, const BaseStation* record, uint32_t count,
                                                 const void* bytes, uint32_t options, int32_t timeoutMs);
 

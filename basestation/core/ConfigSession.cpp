@@ -15,6 +15,7 @@
 
 #include "basestation/core/DynBuffer.h"
 #include "basestation/core/FirmwareImage.h"
+#include "basestation/core/LibraryLog.h"
 #include "basestation/core/PropertyCode.h"
 #include "basestation/net/Sockets.h"
 
@@ -376,6 +377,21 @@ StatusCode ConfigSessionFlush(ConfigSession* session, int32_t timeoutMs) {
   return err;
 }
 
+namespace {
+
+// The station's status word as the library returns it (StationReplyStatus),
+// its own number kept in the log where the two differ.
+StatusCode HandOnStationStatus(int32_t word) {
+  const StatusCode status = StationReplyStatus(word);
+  if (status != word)
+    LibraryLog("Configuration protocol: the station answered with status %d, one of the library's own numbers; "
+               "it is returned as %d",
+               int(word), int(status));
+  return status;
+}
+
+}  // namespace
+
 StatusCode ConfigSessionReadHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                    ConfigMessageHeader* header) {
   if (session == nullptr) return kProtocolBadParamErr;
@@ -388,7 +404,7 @@ StatusCode ConfigSessionReadHeader(ConfigSession* session, uint32_t options, int
     uint32_t v = ReadBE32(header->bytes + offset);
     std::memcpy(header->bytes + offset, &v, 4);
   }
-  return StatusCode(int32_t(ConfigHeaderWord(*header, kConfigHeaderStatusOffset)));
+  return HandOnStationStatus(int32_t(ConfigHeaderWord(*header, kConfigHeaderStatusOffset)));
 }
 
 StatusCode ConfigSessionReadElementHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
@@ -612,7 +628,7 @@ StatusCode ConfigSessionWriteProperties(ConfigSession* session, uint32_t options
   if (err == kNoErr) err = ConfigSessionWriteTerminator(session, 0, 0);
   int32_t status = 0;
   if (err == kNoErr) err = ConfigSessionReadStatusElements(session, timeoutMs, count, StopAtStatus, &status);
-  if (err == kNoErr) err = status;
+  if (err == kNoErr) err = HandOnStationStatus(status);
   CloseUnlessKept(session, options);
   return err;
 }

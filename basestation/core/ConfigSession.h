@@ -160,7 +160,9 @@ StatusCode ConfigSessionWrite(ConfigSession* session, uint32_t options, int32_t 
 StatusCode ConfigSessionFlush(ConfigSession* session, int32_t timeoutMs);
 
 // Reads a reply header into header (or a local one); the result is the
-// station's status unless the checksum fails (kProtocolBadChecksumErr).
+// station's status (StationReplyStatus, ConfigMessage.h; the station's own
+// number is logged where the two differ) unless the checksum fails
+// (kProtocolBadChecksumErr).
 StatusCode ConfigSessionReadHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,
                                    ConfigMessageHeader* header);
 StatusCode ConfigSessionReadElementHeader(ConfigSession* session, uint32_t options, int32_t timeoutMs,

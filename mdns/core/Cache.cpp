@@ -86,11 +86,15 @@ bool PTRTargetHasService(mDNS* m, const CacheRecord* rr) {
 // How little a record is worth keeping: 0 on its way out already (a goodbye,
 // a flush, or refresh queries that went unanswered: its life ends within
 // moments), 1 a pointer to an instance that nobody has described (what a
-// flood of made-up names leaves), 2 heard once, 3 heard again (its holder
-// answers: a record that a running station keeps up).
+// flood of made-up names leaves) or an address another host added for a host
+// name that has addresses of its own (a flood of them must not push the
+// host's own out, or the next of them would be taken for the host's), 2 heard
+// once, 3 heard again (its holder answers: a record that a running station
+// keeps up).
 int RecordUsefulness(mDNS* m, const CacheRecord* rr) {
   if (rr->UnansweredQueries >= kMaxUnansweredQueries) return 0;
   if (rr->resrec.rrtype == kDNSType_PTR && !PTRTargetHasService(m, rr)) return 1;
+  if (rr->AddedByAnother) return 1;
   return rr->HeardAgain ? 3 : 2;
 }
 
@@ -158,7 +162,7 @@ void EvictLeastUsefulRecords(mDNS* m) {
         if (const CoreAddress* holder = SenderOfFamily(rr, static_cast<uint8_t>(rr->HolderType))) {
           const bool stranger = WhoSpeaksFor(m, &rr->resrec, rr->FirstRcvd, holder) == kSpeakerStranger;
           RememberEvictedHolder(m, &rr->resrec, holder, rr->RepeatedByOthers || stranger, rr->HeardAgain,
-                                RRExpireTime(rr), rr->FirstRcvd);
+                                RRExpireTime(rr), rr->FirstRcvd, rr->HostsOwn);
         }
       }
       m->rrcache_active--;
@@ -538,7 +542,7 @@ void DeliverUncachedRemoval(mDNS* m, const ResourceRecord* rr) {
 }
 
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain, int32_t expires, int32_t firstHeard) {
+                           bool heardAgain, int32_t expires, int32_t firstHeard, bool hostsOwn) {
   if (holder->type != kCoreAddrType_IPv4 && holder->type != kCoreAddrType_IPv6) return;
   EvictedHolder& e = m->EvictedHolders[m->EvictedHoldersNext];
   m->EvictedHoldersNext = (m->EvictedHoldersNext + 1) % kEvictedHolders;
@@ -552,6 +556,7 @@ void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress*
   e.FirstHeard = firstHeard;
   e.RepeatedByOthers = repeatedByOthers;
   e.HeardAgain = heardAgain;
+  e.HostsOwn = hostsOwn;
   if (TimeBefore(expires, m->NextCacheCheck)) m->NextCacheCheck = expires;
 }
 
@@ -601,6 +606,7 @@ bool CheckUncachedRecord(mDNS* m, const ResourceRecord* rr, const EvictedHolder*
     cr->RepeatedByOthers = known->RepeatedByOthers;
     cr->HeardAgain = known->HeardAgain;
     cr->FirstRcvd = known->FirstHeard;
+    cr->HostsOwn = known->HostsOwn;
   }
   // Its life is what the check leaves it. A question that asks for it
   // carries the check; none counts it (which of them knew it is not known)
@@ -670,7 +676,8 @@ void CheckEvictedPointersTo(mDNS* m, const PointerCheck& check) {
       continue;
     m->EvictedHolders[i].Holder.type = kCoreAddrType_None;
     if (!CheckUncachedRecord(m, &pointer.rr, &e))
-      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires, e.FirstHeard);
+      RememberEvictedHolder(m, &pointer.rr, &e.Holder, e.RepeatedByOthers, e.HeardAgain, e.Expires, e.FirstHeard,
+                            e.HostsOwn);
   }
 }
 }  // namespace

@@ -31,6 +31,8 @@ struct CacheRecord {
   ResourceRecord resrec;
   int32_t TimeRcvd;
   int32_t FirstRcvd;            // when it came into the cache
+  uint32_t HeardInPacket;       // the number of the packet it was last heard in
+  uint32_t FlushedInPacket;     // the number of the packet whose flush last weighed it
   int32_t NextRequiredQuery;
   int32_t DelayDelivery;        // 0: delivered; else deliver at this time
   MulticastQuestion* CRActiveQuestion;
@@ -60,6 +62,12 @@ struct CacheRecord {
   // shares its pointer, or a host pretends to): no one of them ends it
   // alone.
   bool RepeatedByOthers;
+  // An address record its host said itself (RecordOwners.cpp): it came in
+  // one packet with a service record naming the host, or from the host.
+  bool HostsOwn;
+  // An address record that another host added for a host name with address
+  // records of its own.
+  bool AddedByAnother;
   // Taken back into the cache to be checked after a goodbye for it came
   // while the cache did not hold it: its questions may or may not know it.
   // They hear of it as an answer once someone answers for it, and of its
@@ -82,6 +90,7 @@ struct EvictedHolder {
   int32_t FirstHeard;  // when it came into the cache
   bool RepeatedByOthers;
   bool HeardAgain;
+  bool HostsOwn;
 };
 // A name whose last answer went while pointers to it were out of the cache:
 // those pointers are checked at the next cache check.
@@ -92,6 +101,9 @@ struct PointerCheck {
 constexpr uint32_t kPointerChecks = 8;
 // Twice as many as the programs' cache holds records: the newest are kept.
 constexpr uint32_t kEvictedHolders = 1024;
+// A station's answer names one host, or a few: a packet naming more hosts
+// than this vouches for the first ones' addresses alone.
+constexpr uint32_t kPacketServiceHosts = 8;
 
 struct CacheGroup {
   CacheGroup* next;
@@ -269,6 +281,10 @@ struct ServiceInfoQuery {
   // yet since the resolve last changed hosts).
   int32_t AskedForTextsHost;
   int32_t TextsHostWait;
+  // The same for the checks of the host's own addresses that another host's
+  // address for the host name starts.
+  int32_t CheckedHostsAddresses;
+  int32_t HostsAddressesWait;
   uint32_t Answers;
   ServiceInfo* info;
   ServiceInfoQueryCallback* Callback;
@@ -334,6 +350,10 @@ struct mDNS {
   uint32_t EvictedHoldersNext;  // where the next one goes (ring)
   PointerCheck PointerChecks[kPointerChecks];
   uint32_t PointerChecksPending;
+  // The name hashes of the hosts that the service records of the packet
+  // being received name, as far as they fit.
+  uint32_t PacketServiceHosts[kPacketServiceHosts];
+  uint32_t PacketServiceHostCount;
 
   DomainLabel HostDescription;
   DomainLabel HostLabel;
@@ -406,6 +426,15 @@ RecordSpeaker WhoSpeaksFor(mDNS* m, const ResourceRecord* rr, int32_t firstHeard
 // (heldAloneBySender, as the caller knows it).
 bool SpeaksForRecordAlone(mDNS* m, const ResourceRecord* rr, int32_t firstHeard, const CoreAddress* sender,
                           bool heldAloneBySender);
+// Whether an address record is its host's own: said by the host itself, or
+// by the address that a service record naming the host (when given) came
+// from alone.
+bool IsHostsOwnAddress(const CacheRecord* rr, const CacheRecord* service);
+// A record of the packet being received, heard from sender with a lifetime:
+// a service record notes the host it names, and an address record of a host
+// that the packet's service records name, or from the host itself, becomes
+// the host's own; so do those the packet carried before the service record.
+void NoteWhoseRecord(mDNS* m, CacheRecord* rr, const CoreAddress* sender);
 void SetNextCacheCheckTime(mDNS* m, CacheRecord* rr);
 void mDNS_Reconfirm_internal(mDNS* m, CacheRecord* rr, int32_t interval);
 void CheckCacheExpiration(mDNS* m, CacheGroup* cg);
@@ -423,7 +452,7 @@ CacheRecord* AddToCache(mDNS* m, CacheGroup*& cg, uint32_t slot, const ResourceR
 // questions count on it, and when its life would run out; a record without
 // a known holder is not remembered.
 void RememberEvictedHolder(mDNS* m, const ResourceRecord* rr, const CoreAddress* holder, bool repeatedByOthers,
-                           bool heardAgain, int32_t expires, int32_t firstHeard);
+                           bool heardAgain, int32_t expires, int32_t firstHeard, bool hostsOwn);
 // Takes out the remembered holder of a record the cache does not hold:
 // true, with *out filled, when one is known.
 bool TakeEvictedHolder(mDNS* m, const ResourceRecord* rr, EvictedHolder* out);

@@ -102,9 +102,10 @@ bool SameAddressBytes(const CoreAddress* a, const CoreAddress* b) {
 }
 
 // Whether a record came from the host that a service record names: from an
-// address the service record came from, or one of that host's cached
+// address the service record came from, or one of that host's own cached
 // addresses, or an address those came from (a host that answers over both
-// families).
+// families). An address that another host added for the host name is not
+// the host's.
 bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) {
   for (const CoreAddress* sender : {&record->Sender4, &record->Sender6})
     if (RecordCameFrom(srv, sender)) return true;
@@ -113,7 +114,8 @@ bool CameFromHostOf(mDNS* m, const CacheRecord* srv, const CacheRecord* record) 
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(hash), hash, target);
   if (!cg) return false;
   for (const CacheRecord* rr = cg->members; rr; rr = rr->next) {
-    if (rr->resrec.InterfaceID != srv->resrec.InterfaceID || !LiveRecord(m, rr)) continue;
+    if (rr->resrec.InterfaceID != srv->resrec.InterfaceID || !LiveRecord(m, rr) || !IsHostsOwnAddress(rr, srv))
+      continue;
     CoreAddress a;
     if (rr->resrec.rrtype == kDNSType_A) {
       a.type = kCoreAddrType_IPv4;
@@ -193,15 +195,24 @@ void ResolveUnanswered(mDNS* m, ServiceInfoQuery* query) {
 
 // The newest live cached address of the host on the resolve's interface,
 // of the given family (kCoreAddrType_None: either), other than `except`.
+// While the host has an address record of its own, of either family, only
+// its own are taken: an address that another host added for the host name
+// is taken only once the host's own have ended (a host that moved).
 const CacheRecord* CachedHostAddress(mDNS* m, const ServiceInfoQuery* query, uint8_t family,
                                      const CoreAddress* except) {
   const MulticastQuestion* q = &query->qAv4;
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(NameHash(&q->qname)), NameHash(&q->qname), &q->qname);
   if (!cg) return nullptr;
+  bool anyService = false;
+  const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
   const CacheRecord* best = nullptr;
+  const CacheRecord* bestOwn = nullptr;
+  bool anyOwn = false;
   for (const CacheRecord* rr = cg->members; rr; rr = rr->next) {
     const uint16_t type = rr->resrec.rrtype;
     if ((type != kDNSType_A && type != kDNSType_AAAA) || !LiveRecord(m, rr) || !OnQuestionInterface(q, rr)) continue;
+    const bool own = IsHostsOwnAddress(rr, srv);
+    anyOwn = anyOwn || own;
     const uint8_t f = type == kDNSType_A ? kCoreAddrType_IPv4 : kCoreAddrType_IPv6;
     if (family != kCoreAddrType_None && f != family) continue;
     if (except && except->type == f &&
@@ -209,8 +220,9 @@ const CacheRecord* CachedHostAddress(mDNS* m, const ServiceInfoQuery* query, uin
                            f == kCoreAddrType_IPv4 ? 4 : 16))
       continue;
     if (!best || TimeBefore(best->TimeRcvd, rr->TimeRcvd)) best = rr;
+    if (own && (!bestOwn || TimeBefore(bestOwn->TimeRcvd, rr->TimeRcvd))) bestOwn = rr;
   }
-  return best;
+  return anyOwn ? bestOwn : best;
 }
 
 void AddressFromRecord(const ResourceRecord* rr, CoreAddress* out) {
@@ -262,6 +274,7 @@ void FollowHost(mDNS* m, ServiceInfoQuery* query, const DomainName* target, mDNS
   StopIfRunning(m, &query->qAv6);
   query->GotADD = 0;
   query->TextsHostWait = 0;
+  query->HostsAddressesWait = 0;
   PlatformZeroBytes(&query->info->ip, sizeof(query->info->ip));
   StartAddressQuestions(m, query, target, interfaceID);
 }
@@ -293,11 +306,23 @@ void FoundServiceInfoSRV(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
 
 // The cache record behind an answer a question was given, or null when the
 // answer was delivered without one.
-const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const ResourceRecord* answer) {
+CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const ResourceRecord* answer) {
   CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
-  for (const CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+  for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
     if (&rr->resrec == answer) return rr;
   return nullptr;
+}
+
+// Whether an ask that other hosts' words start is due: the first at once,
+// each later one after twice the wait before it, so that a host sending them
+// as fast as it likes cannot keep the querier asking every second. Notes the
+// ask when it is due.
+bool DueAfterDoublingWait(mDNS* m, int32_t* asked, int32_t* wait) {
+  if (*wait && TimeDiff(m->timenow, *asked) < *wait) return false;
+  *asked = m->timenow;
+  *wait = *wait ? *wait * 2 : PlatformTicksPerSecond;
+  if (*wait > kMaxQueryInterval) *wait = kMaxQueryInterval;
+  return true;
 }
 
 // A text from another host of the instance's name than the one the resolve
@@ -309,7 +334,8 @@ const CacheRecord* CachedAnswer(mDNS* m, const MulticastQuestion* q, const Resou
 // station's name, new ones as fast as it likes: the asks that find no other
 // host come at doubling intervals, as any repeated question does, so that
 // such a host cannot keep the querier asking every second. True when the
-// resolve now follows another host.
+// text is another host's: the resolve then follows that host, or waits for
+// its answer, and the followed host's result has not changed meanwhile.
 bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* answer) {
   const CacheRecord* text = CachedAnswer(m, &query->qTXT, answer);
   if (!text) return false;
@@ -331,14 +357,11 @@ bool FollowTextsHost(mDNS* m, ServiceInfoQuery* query, const ResourceRecord* ans
   }
   MulticastQuestion* sq = query->qSRV.DuplicateOf ? query->qSRV.DuplicateOf : &query->qSRV;
   if (sq->QueryInterval > 0 && TimeDiff(m->timenow, sq->LastQTxTime) >= PlatformTicksPerSecond &&
-      (!query->TextsHostWait || TimeDiff(m->timenow, query->AskedForTextsHost) >= query->TextsHostWait)) {
-    query->AskedForTextsHost = m->timenow;
-    query->TextsHostWait = query->TextsHostWait ? query->TextsHostWait * 2 : PlatformTicksPerSecond;
-    if (query->TextsHostWait > kMaxQueryInterval) query->TextsHostWait = kMaxQueryInterval;
+      DueAfterDoublingWait(m, &query->AskedForTextsHost, &query->TextsHostWait)) {
     sq->LastQTime = TimeAdd(m->timenow, -sq->QueryInterval);
     m->NextScheduledQuery = m->timenow;
   }
-  return false;
+  return true;
 }
 
 void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
@@ -352,6 +375,43 @@ void FoundServiceInfoTXT(mDNS* m, MulticastQuestion* q, const ResourceRecord* an
   // Following the text's host, the result comes with its address.
   if (FollowTextsHost(m, query, answer)) return;
   if (query->GotADD) CallResolveCallback(m, query);
+}
+
+// An address that another host added for the host name (cached, or an
+// answer the full cache could not keep), while the host has live address
+// records of its own: the resolve keeps the host's, lists one of them if it
+// listed none yet, and asks the host about those of the new address's family.
+// A host that is there answers and keeps them; one that moved says nothing
+// of them, and once they end the new address is taken. True when the answer
+// is not taken. An address that the host's service record vouches for (it
+// came from where that came from alone) is the host's own from now on, as
+// one that came with it is: another host's flush or goodbye for it is then
+// checked with the host too.
+bool KeepsHostsOwnAddress(mDNS* m, ServiceInfoQuery* query, CacheRecord* added) {
+  bool anyService = false;
+  const CacheRecord* srv = CurrentHostsService(m, query, &anyService);
+  if (added && IsHostsOwnAddress(added, srv)) {
+    added->HostsOwn = true;
+    added->AddedByAnother = false;
+    return false;
+  }
+  const CacheRecord* own = CachedHostAddress(m, query, kCoreAddrType_None, nullptr);
+  if (!own || !IsHostsOwnAddress(own, srv)) return false;
+  if (DueAfterDoublingWait(m, &query->CheckedHostsAddresses, &query->HostsAddressesWait)) {
+    const uint16_t type = added ? added->resrec.rrtype : own->resrec.rrtype;
+    const MulticastQuestion* q = &query->qAv4;
+    CacheGroup* cg = CacheGroupForName(m, CacheHashSlot(q->qnamehash), q->qnamehash, &q->qname);
+    for (CacheRecord* rr = cg ? cg->members : nullptr; rr; rr = rr->next)
+      if (rr->resrec.rrtype == type && LiveRecord(m, rr) && OnQuestionInterface(q, rr) && IsHostsOwnAddress(rr, srv))
+        mDNS_Reconfirm_internal(m, rr, 5 * PlatformTicksPerSecond);
+  }
+  if (!query->GotADD) {
+    AddressFromRecord(&own->resrec, &query->info->ip);
+    query->info->InterfaceID = own->resrec.InterfaceID;
+    query->GotADD = 1;
+    if (query->GotTXT) CallResolveCallback(m, query);
+  }
+  return true;
 }
 
 void FoundServiceInfoAddress(mDNS* m, MulticastQuestion* q, const ResourceRecord* answer, int added) {
@@ -374,15 +434,15 @@ void FoundServiceInfoAddress(mDNS* m, MulticastQuestion* q, const ResourceRecord
     if (query->GotTXT && query->Answers) CallResolveCallback(m, query);
     return;
   }
+  if (answer->rrtype != kDNSType_A && answer->rrtype != kDNSType_AAAA) return;
+  if (KeepsHostsOwnAddress(m, query, CachedAnswer(m, q, answer))) return;
   if (answer->rrtype == kDNSType_A) {
     query->info->ip.type = kCoreAddrType_IPv4;
     PlatformZeroBytes(query->info->ip.ip, sizeof(query->info->ip.ip));
     PlatformCopyBytes(query->info->ip.ip, answer->rdata->u.ipv4, 4);
-  } else if (answer->rrtype == kDNSType_AAAA) {
+  } else {
     query->info->ip.type = kCoreAddrType_IPv6;
     PlatformCopyBytes(query->info->ip.ip, answer->rdata->u.ipv6, 16);
-  } else {
-    return;
   }
   query->info->InterfaceID = answer->InterfaceID;
   query->GotADD = 1;
@@ -620,6 +680,8 @@ StatusCode mDNS_BeginServiceResolve(mDNS* m, ServiceInfoQuery* query, ServiceInf
   query->AskedHolders = 0;
   query->AskedForTextsHost = 0;
   query->TextsHostWait = 0;
+  query->CheckedHostsAddresses = 0;
+  query->HostsAddressesWait = 0;
   query->Answers = 0;
   query->info = info;
   query->Callback = callback;

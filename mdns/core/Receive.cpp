@@ -286,7 +286,7 @@ void UncachedGoodbye(mDNS* m, const ResourceRecord* rr, const CoreAddress* sende
   // another host's word.
   if (AnswersAnyQuestion(m, rr) && !CheckUncachedRecord(m, rr, remembered ? &known : nullptr) && remembered)
     RememberEvictedHolder(m, rr, &known.Holder, known.RepeatedByOthers, known.HeardAgain, known.Expires,
-                          known.FirstHeard);
+                          known.FirstHeard, known.HostsOwn);
 }
 
 void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, const CoreAddress* srcaddr,
@@ -301,6 +301,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
   if (!ptr) return;
   m->CacheFlushList = nullptr;
   CacheRecord** cftail = &m->CacheFlushList;
+  m->PacketServiceHostCount = 0;
   const int total = response->h.numAnswers + response->h.numAuthorities + response->h.numAdditionals;
   for (int i = 0; i < total; i++) {
     const uint8_t type = i < response->h.numAnswers ? kDNSRecordTypePacketAnswer : kDNSRecordTypePacketAdditional;
@@ -371,6 +372,7 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
             cr->HeardAgain = true;
             if (!cr->DelayDelivery) CacheRecordHeardAgain(m, cr);
           }
+          NoteWhoseRecord(m, cr, srcaddr);
         }
         found = true;
         break;
@@ -384,10 +386,11 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
         // holder whose word alone would end it later.
         RememberEvictedHolder(m, rr, srcaddr, WhoSpeaksFor(m, rr, m->timenow, srcaddr) == kSpeakerStranger, false,
                               TimeAdd(m->timenow, static_cast<int32_t>(rr->rroriginalttl) * PlatformTicksPerSecond),
-                              m->timenow);
+                              m->timenow, false);
         DeliverUncachedAnswer(m, rr);
       } else {
         NoteRecordSender(cr, srcaddr);
+        NoteWhoseRecord(m, cr, srcaddr);
         if (unique) {
           // Delivered once this packet's cache flush has been applied.
           cr->DelayDelivery = TimeAdd(m->timenow, PlatformTicksPerSecond);
@@ -421,13 +424,22 @@ void ReceiveResponse(mDNS* m, const DNSMessage* response, const uint8_t* end, co
           // Part of the same answer set, sent in this burst.
           r2->resrec.rroriginalttl = r1->resrec.rroriginalttl;
           SetNextCacheCheckTime(m, r2);
-        } else if (r2->resrec.RecordType & kDNSRecordTypePacketUniqueMask) {
-          ExpireInOneSecond(m, r2);
-        } else {
-          // A shared record (a pointer to an instance of a type) belongs to
-          // whoever sent it: another host's flush does not speak for it, or
-          // one record from anyone would end every instance of the type.
-          WithdrawnBy(m, r2, srcaddr);
+        } else if (r2->FlushedInPacket != m->PktNum) {
+          // A flush is a goodbye to the rest of the set. Where the cache
+          // names the records' host it is weighed as one: the host's ends
+          // them, another host's (one that added an address for the host
+          // name, or a second host of one name) is checked with the host;
+          // where the cache names none it ends them, as any flush does. Nor
+          // does another host's flush speak for a shared record (a pointer
+          // to an instance of a type), or one record from anyone would end
+          // every instance of the type. The packet's other records of the
+          // set are the same word again: each record is weighed once.
+          r2->FlushedInPacket = m->PktNum;
+          if ((r2->resrec.RecordType & kDNSRecordTypePacketUniqueMask) &&
+              WhoSpeaksFor(m, &r2->resrec, r2->FirstRcvd, srcaddr) == kSpeakerUnknown)
+            ExpireInOneSecond(m, r2);
+          else
+            WithdrawnBy(m, r2, srcaddr);
         }
       }
     if (r1->DelayDelivery) CacheRecordDeferredAdd(m, r1);

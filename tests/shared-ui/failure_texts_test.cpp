@@ -109,4 +109,27 @@ TEST(FailureTexts, ARefusedSettingIsToldAsARefusalWithTheStationsCode) {
     EXPECT_EQ(FailureCode(status), status);
 }
 
+// A station's own number in that range, or any other of the library's own
+// numbers, for a whole request, a closing element or a restart, is no
+// refusal and no cancel: the library hands it on as a status of its own,
+// which both programs tell as the station's error.
+TEST(FailureTexts, AStationsOwnNumberInTheRefusalRangeIsItsError) {
+  for (int32_t station : std::initializer_list<int32_t>{kSettingRefusedErr, -6950, kSettingRefusedLowestErr,
+                                                         kCanceledErr, kGenericErr}) {
+    SCOPED_TRACE(station);
+    const StatusCode status = StationReplyStatus(station);
+    EXPECT_EQ(status, kStationStatusClashErr);
+    EXPECT_FALSE(IsSettingRefusedStatus(status));
+    EXPECT_NE(status, kCanceledErr);
+    EXPECT_EQ(FailureTextOrOtherId(kStation, status), static_cast<unsigned>(IDS_FAILURE_OTHER));
+    EXPECT_EQ(FailureTextId(kStation, status), static_cast<unsigned>(IDS_FAILURE_OTHER));
+    EXPECT_EQ(FailureReasonId(kStation, status), static_cast<unsigned>(IDS_REASON_FAILED));
+    EXPECT_EQ(FailureCode(status), status);
+  }
+  // Just past the library's numbers, and every protocol status, go on as
+  // they are.
+  for (int32_t station : std::initializer_list<int32_t>{kGenericErr + 1, kSettingRefusedLowestErr - 1, -13, -29})
+    EXPECT_EQ(StationReplyStatus(station), station);
+}
+
 }  // namespace

@@ -344,6 +344,13 @@ class StationTest(unittest.TestCase):
         self.connect().write([(b"syNm", 2, b"Taken")])
         self.assertEqual(self.connect().read([b"syNm", b"syLo"]), {b"syNm": b"Taken", b"syLo": b"Cellar"})
 
+        # A request refused in its reply header takes no effect.
+        self.control.call('reset header_status={"21":-6950,"3":-6951}')
+        self.assertEqual(self.connect().write([(b"syNm", 2, b"Refused"), (b"acRB", 0, None)]), -6950)
+        self.assertEqual(self.connect().upload(3, os.urandom(100)), -6951)
+        self.assertEqual(self.connect().read([b"syNm"]), {b"syNm": self.fixture[b"syNm"]})
+        self.assertEqual([e for e in self.events() if e["event"] in ("set", "action", "upload")], [])
+
         # With the password in the store, a write that sets it changes it.
         self.control.call("reset password_in_store=true")
         self.connect().write([(b"syPW", 2, b"new secret"), (b"syLo", 2, b"Loft")])

@@ -173,6 +173,7 @@ DEFAULTS = {
     "vanish_after_restart": False,  # after "acRB": a goodbye, and no listener until the next reset
     "announce_after_restart": False,  # after "acRB": announced again under the name and text now stored
     "element_status": {},       # code hex -> status in the write reply; a refused element takes no effect
+    "header_status": {},        # command (decimal text) -> status in its reply header; the request takes no effect
     "announce_size": {},        # code hex -> size announced in a read reply
     "repeat_value": {},         # code hex -> times its value is sent in a read reply
     "read_terminator_status": 0,
@@ -875,6 +876,13 @@ class Connection:
             if body is None:
                 raise PeerClosed()  # the streamed body is not worth reading
             return
+        refused = int(self.st.cfg("header_status").get(str(command), 0))
+        if refused:
+            # The whole request refused: nothing of it takes effect, and a
+            # streamed body that would follow is not waited for.
+            self.st.event("request", command=command, status=refused)
+            self.reply(command, refused)
+            raise PeerClosed()
         if command == CMD_READ:
             self.read_properties(body)
         elif command == CMD_WRITE:

@@ -353,6 +353,52 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   DeleteFileW(image.c_str());
 }
 
+// A station that stored a file's settings but refused to restart is told so
+// with its code and what to do about it, and is not counted down; the one
+// that restarted is.
+TEST_F(ChooserOnTwoHosts, ConfigureMultipleTellsOfAStationThatRefusedToRestart) {
+  const std::wstring path = TempPath(L"chooser-restart.baseconfig");
+  {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n</dict>\n</plist>\n";
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
+  }
+  // The advertised station refuses its restart.
+  ResetStations("", nullptr, "element_status={\"61635242\":-13}");
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Old Timer"}));
+  SelectNames(w, {L"Kitchen", L"Old Timer"});
+  std::wstring report;
+  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, path);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
+    ASSERT_NE(box, nullptr);
+    report = BoxText(box);
+    Press(box, IDOK);
+  });
+  EXPECT_EQ(report.find(L"Every base station stored the new settings, but some refused to restart:"), 0u) << report;
+  EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): stored the new settings but refused to restart (error -13)"),
+            std::wstring::npos)
+      << report;
+  EXPECT_NE(report.find(L"Old Timer (10.77.0.3): done"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"A base station that refused to restart holds the new settings but puts them to use only "
+                        L"when it restarts. Select it and choose Restart from the Base Station menu."),
+            std::wstring::npos)
+      << report;
+  for (const char* station : {kStationA, kStationB})
+    EXPECT_NE(Command(station, "store").find("73794374 " + Hex("Configured")), std::string::npos) << station;
+  EXPECT_TRUE(Log(kStationA, "restart").empty());
+  EXPECT_TRUE(CountingDown(w, L"Old Timer"));
+  EXPECT_NE(w.Cell(w.RowOf(L"Kitchen"), 1).substr(0, 13), L"Restarting...");
+  DeleteFileW(path.c_str());
+}
+
 TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPassword) {
   // A ".baseconfig" file that holds two settings and the identity of the
   // station it came from (and, as every such file, no admin password).

@@ -405,24 +405,36 @@ std::string Stored(const char* code) {
 // stored it and restarted: the window says so, naming the name, and from
 // then on only the name is the user's edit.
 TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits) {
+  const std::wstring stationError = L"The base station reported an error. Restart the base station, wait until "
+                                    L"its status light shows that it is ready, then try again.";
   const struct {
     const char* name;
     const char* fault;
     std::wstring message;
     const wchar_t* code;
-    const char* contact;  // stored afterwards
+    const char* contact;  // what the window takes the station to hold afterwards
+    const char* stored;   // what it holds
+    const char* storedName;
   } cases[] = {
       // The station's password changes behind the window's back.
       {"password", "password=\"changed\"",
        L"The password entered does not match that of the base station. Make sure the password is correct and try "
        L"again.",
-       L"-16", "Ada Lovelace"},
+       L"-16", "Ada Lovelace", "Ada Lovelace", "Garden Station"},
       // The station refuses the new name with a number that the socket
       // layer also returns for a lost connection: told as a refusal.
       {"setting", "element_status={\"73794e6d\":-6}",
        L"The base station took the new configuration and restarted, except for the settings it refused, which it "
        L"kept as they were: Name (error -6). Choose values it accepts and update the base station again.",
-       L"-6", "Grace Hopper"},
+       L"-6", "Grace Hopper", "Grace Hopper", "Garden Station"},
+      // A number of the library's own range for refused settings, for the
+      // whole request or for storing the configuration, refuses no setting:
+      // the station's error, and nothing counts as written (though this
+      // station, refusing to store, set what it was sent).
+      {"the whole request, a number of the refusal range", "header_status={\"21\":-6950}", stationError, L"-6899",
+       "Ada Lovelace", "Ada Lovelace", "Garden Station"},
+      {"storing, a number of the refusal range", "element_status={\"6163464e\":-6950}", stationError, L"-6899",
+       "Ada Lovelace", "Grace Hopper", "Shed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,10 +463,93 @@ TEST_F(ConfigStation, ARefusingStationShowsTheErrorAndKeepsTheWindowAndItsEdits)
     EXPECT_EQ(w->Edited().syNm, "Shed");
     EXPECT_EQ(w->Edited().syCt, "Grace Hopper");
     EXPECT_EQ(w->Unedited().syNm, "Garden Station");
-    EXPECT_EQ(w->Unedited().syCt, c.contact);  // what the station has now
+    EXPECT_EQ(w->Unedited().syCt, c.contact);
     EXPECT_EQ(w->Edited().ctim, record.ctim);  // the write's stamp went out on a copy
-    EXPECT_EQ(Stored("syNm"), "Garden Station");
-    EXPECT_EQ(Stored("syCt"), c.contact);
+    EXPECT_EQ(Stored("syNm"), c.storedName);
+    EXPECT_EQ(Stored("syCt"), c.stored);
+  }
+}
+
+// A station that stored the update but refused to restart holds the edits:
+// the window says so with the station's code and what to do, counts the
+// edits as written (its record, the snapshot; closing asks nothing) and
+// stays open for the restart, which the chooser counts down only once the
+// station does restart. Beside a refused setting, only that one stays an
+// edit.
+TEST_F(ConfigStation, AStationThatStoredTheUpdateButRefusedToRestartKeepsTheEdits) {
+  const std::wstring snapshot = SnapshotFolder() + L"\\Garden Station (0016CB0A0B0C).xml";
+  const struct {
+    const char* name;
+    const char* refusing;
+    std::wstring message;
+    const char* contactHeld;
+  } cases[] = {
+      {"the restart", "{\"61635242\":-13}",
+       L"The base station stored the new configuration but refused to restart, and it puts the new settings to use "
+       L"only when it restarts. Choose Restart from the Base Station menu to restart it.",
+       "Grace Hopper"},
+      {"the contact and the restart", "{\"73794374\":-12,\"61635242\":-13}",
+       L"The base station stored the new configuration, except for the settings it refused, which it kept as they "
+       L"were: Contact (error -12). It then refused to restart, and it puts the new settings to use only when it "
+       L"restarts. Choose Restart from the Base Station menu, then choose values it accepts and update it again.",
+       "Ada Lovelace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset();
+    StationControl::Set("syCt", {'A', 'd', 'a', ' ', 'L', 'o', 'v', 'e', 'l', 'a', 'c', 'e'});
+    DeleteFileW(snapshot.c_str());
+    ChooserWindow chooser;
+    chooser.Found(ListedStation());
+    PumpUntil([] { return false; }, 1500);
+    ConfigDialog* dialog = ConfigureGardenStationAndEditIt(chooser);  // the location becomes "Shed"
+    ASSERT_NE(dialog, nullptr);
+    const HWND window = dialog->m_hWnd;
+    HWND ventora = dialog->GetPage(kConfigPageVentora)->m_hWnd;
+    TypeText(ventora, IDC_VP_CONTACT, L"Grace Hopper");
+    SendMessageW(GetDlgItem(ventora, IDC_VP_POWER), TBM_SETPOS, TRUE, 2);
+    StationControl::Switch(std::string("refuse_after_restart=0 element_status=") + c.refusing);
+    std::wstring code;
+    std::vector<std::wstring> messages;
+    Command(window, IDOK, [&](DWORD thread) {
+      HWND error = FindDialog(thread, window, IsMessage);
+      ASSERT_NE(error, nullptr);
+      code = Text(GetDlgItem(error, IDC_ERROR_CODE));
+      messages.push_back(MessageText(error));
+      Press(error, IDOK);
+    });
+    EXPECT_EQ(messages, (std::vector<std::wstring>{c.message}));
+    EXPECT_EQ(code, L"-13");
+    ASSERT_TRUE(IsWindow(window));
+    // The station holds the edits it took; the window counts them written.
+    EXPECT_EQ(Stored("syLo"), "Shed");
+    EXPECT_EQ(Stored("syCt"), c.contactHeld);
+    EXPECT_EQ(dialog->Unedited().syLo, "Shed");
+    EXPECT_EQ(dialog->Unedited().raPo, 25);
+    EXPECT_EQ(dialog->Unedited().syCt, c.contactHeld);
+    EXPECT_EQ(dialog->Edited().syCt, "Grace Hopper");
+    const auto changes = ReadChanges(snapshot);
+    ASSERT_EQ(changes.count("raPo"), 1u);
+    EXPECT_EQ(changes.at("raPo"), std::make_pair(std::string("25"), std::string("90")));
+    // Not restarting: the chooser counts nothing down.
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_NE(chooser.Cell(0, 1).compare(0, 13, L"Restarting..."), 0);
+    EXPECT_TRUE(StationControl::Log("restart").empty());
+
+    // Restart, as the message says: now the chooser counts it down.
+    StationControl::Switch("element_status={}");
+    std::vector<std::wstring> questions;
+    Command(window, ID_STATION_RESTART, [&](DWORD thread) { questions = TakeMessages(thread, window, IDOK); });
+    EXPECT_EQ(questions, (std::vector<std::wstring>{Res(IDS_ASK_RESTART)}));
+    EXPECT_TRUE(PumpUntil([&] { return chooser.Cell(0, 1).compare(0, 13, L"Restarting...") == 0; }, 3000));
+
+    // Closing asks about the refused edit only.
+    Command(window, IDCANCEL, [&](DWORD thread) { questions = TakeMessages(thread, window, IDOK, 1500); });
+    if (std::string(c.contactHeld) == "Grace Hopper")
+      EXPECT_TRUE(questions.empty()) << fw::WideToUtf8(questions.empty() ? L"" : questions[0]);
+    else
+      EXPECT_EQ(questions, (std::vector<std::wstring>{Res(IDS_ASK_DISCARD_WINDOW)}));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 5000));
   }
 }
 

@@ -54,6 +54,7 @@ const std::vector<OperationReportLine>& ReportLines() {
       {L"Eaves", L"10.0.0.5", ReportOutcome::kDoneButRefused, SettingRefusedStatus(-13),
        {{FourCC("raCh"), -13}, {FourCC("raMu"), -13}}},
       {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16},
+      {L"Loft", L"10.0.0.8", ReportOutcome::kStoredNotRestarted, -13},
       {L"Cellar", L"10.0.0.3", ReportOutcome::kCancelled, kCanceledErr},
       {L"Den", L"10.0.0.4", ReportOutcome::kNotAttempted, kCanceledErr}};
   return lines;
@@ -116,6 +117,17 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
          return ErrorDialog::ShowMessageFormatted(IDS_UPDATED_BUT_REFUSED, -13, FALSE,
                                                   RefusedSettingsText({{FourCC("raCh"), -13}}).c_str());
        },
+       IDI_ERROR, true, false},
+      {L"stored, not restarted", [] { return ErrorDialog::ShowMessage(IDS_STORED_NOT_RESTARTED, -13); }, IDI_ERROR,
+       true, false},
+      {L"stored but refused, not restarted",
+       [] {
+         return ErrorDialog::ShowMessageFormatted(
+             IDS_STORED_BUT_REFUSED_NOT_RESTARTED, -13, FALSE,
+             RefusedSettingsText({{FourCC("raCh"), -12}, {FourCC("syCt"), -12}}).c_str());
+       },
+       IDI_ERROR, true, false},
+      {L"station error", [] { return ErrorDialog::ShowError(IDS_ACCESS_FAILED, StationReplyStatus(-6950)); },
        IDI_ERROR, true, false},
       {L"named",
        [] {

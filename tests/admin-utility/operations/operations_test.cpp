@@ -583,35 +583,50 @@ TEST(Operations, PartialFileChangesOnlyWhatItHolds) {
 
 // A station that refuses one of the file's settings takes the others,
 // stores them and restarts: it was updated but for that setting, which comes
-// back with the station's own code. One that refuses to store the
-// configuration at all was not updated.
+// back with the station's own code. One that stores them all but refuses to
+// restart holds them: it says so with its code for the restart. One that
+// refuses to store the configuration at all, or the whole request, was not
+// updated, also where its number falls in the library's own range of
+// refused settings.
 TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
   App();
   BaseStationManager manager;
   const std::vector<uint8_t> file = TwoSettingsFile();
   const struct {
     const char* name;
-    const char* refusing;  // the element the station refuses, as hex
+    std::string switches;
+    StatusCode result;
     StationResult expected;
     std::vector<std::string> actions;
+    bool contactStored;
   } cases[] = {
-      {"the channel", "72614368",
+      {"the channel", "element_status={\"72614368\":-13}", SettingRefusedStatus(-13),
        {StationOutcome::kDoneButRefused, SettingRefusedStatus(-13), {{FourCC("raCh"), -13}}},
-       {"acFN", "acRB"}},
-      {"storing the configuration", "6163464e", {StationOutcome::kFailed, -13}, {"acRB"}},
+       {"acFN", "acRB"}, true},
+      {"the restart", "element_status={\"61635242\":-13}", -13, {StationOutcome::kStoredNotRestarted, -13},
+       {"acFN"}, true},
+      {"the channel and the restart", "element_status={\"72614368\":-13,\"61635242\":-6950}",
+       SettingRefusedStatus(-13), {StationOutcome::kStoredNotRestarted, -6950, {{FourCC("raCh"), -13}}},
+       {"acFN"}, true},
+      {"storing the configuration", "element_status={\"6163464e\":-13}", -13, {StationOutcome::kFailed, -13},
+       {"acRB"}, true},
+      {"storing the configuration, a number of the refusal range", "element_status={\"6163464e\":-6950}",
+       kStationStatusClashErr, {StationOutcome::kFailed, kStationStatusClashErr}, {"acRB"}, true},
+      {"the whole request, a number of the refusal range", "header_status={\"21\":-6950}",
+       kStationStatusClashErr, {StationOutcome::kFailed, kStationStatusClashErr}, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StationControl::Reset(std::string("refuse_after_restart=0 element_status={\"") + c.refusing + "\":-13}");
+    StationControl::Reset("refuse_after_restart=0 " + c.switches);
     const std::vector<uint8_t> channel = StationControl::Store()["raCh"];
     BaseStation station;
     Address(station);
     std::vector<StationResult> perStation;
-    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, ApplyFile, &file, &perStation), c.expected.status);
+    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&station}, ApplyFile, &file, &perStation), c.result);
     EXPECT_EQ(perStation, std::vector<StationResult>{c.expected});
     EXPECT_EQ(Actions(), c.actions);
-    if (c.expected.outcome == StationOutcome::kDoneButRefused) {
-      EXPECT_EQ(StoredText("syCt"), "Boathouse keeper");
+    EXPECT_EQ(StoredText("syCt") == "Boathouse keeper", c.contactStored);
+    if (!c.expected.refused.empty()) {
       EXPECT_EQ(StationControl::Store()["raCh"], channel);
     }
   }
@@ -719,6 +734,41 @@ TEST(Operations, ImagesOf2MiBThatAreNoArchiveGoToTheOtherUpload) {
       EXPECT_EQ(upload.Field("size"), std::to_string(kOtherUploadThreshold));
     }
     EXPECT_EQ(Actions(), std::vector<std::string>(uploads.size(), "acRB"));
+  }
+}
+
+// An upload whose station answers with a number of the library's own range
+// of refused settings, for the upload or for the restart after it, was not
+// done: it took no settings, whatever the number says.
+TEST(Operations, AnUploadRefusedWithANumberOfTheRefusalRangeIsNotDone) {
+  App();
+  BaseStationManager manager;
+  std::vector<uint8_t> image = HeadedImage();
+  const struct {
+    const char* name;
+    const char* switches;
+    size_t uploads;
+  } cases[] = {
+      {"the upload", "header_status={\"3\":-6950}", 0},
+      {"the restart's request", "header_status={\"21\":-6950}", 1},
+      {"the restart", "element_status={\"61635242\":-6950}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    BaseStation station;
+    Address(station);
+    std::vector<StationResult> perStation;
+    EXPECT_EQ(BaseStationUploadFirmwareMulti(manager, {&station}, image.size(), image.data(), 0, &perStation),
+              kStationStatusClashErr);
+    EXPECT_EQ(perStation,
+              (std::vector<StationResult>{{StationOutcome::kFailed, kStationStatusClashErr}}));
+    EXPECT_EQ(StationControl::Log("upload").size(), c.uploads);
+    EXPECT_TRUE(Actions().empty());
+    // The upload of one station, as the configuration window makes it.
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    EXPECT_EQ(BaseStationUploadFirmwareWithProgress(manager, &station, image.size(), image.data(), 0),
+              kStationStatusClashErr);
   }
 }
 

@@ -164,6 +164,26 @@ TEST(ErrorDialog, ARefusedSettingIsToldAsOneWithTheStationsCode) {
   EXPECT_EQ(text.find(fw::LoadResString(IDS_FAILURE_CONNECTION_LOST)), std::wstring::npos);
 }
 
+// A station's own number that falls in the range of refused settings was
+// no refused setting: it is told as the station's error, in the message and
+// in the report, and never as a refusal.
+TEST(ErrorDialog, AStationsNumberInTheRefusalRangeIsToldAsItsError) {
+  Seen seen;
+  std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDOK));
+  ErrorDialog::ShowError(IDS_ACCESS_FAILED, StationReplyStatus(-6950));
+  watcher->Finish();
+  ASSERT_TRUE(watcher->Seen());
+  EXPECT_EQ(seen.message, L"The base station reported an error. Restart the base station, wait until its status "
+                          L"light shows that it is ready, then try again.");
+  EXPECT_EQ(seen.code, L"-6899");
+  const std::wstring text = FormatOperationReport(
+      {{L"Barn", L"10.0.0.2", ReportOutcome::kFailed, StationReplyStatus(-6950)}}, IDS_UPLOAD_FAILED);
+  EXPECT_EQ(text, L"Some of the base stations could not be updated:\r\n\r\n"
+                  L"Barn (10.0.0.2): not updated: an error occurred (error -6899)\r\n\r\n"
+                  L"The base station reported an error. Restart the base station, wait until its status light "
+                  L"shows that it is ready, then try again.");
+}
+
 TEST(ErrorDialog, ACancelledOperationShowsNothing) {
   Seen seen;
   std::unique_ptr<uitest::DialogWatcher> watcher(Watch(seen, IDCANCEL));
@@ -446,6 +466,36 @@ TEST(OperationReport, AStationThatRefusedSettingsIsUpdatedButForThem) {
   EXPECT_EQ(mixed.find(L"Some of the base stations could not be updated:\r\n\r\nBarn (10.0.0.2): not updated"), 0u)
       << fw::WideToUtf8(mixed);
   EXPECT_NE(mixed.find(L"Odd Values (10.0.0.7): updated, except"), std::wstring::npos);
+}
+
+// A station that stored the write but refused its restart is told so, with
+// its code for the restart and the settings it refused, if any; it was
+// written, so what every written station got is said too.
+TEST(OperationReport, AStationThatRefusedToRestartStoredTheSettings) {
+  const OperationReportLine stored = {L"Loft", L"10.0.0.8", ReportOutcome::kStoredNotRestarted, -13};
+  const OperationReportLine storedButChannel = {L"Odd Values", L"10.0.0.7", ReportOutcome::kStoredNotRestarted,
+                                                -22, {{FourCC("raCh"), -13}}};
+  const OperationReportLine attic = {L"Attic", L"10.0.0.1", ReportOutcome::kDone, kNoErr};
+  const std::wstring kept = fw::LoadResString(IDS_MULTI_REPORT_IDENTITY_KEPT);
+  const std::wstring restart =
+      L"A base station that refused to restart holds the new settings but puts them to use only when it restarts. "
+      L"Select it and choose Restart from the Base Station menu.";
+  EXPECT_EQ(FormatOperationReport({attic, stored}, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT),
+            L"Every base station stored the new settings, but some refused to restart:\r\n\r\n"
+            L"Loft (10.0.0.8): stored the new settings but refused to restart (error -13)\r\n"
+            L"Attic (10.0.0.1): done\r\n\r\n" +
+                kept + L"\r\n\r\n" + restart);
+  const std::wstring both = FormatOperationReport({storedButChannel}, IDS_ACCESS_FAILED);
+  EXPECT_EQ(both, L"Every base station stored the new settings, but some refused to restart:\r\n\r\n"
+                  L"Odd Values (10.0.0.7): stored the new settings, except for the settings it refused: Channel "
+                  L"(error -13); then refused to restart (error -22)\r\n\r\n" +
+                      restart + L"\r\n\r\n" + fw::LoadResString(IDS_MULTI_REPORT_REFUSED_ADVICE));
+  // Beside a station that was not updated, that one comes first.
+  const std::wstring mixed =
+      FormatOperationReport({stored, {L"Barn", L"10.0.0.2", ReportOutcome::kFailed, -16}}, IDS_ACCESS_FAILED);
+  EXPECT_EQ(mixed.find(L"Some of the base stations could not be updated:\r\n\r\nBarn (10.0.0.2): not updated"), 0u)
+      << fw::WideToUtf8(mixed);
+  EXPECT_GT(mixed.find(L"Loft (10.0.0.8): stored"), mixed.find(L"Barn"));
 }
 
 // A setting is named by the words the configuration window shows for it,

@@ -32,6 +32,15 @@ std::string TxtWire(const std::string& text) { return std::string(1, static_cast
 
 std::string FullName(const std::string& instance) { return instance + "._ventora._tcp.local."; }
 
+std::string ToUpper(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return text;
+}
+
+// One name to DNS: the same but for the letter case of ASCII letters.
+bool SameDomainLabel(const std::string& a, const std::string& b) { return ToUpper(a) == ToUpper(b); }
+
 // One station's whole description into a packet: pointer, service, text (one
 // string) and address; the host's records live hostTtl.
 void Describe(TestPacket& p, const std::string& instance, const std::string& host, const std::string& text,
@@ -528,52 +537,289 @@ TEST_F(DetectorOnLayer, ACopyHeardBeforeTheStationMakesNoHolder) {
   }
 }
 
-// A third host makes itself out to be a listed station's host, well after
-// the station was first heard: an address record of the station's host name
-// giving its own address, with the cache-flush bit, or a service record of
-// its own under the station's name with its address; then it says goodbye
-// to the station's pointer. The station, which answers what it is asked,
-// stays listed.
-TEST_F(DetectorOnLayer, AThirdHostNamingItselfTheStationsHostEndsNothing) {
-  const CoreAddress third = IPv4(10, 77, 1, 66);
+// A third host adds to a listed station's records, moments after the station
+// was first heard (while what the querier hears still counts as evidence of
+// the station's host) or well after: an address record of the station's host
+// name giving its own address, with or without the cache-flush bit, alone,
+// with a goodbye for the station's pointer or with the pointer respelt, in
+// one packet or the address first and the rest a second later; or a service
+// record of its own under the station's name. It sends all of it again after
+// each question the querier asks. The station, which answers every question
+// (one of them gives its address only when asked for it), stays listed under
+// its own name at its own address throughout, over IPv4 and IPv6; its own
+// goodbye then ends its entry within about a second.
+TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
+  AddIPv6ToEth0();
+  // After an address record of the station's host name giving its own
+  // address, or a service record of its own under the station's name, the
+  // third host sends nothing more, or a goodbye for the station's pointer,
+  // or the pointer respelt.
+  enum Then { kNothing, kGoodbye, kRespelling };
+  struct Case {
+    const char* what;
+    bool ipv6;
+    bool ownService;
+    bool flush;     // the address record has the cache-flush bit
+    Then then;
+    bool split;     // the address record in a packet of its own, a second before the rest
+    int32_t after;  // when it comes, in ms after the station was first heard
+    // The station announces its records but its address, which it gives
+    // when asked for it.
+    bool addressApart = false;
+  };
+  const Case cases[] = {
+      {"an address and a goodbye", false, false, false, kGoodbye, false, 1000},
+      {"an address, then a goodbye", false, false, false, kGoodbye, true, 1000},
+      {"a flushing address and a goodbye", false, false, true, kGoodbye, false, 1000},
+      {"an address and the pointer respelt", false, false, false, kRespelling, false, 1000},
+      {"an address, then the pointer respelt", false, false, false, kRespelling, true, 1000},
+      {"an address alone", false, false, false, kNothing, false, 1000},
+      {"a flushing address alone", false, false, true, kNothing, false, 1000},
+      {"an address alone, well after", false, false, false, kNothing, false, 10000},
+      {"a flushing address, then a goodbye, well after", false, false, true, kGoodbye, true, 10000},
+      {"a service record of its own, then a goodbye", false, true, true, kGoodbye, true, 1000},
+      {"a service record of its own, then a goodbye, well after", false, true, true, kGoodbye, true, 10000},
+      {"IPv6: an address and a goodbye", true, false, false, kGoodbye, false, 1000},
+      {"IPv6: an address, then a goodbye", true, false, false, kGoodbye, true, 1000},
+      {"IPv6: an address and the pointer respelt", true, false, false, kRespelling, false, 1000},
+      {"IPv6: an address, then the pointer respelt", true, false, false, kRespelling, true, 1000},
+      {"IPv6: an address alone", true, false, false, kNothing, false, 1000},
+      {"IPv6: a flushing address alone", true, false, true, kNothing, false, 1000},
+      {"its address apart: a flushing address and a goodbye", false, false, true, kGoodbye, false, 3000, true},
+      {"IPv6, its address apart: a flushing address alone", true, false, true, kNothing, false, 3000, true},
+  };
+  uint8_t last = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    last++;
+    // The station speaks IPv6 from its link-local address and gives its
+    // global one, as stations do; the third host likewise.
+    const std::string name = "Good Station " + std::to_string(last), host = "st" + std::to_string(last) + ".local.";
+    const CoreAddress from = c.ipv6 ? IPv6LinkLocal(last) : IPv4(10, 77, 1, last);
+    const CoreAddress gives = c.ipv6 ? IPv6Global(last) : from;
+    const CoreAddress third = c.ipv6 ? IPv6LinkLocal(66) : IPv4(10, 77, 1, 66);
+    const CoreAddress thirdGives = c.ipv6 ? IPv6Global(66) : third;
+    char address[64];
+    if (c.ipv6)
+      std::snprintf(address, sizeof address, "[fd77::%x%%2]:5009", last);
+    else
+      std::snprintf(address, sizeof address, "10.77.1.%u:5009", last);
+    const std::vector<std::string> listed{name + " at " + address};
+    // This station's entries, under any spelling of its name.
+    auto entries = [&] {
+      std::vector<std::string> out;
+      for (const BaseStation& s : List())
+        if (SameDomainLabel(s.syNm, name)) out.push_back(s.syNm + " at " + s.JoinedAddressText());
+      return out;
+    };
+
+    const std::string full = FullName(name);
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009);
+    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"));
+    auto a = c.ipv6 ? AAAARecord(host.c_str(), gives) : ARecord(host.c_str(), gives);
+    const Responder station{{ptr.get(), srv.get(), txt.get(), a.get()}, from};
+    TestPacket own(true);
+    for (TestRecord* r : station.records)
+      if (!c.addressApart || r != a.get()) own.Answer(*r);
+
+    auto forged = c.ipv6 ? AAAARecord(host.c_str(), thirdGives) : ARecord(host.c_str(), thirdGives);
+    auto ownService = SRVRecord(full.c_str(), "evil.local.", 5009);
+    auto evilAddress = c.ipv6 ? AAAARecord("evil.local.", thirdGives) : ARecord("evil.local.", thirdGives);
+    if (!c.flush) forged->rr()->RecordType = evilAddress->rr()->RecordType = kDNSRecordTypeShared;
+    auto respelt = PTRRecord("_ventora._tcp.local.", FullName(ToUpper(name)).c_str());
+    std::vector<std::unique_ptr<TestPacket>> adds;
+    adds.push_back(std::make_unique<TestPacket>(true));
+    if (c.ownService)
+      adds.back()->Answer(*ownService).Answer(*evilAddress);
+    else
+      adds.back()->Answer(*forged);
+    if (c.split && c.then != kNothing) adds.push_back(std::make_unique<TestPacket>(true));
+    if (c.then == kGoodbye) adds.back()->Answer(*ptr, 0);
+    if (c.then == kRespelling) adds.back()->Answer(*respelt);
+
+    // The station answers what it is asked from the start, as a running
+    // station does.
+    const int32_t heard = platform.clock;
+    Receive(own, eth0, from);
+    size_t seen = platform.sent.size();
+    while (TimeDiff(platform.clock, heard) < c.after) {
+      Advance(100);
+      AnswerAsked(seen, {station});
+    }
+    ASSERT_EQ(entries(), listed);
+
+    size_t asked = platform.sent.size();
+    for (size_t i = 0; i < adds.size(); i++) {
+      Receive(*adds[i], eth0, third);
+      for (int step = 1; step <= 10; step++) {
+        Advance(100);
+        AnswerAsked(seen, {station});
+        ASSERT_EQ(entries(), listed) << "after " << (i * 10 + step) * 100 << " ms";
+      }
+    }
+    for (int step = 1; step <= 80; step++) {
+      Advance(100);
+      if (asked != platform.sent.size()) {
+        asked = platform.sent.size();
+        for (auto& p : adds) Receive(*p, eth0, third);
+      }
+      AnswerAsked(seen, {station});
+      ASSERT_EQ(entries(), listed) << "after " << step * 100 << " ms of asking";
+    }
+
+    TestPacket bye(true);
+    for (TestRecord* r : station.records) bye.Answer(*r, 0);
+    Receive(bye, eth0, from);
+    int32_t gone = 0;
+    for (int step = 1; step <= 30 && !gone; step++) {
+      Advance(100);
+      const std::vector<std::string> now = entries();
+      if (now.empty()) gone = step * 100;
+      else
+        ASSERT_EQ(now, listed) << "after " << step * 100 << " ms";
+    }
+    EXPECT_GT(gone, 0);
+    EXPECT_LE(gone, 1100);
+  }
+}
+
+// A third host sends address records for a listed station's host name by
+// the hundred, a new address in each, more than the querier holds, faster
+// than the station can be asked about them: the station's own address keeps
+// its place, and the entry stays at it.
+TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
+  const Station station = StationRecords("Flooded", 2);
+  const Responder own{station.Records(), station.address};
+  TestPacket hello(true);
+  for (TestRecord* r : station.Records()) hello.Answer(*r);
+  Receive(hello, eth0, station.address);
+  size_t seen = platform.sent.size();
+  for (int step = 0; step < 15; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+  }
+  const std::vector<std::string> listed{"Flooded at 10.77.1.2:5009"};
+  auto entries = [&] {
+    std::vector<std::string> out;
+    for (const BaseStation& s : List()) out.push_back(s.syNm + " at " + s.JoinedAddressText());
+    return out;
+  };
+  ASSERT_EQ(entries(), listed);
+  std::vector<std::unique_ptr<TestRecord>> addresses;
+  for (uint8_t round = 0; round < 3; round++) {
+    TestPacket flood(true);
+    for (int i = 0; i < 240; i++) {
+      addresses.push_back(ARecord("st2.local.", IPv4(10, 78, round, static_cast<uint8_t>(i))));
+      addresses.back()->rr()->RecordType = kDNSRecordTypeShared;
+      flood.Answer(*addresses.back());
+    }
+    Receive(flood, eth0, IPv4(10, 77, 1, 66));
+    ASSERT_EQ(entries(), listed) << "round " << int{round};
+  }
+  for (int step = 1; step <= 30; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+    ASSERT_EQ(entries(), listed) << "after " << step * 100 << " ms";
+  }
+}
+
+// Another host sends a new address for a listed station's host name every
+// tenth of a second: the station, which answers what it is asked, stays
+// listed at its own address, and the querier asks it about its address at
+// doubling intervals, not after every address.
+TEST_F(DetectorOnLayer, AddressesFromAnotherHostAreCheckedAtDoublingIntervals) {
+  const Station station = StationRecords("Asked", 2);
+  const Responder own{station.Records(), station.address};
+  TestPacket hello(true);
+  for (TestRecord* r : station.Records()) hello.Answer(*r);
+  Receive(hello, eth0, station.address);
+  size_t seen = platform.sent.size();
+  for (int step = 0; step < 15; step++) {
+    Advance(100);
+    AnswerAsked(seen, {own});
+  }
+  std::vector<std::unique_ptr<TestRecord>> addresses;
+  size_t addressAsked = 0;
+  for (int step = 0; step < 100; step++) {
+    addresses.push_back(ARecord("st2.local.", IPv4(10, 78, 0, static_cast<uint8_t>(step))));
+    addresses.back()->rr()->RecordType = kDNSRecordTypeShared;
+    TestPacket p(true);
+    p.Answer(*addresses.back());
+    Receive(p, eth0, IPv4(10, 77, 1, 66));
+    Advance(100);
+    const std::vector<TestRecord*> given = AnswerAsked(seen, {own});
+    addressAsked += static_cast<size_t>(std::count(given.begin(), given.end(), station.a.get()));
+    std::vector<BaseStation> list = List();
+    ASSERT_EQ(list.size(), 1u) << "after " << step * 100 << " ms";
+    ASSERT_EQ(list[0].JoinedAddressText(), "10.77.1.2:5009") << "after " << step * 100 << " ms";
+  }
+  EXPECT_GE(addressAsked, 1u);
+  EXPECT_LE(addressAsked, 4u);  // at 0, 1, 3 and 7 s at most
+}
+
+// A station that moves announces its records from its new address, the
+// address with the cache-flush bit, and answers from there whatever it is
+// asked; nothing answers at its old address any more. Its entry stays listed
+// throughout: at its old address until that was checked with it, then at its
+// new one, over IPv4 and IPv6.
+TEST_F(DetectorOnLayer, AStationThatMovesIsListedAtItsNewAddressOnceChecked) {
+  AddIPv6ToEth0();
   struct Case {
     const char* what;
     const char* name;
-    uint8_t stationLast;
-    bool ownService;
+    CoreAddress oldFrom, oldGives, newFrom, newGives;
+    const char *oldListed, *newListed;
   };
-  const Case cases[] = {{"an address record of the station's host", "Addressed", 5, false},
-                        {"a service record of its own", "Served", 6, true}};
+  const Case cases[] = {
+      {"IPv4", "Mover", IPv4(10, 77, 1, 2), IPv4(10, 77, 1, 2), IPv4(10, 77, 1, 9), IPv4(10, 77, 1, 9),
+       "10.77.1.2:5009", "10.77.1.9:5009"},
+      {"IPv6", "Mover6", IPv6LinkLocal(3), IPv6Global(3), IPv6LinkLocal(10), IPv6Global(10), "[fd77::3%2]:5009",
+       "[fd77::a%2]:5009"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Station station = StationRecords(c.name, c.stationLast);
-    const Responder own{station.Records(), station.address};
-    Announce(c.name, "syAP=102", eth0, c.stationLast);
-    Announce(c.name, "syAP=102", eth0, c.stationLast);  // its answer to our question
-    Advance(10000);
-    ASSERT_TRUE(Listed(c.name));
+    const std::string full = FullName(c.name), host = std::string(c.name) + ".local.";
+    auto ptr = PTRRecord("_ventora._tcp.local.", full.c_str());
+    auto srv = SRVRecord(full.c_str(), host.c_str(), 5009);
+    auto txt = TXTRecord(full.c_str(), TxtWire("syAP=102"));
+    auto address = [&](const CoreAddress& a) {
+      return a.type == kCoreAddrType_IPv6 ? AAAARecord(host.c_str(), a) : ARecord(host.c_str(), a);
+    };
+    auto oldAddress = address(c.oldGives), newAddress = address(c.newGives);
+    auto where = [&] {
+      std::vector<std::string> out;
+      for (const BaseStation& s : List())
+        if (s.syNm == c.name) out.push_back(s.JoinedAddressText());
+      return out;
+    };
+    const Responder before{{ptr.get(), srv.get(), txt.get(), oldAddress.get()}, c.oldFrom};
+    const Responder after{{ptr.get(), srv.get(), txt.get(), newAddress.get()}, c.newFrom};
+    for (const Responder* r : {&before, &before}) {
+      TestPacket p(true);
+      for (TestRecord* rec : r->records) p.Answer(*rec);
+      Receive(p, eth0, r->from);
+      Advance(500);
+    }
+    ASSERT_EQ(where(), std::vector<std::string>{c.oldListed});
 
-    auto forgedAddress = ARecord(NameText(station.a->rr()->name).c_str(), third);
-    auto forgedService = SRVRecord(FullName(c.name).c_str(), "evil.local.", 5009);
-    auto evilAddress = ARecord("evil.local.", third);
-    TestPacket madeUp(true), bye(true);
-    if (c.ownService)
-      madeUp.Answer(*forgedService).Answer(*evilAddress);
-    else
-      madeUp.Answer(*forgedAddress);
-    bye.Answer(*station.ptr, 0);
+    TestPacket moved(true);
+    for (TestRecord* rec : after.records) moved.Answer(*rec);
+    Receive(moved, eth0, after.from);
     size_t seen = platform.sent.size();
-    Receive(madeUp, eth0, third);
-    for (int step = 1; step <= 30; step++) {
+    int32_t followed = 0;
+    for (int step = 1; step <= 150; step++) {
       Advance(100);
-      AnswerAsked(seen, {own});
+      AnswerAsked(seen, {after});
+      const std::vector<std::string> now = where();
+      if (!followed && now == std::vector<std::string>{c.newListed}) followed = step * 100;
+      if (followed)
+        ASSERT_EQ(now, std::vector<std::string>{c.newListed}) << "after " << step * 100 << " ms";
+      else
+        ASSERT_EQ(now, std::vector<std::string>{c.oldListed}) << "after " << step * 100 << " ms";
     }
-    Receive(bye, eth0, third);
-    for (int step = 1; step <= 80; step++) {
-      Advance(100);
-      AnswerAsked(seen, {own});
-      ASSERT_TRUE(Listed(c.name)) << "after " << step * 100 << " ms";
-    }
+    EXPECT_GT(followed, 0);
+    EXPECT_LE(followed, 5000 + 5000 / 3 + 1000);  // the check of its old address
   }
 }
 

@@ -416,9 +416,10 @@ struct Twins {
   std::unique_ptr<TestRecord> aB = ARecord("twin-b.local.", hostB);
 };
 
-// Two hosts answer for one name, each flushing the other's records. A text
-// that arrives ahead of its host's service record is never reported with
-// the other host's address.
+// Two hosts answer for one name, each flushing the other's records: what
+// one flushes is checked with the other, and goes once that one leaves it
+// unanswered (nobody answers here). A text that arrives ahead of its host's
+// service record is never reported with the other host's address.
 TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
   ResolveHarness r("Twin");
   CoreHarness& h = r.h;
@@ -428,7 +429,7 @@ TEST(Departure, TwoHostsOfOneNameNeverMixTheirAnswers) {
   h.Inject(TestPacket(true).Answer(srvA).Answer(txtA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
   h.Inject(TestPacket(true).Answer(txtB).Answer(srvB).Answer(aB).Wire(), hostB);
-  h.Advance(1500);
+  h.Advance(8000);
   h.Inject(TestPacket(true).Answer(txtA).Answer(srvA).Answer(aA).Wire(), hostA);
   h.Advance(1500);
   ASSERT_GE(r.result.results.size(), 3u);
@@ -467,9 +468,9 @@ TEST(Departure, LoneRecordsOfTwoHostsOfOneNameNeverMix) {
       {"a service record alone from A while B's text is cached",
        {srvB.get(), txtB.get(), aB.get()}, hostB,
        {{srvA.get(), hostA}, {aA.get(), hostA}, {txtA.get(), hostA}}, "10.77.0.2", 2},
-      {"a text alone from B while A is resolved",
+      {"a text alone from B while A is resolved",  // A's, heard again, changes nothing
        {srvA.get(), txtA.get(), aA.get()}, hostA,
-       {{txtB.get(), hostB}, {txtA.get(), hostA}}, "10.77.0.2", 2},
+       {{txtB.get(), hostB}, {txtA.get(), hostA}}, "10.77.0.2", 1},
       {"B's text alone, then its service record",
        {srvA.get(), txtA.get(), aA.get()}, hostA,
        {{txtB.get(), hostB}, {srvB.get(), hostB}, {aB.get(), hostB}}, "10.77.0.3", 2},

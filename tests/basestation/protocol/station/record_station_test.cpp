@@ -343,6 +343,12 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
       {"property as read", "raNm", -5, true, false, 0, "declined values that were not changed: raNm (-5)"},
       {"finish", "acFN", -5, true, false, kProtocolNotFoundErr, "refused acFN (-5)"},
       {"restart", "acRB", -5, true, true, kProtocolNotFoundErr, "refused acRB (-5)"},
+      // A number of the library's own range for refused settings, given for
+      // a closing element, is no refused setting.
+      {"finish, a number of the refusal range", "acFN", -6950, true, false, kStationStatusClashErr,
+       "refused acFN (-6950)"},
+      {"restart, a number of the refusal range", "acRB", -6950, true, true, kStationStatusClashErr,
+       "refused acRB (-6950)"},
       // Without a read every value is the caller's.
       {"property of a record never read", "raNm", -5, false, false, SettingRefusedStatus(-5),
        "refused raNm (-5)"},
@@ -388,6 +394,105 @@ TEST(StationRecord, RefusalsOfChangesFailTheWrite) {
   EXPECT_NE(log.All().find("declined values that were not changed: feat (-11)"), std::string::npos) << log.All();
 }
 
+// What a write's reply says the station kept: the settings but for some it
+// named (and a restart), the settings without the restart, or nothing
+// certain. A status the station gave for the whole request, or for the
+// closing "acFN", names no setting, whatever its number: a plain failure,
+// also where the number is one of the library's own (a refused setting, a
+// cancel).
+TEST(StationRecord, WhatAWriteTookIsToldByTheElementsItsReplyRefused) {
+  const RefusedElement name = {FourCC("raNm"), -13};
+  const struct {
+    const char* name;
+    std::string switches;
+    StatusCode expected;
+    std::vector<RefusedElement> refused;
+    bool tookAllButSettings;
+    bool storedNotRestarted;
+    int32_t restartStatus;
+    std::vector<std::string> actions;
+    bool nameStored;
+  } cases[] = {
+      {"the whole request, a number of the refusal range", "header_status={\"21\":-6950}",
+       kStationStatusClashErr, {}, false, false, 0, {}, false},
+      {"the whole request, the library's number for a cancel", "header_status={\"21\":-6723}",
+       kStationStatusClashErr, {}, false, false, 0, {}, false},
+      {"the whole request", "header_status={\"21\":-13}", kProtocolNoResourcesErr, {}, false, false, 0, {}, false},
+      {"the closing element, a number of the refusal range", Refuse("acFN", -6950),
+       kStationStatusClashErr, {{FourCC("acFN"), -6950}}, false, false, 0, {"acRB"}, true},
+      {"a setting", Refuse("raNm", -13), SettingRefusedStatus(-13), {name}, true, false, 0, {"acFN", "acRB"}, false},
+      {"the restart", Refuse("acRB", -13), kProtocolNoResourcesErr, {{FourCC("acRB"), -13}}, false, true, -13,
+       {"acFN"}, true},
+      {"the restart, a number of the refusal range", Refuse("acRB", -6950), kStationStatusClashErr,
+       {{FourCC("acRB"), -6950}}, false, true, -6950, {"acFN"}, true},
+      {"a setting and the restart",
+       "element_status={\"72614e6d\":-13,\"61635242\":-22}", SettingRefusedStatus(-13),
+       {name, {FourCC("acRB"), -22}}, false, true, -22, {"acFN"}, false},
+  };
+  StationControl::Reset();
+  BaseStation read;
+  Address(read);
+  ASSERT_EQ(Read(read), 0);
+  const std::vector<uint8_t> before = StationControl::Store()["raNm"];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0 " + c.switches);
+    BaseStation record(read);
+    record.raNm = "Another Net";
+    std::vector<RefusedElement> refused = {{1, 1}};  // what a caller's list held before is gone
+    Session session;
+    const StatusCode status = ConfigSessionWriteConfigurationNotingRefusals(session.s, &record, &refused);
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(WriteTookAllButSettings(status, refused), c.tookAllButSettings);
+    int32_t restartStatus = 0;
+    EXPECT_EQ(WriteStoredButNotRestarted(status, refused, &restartStatus), c.storedNotRestarted);
+    EXPECT_EQ(restartStatus, c.restartStatus);
+    std::vector<std::string> actions;
+    for (const StationEvent& e : StationControl::Log("action")) actions.push_back(e.Field("code"));
+    EXPECT_EQ(actions, c.actions);
+    EXPECT_EQ(StationControl::Store()["raNm"] != before, c.nameStored);
+  }
+}
+
+// The decision stands on the status and the list together: a list that the
+// status does not end (a cancel, a reply cut short, none at all) tells
+// nothing.
+TEST(StationRecord, AWriteWithoutNamedRefusalsTookNothingButAsAWhole) {
+  const RefusedElement channel = {FourCC("raCh"), -13};
+  const RefusedElement restart = {FourCC("acRB"), -13};
+  const struct {
+    StatusCode status;
+    std::vector<RefusedElement> refused;
+    bool tookAllButSettings;
+    bool storedNotRestarted;
+  } cases[] = {
+      {SettingRefusedStatus(-13), {channel}, true, false},
+      {kProtocolNoResourcesErr, {restart}, false, true},
+      {SettingRefusedStatus(-13), {channel, restart}, false, true},
+      // Nothing named: the station's own number, even one of the range.
+      {-6950, {}, false, false},
+      {SettingRefusedStatus(-50), {}, false, false},
+      {kStationStatusClashErr, {}, false, false},
+      // A list the status does not end.
+      {kCanceledErr, {channel}, false, false},
+      {kCanceledErr, {restart}, false, false},
+      {kSocketWaitErr, {restart}, false, false},
+      {SettingRefusedStatus(-12), {channel}, false, false},
+      // The closing element or the terminator refused: nothing certain kept.
+      {kProtocolNoResourcesErr, {{FourCC("acFN"), -13}, restart}, false, false},
+      {SettingRefusedStatus(-13), {channel, {0, -13}}, false, false},
+      {SettingRefusedStatus(-13), {channel, restart, {0, -13}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "status " << c.status << ", " << c.refused.size() << " refused");
+    EXPECT_EQ(WriteTookAllButSettings(c.status, c.refused), c.tookAllButSettings);
+    EXPECT_EQ(WriteStoredButNotRestarted(c.status, c.refused), c.storedNotRestarted);
+  }
+  EXPECT_EQ(RefusedSettingsAmong({channel, {FourCC("acFN"), -1}, restart, {0, -2}}),
+            std::vector<RefusedElement>{channel});
+}
+
 TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
   BaseStation record;
   Address(record);
@@ -401,6 +506,22 @@ TEST(StationRecord, ARefusedIdentifyIsNoSuccess) {
     EXPECT_NE(log.All().find(std::string("refused ") + code + " (-5)"), std::string::npos) << log.All();
     EXPECT_TRUE(StationControl::Log("action").empty());
   }
+  // A number of the library's own range for refused settings is no refused
+  // setting, refusing the element or the whole request; the log keeps it.
+  for (const std::string& switches : {Refuse("lebl", -6950), std::string("header_status={\"21\":-6950}")}) {
+    SCOPED_TRACE(switches);
+    StationControl::Reset(switches);
+    LogCapture log;
+    Session session;
+    EXPECT_EQ(ConfigSessionSetBlinking(session.s, &record, true), kStationStatusClashErr);
+    EXPECT_NE(log.All().find("-6950"), std::string::npos) << log.All();
+    EXPECT_TRUE(StationControl::Log("action").empty());
+  }
+  // So is a read refused with one.
+  StationControl::Reset("header_status={\"20\":-6950}");
+  BaseStation read;
+  Address(read);
+  EXPECT_EQ(Read(read), kStationStatusClashErr);
 }
 
 // A station whose reply would not end, or never finishes arriving, ends the

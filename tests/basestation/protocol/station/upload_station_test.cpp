@@ -275,6 +275,73 @@ TEST(StationUpload, AnUploadWhoseAnswersTrickleEndsWithinItsBound) {
   }
 }
 
+// A station whose own status falls in the library's range of refused
+// settings fails the upload with a status of no refused setting: in the
+// upload's reply, or in the restart's, for the whole restart or its element.
+TEST(StationUpload, AStationsNumberInTheRefusalRangeFailsTheUpload) {
+  const std::vector<uint8_t> image = Headed(200);
+  const struct {
+    const char* name;
+    const char* switches;
+    bool uploaded;
+  } cases[] = {
+      {"the upload's reply", "header_status={\"3\":-6950}", false},
+      {"the restart's reply", "header_status={\"21\":-6950}", true},
+      {"the restart element", "element_status={\"61635242\":-6950}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
+    BaseStation record;
+    record.m_accessPassword = kPassword;
+    record.syAP = 102;
+    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+    Session session;
+    EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
+                                                   kConfigOptionRestart, 30000),
+              kStationStatusClashErr);
+    EXPECT_EQ(StationControl::Log("upload").size(), c.uploaded ? 1u : 0u);
+    EXPECT_TRUE(ActionCodes().empty());
+  }
+  // The restart on its own, too.
+  for (const char* switches : {"header_status={\"21\":-6950}", "element_status={\"61635242\":-6950}"}) {
+    SCOPED_TRACE(switches);
+    StationControl::Reset(switches);
+    Session session;
+    EXPECT_EQ(ConfigSessionSendRestart(session.s, 0, 5000, StationControl::Host().c_str(), kPassword),
+              kStationStatusClashErr);
+    EXPECT_TRUE(ActionCodes().empty());
+  }
+}
+
+// A record that does not know its station's model has the upload ask the
+// station, within the upload's own bound of eight minutes (16 s on a clock
+// sped up 30 times). The station trickles its answer until the question's
+// three minutes (6 s) are spent, takes four and a half minutes (9 s) to
+// write its flash and a minute and a half (3 s) to answer the restart: nine
+// minutes in all, so the upload ends at its bound. Asked under a bound of
+// its own, the question would have left the upload eight minutes more, in
+// which it would have ended with success after eleven.
+TEST(StationUpload, AskingTheStationItsModelIsPartOfTheUploadsBound) {
+  const std::vector<uint8_t> image = Headed(200);
+  ProtocolClock fast(30);
+  StationControl::Reset("refuse_after_restart=0 trickle={\"20\":1,\"21\":0.1} reply_delay={\"3\":9}");
+  BaseStation record;
+  record.m_accessPassword = kPassword;
+  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+  ASSERT_EQ(record.syAP, 0u);
+  Session session;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
+                                                 kConfigOptionRestart, 30000),
+            kSocketWaitErr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  std::vector<std::string> trickled;
+  for (const StationEvent& e : StationControl::Log("trickle")) trickled.push_back(e.Field("command"));
+  EXPECT_EQ(trickled, (std::vector<std::string>{"20", "21"}));
+  EXPECT_EQ(StationControl::Log("upload").size(), 1u);
+}
+
 TEST(StationUpload, AnImageForAnotherModelIsRefused) {
   // The simulated station is model 102.
   struct Case {
