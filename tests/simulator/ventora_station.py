@@ -880,7 +880,7 @@ class Connection:
         if refused:
             # The whole request refused: nothing of it takes effect, and a
             # streamed body that would follow is not waited for.
-            self.st.event("request", command=command, status=refused)
+            self.event("request", command=command, status=refused)
             self.reply(command, refused)
             raise PeerClosed()
         if command == CMD_READ:
