@@ -7,14 +7,22 @@ jobs=${VENTORA_JOBS:-$(nproc)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ventora-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 elapsed() { echo "$(( $(date +%s) - start )) s"; }
+# Gives a process and all it started the priority `niceness`.
+renice_tree() {
+  local p
+  for p in $(pgrep -P "$1"); do renice_tree "$p" "$2"; done
+  renice -n "$2" -p "$1" >/dev/null 2>&1 || true
+}
 
 bash "$root/tools/setup.sh" packages
 
 # Two roads side by side. The Windows side's (the cross-built dependencies
 # and the Wine prefix template, its build, then its tests) is the longer,
 # so the host side's (its build, then its tests) goes beside it at a lower
-# priority and takes what processor time the other leaves: most of it while
-# the Windows tests wait on Wine, stations and timers.
+# priority while the Windows side builds, taking what processor time that
+# leaves, and at the same priority once the Windows tests run: they mostly
+# wait on Wine, stations and timers, and a machine busy with other work
+# would otherwise leave the host side next to nothing.
 (
   status=0
   if nice -n 10 bash "$root/tools/build.sh" host; then
@@ -32,6 +40,7 @@ host=$!
 status=0
 if bash "$root/tools/setup.sh" deps && bash "$root/tools/build.sh" win; then
   echo "test.sh: setup and the Windows side's build $(elapsed)"
+  renice_tree $host "$(nice)"
   export VENTORA_WINEPREFIX=$root/build/wineprefix
   # Windows tests get a display of their own: without one, Wine's desktop
   # process sometimes fails to start under load and then no window can be
