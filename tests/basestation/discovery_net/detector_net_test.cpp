@@ -235,12 +235,18 @@ TEST_F(DetectorOnWin32, FloodOfAnsweringFakesLeavesGoodbyesToTheirHolder) {
   ASSERT_TRUE(Ok(Command("add Name;syAP=102;waMA=00:0A:95:00:00:42")));
   ASSERT_EQ(StartBaseStationsDetection(detector), 0);
   ASSERT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") != nullptr; }));
-  const std::string fakes = Command("fakes 200 200 answering");
-  ASSERT_TRUE(Ok(fakes)) << fakes;
-  // However long a loaded machine takes to hear them all.
+  // However long a loaded machine takes to hear them: one that drops many
+  // of them (its sockets' receive buffers overflow) is sent two hundred more
+  // every ten seconds.
   bool pushedOut = false;
-  for (DWORD start = GetTickCount(); !pushedOut && GetTickCount() - start < 10000; Sleep(100))
+  for (DWORD start = GetTickCount(), sent = 0; !pushedOut && GetTickCount() - start < 90000; Sleep(100)) {
+    if (sent == 0 || GetTickCount() - sent > 10000) {
+      const std::string fakes = Command("fakes 200 200 answering");
+      ASSERT_TRUE(Ok(fakes)) << fakes;
+      sent = GetTickCount();
+    }
     pushedOut = !PointerCached(gServiceLayer.core, "_ventora._tcp.local.", "Name");
+  }
   ASSERT_TRUE(pushedOut);
   ASSERT_TRUE(Ok(Command("spoof Name")));
   for (DWORD start = GetTickCount(); GetTickCount() - start < 9000; Sleep(250)) {
