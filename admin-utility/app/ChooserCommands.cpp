@@ -16,8 +16,11 @@
 #include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/app/SoftResetDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "admin-utility/ui/SettingNames.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -269,11 +272,27 @@ namespace {
 struct ConfigurationFile {
   std::vector<uint8_t> bytes;
   bool xml;
+  // The first station the file would give a value that the configuration
+  // window refuses, with the station's settings as the file made them and
+  // the value at fault. Filled on the operation's thread, read after it.
+  mutable const BaseStation* refusedStation = nullptr;
+  mutable BaseStation refusedRecord;
+  mutable RefusedSetting refused;
 };
 
+// A value the window would refuse if the user typed it is refused from the
+// file too, unless the station itself holds it.
 StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
   const ConfigurationFile* file = static_cast<const ConfigurationFile*>(context);
-  return ApplyConfigurationToStation(file->xml, file->bytes, station);
+  const BaseStation held(station);
+  StatusCode status = ApplyConfigurationToStation(file->xml, file->bytes, station);
+  if (status != kNoErr) return status;
+  const RefusedSetting refused = FirstRefusedSetting(station, held);
+  if (!refused) return kNoErr;
+  file->refusedStation = &station;
+  file->refusedRecord = station;
+  file->refused = refused;
+  return kStationEditRefusedErr;
 }
 
 }  // namespace
@@ -329,6 +348,16 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
+  if (status == kStationEditRefusedErr && file.refusedStation != nullptr) {
+    // Nothing was written: the file is at fault, and the window's own
+    // warning says what to change.
+    const size_t i = static_cast<size_t>(std::find(stations.begin(), stations.end(), file.refusedStation) - stations.begin());
+    const std::string name = i < names.size() && !names[i].empty() ? names[i] : file.refusedStation->JoinedAddressText();
+    ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED, SettingName(file.refused.code).c_str(),
+                                                     fw::Utf8ToWide(name).c_str(),
+                                                     RefusedSettingMessage(file.refused, file.refusedRecord).c_str()));
+    return;
+  }
   FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT);
 }
 

@@ -428,6 +428,48 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   DeleteFileW(path.c_str());
 }
 
+// A file value that the configuration window would refuse if the user typed
+// it is refused for the station it would go to, naming the field and the
+// station, before any station is written: the one read first, which holds
+// the same odd channel as its own, is left as it was too.
+TEST_F(ChooserOnTwoHosts, RefusesAFileValueTheWindowRefusesBeforeWritingAnyStation) {
+  const std::wstring path = TempPath(L"chooser-odd.baseconfig");
+  {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n"
+        "<key>raCh</key><integer>999</integer>\n</dict>\n</plist>\n";
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
+  }
+  ResetStations();
+  ASSERT_NE(Command(kStationA, "set 72614368 000003e7").find("end"), std::string::npos);
+  ChooserWindow w;
+  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+  SelectNames(w, {L"Kitchen", L"Old Timer"});
+  const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
+  std::wstring message;
+  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, path);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND box = FindDialog(thread, w.hwnd, IsAsk, 60000);
+    ASSERT_NE(box, nullptr);
+    message = BoxText(box);
+    Press(box, IDOK);
+  });
+  EXPECT_EQ(message,
+            L"No base station was changed: the configuration window does not accept the file's Channel for \"Old "
+            L"Timer\".\n\nThe channel, 999, is not one this base station offers. Choose one of the channels it "
+            L"offers and try again.");
+  EXPECT_EQ(Command(kStationA, "store"), storeBefore[0]);
+  EXPECT_EQ(Command(kStationB, "store"), storeBefore[1]);
+  EXPECT_NE(w.Cell(w.RowOf(L"Kitchen"), 1).substr(0, 13), L"Restarting...");
+  DeleteFileW(path.c_str());
+}
+
 // What is wrong with a software file is told before the password is asked
 // for, and nothing is sent.
 TEST_F(ChooserOnTwoHosts, RefusesSoftwareForAnotherModelAndFilesTooLarge) {

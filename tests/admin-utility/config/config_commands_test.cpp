@@ -639,6 +639,68 @@ TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
   EXPECT_EQ(w->Edited().JoinedAddressText(), record.JoinedAddressText());
 }
 
+// A value from a file that the window would refuse if the user typed it is
+// refused on Update as a typed one, naming the field, with the keyboard on
+// it and nothing written: a channel the station's list lacks, a lease under
+// ten minutes, a network name too long. A value the station itself holds,
+// however odd, is never refused: untouched, or brought back by a file.
+TEST_F(ConfigCommands, ValuesFromAFileAreCheckedAsTypedOnesUnlessTheStationHoldsThem) {
+  // Channel 14 of a list of 1 to 11, addresses handed out for two minutes.
+  BaseStation record = StationRecord();
+  record.raCh = 14;
+  record.dhLe = 120;
+  const std::wstring channel999 =
+      L"The channel, 999, is not one this base station offers. Choose one of the channels it offers and try again.";
+  const struct {
+    const char* name;
+    std::function<void(BaseStation&)> file;  // nullptr: nothing imported
+    std::vector<std::wstring> said;
+    ConfigPageSlot tab;
+    int focus;
+  } cases[] = {
+      {"untouched", nullptr, {}, kConfigPageSummary, 0},
+      {"the station's own odd values", [](BaseStation& r) { r.syCt = "From the file"; }, {}, kConfigPageSummary, 0},
+      {"a channel no station has", [](BaseStation& r) { r.raCh = 999; }, {channel999}, kConfigPageVentora,
+       IDC_VP_CHANNEL},
+      {"the first channel past the list, the station's own being odd too", [](BaseStation& r) { r.raCh = 12; },
+       {L"The channel, 12, is not one this base station offers. Choose one of the channels it offers and try "
+        L"again."},
+       kConfigPageVentora, IDC_VP_CHANNEL},
+      {"the last channel of the list", [](BaseStation& r) { r.raCh = 11; }, {}, kConfigPageSummary, 0},
+      {"another short lease", [](BaseStation& r) { r.dhLe = 599; }, {Res(IDS_LEASE_TOO_SHORT)}, kConfigPageNetwork,
+       IDC_NET_LEASE},
+      {"a network name of 33 bytes", [](BaseStation& r) { r.raNm = std::string(33, 'n'); },
+       {Res(IDS_NETWORK_NAME_INVALID)}, kConfigPageVentora, IDC_VP_NETWORK_NAME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
+    if (c.file != nullptr) {
+      BaseStation saved = record;
+      c.file(saved);
+      const std::wstring path = TempFile(L"checked.baseconfig");
+      ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), saved), kNoErr);
+      EXPECT_EQ(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(path), kNoErr); }, IDOK), std::vector<std::wstring>{});
+    }
+    const BaseStation before = w->Edited();
+    BOOL valid = FALSE;
+    EXPECT_EQ(MessagesOf([&] { valid = w->ValidatePages(); }, IDOK), c.said);
+    EXPECT_EQ(valid != FALSE, c.said.empty());
+    if (c.said.empty()) {
+      if (c.file == nullptr) {
+        EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+      }
+      continue;
+    }
+    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(c.tab));
+    HWND focused = GetFocus();
+    EXPECT_TRUE(focused == w.Item(c.tab, c.focus) || IsChild(w.Item(c.tab, c.focus), focused));
+    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+  }
+}
+
 TEST_F(ConfigCommands, TheConfigurationPathIsReadWholeHoweverItWasStored) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ConfigDialog::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
