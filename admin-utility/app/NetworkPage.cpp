@@ -10,7 +10,6 @@
 #include "admin-utility/app/PrivateAddressingDialog.h"
 #include "admin-utility/lib/NetworkSettings.h"
 #include "admin-utility/lib/SettingRules.h"
-#include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/SettingRefusals.h"
@@ -26,7 +25,6 @@ constexpr uint32_t kFixedMask = 0xFFFFFF00;       // 255.255.255.0
 constexpr uint32_t kFixedRangeBegin = 0x0A000102; // 10.0.1.2
 constexpr uint32_t kFixedRangeEnd = 0x0A0001C8;   // 10.0.1.200
 constexpr long kDefaultHostByte = 253;
-
 
 const int kDistributeControls[] = {IDC_NET_SHARE_LABEL, IDC_NET_SHARE_ADDRESS, IDC_NET_SHARE_RANGE,
                                    IDC_NET_LEASE_LABEL, IDC_NET_LEASE,         IDC_NET_LEASE_UNIT,
