@@ -143,6 +143,9 @@ class ChooserOnTwoHosts : public ::testing::Test {
     return lines;
   }
 
+  // Configure Multiple Base Stations with a file (defined below, beside the
+  // dialog helpers it uses).
+  static std::wstring ConfigureSeveral(ChooserWindow& w, const std::wstring& path, bool (*shown)(HWND));
   // Runs a command of the chooser while `answer` works its dialogs.
   static void Run(ChooserWindow& w, UINT command, const std::function<void(DWORD thread)>& answer) {
     const DWORD thread = GetCurrentThreadId();
@@ -353,6 +356,26 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   DeleteFileW(image.c_str());
 }
 
+// Configure Multiple Base Stations on the selected stations with the file
+// at `path` and the password "sesame": the text of the box `shown` finds
+// (the report, or a message), which is then closed.
+std::wstring ChooserOnTwoHosts::ConfigureSeveral(ChooserWindow& w, const std::wstring& path, bool (*shown)(HWND)) {
+  std::wstring text;
+  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, path);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND box = FindDialog(thread, w.hwnd, shown, 60000);
+    ASSERT_NE(box, nullptr);
+    text = BoxText(box);
+    Press(box, IDOK);
+  });
+  return text;
+}
+
 TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPassword) {
   // A ".baseconfig" file that holds two settings and the identity of the
   // station it came from (and, as every such file, no admin password).
@@ -372,19 +395,7 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
   const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
-  std::wstring report;
-  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
-    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
-    ASSERT_NE(file, nullptr);
-    OpenFile(file, path);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
-    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
-    ASSERT_NE(box, nullptr);
-    report = BoxText(box);
-    Press(box, IDOK);
-  });
+  const std::wstring report = ConfigureSeveral(w, path, IsReport);
   // The probe station took the file's other settings and restarted: it was
   // updated, but for the channel, which the report names as the window
   // labels it, with the station's code.
@@ -447,19 +458,7 @@ TEST_F(ChooserOnTwoHosts, RefusesAFileValueTheWindowRefusesBeforeWritingAnyStati
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
   const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
-  std::wstring message;
-  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
-    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
-    ASSERT_NE(file, nullptr);
-    OpenFile(file, path);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
-    HWND box = FindDialog(thread, w.hwnd, IsAsk, 60000);
-    ASSERT_NE(box, nullptr);
-    message = BoxText(box);
-    Press(box, IDOK);
-  });
+  const std::wstring message = ConfigureSeveral(w, path, IsAsk);
   EXPECT_EQ(message,
             L"No base station was changed: the configuration window does not accept the file's Channel for \"Old "
             L"Timer\".\n\nThe channel, 999, is not one this base station offers. Choose one of the channels it "
