@@ -272,6 +272,7 @@ namespace {
 struct ConfigurationFile {
   std::vector<uint8_t> bytes;
   bool xml;
+  bool us;  // the window offers the America Online kinds
   // The first station the file would give a value that the configuration
   // window refuses, with the station's settings as the file made them and
   // the value at fault. Filled on the operation's thread, read after it.
@@ -287,7 +288,7 @@ StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
   const BaseStation held(station);
   StatusCode status = ApplyConfigurationToStation(file->xml, file->bytes, station);
   if (status != kNoErr) return status;
-  const RefusedSetting refused = FirstRefusedSetting(station, held);
+  const RefusedSetting refused = FirstRefusedSetting(station, held, file->us);
   if (!refused) return kNoErr;
   file->refusedStation = &station;
   file->refusedRecord = station;
@@ -314,6 +315,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
   file.xml = IsXMLFileName(path);
+  file.us = fw::LoadResString(IDS_LOCALE) == L"us";
   StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
   // Read once into a record of its own, so that a file that is no
   // configuration file is reported before any station is touched.

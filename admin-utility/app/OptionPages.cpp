@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin-utility/lib/PrinterEntries.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
@@ -183,14 +184,7 @@ BOOL StatusLEDPage::UpdateBaseStationFromPage() {
 // ---- MACAddressPage ----
 
 bool IsValidOverrideMac(const std::string& text, uint8_t mac[6]) {
-  if (ParseMacAddressBytes(text, mac) != kNoErr) return false;
-  if (mac[0] & 1) return false;
-  bool allZero = true, allOnes = true;
-  for (int i = 0; i < 6; ++i) {
-    if (mac[i] != 0x00) allZero = false;
-    if (mac[i] != 0xFF) allOnes = false;
-  }
-  return !allZero && !allOnes;
+  return ParseMacAddressBytes(text, mac) == kNoErr && IsOverrideMacAcceptable(mac);
 }
 
 MACAddressPage::MACAddressPage() : ConfigPage(IDD_OPTIONS_MAC) {

@@ -33,8 +33,6 @@ constexpr uint32_t kRadioOff = 3;
 constexpr uint32_t kWideChannelMask = 2048;  // a channel list that reaches 12 and above
 constexpr int kWdsEnableCheck = 1154;        // on the WDS page
 
-bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
-
 int PowerPosition(uint16_t percent) {
   if (percent <= 10) return 1;
   if (percent <= 25) return 2;
@@ -216,6 +214,12 @@ int VentoraPage::SelectedChannel() const {
   return channel;
 }
 
+uint32_t VentoraPage::StoredRadioState() const {
+  const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
+  if (mode == m_loaded.wirelessMode) return m_loaded.raSt;
+  return mode == 1 ? kRadioClient : mode == 2 ? kRadioOff : 0;
+}
+
 BOOL VentoraPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
@@ -228,11 +232,7 @@ BOOL VentoraPage::UpdateBaseStationFromPage() {
   r.syLo = text(IDC_VP_LOCATION, m_location);
   r.syPW = m_newPassword;
 
-  const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
-  if (mode == m_loaded.wirelessMode)
-    r.raSt = m_loaded.raSt;
-  else
-    r.raSt = mode == 1 ? 1 : mode == 2 ? kRadioOff : 0;
+  r.raSt = StoredRadioState();
 
   r.raNm = text(IDC_VP_NETWORK_NAME, m_network);
 
@@ -347,6 +347,20 @@ BOOL VentoraPage::ValidatePage() {
   }
 
   if (!RenewWpaKey()) return RefuseWith(IDS_WPA_KEY_INVALID, IDC_VP_SECURITY);
+
+  // What the page's dialogs keep in the record is checked as the dialogs
+  // check what is typed into them: a value from a file has not been through
+  // them. The keyboard goes to the button that opens the dialog.
+  BaseStation dialogs = r;
+  dialogs.raSt = StoredRadioState();
+  dialogs.syPW = m_newPassword;
+  if (const RefusedSetting refused = FirstRefusedInVentoraDialogs(dialogs, StationHolds())) {
+    const PropertyCode code = refused.code;
+    const int button = code == FourCC("syPW")                              ? IDC_VP_CHANGE_PASSWORD
+                       : code == FourCC("raMO") || code == FourCC("waMO") ? IDC_VP_OPTIONS
+                                                                          : IDC_VP_SECURITY;
+    return RefuseSetting(refused, dialogs, button);
+  }
   return TRUE;
 }
 
@@ -390,7 +404,7 @@ void VentoraPage::OnWirelessSecurity() {
     wds = wdsPage != nullptr && wdsPage->m_hWnd != nullptr &&
           GetDlgItemCheck(wdsPage->m_hWnd, kWdsEnableCheck) == BST_CHECKED;
   }
-  if (RunNetworkSecurityDialog(this, *m_record, wds) && m_record->raWE != key) m_keyNetworkName = name;
+  if (RunNetworkSecurityDialog(this, *m_record, wds, StationHolds()) && m_record->raWE != key) m_keyNetworkName = name;
   NoteWrittenKey();
 }
 

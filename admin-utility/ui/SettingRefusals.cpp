@@ -20,6 +20,8 @@ std::wstring RefusedSettingMessage(const RefusedSetting& refused, const BaseStat
       break;
     case SettingFault::kStationNameMissing:
       return fw::LoadResString(IDS_STATION_NAME_MISSING);
+    case SettingFault::kStationPasswordMissing:
+      return fw::LoadResString(IDS_STATION_PASSWORD_MISSING);
     case SettingFault::kNetworkNameInvalid:
       return fw::LoadResString(IDS_NETWORK_NAME_INVALID);
     case SettingFault::kChannelNotOffered: {
@@ -27,6 +29,22 @@ std::wstring RefusedSettingMessage(const RefusedSetting& refused, const BaseStat
       const std::wstring text = channel == 0 ? fw::LoadResString(IDS_AUTOMATIC) : std::to_wstring(channel);
       return fw::FormatResString(IDS_CHANNEL_NOT_OFFERED, text.c_str());
     }
+    case SettingFault::kWepKeyInvalid:
+      return fw::LoadResString(IDS_WEP_PASSWORD_INVALID);
+    case SettingFault::kWpaKeyInvalid:
+      return fw::LoadResString(IDS_WPA_KEY_INVALID);
+    case SettingFault::kGroupKeyTimeoutInvalid:
+      return fw::LoadResString(IDS_GROUP_KEY_TIMEOUT_INVALID);
+    case SettingFault::kRadiusPortInvalid:
+      return fw::LoadResString(IDS_RADIUS_PORT_INVALID);
+    case SettingFault::kOverrideMacInvalid:
+      return fw::LoadResString(IDS_OVERRIDE_MAC_INVALID);
+    case SettingFault::kAccountMissing:
+      return fw::LoadResString(IDS_USER_INFO_MISSING);
+    case SettingFault::kWdsMainMissing:
+      return fw::LoadResString(IDS_WDS_NO_MAIN);
+    case SettingFault::kWdsRemotesMissing:
+      return fw::LoadResString(IDS_WDS_NO_REMOTES);
     case SettingFault::kRangeBeginNotHost:
       return fw::FormatResString(IDS_RANGE_BEGIN_NOT_HOST, AddressText(r.dhBg).c_str());
     case SettingFault::kRangeEndNotHost:

@@ -421,6 +421,7 @@
 #define IDS_UPDATED_BUT_REFUSED         9631
 #define IDS_CHANNEL_NOT_OFFERED         9650
 #define IDS_MULTI_FILE_VALUE_REFUSED    9651
+#define IDS_STATION_PASSWORD_MISSING    9652
 #define IDC_PASSWORD_PROMPT             1800
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

@@ -642,13 +642,19 @@ TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
 // A value from a file that the window would refuse if the user typed it is
 // refused on Update as a typed one, naming the field, with the keyboard on
 // it and nothing written: a channel the station's list lacks, a lease under
-// ten minutes, a network name too long. A value the station itself holds,
-// however odd, is never refused: untouched, or brought back by a file.
+// ten minutes, a network name too long; in a dialog of the Ventora tab, a
+// group key timeout, a WPA Enterprise server's port, a WEP key, with the
+// keyboard on the button that opens the dialog. A value the station itself
+// holds, however odd, is never refused: untouched, or brought back by a
+// file.
 TEST_F(ConfigCommands, ValuesFromAFileAreCheckedAsTypedOnesUnlessTheStationHoldsThem) {
-  // Channel 14 of a list of 1 to 11, addresses handed out for two minutes.
+  // Channel 14 of a list of 1 to 11, addresses handed out for two minutes,
+  // WPA's group key renewed every 599 seconds.
   BaseStation record = StationRecord();
   record.raCh = 14;
   record.dhLe = 120;
+  record.raKT = 599;
+  record.feat.push_back(FourCC("WPA-"));
   const std::wstring channel999 =
       L"The channel, 999, is not one this base station offers. Choose one of the channels it offers and try again.";
   const struct {
@@ -671,6 +677,25 @@ TEST_F(ConfigCommands, ValuesFromAFileAreCheckedAsTypedOnesUnlessTheStationHolds
        IDC_NET_LEASE},
       {"a network name of 33 bytes", [](BaseStation& r) { r.raNm = std::string(33, 'n'); },
        {Res(IDS_NETWORK_NAME_INVALID)}, kConfigPageVentora, IDC_VP_NETWORK_NAME},
+      {"another short group key timeout", [](BaseStation& r) { r.raKT = 540; },
+       {Res(IDS_GROUP_KEY_TIMEOUT_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
+      {"a group key timeout of ten minutes", [](BaseStation& r) { r.raKT = 600; }, {}, kConfigPageSummary, 0},
+      {"WPA Enterprise with its server on port 65536",
+       [](BaseStation& r) {
+         r.raEA = 1;
+         r.raI1 = 0x0A000109;
+         r.raAu = 65536;
+       },
+       {Res(IDS_RADIUS_PORT_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
+      {"WPA Enterprise with its server on port 65535",
+       [](BaseStation& r) {
+         r.raEA = 1;
+         r.raI1 = 0x0A000109;
+         r.raAu = 65535;
+       },
+       {}, kConfigPageSummary, 0},
+      {"128-bit WEP with a key of 5 bytes", [](BaseStation& r) { r.SetWepKey({1, 2, 3, 4, 5}, 2); },
+       {Res(IDS_WEP_PASSWORD_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -699,6 +724,51 @@ TEST_F(ConfigCommands, ValuesFromAFileAreCheckedAsTypedOnesUnlessTheStationHolds
     EXPECT_TRUE(focused == w.Item(c.tab, c.focus) || IsChild(w.Item(c.tab, c.focus), focused));
     EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
   }
+}
+
+// A dialog's value that Update refused is put right in the dialog: a group
+// key timeout the field cannot show gives way to the hour it shows, and a
+// server's port the station does not hold is refused there too, with the
+// port on show, until the user types another.
+TEST_F(ConfigCommands, ADialogsValueRefusedFromAFileIsPutRightInTheDialog) {
+  BaseStation record = StationRecord();
+  record.feat.push_back(FourCC("WPA-"));
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  BaseStation saved = record;
+  saved.raKT = 540;
+  saved.raEA = 1;
+  saved.raI1 = 0x0A000109;
+  saved.raAu = 65536;
+  const std::wstring path = TempFile(L"dialog.baseconfig");
+  ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), saved), kNoErr);
+  EXPECT_EQ(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(path), kNoErr); }, IDOK), std::vector<std::wstring>{});
+  EXPECT_EQ(MessagesOf([&] { EXPECT_FALSE(w->ValidatePages()); }, IDOK), Texts({IDS_GROUP_KEY_TIMEOUT_INVALID}));
+  EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_SECURITY));
+
+  std::wstring timeout, port;
+  std::vector<std::wstring> said;
+  bool closed = false;
+  Command(w.PageWindow(kConfigPageVentora), IDC_VP_SECURITY, [&](DWORD thread) {
+    HWND d = FindDialog(thread, nullptr, WithControl(IDC_SEC_GROUP_TIMEOUT));
+    ASSERT_NE(d, nullptr);
+    timeout = Text(GetDlgItem(d, IDC_SEC_GROUP_TIMEOUT));
+    port = Text(GetDlgItem(d, IDC_SEC_RADIUS1_PORT));
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    said = TakeMessages(thread, d, IDOK);
+    TypeText(d, IDC_SEC_RADIUS1_PORT, L"1812");
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    closed = guitest::WaitUntilGone(d, 5000);
+    if (!closed) Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(timeout, L"60");
+  EXPECT_EQ(port, L"65536");
+  EXPECT_EQ(said, Texts({IDS_RADIUS_PORT_INVALID}));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+  EXPECT_EQ(w->Edited().raKT, 3600u);
+  EXPECT_EQ(w->Edited().raAu, 1812u);
+  EXPECT_EQ(w->Edited().raEA, 1);
 }
 
 TEST_F(ConfigCommands, TheConfigurationPathIsReadWholeHoweverItWasStored) {

@@ -630,7 +630,7 @@ StatusCode ApplyCheckedFile(BaseStation& station, const void* context) {
   const BaseStation held(station);
   StatusCode status = ApplyConfigurationToStation(true, file->bytes, station);
   if (status != kNoErr) return status;
-  return FirstRefusedSetting(station, held) || &station == file->refuse ? kStationEditRefusedErr : StatusCode(kNoErr);
+  return FirstRefusedSetting(station, held, true) || &station == file->refuse ? kStationEditRefusedErr : StatusCode(kNoErr);
 }
 
 // A ".baseconfig" holding a description and a channel.
