@@ -76,6 +76,15 @@ ConfigDialog* ConfigPage::FindConfigDialog() const {
   return nullptr;
 }
 
+BaseStation ConfigPage::AsStored() {
+  BaseStation stored = *m_record;
+  BaseStation* record = m_record;
+  m_record = &stored;
+  UpdateBaseStationFromPage();
+  m_record = record;
+  return stored;
+}
+
 const BaseStation& ConfigPage::StationHolds() const {
   static const BaseStation kNothingHeld;
   const ConfigDialog* window = FindConfigDialog();

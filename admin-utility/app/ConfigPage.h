@@ -67,6 +67,10 @@ class ConfigPage : public CPropertyPage {
   // there is none (a page shown on its own).
   ConfigDialog* FindConfigDialog() const;
 
+  // The record as this page would store it, without storing it: what the
+  // page's checks look at, so that a refused page leaves the record as it
+  // was.
+  BaseStation AsStored();
   // What the station itself holds (ConfigDialog::StationHolds), which the
   // page's checks never refuse; outside a configuration window, nothing.
   const BaseStation& StationHolds() const;
