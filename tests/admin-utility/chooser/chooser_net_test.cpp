@@ -441,31 +441,46 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
 
 // A file value that the configuration window would refuse if the user typed
 // it is refused for the station it would go to, naming the field and the
-// station, before any station is written: the one read first, which holds
-// the same odd channel as its own, is left as it was too.
+// station, before any station is written: a channel of the Ventora tab, a
+// group key timeout of its security dialog. The one read first, which holds
+// the same odd value as its own, is left as it was too.
 TEST_F(ChooserOnTwoHosts, RefusesAFileValueTheWindowRefusesBeforeWritingAnyStation) {
   const std::wstring path = TempPath(L"chooser-odd.baseconfig");
-  {
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n"
-        "<key>raCh</key><integer>999</integer>\n</dict>\n</plist>\n";
+  const struct {
+    const char* name;
+    const char* settings;                // the file's, beside a description
+    std::vector<const char*> stationA;  // station control commands that give Kitchen the odd value
+    std::wstring said;
+  } cases[] = {
+      {"a channel no list offers", "<key>raCh</key><integer>999</integer>\n", {"set 72614368 000003e7"},
+       L"No base station was changed: the configuration window does not accept the file's Channel for \"Old "
+       L"Timer\".\n\nThe channel, 999, is not one this base station offers. Choose one of the channels it offers "
+       L"and try again."},
+      {"a WPA group key timeout of nine minutes",
+       "<key>raWM</key><integer>4</integer>\n<key>raCr</key><string>correct horse battery</string>\n"
+       "<key>raWE</key><string>0123456789abcdef0123456789abcdef</string>\n<key>raKT</key><integer>540</integer>\n",
+       {"set 7261574d 00000004", "set 72614b54 0000021c"},
+       L"No base station was changed: the configuration window does not accept the file's Group Key Timeout for "
+       L"\"Old Timer\".\n\n" + fw::LoadResString(IDS_GROUP_KEY_TIMEOUT_INVALID)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string(
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                 "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n") +
+                             c.settings + "</dict>\n</plist>\n";
     ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
+    ResetStations();
+    for (const char* command : c.stationA) ASSERT_NE(Command(kStationA, command).find("end"), std::string::npos);
+    ChooserWindow w;
+    ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+    SelectNames(w, {L"Kitchen", L"Old Timer"});
+    const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
+    EXPECT_EQ(ConfigureSeveral(w, path, IsAsk), c.said);
+    EXPECT_EQ(Command(kStationA, "store"), storeBefore[0]);
+    EXPECT_EQ(Command(kStationB, "store"), storeBefore[1]);
+    EXPECT_NE(w.Cell(w.RowOf(L"Kitchen"), 1).substr(0, 13), L"Restarting...");
   }
-  ResetStations();
-  ASSERT_NE(Command(kStationA, "set 72614368 000003e7").find("end"), std::string::npos);
-  ChooserWindow w;
-  ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
-  SelectNames(w, {L"Kitchen", L"Old Timer"});
-  const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
-  const std::wstring message = ConfigureSeveral(w, path, IsAsk);
-  EXPECT_EQ(message,
-            L"No base station was changed: the configuration window does not accept the file's Channel for \"Old "
-            L"Timer\".\n\nThe channel, 999, is not one this base station offers. Choose one of the channels it "
-            L"offers and try again.");
-  EXPECT_EQ(Command(kStationA, "store"), storeBefore[0]);
-  EXPECT_EQ(Command(kStationB, "store"), storeBefore[1]);
-  EXPECT_NE(w.Cell(w.RowOf(L"Kitchen"), 1).substr(0, 13), L"Restarting...");
   DeleteFileW(path.c_str());
 }
 
