@@ -135,6 +135,16 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
                                                                  RefusedSettingMessage(refused, r).c_str()));
        },
        IDI_WARNING, false, false},
+      {L"file value of a dialog refused",
+       [] {
+         const RefusedSetting refused{SettingFault::kRadiusPortInvalid, FourCC("raAu")};
+         return ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED,
+                                                                 SettingName(refused.code).c_str(), L"Odd Values",
+                                                                 RefusedSettingMessage(refused, BaseStation()).c_str()));
+       },
+       IDI_WARNING, false, false},
+      {L"no password", [] { return ErrorDialog::ShowMessage(IDS_STATION_PASSWORD_MISSING); }, IDI_WARNING, false,
+       false},
   };
   ChooserWindow owner;
   ASSERT_NE(owner.hwnd, nullptr);
