@@ -15,7 +15,6 @@
 #include "basestation/core/BaseStation.h"
 #include "framework/Dialog.h"
 
-
 // Choices of the security list (1261) and the encryption list (1263).
 enum : int {
   kSecurityOff = 0,

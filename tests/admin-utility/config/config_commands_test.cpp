@@ -758,7 +758,7 @@ TEST_F(ConfigCommands, ADialogsValueRefusedFromAFileIsPutRightInTheDialog) {
     said = TakeMessages(thread, d, IDOK);
     TypeText(d, IDC_SEC_RADIUS1_PORT, L"1812");
     PostMessageW(d, WM_COMMAND, IDOK, 0);
-    closed = guitest::WaitUntilGone(d, 5000);
+    closed = guitest::WaitUntilGone(d);
     if (!closed) Press(d, IDCANCEL);
   });
   EXPECT_EQ(timeout, L"60");
