@@ -8,6 +8,7 @@
 #include <prsht.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SheetTestSupport.h"
@@ -15,6 +16,7 @@
 #include "framework/Strings.h"
 #include "setup-assistant/app/DbgBaseStationProp.h"
 #include "setup-assistant/app/DebuggingWindow.h"
+#include "setup-assistant/app/NetworkDetectionProgressDlg.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/UiNodes.h"
@@ -406,6 +408,152 @@ TEST_F(SheetTest, ARememberedPasswordIsStoredAtOnce) {
   ASSERT_TRUE(sheet->RememberPassword(&station, L""));
   EXPECT_FALSE(sheet->GetStoredPassword(&station, &password));
   EXPECT_FALSE(fresh.Load());  // no value: the empty store
+}
+
+namespace {
+
+// A manager whose write waits through the sheet as the library's does: its
+// wait lasts until the station answers (after half a minute), or until the
+// user's cancel cuts it short. It reads the station for the write first,
+// through a wait of its own, when the test says so.
+class WritingManager : public FakeManager {
+ public:
+  HWND sheet = nullptr;
+  bool readFirst = false;
+  bool doneBeforeTheCancel = false;  // the write had completed when the cancel came
+  int cancels = 0;
+  int writesSent = 0;
+
+  int32_t WriteConfiguration(bool, CBaseStation*) override {
+    if (cancelled) return -6723;
+    if (readFirst && !Wait(1)) return -6723;
+    ++writesSent;
+    return Wait(2) || doneBeforeTheCancel ? 0 : -6723;
+  }
+  void CancelOperations() override {
+    ++cancels;
+    cancelled = true;
+    if (running != nullptr) SetEvent(running);
+  }
+
+ private:
+  // True when the station answered, false when the cancel cut it short.
+  bool Wait(LPARAM kind) {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    running = event;
+    std::thread station([event] {
+      if (WaitForSingleObject(event, 30000) == WAIT_TIMEOUT) SetEvent(event);
+    });
+    SendMessageW(sheet, WM_WIZ_WAIT_HANDLE, reinterpret_cast<WPARAM>(event), kind);
+    station.join();
+    running = nullptr;
+    CloseHandle(event);
+    return !cancelled;
+  }
+  bool cancelled = false;
+  HANDLE running = nullptr;
+};
+
+WritingManager*& Writing() {
+  static WritingManager* manager = nullptr;
+  return manager;
+}
+std::unique_ptr<IStationManager> MakeWritingManager() {
+  auto manager = std::make_unique<WritingManager>();
+  Writing() = manager.get();
+  CurrentManager() = manager.get();
+  return manager;
+}
+
+struct Told {
+  std::wstring text;
+  UINT type;
+};
+std::vector<Told>& ToldMessages() {
+  static std::vector<Told> told;
+  return told;
+}
+int AnswerAndRecord(const std::wstring& text, UINT type) {
+  ToldMessages().push_back({text, type});
+  return text == L"Are you sure you want to cancel?" ? IDYES : IDOK;
+}
+
+bool IsWritingWait(HWND h) { return guitest::WindowText(h) == L"Writing To Base Station"; }
+
+}  // namespace
+
+// The user closes the wizard while a station is being written and answers
+// Yes: the write is cut short at once (no waiting for the station), nothing
+// more happens to the station, and the user learns what became of it.
+TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheStation) {
+  const std::wstring kQuestion = L"Are you sure you want to cancel?";
+  struct Case {
+    const char* what;
+    bool readFirst;  // closed while the station is read for the write
+    bool doneBeforeTheCancel;
+    std::vector<std::wstring> told;  // after the question
+    UINT type;
+    bool remembered;
+  } cases[] = {
+      {"cut short", false, false,
+       {L"Setting up the base station \"Den\" was canceled while it was being updated; some of its settings may "
+        L"have changed. Run the Ventora Setup Assistant again to check its settings."},
+       MB_OK | MB_ICONWARNING, false},
+      {"done just before", false, true,
+       {L"The base station \"Den\" had already taken all of its new settings when the setup was canceled, and it "
+        L"keeps them."},
+       MB_OK | MB_ICONINFORMATION, true},
+      {"before the write began: nothing reached the station", true, false, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetStationManagerFactory(&MakeWritingManager);
+    SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+    TestApp app(L"sheet-ended-write");
+    SetWizardClockSpeedup(10);
+    ToldMessages().clear();
+    SetWizardMessageHook(&AnswerAndRecord);
+    auto sheet = MakeSheet();
+    sheet->GetPasswordStore().SetKeyPath(ProfileKeyPath(L"sheet-ended-write"));
+    WritingManager& manager = *Writing();
+    manager.readFirst = c.readFirst;
+    manager.doneBeforeTheCancel = c.doneBeforeTheCancel;
+    CBaseStation station;
+    station.m_name = u"Den";
+    station.m_macAddress[5] = 0xD1;
+    station.m_newPassword = u"n3w pass";
+    station.m_rememberPassword = 1;
+    std::wstring next;
+    Driver driver([&](DWORD thread, HWND hwnd) {
+      manager.sheet = hwnd;
+      std::thread user([&] {
+        // The wait the user closes the wizard in.
+        HWND wait = guitest::FindThreadDialog(thread, hwnd, c.readFirst ? [](HWND h) {
+          return guitest::WindowText(h) == L"Reading From Base Station";
+        } : std::function<bool(HWND)>(&IsWritingWait), 20000);
+        EXPECT_NE(wait, nullptr);
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      });
+      RunOnUiThread(hwnd, [&] { next = sheet->WriteAndProceed(&station, false, n::ConfirmEntireConfig, n::Congrats); });
+      user.join();
+      EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+    });
+    EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+    std::vector<std::wstring> texts;
+    for (const Told& t : ToldMessages()) texts.push_back(t.text);
+    std::vector<std::wstring> expected = {kQuestion};
+    expected.insert(expected.end(), c.told.begin(), c.told.end());
+    EXPECT_EQ(texts, expected);
+    if (!c.told.empty() && ToldMessages().size() == 2) { EXPECT_EQ(ToldMessages()[1].type, c.type); }
+    EXPECT_EQ(next, n::ConfirmEntireConfig) << "the run stops at the step";
+    EXPECT_EQ(manager.cancels, 1);
+    EXPECT_EQ(manager.writesSent, c.readFirst ? 0 : 1);
+    std::wstring password;
+    EXPECT_EQ(sheet->GetStoredPassword(&station, &password), c.remembered ? TRUE : FALSE);
+    SetWizardMessageHook(nullptr);
+    SetWaitDialogRunner(nullptr);
+    SetWizardClockSpeedup(1);
+  }
 }
 
 TEST(ProtocolErrors, ProtocolStatusesShowTheirTextOthersUnknownError) {
