@@ -424,33 +424,44 @@ class WritingManager : public FakeManager {
   int cancels = 0;
   int writesSent = 0;
 
+  int cutsWhileRunning = 0;
+
   int32_t WriteConfiguration(bool, CBaseStation*) override {
     if (cancelled) return -6723;
     if (readFirst && !Wait(1)) return -6723;
     ++writesSent;
     return Wait(2) || doneBeforeTheCancel ? 0 : -6723;
   }
+  // An update whose station has taken the image in after two seconds.
+  int32_t UploadDefaultFirmware(CBaseStation*) override { return Wait(0, 2000) ? 0 : -6723; }
   void CancelOperations() override {
     ++cancels;
     cancelled = true;
-    if (running != nullptr) SetEvent(running);
+    // Cut only while the station has not answered yet.
+    if (running != nullptr && WaitForSingleObject(running, 0) == WAIT_TIMEOUT) {
+      ++cutsWhileRunning;
+      cut = true;
+      SetEvent(running);
+    }
   }
 
  private:
   // True when the station answered, false when the cancel cut it short.
-  bool Wait(LPARAM kind) {
+  bool Wait(LPARAM kind, DWORD answerAfterMs = 30000) {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     running = event;
-    std::thread station([event] {
-      if (WaitForSingleObject(event, 30000) == WAIT_TIMEOUT) SetEvent(event);
+    cut = false;
+    std::thread station([event, answerAfterMs] {
+      if (WaitForSingleObject(event, answerAfterMs) == WAIT_TIMEOUT) SetEvent(event);
     });
     SendMessageW(sheet, WM_WIZ_WAIT_HANDLE, reinterpret_cast<WPARAM>(event), kind);
     station.join();
     running = nullptr;
     CloseHandle(event);
-    return !cancelled;
+    return !cut;
   }
   bool cancelled = false;
+  bool cut = false;
   HANDLE running = nullptr;
 };
 
@@ -554,6 +565,77 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
     SetWaitDialogRunner(nullptr);
     SetWizardClockSpeedup(1);
   }
+}
+
+// Closed during a firmware update, the wizard lets the station finish
+// taking its software in, and only then ends: no later operation follows.
+TEST_F(SheetTest, ClosedDuringAFirmwareUpdateTheUpdateIsLeftToFinish) {
+  SetStationManagerFactory(&MakeWritingManager);
+  SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+  TestApp app(L"sheet-ended-firmware");
+  SetWizardClockSpeedup(10);
+  ToldMessages().clear();
+  SetWizardMessageHook(&AnswerAndRecord);
+  auto sheet = MakeSheet();
+  WritingManager& manager = *Writing();
+  CBaseStation station;
+  int32_t status = 1;
+  Driver driver([&](DWORD thread, HWND hwnd) {
+    manager.sheet = hwnd;
+    std::thread user([&] {
+      EXPECT_NE(guitest::FindThreadDialog(
+                    thread, hwnd, [](HWND h) { return guitest::WindowText(h) == L"Updating Base Station Firmware"; },
+                    20000),
+                nullptr);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    RunOnUiThread(hwnd, [&] { status = manager.UploadDefaultFirmware(&station); });
+    user.join();
+    EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  EXPECT_EQ(status, 0) << "the update ran to its end";
+  EXPECT_EQ(manager.cutsWhileRunning, 0);
+  EXPECT_EQ(manager.cancels, 1) << "later operations are refused";
+  SetWizardMessageHook(nullptr);
+  SetWaitDialogRunner(nullptr);
+  SetWizardClockSpeedup(1);
+}
+
+// A wait that no operation holds (the station restarting, detection, a
+// join) ends as soon as the user has closed the wizard: it has nothing left
+// to wait for.
+TEST_F(SheetTest, ClosedDuringAWaitForNoOperationTheWaitEndsAtOnce) {
+  SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+  TestApp app(L"sheet-ended-wait");
+  SetWizardClockSpeedup(10);
+  ToldMessages().clear();
+  SetWizardMessageHook(&AnswerAndRecord);
+  auto sheet = MakeSheet();
+  Driver driver([&](DWORD thread, HWND hwnd) {
+    std::thread user([&] {
+      EXPECT_NE(guitest::FindThreadDialog(
+                    thread, hwnd, [](HWND h) { return guitest::WindowText(h) == L"Base Station Restarting"; }, 20000),
+                nullptr);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    // At least a minute (a tick is never shorter than 10 ms), were it not
+    // for the close.
+    WaitDialogRequest request;
+    request.kind = 4;
+    request.parent = hwnd;
+    request.maxTicks = 6000;
+    const DWORD start = GetTickCount();
+    RunOnUiThread(hwnd, [&] { RunWaitDialog(request); });
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    user.join();
+    EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  EXPECT_EQ(ToldMessages().size(), 1u) << "the cancel question alone";
+  SetWizardMessageHook(nullptr);
+  SetWaitDialogRunner(nullptr);
+  SetWizardClockSpeedup(1);
 }
 
 TEST(ProtocolErrors, ProtocolStatusesShowTheirTextOthersUnknownError) {
