@@ -491,6 +491,22 @@ int AnswerAndRecord(const std::wstring& text, UINT type) {
 
 bool IsWritingWait(HWND h) { return guitest::WindowText(h) == L"Writing To Base Station"; }
 
+// The wizard's own wait dialog on a faster clock, and the user's answers
+// recorded, for as long as it lives.
+struct ClosingTheWizard {
+  ClosingTheWizard() {
+    SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+    SetWizardClockSpeedup(10);
+    ToldMessages().clear();
+    SetWizardMessageHook(&AnswerAndRecord);
+  }
+  ~ClosingTheWizard() {
+    SetWizardMessageHook(nullptr);
+    SetWaitDialogRunner(nullptr);
+    SetWizardClockSpeedup(1);
+  }
+};
+
 }  // namespace
 
 // The user closes the wizard while a station is being written and answers
@@ -519,11 +535,8 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetStationManagerFactory(&MakeWritingManager);
-    SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+    ClosingTheWizard closing;
     TestApp app(L"sheet-ended-write");
-    SetWizardClockSpeedup(10);
-    ToldMessages().clear();
-    SetWizardMessageHook(&AnswerAndRecord);
     auto sheet = MakeSheet();
     sheet->GetPasswordStore().SetKeyPath(ProfileKeyPath(L"sheet-ended-write"));
     WritingManager& manager = *Writing();
@@ -561,9 +574,6 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
     EXPECT_EQ(manager.writesSent, c.readFirst ? 0 : 1);
     std::wstring password;
     EXPECT_EQ(sheet->GetStoredPassword(&station, &password), c.remembered ? TRUE : FALSE);
-    SetWizardMessageHook(nullptr);
-    SetWaitDialogRunner(nullptr);
-    SetWizardClockSpeedup(1);
   }
 }
 
@@ -571,11 +581,8 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
 // taking its software in, and only then ends: no later operation follows.
 TEST_F(SheetTest, ClosedDuringAFirmwareUpdateTheUpdateIsLeftToFinish) {
   SetStationManagerFactory(&MakeWritingManager);
-  SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+  ClosingTheWizard closing;
   TestApp app(L"sheet-ended-firmware");
-  SetWizardClockSpeedup(10);
-  ToldMessages().clear();
-  SetWizardMessageHook(&AnswerAndRecord);
   auto sheet = MakeSheet();
   WritingManager& manager = *Writing();
   CBaseStation station;
@@ -597,20 +604,14 @@ TEST_F(SheetTest, ClosedDuringAFirmwareUpdateTheUpdateIsLeftToFinish) {
   EXPECT_EQ(status, 0) << "the update ran to its end";
   EXPECT_EQ(manager.cutsWhileRunning, 0);
   EXPECT_EQ(manager.cancels, 1) << "later operations are refused";
-  SetWizardMessageHook(nullptr);
-  SetWaitDialogRunner(nullptr);
-  SetWizardClockSpeedup(1);
 }
 
 // A wait that no operation holds (the station restarting, detection, a
 // join) ends as soon as the user has closed the wizard: it has nothing left
 // to wait for.
 TEST_F(SheetTest, ClosedDuringAWaitForNoOperationTheWaitEndsAtOnce) {
-  SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+  ClosingTheWizard closing;
   TestApp app(L"sheet-ended-wait");
-  SetWizardClockSpeedup(10);
-  ToldMessages().clear();
-  SetWizardMessageHook(&AnswerAndRecord);
   auto sheet = MakeSheet();
   Driver driver([&](DWORD thread, HWND hwnd) {
     std::thread user([&] {
@@ -633,9 +634,6 @@ TEST_F(SheetTest, ClosedDuringAWaitForNoOperationTheWaitEndsAtOnce) {
   });
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
   EXPECT_EQ(ToldMessages().size(), 1u) << "the cancel question alone";
-  SetWizardMessageHook(nullptr);
-  SetWaitDialogRunner(nullptr);
-  SetWizardClockSpeedup(1);
 }
 
 TEST(ProtocolErrors, ProtocolStatusesShowTheirTextOthersUnknownError) {

@@ -310,15 +310,7 @@ TEST_F(WirelessNewStation, AWepPasswordOfTwentySixLettersIsAskedAboutAndBothSide
     if (HasFatalFailure()) return;
     Click(IDC_CJ_CREATE);
     Next();
-    ASSERT_TRUE(WaitForPage(n::NetworkNameSetup, 60000));
-    Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
-    Type(IDC_NN_BASE_NAME, L"Lamp Room");
-    Next();
-    ASSERT_TRUE(WaitForPage(n::WirelessSecuritySetup));
-    Click(IDC_SEC_WEP);
-    Type(IDC_SEC_PASSWORD, kLetters);
-    Type(IDC_SEC_VERIFY, kLetters);
-    Next();
+    ThroughNameAndSecurity(IDC_SEC_WEP, kLetters);
     ASSERT_TRUE(WaitForPage(n::DHCPSettings));
     EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{question});
     Click(IDC_DHCP_USE);
