@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -425,6 +426,8 @@ class WritingManager : public FakeManager {
   int writesSent = 0;
 
   int cutsWhileRunning = 0;
+  // A station operation waits (from the UI thread; read by the user's).
+  bool Waiting() const { return running.load() != nullptr; }
 
   int32_t WriteConfiguration(bool, CBaseStation*) override {
     if (cancelled) return -6723;
@@ -438,10 +441,11 @@ class WritingManager : public FakeManager {
     ++cancels;
     cancelled = true;
     // Cut only while the station has not answered yet.
-    if (running != nullptr && WaitForSingleObject(running, 0) == WAIT_TIMEOUT) {
+    HANDLE event = running.load();
+    if (event != nullptr && WaitForSingleObject(event, 0) == WAIT_TIMEOUT) {
       ++cutsWhileRunning;
       cut = true;
-      SetEvent(running);
+      SetEvent(event);
     }
   }
 
@@ -462,7 +466,7 @@ class WritingManager : public FakeManager {
   }
   bool cancelled = false;
   bool cut = false;
-  HANDLE running = nullptr;
+  std::atomic<HANDLE> running{nullptr};
 };
 
 WritingManager*& Writing() {
@@ -514,6 +518,9 @@ struct ClosingTheWizard {
 // more happens to the station, and the user learns what became of it.
 TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheStation) {
   const std::wstring kQuestion = L"Are you sure you want to cancel?";
+  const std::wstring kCut =
+      L"Setting up the base station \"Den\" was canceled while it was being updated; some of its settings may have "
+      L"changed. Run the Ventora Setup Assistant again to check its settings.";
   struct Case {
     const char* what;
     bool readFirst;  // closed while the station is read for the write
@@ -521,21 +528,23 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
     std::vector<std::wstring> told;  // after the question
     UINT type;
     bool remembered;
+    bool windowless = false;  // the wait without a dialog of its own
   } cases[] = {
-      {"cut short", false, false,
-       {L"Setting up the base station \"Den\" was canceled while it was being updated; some of its settings may "
-        L"have changed. Run the Ventora Setup Assistant again to check its settings."},
-       MB_OK | MB_ICONWARNING, false},
+      {"cut short", false, false, {kCut}, MB_OK | MB_ICONWARNING, false},
       {"done just before", false, true,
        {L"The base station \"Den\" had already taken all of its new settings when the setup was canceled, and it "
         L"keeps them."},
        MB_OK | MB_ICONINFORMATION, true},
       {"before the write began: nothing reached the station", true, false, {}, 0, false},
+      // The wait a dialog that cannot be made falls back on.
+      {"waited without a window", false, false, {kCut}, MB_OK | MB_ICONWARNING, false, true},
+      {"waited without a window, before the write began", true, false, {}, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetStationManagerFactory(&MakeWritingManager);
     ClosingTheWizard closing;
+    if (c.windowless) SetWaitDialogRunner(nullptr);
     TestApp app(L"sheet-ended-write");
     auto sheet = MakeSheet();
     sheet->GetPasswordStore().SetKeyPath(ProfileKeyPath(L"sheet-ended-write"));
@@ -552,10 +561,15 @@ TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheS
       manager.sheet = hwnd;
       std::thread user([&] {
         // The wait the user closes the wizard in.
-        HWND wait = guitest::FindThreadDialog(thread, hwnd, c.readFirst ? [](HWND h) {
-          return guitest::WindowText(h) == L"Reading From Base Station";
-        } : std::function<bool(HWND)>(&IsWritingWait), 20000);
-        EXPECT_NE(wait, nullptr);
+        if (c.windowless) {
+          for (int i = 0; i < 2000 && !manager.Waiting(); ++i) Sleep(10);
+          EXPECT_TRUE(manager.Waiting());
+        } else {
+          HWND wait = guitest::FindThreadDialog(thread, hwnd, c.readFirst ? [](HWND h) {
+            return guitest::WindowText(h) == L"Reading From Base Station";
+          } : std::function<bool(HWND)>(&IsWritingWait), 20000);
+          EXPECT_NE(wait, nullptr);
+        }
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
       });
       RunOnUiThread(hwnd, [&] { next = sheet->WriteAndProceed(&station, false, n::ConfirmEntireConfig, n::Congrats); });
