@@ -16,8 +16,11 @@
 #include "admin-utility/app/PasswordDialog.h"
 #include "admin-utility/app/SoftResetDialog.h"
 #include "admin-utility/lib/ConfigFiles.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/OperationReport.h"
+#include "admin-utility/ui/SettingNames.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "admin-utility/ui/SystemHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
@@ -271,11 +274,28 @@ namespace {
 struct ConfigurationFile {
   std::vector<uint8_t> bytes;
   bool xml;
+  bool us;  // the window offers the America Online kinds
+  // The first station the file would give a value that the configuration
+  // window refuses, with the station's settings as the file made them and
+  // the value at fault. Filled on the operation's thread, read after it.
+  mutable const BaseStation* refusedStation = nullptr;
+  mutable BaseStation refusedRecord;
+  mutable RefusedSetting refused;
 };
 
+// A value the window would refuse if the user typed it is refused from the
+// file too, unless the station itself holds it.
 StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
   const ConfigurationFile* file = static_cast<const ConfigurationFile*>(context);
-  return ApplyConfigurationToStation(file->xml, file->bytes, station);
+  const BaseStation held(station);
+  StatusCode status = ApplyConfigurationToStation(file->xml, file->bytes, station);
+  if (status != kNoErr) return status;
+  const RefusedSetting refused = FirstRefusedSetting(station, held, file->us);
+  if (!refused) return kNoErr;
+  file->refusedStation = &station;
+  file->refusedRecord = station;
+  file->refused = refused;
+  return kStationEditRefusedErr;
 }
 
 }  // namespace
@@ -297,6 +317,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
   file.xml = IsXMLFileName(path);
+  file.us = fw::LoadResString(IDS_LOCALE) == L"us";
   StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
   // Read once into a record of its own, so that a file that is no
   // configuration file is reported before any station is touched.
@@ -331,6 +352,16 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (stations.empty()) return;
   std::vector<StationResult> perStation;
   status = BaseStationUpdateConfigurationMulti(Manager(), stations, ApplyConfigurationFile, &file, &perStation);
+  if (status == kStationEditRefusedErr && file.refusedStation != nullptr) {
+    // Nothing was written: the file is at fault, and the window's own
+    // warning says what to change.
+    const size_t i = static_cast<size_t>(std::find(stations.begin(), stations.end(), file.refusedStation) - stations.begin());
+    const std::string name = i < names.size() && !names[i].empty() ? names[i] : file.refusedStation->JoinedAddressText();
+    ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED, SettingName(file.refused.code).c_str(),
+                                                     fw::Utf8ToWide(name).c_str(),
+                                                     RefusedSettingMessage(file.refused, file.refusedRecord).c_str()));
+    return;
+  }
   FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT);
 }
 

@@ -411,6 +411,7 @@ void ConfigDialog::ReloadPages() {
   SetWindowText(m_edited.syNm.empty() ? fw::LoadResString(IDS_CONFIG_TITLE_UNNAMED)
                                       : fw::FormatResString(IDS_CONFIG_TITLE, fw::Utf8ToWide(m_edited.syNm).c_str()));
   UpdateProfileControls();
+  if (!m_refillingEdits) m_held = m_edited;
   for (ConfigPageSlot slot : kValidationOrder)
     if (m_shown[slot]) m_pages[slot]->UpdatePageFromBaseStation();
   if (CPropertyPage* active = m_sheet.GetActivePage()) active->OnSetActive();
@@ -718,7 +719,9 @@ StatusCode ConfigDialog::ImportSettingsFrom(const std::wstring& path) {
     return status;
   }
   m_edited = imported;
-  ReloadPages();
+  // What the file brings is checked as typed values are: the station does
+  // not hold it yet.
+  RefillPagesWithEdits();
   return kNoErr;
 }
 

@@ -67,11 +67,15 @@ class ConfigDialog : public CDialog {
   bool IsPageShown(ConfigPageSlot slot) const;
   CPropertySheet& Sheet() { return m_sheet; }
   bool IsReloading() const { return m_reloading != 0; }
-  // The pages are filled again with what they have just saved (a page's
-  // NotifyConfigurationChanged): what they show is still the user's, not
-  // the station's.
+  // The pages are filled again with what is not the station's own: what
+  // they have just saved (a page's NotifyConfigurationChanged), or the
+  // settings of an imported file.
   bool IsRefillingEdits() const { return m_refillingEdits; }
   void RefillPagesWithEdits();
+  // What the station itself holds in the settings the pages show, as they
+  // were last filled from it (the window opened, a profile chosen, a
+  // revert, a reset choice): the pages never refuse a value equal to it.
+  const BaseStation& StationHolds() const { return m_held; }
 
   // ---- The window's operations ----
   BOOL ValidatePages();
@@ -153,6 +157,7 @@ class ConfigDialog : public CDialog {
   bool m_refillingEdits = false;
   BaseStation m_unedited;
   BaseStation m_edited;
+  BaseStation m_held;  // StationHolds
   int m_currentProfileRow;
   int m_refusingSlot = -1;  // the page that refused the last SavePages
   bool m_counted = false;  // reported to the chooser's count of windows

@@ -3,6 +3,7 @@
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SettingRefusals.h"
 
 namespace {
 
@@ -75,8 +76,29 @@ ConfigDialog* ConfigPage::FindConfigDialog() const {
   return nullptr;
 }
 
+BaseStation ConfigPage::AsStored() {
+  BaseStation stored = *m_record;
+  BaseStation* record = m_record;
+  m_record = &stored;
+  UpdateBaseStationFromPage();
+  m_record = record;
+  return stored;
+}
+
+const BaseStation& ConfigPage::StationHolds() const {
+  static const BaseStation kNothingHeld;
+  const ConfigDialog* window = FindConfigDialog();
+  return window != nullptr ? window->StationHolds() : kNothingHeld;
+}
+
 BOOL ConfigPage::RefuseWith(UINT messageId, int controlId) {
   ErrorDialog::ShowMessage(messageId);
+  FocusControl(controlId);
+  return FALSE;
+}
+
+BOOL ConfigPage::RefuseSetting(const RefusedSetting& refused, const BaseStation& record, int controlId) {
+  ErrorDialog::ShowMessageText(RefusedSettingMessage(refused, record));
   FocusControl(controlId);
   return FALSE;
 }

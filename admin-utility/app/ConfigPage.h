@@ -28,6 +28,7 @@
 
 class BaseStation;
 class ConfigDialog;
+struct RefusedSetting;
 
 class ConfigPage : public CPropertyPage {
  public:
@@ -66,6 +67,14 @@ class ConfigPage : public CPropertyPage {
   // there is none (a page shown on its own).
   ConfigDialog* FindConfigDialog() const;
 
+  // The record as this page would store it, without storing it: what the
+  // page's checks look at, so that a refused page leaves the record as it
+  // was.
+  BaseStation AsStored();
+  // What the station itself holds (ConfigDialog::StationHolds), which the
+  // page's checks never refuse; outside a configuration window, nothing.
+  const BaseStation& StationHolds() const;
+
   // What NotifyConfigurationChanged does; FALSE when a page refused to save
   // (and said why). TRUE outside a configuration window.
   BOOL SaveAndReloadWindow();
@@ -73,6 +82,9 @@ class ConfigPage : public CPropertyPage {
   // A validation refusal: the message (ErrorDialog::ShowMessage), the page
   // made active, the control focused. Always FALSE.
   BOOL RefuseWith(UINT messageId, int controlId);
+  // The same for a value a rule refuses (SettingRules.h): the rule's
+  // warning for the value in `record`.
+  BOOL RefuseSetting(const RefusedSetting& refused, const BaseStation& record, int controlId);
   // Activates the page and focuses one of its controls.
   void FocusControl(int controlId);
 

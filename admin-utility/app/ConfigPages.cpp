@@ -61,8 +61,8 @@ bool IsConfigPageShown(ConfigPageSlot slot, const BaseStation& record) {
   }
 }
 
-BOOL RunNetworkSecurityDialog(CWnd* parent, BaseStation& record, bool wds) {
-  return SecuritySettingsDialog::Run(parent, record, wds);
+BOOL RunNetworkSecurityDialog(CWnd* parent, BaseStation& record, bool wds, const BaseStation& held) {
+  return SecuritySettingsDialog::Run(parent, record, wds, &held);
 }
 
 BOOL RunBaseStationOptionsDialog(CWnd* parent, BaseStation& record) {

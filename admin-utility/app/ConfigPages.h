@@ -47,8 +47,8 @@ bool IsConfigPageShown(ConfigPageSlot slot, const BaseStation& record);
 // work. Each runs modally over `parent` on the window's edited record; each
 // answers FALSE, changing nothing, while the program has no such dialog.
 //   the network security dialog (wireless security of the Ventora page;
-//   `wds`: the station takes part in a WDS);
-BOOL RunNetworkSecurityDialog(CWnd* parent, BaseStation& record, bool wds);
+//   `wds`: the station takes part in a WDS; `held`: what the station holds);
+BOOL RunNetworkSecurityDialog(CWnd* parent, BaseStation& record, bool wds, const BaseStation& held);
 //   the base-station options dialog of the Ventora page;
 BOOL RunBaseStationOptionsDialog(CWnd* parent, BaseStation& record);
 //   the reset-options dialog shown when a reset station with profiles opens;

@@ -1,5 +1,6 @@
 #include "admin-utility/app/DialInPage.h"
 
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "resources/admin-utility/resource.h"
@@ -50,10 +51,10 @@ void DialInPage::OnEnableClick() {
 
 BOOL DialInPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  if (GetDlgItemCheck(m_hWnd, IDC_DIALIN_ENABLE) != BST_CHECKED) return TRUE;
-  if (GetDlgItemText(IDC_DIALIN_USER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_DIALIN_USER);
-  if (GetDlgItemText(IDC_DIALIN_PASSWORD).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_DIALIN_PASSWORD);
-  return TRUE;
+  const BaseStation stored = AsStored();
+  const RefusedSetting refused = FirstRefusedOnDialInTab(stored, StationHolds());
+  if (!refused) return TRUE;
+  return RefuseSetting(refused, stored, refused.code == FourCC("pdUN") ? IDC_DIALIN_USER : IDC_DIALIN_PASSWORD);
 }
 
 BOOL DialInPage::UpdateBaseStationFromPage() {

@@ -1,9 +1,13 @@
 // The Internet sub-pages that log in to a provider: the modem, America Online
 // through the modem, PPP over Ethernet and America Online over DSL.
+#include <initializer_list>
+#include <utility>
+
 #include "admin-utility/app/ChangePasswordDialog.h"
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/InternetPage.h"
 #include "admin-utility/app/InternetSubPages.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Dpi.h"
@@ -94,6 +98,19 @@ void ShowAlwaysConnected(HWND page, int always, int automatic, int idleLabel, in
   for (int id : {automatic, idleLabel, idle}) EnableDlgItem(page, id, !on);
 }
 
+// The sub-page's account as it would be stored, checked by the Internet
+// tab's rule; `fields` name the control of each setting.
+BOOL CheckAccount(ConfigPage& page, int subPage, std::initializer_list<std::pair<const char*, int>> fields) {
+  const BaseStation stored = page.AsStored();
+  const bool us = fw::LoadResString(IDS_LOCALE) == L"us";
+  const RefusedSetting refused = FirstRefusedOnInternetSubPage(subPage, stored, page.StationHolds(), us);
+  if (!refused) return TRUE;
+  int control = 0;
+  for (const auto& field : fields)
+    if (refused.code == PropertyCodeFromText(field.first)) control = field.second;
+  return page.RefuseSetting(refused, stored, control);
+}
+
 }  // namespace
 
 bool KeepsConnectionKind(ConfigPage& subPage) {
@@ -165,10 +182,8 @@ void ModemPage::UpdatePageFromBaseStation() {
 
 BOOL ModemPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  if (GetDlgItemText(IDC_MODEM_NUMBER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_NUMBER);
-  if (GetDlgItemText(IDC_MODEM_USER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_USER);
-  if (m_password.empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_MODEM_PASSWORD);
-  return TRUE;
+  return CheckAccount(*this, kSubPageModemV90,
+                      {{"moPN", IDC_MODEM_NUMBER}, {"moUN", IDC_MODEM_USER}, {"moPW", IDC_MODEM_PASSWORD}});
 }
 
 BOOL ModemPage::UpdateBaseStationFromPage() {
@@ -220,8 +235,7 @@ void AOLPage::UpdatePageFromBaseStation() {
 
 BOOL AOLPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  if (GetDlgItemText(IDC_AOL_NUMBER).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_AOL_NUMBER);
-  return TRUE;
+  return CheckAccount(*this, kSubPageAOLV90, {{"moPN", IDC_AOL_NUMBER}});
 }
 
 BOOL AOLPage::UpdateBaseStationFromPage() {
@@ -280,9 +294,7 @@ void PPPoEPage::OnAlwaysConnectedChange() {
 
 BOOL PPPoEPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  if (GetDlgItemText(IDC_PPPOE_ACCOUNT).empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_PPPOE_ACCOUNT);
-  if (m_password.empty()) return RefuseWith(IDS_USER_INFO_MISSING, IDC_PPPOE_PASSWORD);
-  return TRUE;
+  return CheckAccount(*this, kSubPagePPPoE, {{"peUN", IDC_PPPOE_ACCOUNT}, {"pePW", IDC_PPPOE_PASSWORD}});
 }
 
 BOOL PPPoEPage::UpdateBaseStationFromPage() {

@@ -5,6 +5,7 @@
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/InternetSubPages.h"
 #include "admin-utility/app/WDSPage.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
@@ -115,10 +116,20 @@ void WDSInternetPage::OnConfigureChange() { kWDSAddressing.ShowMode(m_hWnd); }
 
 BOOL WDSInternetPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
+  const std::string text = GetDlgItemTextUtf8(m_hWnd, IDC_WDSI_MAC);
   uint8_t mac[6];
-  if (!ParseMacAddressField(GetDlgItemTextUtf8(m_hWnd, IDC_WDSI_MAC), mac))
-    return RefuseWith(IDS_WDS_NO_MAIN, IDC_WDSI_MAC);
-  return TRUE;
+  if (!text.empty()) {
+    // Typed text that names no station is never the station's own.
+    if (!ParseMacAddressField(text, mac)) return RefuseWith(IDS_WDS_NO_MAIN, IDC_WDSI_MAC);
+    return TRUE;
+  }
+  // No main station: refused unless the station is a remote without one.
+  BaseStation stored = *m_record;
+  stored.wdFl |= kWdsFlagRemote;
+  stored.wdLs.clear();
+  const bool us = fw::LoadResString(IDS_LOCALE) == L"us";
+  const RefusedSetting refused = FirstRefusedOnInternetSubPage(kSubPageWDS, stored, StationHolds(), us);
+  return refused ? RefuseSetting(refused, stored, IDC_WDSI_MAC) : TRUE;
 }
 
 BOOL WDSInternetPage::UpdateBaseStationFromPage() {

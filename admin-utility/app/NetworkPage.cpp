@@ -9,9 +9,10 @@
 #include "admin-utility/app/PortMappingPage.h"
 #include "admin-utility/app/PrivateAddressingDialog.h"
 #include "admin-utility/lib/NetworkSettings.h"
-#include "admin-utility/lib/TextHelpers.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
@@ -23,11 +24,7 @@ constexpr uint32_t kFixedAddress = 0x0A000101;    // 10.0.1.1
 constexpr uint32_t kFixedMask = 0xFFFFFF00;       // 255.255.255.0
 constexpr uint32_t kFixedRangeBegin = 0x0A000102; // 10.0.1.2
 constexpr uint32_t kFixedRangeEnd = 0x0A0001C8;   // 10.0.1.200
-constexpr uint32_t kShortestLease = 600;          // seconds
 constexpr long kDefaultHostByte = 253;
-constexpr uint32_t kLastHostByte = 254;
-
-std::string AddressText(uint32_t address) { return FormatIPv4Address(RecordAddressToNetwork(address)); }
 
 const int kDistributeControls[] = {IDC_NET_SHARE_LABEL, IDC_NET_SHARE_ADDRESS, IDC_NET_SHARE_RANGE,
                                    IDC_NET_LEASE_LABEL, IDC_NET_LEASE,         IDC_NET_LEASE_UNIT,
@@ -36,12 +33,18 @@ const int kDistributeControls[] = {IDC_NET_SHARE_LABEL, IDC_NET_SHARE_ADDRESS, I
 const int kRangeControls[] = {IDC_NET_BEGIN_LABEL, IDC_NET_RANGE_BEGIN, IDC_NET_END_LABEL, IDC_NET_RANGE_END};
 const int kDefaultHostControls[] = {IDC_NET_DEFAULT_HOST, IDC_NET_HOST_PREFIX, IDC_NET_HOST_BYTE};
 
+// The Default Host line's first three parts of an address on the network:
+// "%u.%u.%u.".
+std::wstring HostPrefixText(uint32_t address) {
+  return fw::FormatString(L"%u.%u.%u.", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF);
+}
+
 }  // namespace
 
 NetworkPage::NetworkPage()
     : ConfigPage(IDD_NETWORK_PAGE),
       m_rangeSetAside(false),
-      m_setAsideRange{kRange10, kDefaultRangeBase, kDefaultRangeCount},
+      m_setAsideRange{kRange10, kDefaultRangeBase, kDefaultRangeCount, 0, 0, std::wstring()},
       m_rangeBase(kDefaultRangeBase),
       m_rangeCount(kDefaultRangeCount),
       m_rangeRow(kRange10),
@@ -119,8 +122,7 @@ void NetworkPage::UpdatePageFromBaseStation() {
   m_loadedLdap = r.dh95;
   m_loadedLdapShown = m_ldap.GetWindowText();
 
-  SetDlgItemText(IDC_NET_HOST_PREFIX, fw::FormatString(L"%u.%u.%u.", r.dhBg >> 24, (r.dhBg >> 16) & 0xFF,
-                                                        (r.dhBg >> 8) & 0xFF));
+  SetDlgItemText(IDC_NET_HOST_PREFIX, HostPrefixText(r.dhBg));
   const uint32_t hostByte = r.nDMZ & 0xFF;
   SetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST,
                   r.HasCapability(FourCC("NDeH")) && hostByte != 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -208,15 +210,27 @@ void NetworkPage::FollowSharingChoice() {
   const bool nat = Distributing() && GetDlgItemCheck(m_hWnd, IDC_NET_SHARE_ADDRESS) == BST_CHECKED;
   const bool stationSharesOne = m_loadedAddressing.distribute && m_loadedAddressing.nat;
   if (nat && !m_rangeSetAside && !stationSharesOne && !IsPrivateAddress(m_rangeBase)) {
-    m_setAsideRange = RangeChoice{m_rangeRow, m_rangeBase, m_rangeCount};
+    m_setAsideRange = RangeChoice{m_rangeRow,
+                                  m_rangeBase,
+                                  m_rangeCount,
+                                  ReadRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN),
+                                  ReadRecordAddress(m_hWnd, IDC_NET_RANGE_END),
+                                  GetDlgItemText(IDC_NET_HOST_PREFIX)};
     m_rangeSetAside = true;
     m_rangeRow = kRange10;
     m_rangeBase = kDefaultRangeBase;
     m_rangeCount = kDefaultRangeCount;
+    // As a choice of the range list shows it.
+    ShowRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN, m_rangeBase + 2);
+    ShowRecordAddress(m_hWnd, IDC_NET_RANGE_END, m_rangeBase + m_rangeCount);
+    SetDlgItemText(IDC_NET_HOST_PREFIX, HostPrefixText(m_rangeBase));
   } else if (!nat && m_rangeSetAside) {
     m_rangeRow = m_setAsideRange.row;
     m_rangeBase = m_setAsideRange.base;
     m_rangeCount = m_setAsideRange.count;
+    ShowRecordAddress(m_hWnd, IDC_NET_RANGE_BEGIN, m_setAsideRange.begin);
+    ShowRecordAddress(m_hWnd, IDC_NET_RANGE_END, m_setAsideRange.end);
+    SetDlgItemText(IDC_NET_HOST_PREFIX, m_setAsideRange.hostPrefix);
     m_rangeSetAside = false;
   } else {
     return;
@@ -347,26 +361,11 @@ bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
     return true;
   const bool beginKept = hadRange && stored.dhBg == had.dhBg;
   const bool endKept = hadRange && stored.dhEn == had.dhEn;
-  switch (CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept)) {
-    case RangeProblem::kNone:
-      return true;
-    case RangeProblem::kBeginNotHost:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_BEGIN_NOT_HOST, 0, FALSE, AddressText(stored.dhBg).c_str());
-      FocusControl(IDC_NET_RANGE_BEGIN);
-      return false;
-    case RangeProblem::kEndNotHost:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_END_NOT_HOST, 0, FALSE, AddressText(stored.dhEn).c_str());
-      FocusControl(IDC_NET_RANGE_END);
-      return false;
-    case RangeProblem::kReversed:
-      RefuseWith(IDS_RANGE_REVERSED, IDC_NET_RANGE_BEGIN);
-      return false;
-    case RangeProblem::kIncludesStation:
-      ErrorDialog::ShowMessageFormatted(IDS_RANGE_INCLUDES_STATION, 0, FALSE, AddressText(stored.laIP).c_str());
-      FocusControl(IDC_NET_RANGE_BEGIN);
-      return false;
-  }
-  return true;
+  const RefusedSetting refused = RangeRefusal(CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept));
+  if (!refused) return true;
+  ErrorDialog::ShowMessageText(RefusedSettingMessage(refused, stored));
+  FocusControl(refused.code == FourCC("dhEn") ? IDC_NET_RANGE_END : IDC_NET_RANGE_BEGIN);
+  return false;
 }
 
 BOOL NetworkPage::ValidatePage() {
@@ -395,10 +394,9 @@ BOOL NetworkPage::ValidatePage() {
       GetDlgItemCheck(m_hWnd, IDC_NET_DEFAULT_HOST) == BST_CHECKED && !hostKept) {
     long host = 0;
     const bool number = ReadDlgItemWholeNumber(m_hWnd, IDC_NET_HOST_BYTE, &host) != FALSE;
-    if (!number || host <= static_cast<long>(stored.dhEn & 0xFF) || host > static_cast<long>(kLastHostByte)) {
-      const std::string first = AddressText(stored.dhEn + 1);
-      const std::string last = AddressText((stored.dhEn & 0xFFFFFF00u) | kLastHostByte);
-      ErrorDialog::ShowMessageFormatted(IDS_DEFAULT_HOST_RANGE, 0, FALSE, first.c_str(), last.c_str());
+    if (!number || host < 0 || !IsDefaultHostByteAcceptable(static_cast<uint32_t>(host), stored.dhEn)) {
+      ErrorDialog::ShowMessageText(
+          RefusedSettingMessage(RefusedSetting{SettingFault::kDefaultHostOutside, FourCC("nDMZ")}, stored));
       FocusControl(IDC_NET_HOST_BYTE);
       return FALSE;
     }

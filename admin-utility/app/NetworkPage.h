@@ -89,10 +89,14 @@ class NetworkPage : public ConfigPage {
   // such a range takes the default network instead, shown at once; switching
   // back brings the range's own choice back. A station that already shares
   // one address keeps its network, whatever it is.
+  // Every control that shows the network follows: the range fields (dimmed
+  // while one address is shared) and the Default Host line's prefix.
   void FollowSharingChoice();
   struct RangeChoice {
     int row;
     uint32_t base, count;
+    uint32_t begin, end;     // the range fields
+    std::wstring hostPrefix;
   };
   bool m_rangeSetAside;
   RangeChoice m_setAsideRange;

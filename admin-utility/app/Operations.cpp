@@ -223,23 +223,41 @@ StatusCode WriteConfigurationMultiOperation(OperationContext* context) {
 
 namespace {
 
-// One station of the update: its present configuration, the edit on top, and
-// back. Nothing is written to a station that could not be read.
-StatusCode UpdateOneStation(OperationContext* context) {
+// One station of the update, once every station has been read and edited:
+// written back, unless it could not be read or edited.
+StatusCode WriteOnePreparedStation(OperationContext* context) {
   const MultiStationArgument* argument = static_cast<const MultiStationArgument*>(context->argument);
-  StatusCode status = ReadConfigurationOperation(context);
-  if (status != kNoErr) return status;
-  if (argument->edit != nullptr) {
-    status = argument->edit(*context->record, argument->editContext);
-    if (status != kNoErr) return status;
-  }
+  const std::vector<BaseStation*>& stations = *argument->stations;
+  for (size_t i = 0; i < stations.size() && i < argument->prepared.size(); ++i)
+    if (stations[i] == context->record && argument->prepared[i] != kNoErr) return argument->prepared[i];
   return WriteOneStation(context);
 }
 
 }  // namespace
 
 StatusCode UpdateConfigurationMultiOperation(OperationContext* context) {
-  return ForEachStation(context, UpdateOneStation);
+  MultiStationArgument* argument = static_cast<MultiStationArgument*>(context->argument);
+  if (argument == nullptr || argument->stations == nullptr) return kProtocolBadParamErr;
+  const std::vector<BaseStation*>& stations = *argument->stations;
+  BaseStation* const first = context->record;
+  // Every station is read and edited before any is written, so that an edit
+  // that refuses one station stops the update while none has changed.
+  argument->prepared.assign(stations.size(), kNoErr);
+  for (size_t i = 0; i < stations.size() && !ConfigSessionIsAborted(context->session); ++i) {
+    ConfigSessionClose(context->session);
+    context->record = stations[i];
+    StatusCode status = ReadConfigurationOperation(context);
+    if (status == kNoErr && argument->edit != nullptr) status = argument->edit(*stations[i], argument->editContext);
+    argument->prepared[i] = status;
+    if (status == kStationEditRefusedErr) {
+      for (size_t j = 0; j < stations.size(); ++j)
+        argument->results[j] = {j == i ? StationOutcome::kFailed : StationOutcome::kNotAttempted, status};
+      context->record = first;
+      return status;
+    }
+  }
+  context->record = first;
+  return ForEachStation(context, WriteOnePreparedStation);
 }
 
 StatusCode SoftResetWriteOperation(OperationContext* context) {

@@ -95,11 +95,17 @@ StatusCode BaseStationWriteConfigurationMulti(BaseStationManager& mgr, const std
                                               std::vector<StationResult>* perStation);
 // Changes a station's configuration, just read, before it is written back.
 typedef StatusCode (*StationEdit)(BaseStation& station, const void* context);
-// For each station in turn: reads its present configuration with the
-// record's address and password into the record, applies edit, and writes the
-// record back; what the edit leaves alone stays as the station had it. A
-// station that cannot be read fails with the read's status and is not
-// written; an edit's failure likewise.
+// An edit's answer for a station whose configuration it refuses to make
+// (Configure Multiple: the file would give it a value the configuration
+// window refuses): the whole update stops before any station is written.
+constexpr StatusCode kStationEditRefusedErr = -6751;
+// Reads every station's present configuration with the record's address
+// and password into the record and applies edit, then writes each record
+// back; what the edit leaves alone stays as the station had it. A station
+// that cannot be read fails with the read's status and is not written; an
+// edit's failure likewise. An edit that answers kStationEditRefusedErr
+// stops the update before any station is written: that station fails with
+// it, every other one is not attempted.
 StatusCode BaseStationUpdateConfigurationMulti(BaseStationManager& mgr, const std::vector<BaseStation*>& stations,
                                                StationEdit edit, const void* context,
                                                std::vector<StationResult>* perStation);
@@ -133,4 +139,5 @@ struct MultiStationArgument {
   const void* editContext = nullptr;
   std::vector<StationResult> results;  // one per station, filled by the body
   std::vector<RefusedElement> refused;  // what the station at hand refused in its write
+  std::vector<StatusCode> prepared;     // the update's read and edit of each station
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin-utility/lib/PrinterEntries.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "basestation/core/BaseStation.h"
@@ -183,14 +184,7 @@ BOOL StatusLEDPage::UpdateBaseStationFromPage() {
 // ---- MACAddressPage ----
 
 bool IsValidOverrideMac(const std::string& text, uint8_t mac[6]) {
-  if (ParseMacAddressBytes(text, mac) != kNoErr) return false;
-  if (mac[0] & 1) return false;
-  bool allZero = true, allOnes = true;
-  for (int i = 0; i < 6; ++i) {
-    if (mac[i] != 0x00) allZero = false;
-    if (mac[i] != 0xFF) allOnes = false;
-  }
-  return !allZero && !allOnes;
+  return ParseMacAddressBytes(text, mac) == kNoErr && IsOverrideMacAcceptable(mac);
 }
 
 MACAddressPage::MACAddressPage() : ConfigPage(IDD_OPTIONS_MAC) {
@@ -218,13 +212,32 @@ void MACAddressPage::UpdateEnabling() {
 
 BOOL MACAddressPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
-  const int boxes[][2] = {{IDC_OPT_WIRELESS_MAC, IDC_OPT_WIRELESS_MAC_TEXT}, {IDC_OPT_WAN_MAC, IDC_OPT_WAN_MAC_TEXT}};
-  for (const auto& box : boxes) {
-    uint8_t mac[6];
-    if (Checked(m_hWnd, box[0]) && !IsValidOverrideMac(GetDlgItemTextUtf8(m_hWnd, box[1]), mac))
-      return RefuseWith(IDS_OVERRIDE_MAC_INVALID, box[1]);
+  // The overrides as they would be stored: one left as filled keeps the
+  // bytes behind it, which the rule leaves alone where the station holds
+  // them; a typed one must be an address.
+  BaseStation stored = *m_record;
+  const struct {
+    int box, field;
+    std::vector<uint8_t>& value;
+    const KeptChoice<std::vector<uint8_t>, std::pair<int, std::wstring>>& kept;
+  } overrides[] = {{IDC_OPT_WIRELESS_MAC, IDC_OPT_WIRELESS_MAC_TEXT, stored.raMO, m_wireless},
+                   {IDC_OPT_WAN_MAC, IDC_OPT_WAN_MAC_TEXT, stored.waMO, m_wan}};
+  for (const auto& o : overrides) {
+    if (!Checked(m_hWnd, o.box)) {
+      o.value.assign(6, 0);
+    } else if (o.kept.Untouched({GetDlgItemCheck(m_hWnd, o.box), GetDlgItemText(o.field)})) {
+      o.value = o.kept.value;
+    } else {
+      uint8_t mac[6];
+      if (ParseMacAddressBytes(GetDlgItemTextUtf8(m_hWnd, o.field), mac) != kNoErr)
+        return RefuseWith(IDS_OVERRIDE_MAC_INVALID, o.field);
+      o.value.assign(mac, mac + 6);
+    }
   }
-  return TRUE;
+  const RefusedSetting refused = FirstRefusedInStationOptions(stored, StationHolds());
+  if (!refused) return TRUE;
+  return RefuseSetting(refused, stored,
+                       refused.code == FourCC("raMO") ? IDC_OPT_WIRELESS_MAC_TEXT : IDC_OPT_WAN_MAC_TEXT);
 }
 
 BOOL MACAddressPage::UpdateBaseStationFromPage() {

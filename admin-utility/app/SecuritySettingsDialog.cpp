@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "admin-utility/app/NetworkPasswordDialog.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "basestation/core/BaseStation.h"
@@ -14,11 +15,7 @@ namespace {
 
 constexpr uint32_t kRadioClient = 1;          // raSt: the station joined another network
 constexpr uint32_t kDefaultRadiusPort = 1812;
-constexpr long kMinGroupKeyTimeout = 600;     // seconds
-constexpr long long kMaxGroupKeyTimeout = 599999940;
 constexpr long kDefaultTimeoutMinutes = 60;
-
-bool IsWpaMode(uint32_t mode) { return mode >= 3 && mode <= 5; }
 
 const int kWpaGroup[] = {IDC_SEC_ENCRYPTION, IDC_SEC_ENCRYPTION_LABEL, IDC_SEC_TIMEOUT_LABEL, IDC_SEC_TIMEOUT_UNIT,
                          IDC_SEC_GROUP_TIMEOUT};
@@ -47,7 +44,8 @@ void SetPortText(HWND dialog, int id, uint32_t port) {
 // The number at the start of a port list's text, when it is a port.
 bool ReadPort(HWND dialog, int id, uint32_t* port) {
   long value = 0;
-  if (!ReadDlgItemWholeNumber(dialog, id, &value) || value < 1 || value > 65535) return false;
+  if (!ReadDlgItemWholeNumber(dialog, id, &value) || value < 0 || !IsRadiusPortAcceptable(static_cast<uint32_t>(value)))
+    return false;
   *port = static_cast<uint32_t>(value);
   return true;
 }
@@ -71,8 +69,8 @@ uint32_t SecurityKeyModeFromControls(int security, int encryption) {
   }
 }
 
-SecuritySettingsDialog::SecuritySettingsDialog(CWnd* parent, BaseStation& record, bool wds)
-    : CDialog(IDD_NETWORK_SECURITY, parent), m_record(record), m_wds(wds) {
+SecuritySettingsDialog::SecuritySettingsDialog(CWnd* parent, BaseStation& record, bool wds, const BaseStation* held)
+    : CDialog(IDD_NETWORK_SECURITY, parent), m_record(record), m_wds(wds), m_held(held != nullptr ? *held : record) {
   BindControl(CBN_SELCHANGE, IDC_SEC_SECURITY, [this] { UpdateSecurityLayout(); });
   BindControl(CBN_SELCHANGE, IDC_SEC_ENCRYPTION, [this] { UpdateEncryptionExplanation(); });
   BindCommand(IDC_SEC_KEY, [this] { OnSetKey(); });
@@ -95,7 +93,7 @@ BOOL SecuritySettingsDialog::OnInitDialog() {
   if (!wpa) {
     DeleteComboString(m_hWnd, IDC_SEC_SECURITY, kSecurityWpaEnterprise);
     DeleteComboString(m_hWnd, IDC_SEC_SECURITY, kSecurityWpaPersonal);
-  } else if ((r.HasCapability(FourCC("DisE")) && (r.waSD & 0xF) == 0xF) || r.raSt == kRadioClient) {
+  } else if (!IsEnterpriseOffered(r)) {
     DeleteComboString(m_hWnd, IDC_SEC_SECURITY, kSecurityWpaEnterprise);
   }
 
@@ -127,7 +125,7 @@ BOOL SecuritySettingsDialog::OnInitDialog() {
   m_choice.Load({GetComboSelection(m_hWnd, IDC_SEC_SECURITY), GetComboSelection(m_hWnd, IDC_SEC_ENCRYPTION)}, r.raWM);
   m_loadedEnterprise = r.raEA;
 
-  const bool timeoutShown = r.raSt != kRadioClient && r.raKT >= kMinGroupKeyTimeout && r.raKT <= kMaxGroupKeyTimeout;
+  const bool timeoutShown = r.raSt != kRadioClient && IsGroupKeyTimeoutAcceptable(r.raKT);
   SetDlgItemNumber(m_hWnd, IDC_SEC_GROUP_TIMEOUT, timeoutShown ? static_cast<long>(r.raKT / 60) : kDefaultTimeoutMinutes);
   EnableDlgItem(m_hWnd, IDC_SEC_GROUP_TIMEOUT, r.raSt != kRadioClient);
   m_timeout.Load(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT), r.raKT);
@@ -242,20 +240,31 @@ void SecuritySettingsDialog::OnOK() {
   }
   // The timeout goes with a WPA choice, also one that keeps a mode of no
   // choice.
-  const bool timeoutStored = (wpaChoice || IsWpaMode(mode)) && !m_timeout.Untouched(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT));
+  const bool timeoutKept = m_timeout.Untouched(GetDlgItemText(IDC_SEC_GROUP_TIMEOUT)) &&
+                           (m_timeout.value == m_held.raKT || IsGroupKeyTimeoutAcceptable(m_timeout.value));
+  const bool timeoutStored = (wpaChoice || IsWpaMode(mode)) && !timeoutKept;
   long minutes = 0;
   if (timeoutStored) {
     const bool read = ReadDlgItemWholeNumber(m_hWnd, IDC_SEC_GROUP_TIMEOUT, &minutes) != FALSE;
     const long long seconds = static_cast<long long>(minutes) * 60;
-    if (!read || seconds < kMinGroupKeyTimeout || seconds > kMaxGroupKeyTimeout) {
+    if (!read || seconds < 0 || seconds > kLongestGroupKeyTimeout ||
+        !IsGroupKeyTimeoutAcceptable(static_cast<uint32_t>(seconds))) {
       ErrorDialog::ShowMessage(IDS_GROUP_KEY_TIMEOUT_INVALID);
       FocusDlgItem(m_hWnd, IDC_SEC_GROUP_TIMEOUT);
       return;
     }
   }
+  // A port field left alone keeps its value; one the station does not hold
+  // is refused as a typed one would be where the dialog shows the servers
+  // (a stored 0 is the default port, which the field shows).
+  const auto portRefused = [&](bool touched, uint32_t port, uint32_t held) {
+    return !touched && enterprise && port != held && port > kHighestPort;
+  };
   const std::wstring primaryPortText = GetDlgItemText(IDC_SEC_RADIUS1_PORT);
   uint32_t primaryPort = m_primaryPort.value;
-  if (!m_primaryPort.Untouched(primaryPortText) && !ReadPort(m_hWnd, IDC_SEC_RADIUS1_PORT, &primaryPort)) {
+  const bool primaryTouched = !m_primaryPort.Untouched(primaryPortText);
+  if ((primaryTouched && !ReadPort(m_hWnd, IDC_SEC_RADIUS1_PORT, &primaryPort)) ||
+      portRefused(primaryTouched, primaryPort, m_held.raAu)) {
     ErrorDialog::ShowMessage(IDS_RADIUS_PORT_INVALID);
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS1_PORT);
     return;
@@ -263,9 +272,10 @@ void SecuritySettingsDialog::OnOK() {
   const std::wstring secondarySecret = GetDlgItemText(IDC_SEC_RADIUS2_SECRET);
   const std::wstring secondaryPortText = GetDlgItemText(IDC_SEC_RADIUS2_PORT);
   uint32_t secondaryPort = m_secondaryPort.value;
-  const bool secondaryPortRead = m_secondaryPort.Untouched(secondaryPortText) ||
-                                 ReadPort(m_hWnd, IDC_SEC_RADIUS2_PORT, &secondaryPort);
-  if (!secondarySecret.empty() && !secondaryPortRead) {
+  const bool secondaryTouched = !m_secondaryPort.Untouched(secondaryPortText);
+  const bool secondaryPortRead = !secondaryTouched || ReadPort(m_hWnd, IDC_SEC_RADIUS2_PORT, &secondaryPort);
+  if (!secondarySecret.empty() &&
+      (!secondaryPortRead || portRefused(secondaryTouched, secondaryPort, m_held.raU2))) {
     ErrorDialog::ShowMessage(IDS_RADIUS_PORT_INVALID);
     FocusDlgItem(m_hWnd, IDC_SEC_RADIUS2_PORT);
     return;
@@ -295,7 +305,7 @@ void SecuritySettingsDialog::OnOK() {
   CDialog::OnOK();
 }
 
-BOOL SecuritySettingsDialog::Run(CWnd* parent, BaseStation& record, bool wds) {
-  SecuritySettingsDialog dialog(parent, record, wds);
+BOOL SecuritySettingsDialog::Run(CWnd* parent, BaseStation& record, bool wds, const BaseStation* held) {
+  SecuritySettingsDialog dialog(parent, record, wds, held);
   return dialog.DoModal() == IDOK;
 }

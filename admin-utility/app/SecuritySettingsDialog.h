@@ -12,9 +12,8 @@
 
 #include "admin-utility/lib/ConnectionSettings.h"
 #include "admin-utility/ui/FilteredEditText.h"
+#include "basestation/core/BaseStation.h"
 #include "framework/Dialog.h"
-
-class BaseStation;
 
 // Choices of the security list (1261) and the encryption list (1263).
 enum : int {
@@ -33,11 +32,13 @@ uint32_t SecurityKeyModeFromControls(int security, int encryption);
 class SecuritySettingsDialog : public CDialog {
  public:
   // `wds`: the station takes part in a WDS, which WPA cannot serve.
-  SecuritySettingsDialog(CWnd* parent, BaseStation& record, bool wds);
+  // `held`: what the station itself holds, whose values OK never refuses;
+  // nullptr: the record as the dialog opens on it.
+  SecuritySettingsDialog(CWnd* parent, BaseStation& record, bool wds, const BaseStation* held = nullptr);
 
   // Modal on the edited record; TRUE on OK, with the record changed. On
   // Cancel, or while OK refuses, the record is as it was.
-  static BOOL Run(CWnd* parent, BaseStation& record, bool wds);
+  static BOOL Run(CWnd* parent, BaseStation& record, bool wds, const BaseStation* held = nullptr);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -56,6 +57,7 @@ class SecuritySettingsDialog : public CDialog {
 
   BaseStation& m_record;
   bool m_wds;
+  const BaseStation m_held;
   std::vector<uint8_t> m_key;
   uint32_t m_keyMode = 0;
   std::string m_password;
@@ -67,7 +69,9 @@ class SecuritySettingsDialog : public CDialog {
   // on and no key was set, OK keeps the record's own security: its mode
   // ("raWM", a value no choice stands for included), "raEA", key and pass
   // phrase. A field left as it opened keeps the value behind it (a group
-  // key timeout or port that the field could not show).
+  // key timeout or port that the field could not show), unless the
+  // station does not hold it and the field would refuse it typed: then
+  // what the field shows counts (a timeout from a file shown as an hour).
   KeptChoice<uint32_t, std::pair<int, int>> m_choice;
   uint8_t m_loadedEnterprise = 0;
   bool m_keySet = false;

@@ -9,8 +9,10 @@
 #include "admin-utility/app/ConfigDialog.h"
 #include "admin-utility/app/ConfigPages.h"
 #include "admin-utility/app/PasswordDialog.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/NetworkKey.h"
 #include "framework/Strings.h"
@@ -26,12 +28,10 @@ const VentoraPage::RateRow k80211gRates[] = {
     {8, IDS_RATE_24, 0x24}, {-1, 0, 0}};
 
 constexpr uint32_t kDefaultRateCode = 2;  // 2 Mb/s, "Select Default"
-constexpr size_t kMaxNetworkNameBytes = 32;
+constexpr uint32_t kRadioClient = 1;
 constexpr uint32_t kRadioOff = 3;
 constexpr uint32_t kWideChannelMask = 2048;  // a channel list that reaches 12 and above
 constexpr int kWdsEnableCheck = 1154;        // on the WDS page
-
-bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
 
 int PowerPosition(uint16_t percent) {
   if (percent <= 10) return 1;
@@ -214,6 +214,12 @@ int VentoraPage::SelectedChannel() const {
   return channel;
 }
 
+uint32_t VentoraPage::StoredRadioState() const {
+  const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
+  if (mode == m_loaded.wirelessMode) return m_loaded.raSt;
+  return mode == 1 ? kRadioClient : mode == 2 ? kRadioOff : 0;
+}
+
 BOOL VentoraPage::UpdateBaseStationFromPage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
@@ -226,11 +232,7 @@ BOOL VentoraPage::UpdateBaseStationFromPage() {
   r.syLo = text(IDC_VP_LOCATION, m_location);
   r.syPW = m_newPassword;
 
-  const int mode = GetComboSelection(m_hWnd, IDC_VP_WIRELESS_MODE);
-  if (mode == m_loaded.wirelessMode)
-    r.raSt = m_loaded.raSt;
-  else
-    r.raSt = mode == 1 ? 1 : mode == 2 ? kRadioOff : 0;
+  r.raSt = StoredRadioState();
 
   r.raNm = text(IDC_VP_NETWORK_NAME, m_network);
 
@@ -300,26 +302,44 @@ BOOL VentoraPage::ValidatePage() {
   BaseStation& r = *m_record;
   if (GetDlgItemText(IDC_VP_NAME).empty()) return RefuseWith(IDS_STATION_NAME_MISSING, IDC_VP_NAME);
 
-  // The two questions below are about a choice made now: what the station
-  // (or the file) already had was accepted when it was set, and asking on
-  // every update would stop a user who changed nothing.
+  // What the station itself holds was accepted when it was set: neither
+  // refused nor asked about again, so that a user who changed nothing can
+  // always update. A value from a file is the user's choice, not the
+  // station's.
   const ConfigDialog* window = FindConfigDialog();
-  const BaseStation* original = window != nullptr ? &window->Unedited() : nullptr;
+  const BaseStation* held = window != nullptr ? &window->StationHolds() : nullptr;
 
-  const std::string network = GetDlgItemTextUtf8(m_hWnd, IDC_VP_NETWORK_NAME);
+  const std::wstring shownNetwork = GetDlgItemText(IDC_VP_NETWORK_NAME);
+  const std::string network = m_network.Save(shownNetwork, fw::WideToUtf8(shownNetwork));
   if (r.raSt != kRadioOff) {
-    if (network.empty() || network.size() > kMaxNetworkNameBytes)
+    const bool networkKept = held != nullptr && held->raNm == network;
+    if (!networkKept && !IsNetworkNameAcceptable(network))
       return RefuseWith(IDS_NETWORK_NAME_INVALID, IDC_VP_NETWORK_NAME);
-    for (unsigned char c : original != nullptr && original->raNm == network ? std::string() : network) {
+    for (unsigned char c : networkKept ? std::string() : network) {
       if (c < 0x80) continue;
       if (ErrorDialog::Ask(IDS_NOTE, IDS_ASK_NON_ASCII_NAME, TRUE) != IDOK) return FALSE;
       break;
     }
   }
 
-  const int channel = SelectedChannel();
-  const bool channelKept =
-      original != nullptr && static_cast<uint32_t>(channel) == (original->raCA != 0 ? 0 : original->raCh);
+  // The channel as it would be stored: one the list cannot show stays as
+  // filled while the user leaves the list alone.
+  BaseStation stored = r;
+  if (GetComboSelection(m_hWnd, IDC_VP_CHANNEL) == m_loaded.channel) {
+    stored.raCh = m_loaded.raCh;
+    stored.raCA = m_loaded.raCA;
+  } else {
+    stored.raCh = static_cast<uint32_t>(SelectedChannel());
+    stored.raCA = stored.raCh == 0 ? 1 : 0;
+  }
+  const uint32_t channel = RecordChannel(stored);
+  const bool channelKept = held != nullptr && channel == RecordChannel(*held);
+  if (r.raSt != kRadioOff && r.raSt != kRadioClient && !channelKept && !IsChannelOffered(stored, channel)) {
+    ErrorDialog::ShowMessageText(
+        RefusedSettingMessage(RefusedSetting{SettingFault::kChannelNotOffered, FourCC("raCh")}, stored));
+    FocusControl(IDC_VP_CHANNEL);
+    return FALSE;
+  }
   if (r.raLC >= kWideChannelMask && (channel == 0 || channel >= 12) && !channelKept &&
       ErrorDialog::Ask(IDS_WARNING, IDS_ASK_CHANNEL, TRUE) != IDOK) {
     FocusControl(IDC_VP_CHANNEL);
@@ -327,6 +347,20 @@ BOOL VentoraPage::ValidatePage() {
   }
 
   if (!RenewWpaKey()) return RefuseWith(IDS_WPA_KEY_INVALID, IDC_VP_SECURITY);
+
+  // What the page's dialogs keep in the record is checked as the dialogs
+  // check what is typed into them: a value from a file has not been through
+  // them. The keyboard goes to the button that opens the dialog.
+  BaseStation dialogs = r;
+  dialogs.raSt = StoredRadioState();
+  dialogs.syPW = m_newPassword;
+  if (const RefusedSetting refused = FirstRefusedInVentoraDialogs(dialogs, StationHolds())) {
+    const PropertyCode code = refused.code;
+    const int button = code == FourCC("syPW")                              ? IDC_VP_CHANGE_PASSWORD
+                       : code == FourCC("raMO") || code == FourCC("waMO") ? IDC_VP_OPTIONS
+                                                                          : IDC_VP_SECURITY;
+    return RefuseSetting(refused, dialogs, button);
+  }
   return TRUE;
 }
 
@@ -370,7 +404,7 @@ void VentoraPage::OnWirelessSecurity() {
     wds = wdsPage != nullptr && wdsPage->m_hWnd != nullptr &&
           GetDlgItemCheck(wdsPage->m_hWnd, kWdsEnableCheck) == BST_CHECKED;
   }
-  if (RunNetworkSecurityDialog(this, *m_record, wds) && m_record->raWE != key) m_keyNetworkName = name;
+  if (RunNetworkSecurityDialog(this, *m_record, wds, StationHolds()) && m_record->raWE != key) m_keyNetworkName = name;
   NoteWrittenKey();
 }
 

@@ -49,6 +49,7 @@ class VentoraPage : public ConfigPage {
 
  private:
   int SelectedChannel() const;  // as UpdateBaseStationFromPage reads it
+  uint32_t StoredRadioState() const;  // raSt as UpdateBaseStationFromPage stores it
   // Asks before a check box is turned on; unchecks it unless the user agrees.
   void ConfirmCheck(int id, UINT messageId);
   // A WPA Personal key is made from its pass phrase and the network name:

@@ -8,6 +8,7 @@
 #include "admin-utility/app/ConnectionControls.h"
 #include "admin-utility/app/EditAccessControlDialog.h"
 #include "admin-utility/app/InternetPage.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
 #include "framework/Controls.h"
@@ -22,8 +23,6 @@ constexpr int kMacLimit = 17;
 constexpr int kMacColumnWidth = 140;  // pixels at 96 DPI
 constexpr int kDescriptionColumnWidth = 280;
 const int kListControls[] = {IDC_WDS_LIST, IDC_WDS_ADD, IDC_WDS_EDIT, IDC_WDS_REMOVE};
-
-bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
 
 }  // namespace
 
@@ -131,11 +130,21 @@ WDSPage::Shown WDSPage::ShownNow() const {
 BOOL WDSPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr || !Enabled()) return TRUE;
   const int role = Role();
-  if (role == kWdsMain && m_peers.empty()) return RefuseWith(IDS_WDS_NO_REMOTES, IDC_WDS_LIST);
+  const std::string main = GetDlgItemTextUtf8(m_hWnd, IDC_WDS_MAIN);
   uint8_t mac[6];
-  if (role != kWdsMain && !ParseMacAddressField(GetDlgItemTextUtf8(m_hWnd, IDC_WDS_MAIN), mac))
+  // Typed text that names no station is never the station's own.
+  if (role != kWdsMain && !main.empty() && !ParseMacAddressField(main, mac))
     return RefuseWith(IDS_WDS_NO_MAIN, IDC_WDS_MAIN);
-  return TRUE;
+  // A main without remotes, a remote or relay without its main station:
+  // refused unless the station holds the role without them.
+  if (role == kWdsMain ? !m_peers.empty() : !main.empty()) return TRUE;
+  BaseStation stored = *m_record;
+  stored.raSt = kRadioCreate;
+  stored.wdFl = WdsFlags(true, role, GetDlgItemCheck(m_hWnd, IDC_WDS_CLIENTS) == BST_CHECKED);
+  stored.wdLs.clear();
+  const RefusedSetting refused = FirstRefusedOnWdsTab(stored, StationHolds());
+  if (!refused) return TRUE;
+  return RefuseSetting(refused, stored, refused.fault == SettingFault::kWdsRemotesMissing ? IDC_WDS_LIST : IDC_WDS_MAIN);
 }
 
 BOOL WDSPage::UpdateBaseStationFromPage() {

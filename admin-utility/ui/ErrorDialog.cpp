@@ -87,6 +87,8 @@ INT_PTR ErrorDialog::ShowMessageFormatted(UINT messageId, StatusCode code, BOOL 
   return RunMessage(std::move(text), code, withCancel);
 }
 
+INT_PTR ErrorDialog::ShowMessageText(const std::wstring& text) { return RunMessage(text, 0, FALSE); }
+
 INT_PTR ErrorDialog::Ask(UINT titleId, UINT messageId, BOOL withCancel, ...) {
   va_list args;
   va_start(args, withCancel);

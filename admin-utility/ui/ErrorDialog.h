@@ -45,6 +45,8 @@ class ErrorDialog : public CDialog {
   // String `messageId` used as a printf-style format for the further
   // arguments (wide formats: %s takes a wide string, %S a narrow one).
   static INT_PTR ShowMessageFormatted(UINT messageId, StatusCode code, BOOL withCancel, ...);
+  // A warning made at run time, shown as ShowMessage shows a string.
+  static INT_PTR ShowMessageText(const std::wstring& text);
   // Title string `titleId`, formatted text `messageId`, the note icon, no code.
   static INT_PTR Ask(UINT titleId, UINT messageId, BOOL withCancel, ...);
   // An operation's status: kCanceledErr shows nothing and answers IDOK;

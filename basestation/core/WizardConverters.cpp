@@ -42,6 +42,20 @@ std::u16string LowerHex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Exactly the digits of a key of the WEP mode's size: 10 for 40-bit, 26
+// for 128-bit.
+bool IsWepKeyInHexadecimal(const std::u16string& text, uint32_t mode) {
+  const size_t digits = mode == kSecurityModeWEP40 ? 10 : mode == kSecurityModeWEP128 ? 26 : 0;
+  if (digits == 0 || text.size() != digits) return false;
+  for (char16_t c : text)
+    if (!IsHexDigit(c)) return false;
+  return true;
+}
+
 bool IsWpaMode(uint32_t mode) {
   return mode == kSecurityModeWPA || mode == kSecurityModeWPA2 || mode == kSecurityModeWPAMixed;
 }
@@ -98,13 +112,12 @@ StatusCode GetNetworkKeyText(std::u16string& outText, uint32_t* outMode, const B
 }
 
 StatusCode ApplyNetworkKey(const std::u16string& keyText, uint32_t mode, BaseStation& record) {
+  // The key's hexadecimal digits are kept with "0x" in front, as every
+  // station set up so far holds them. Any other text is kept as typed: a
+  // pass phrase of the same length, given a "0x", would make a key nobody
+  // can type on another computer, and the text would be one nobody typed.
   std::u16string text = keyText;
-  const size_t n = text.size();
-  if ((mode == kSecurityModeWEP40 && n == 10) || (mode == kSecurityModeWEP128 && n == 26)) {
-    text = u"0x" + text;
-  } else if ((mode == kSecurityModeWEP40 && n == 5) || (mode == kSecurityModeWEP128 && n == 13)) {
-    text = u"\"" + text + u"\"";
-  }
+  if (IsWepKeyInHexadecimal(text, mode)) text = u"0x" + text;
   std::string utf8;
   StatusCode err = CStringToUtf8(text, utf8);
   if (err != kNoErr) return err;

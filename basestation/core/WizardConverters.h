@@ -100,9 +100,10 @@ uint32_t SecurityLevelToMode(bool aesAvailable, uint32_t level);
 // bytes in lower-case hexadecimal. outMode (may be null) := raWM.
 StatusCode GetNetworkKeyText(std::u16string& outText, uint32_t* outMode, const BaseStation& record);
 
-// Sets the record's key from a key text for a raWM mode: WEP texts of the
-// bare hexadecimal or character length get "0x" or quotes, the text is
-// parsed (WPA pass phrases salted with the record's raNm), then raKT 3600,
-// raEA 0, raWM, raWE and raCr. A text that does not parse changes nothing
-// and its status is returned.
+// Sets the record's key from a key text for a raWM mode: the text is parsed
+// (a WEP pass phrase derives its key from exactly the text; WPA pass
+// phrases are salted with the record's raNm), then raKT 3600, raEA 0, raWM,
+// raWE and raCr. raCr is the text as given, except that a WEP key given as
+// exactly its 10 or 26 hexadecimal digits gets "0x" in front. A text that
+// does not parse changes nothing and its status is returned.
 StatusCode ApplyNetworkKey(const std::u16string& keyText, uint32_t mode, BaseStation& record);

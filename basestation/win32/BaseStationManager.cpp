@@ -56,8 +56,22 @@ OperationContext::~OperationContext() {
   if (lockReady) DeleteCriticalSection(&lock);
 }
 
+void BaseStationManager::CancelOperations() {
+  m_cancelled = true;
+  OperationContext* running = m_running;
+  if (running == nullptr) return;
+  EnterCriticalSection(&running->lock);
+  // An operation that has completed keeps its result.
+  if (!running->done) {
+    m_runningCut = true;
+    ConfigSessionAbort(running->session);
+  }
+  LeaveCriticalSection(&running->lock);
+}
+
 StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint32_t progressKind,
                                                        OperationBody body, void* argument) {
+  if (m_cancelled) return kCanceledErr;
   OperationContext context(this, record, body, argument);
   StatusCode err = ConfigSessionCreate(kConfigSessionStream, 0, &context.session);
   if (err != kNoErr) return err;
@@ -65,6 +79,15 @@ StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint
   HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, OperationThreadProc, &context, 0, nullptr));
   if (thread == nullptr) return kThreadErr;
   CloseHandle(thread);
+  // Published for CancelOperations until the worker has ended.
+  struct Running {
+    BaseStationManager& manager;
+    Running(BaseStationManager& m, OperationContext* context) : manager(m) {
+      manager.m_running = context;
+      manager.m_runningCut = false;
+    }
+    ~Running() { manager.m_running = nullptr; }
+  } running(*this, &context);
 
   OperationHost* host = gOperationHost;
   if (host != nullptr) host->BeginWaitCursor();
@@ -82,6 +105,8 @@ StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint
   // The window's handler returns once the event is set; should it return
   // sooner, the worker must still finish before its context goes away.
   if (WaitForSingleObject(context.event, INFINITE) != WAIT_OBJECT_0) return kWaitErr;
+  // Whatever a cut conversation failed with, it failed because it was cut.
+  if (m_runningCut && context.status != kNoErr) return kCanceledErr;
   return context.status;
 }
 

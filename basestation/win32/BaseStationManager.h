@@ -76,6 +76,15 @@ class BaseStationManager {
  public:
   BaseStationManager() {}
   virtual ~BaseStationManager() {}
+  BaseStationManager(const BaseStationManager&) = delete;
+  BaseStationManager& operator=(const BaseStationManager&) = delete;
+
+  // For a caller that is ending: the running operation's conversation is
+  // cut (its status becomes kCanceledErr unless it had already completed),
+  // and every later operation is refused with kCanceledErr before it
+  // reaches a station. Called on the thread that runs the operations, from
+  // inside an operation's wait or between operations.
+  void CancelOperations();
 
   StatusCode BaseStationReadConfiguration(BaseStation* record);
   // Writes the record, then "acFN" and "acRB": the station restarts.
@@ -87,6 +96,11 @@ class BaseStationManager {
   StatusCode BaseStationSetBlinking(BaseStation* record, bool on);
   StatusCode RunBaseStationOperation(BaseStation* record, uint32_t progressKind, OperationBody body,
                                      void* argument);
+
+ private:
+  OperationContext* m_running = nullptr;
+  bool m_cancelled = false;
+  bool m_runningCut = false;
 };
 
 // Operation bodies, run on the worker with the context's session and record.

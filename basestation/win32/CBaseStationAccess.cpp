@@ -179,6 +179,10 @@ StatusCode CBaseStationAccess::RollbackMasterConfiguration(CBaseStation* master,
 
 void CBaseStationAccess::FreeMasterInfo(BaseStation* masterInfo) { delete masterInfo; }
 
+void CBaseStationAccess::CancelOperations() {
+  if (m_runner != nullptr) m_runner->CancelOperations();
+}
+
 StatusCode CBaseStationAccess::UploadFirmware(CBaseStation* station, const void* bytes, uint32_t length) {
   BaseStation record;
   if (StatusCode err = AddressedRecord(station, record)) return err;

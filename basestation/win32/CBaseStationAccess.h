@@ -68,6 +68,11 @@ class CBaseStationAccess {
   StatusCode RollbackMasterConfiguration(CBaseStation* master, const BaseStation* masterInfo);
   static void FreeMasterInfo(BaseStation* masterInfo);
 
+  // The wizard is ending: the operation now running is cut short (its
+  // status becomes kCanceledErr unless it had completed) and no later one
+  // reaches a station.
+  void CancelOperations();
+
   // Uploads a firmware image; the station restarts afterwards.
   StatusCode UploadFirmware(CBaseStation* station, const void* bytes, uint32_t length);
   // Starts (on) or stops the identify blinking of the status light.

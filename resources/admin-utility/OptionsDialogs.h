@@ -149,3 +149,6 @@
 // our own: the SNMP list file holds more addresses than the list takes
 #define IDS_SNMP_IMPORT_TOO_MANY        7410
 #define IDS_SNMP_IMPORT_TITLE           7411
+// our own: the RADIUS servers' ports, as a message about a file's value names them
+#define IDS_SETTING_RADIUS1_PORT        7412
+#define IDS_SETTING_RADIUS2_PORT        7413

@@ -425,6 +425,9 @@
 #define IDS_MULTI_REPORT_SOME_REFUSED   9629
 #define IDS_MULTI_REPORT_REFUSED_ADVICE 9630
 #define IDS_UPDATED_BUT_REFUSED         9631
+#define IDS_CHANNEL_NOT_OFFERED         9650
+#define IDS_MULTI_FILE_VALUE_REFUSED    9651
+#define IDS_STATION_PASSWORD_MISSING    9652
 #define IDC_PASSWORD_PROMPT             1800
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

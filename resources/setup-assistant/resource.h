@@ -506,6 +506,10 @@
 // The base-station password prompt names its station.
 #define IDC_STATION_PASSWORD_PROMPT     1903
 #define IDS_STATION_PASSWORD_PROMPT     9950
+// What became of a station when the user ended the wizard while it was
+// being written.
+#define IDS_ENDED_WRITE_CUT             9960
+#define IDS_ENDED_SETTINGS_KEPT         9961
 
 // Failure texts both programs show, chosen by status.
 #include "../shared/FailureTexts.h"

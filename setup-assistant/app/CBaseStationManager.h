@@ -103,6 +103,7 @@ class CBaseStationManager : public IStationManager, private IWirelessProfiles {
   uint32_t GetWirelessLayoutKind() override { return m_wireless.GetLayoutKind(); }
   bool IsWPA2Supported() override { return m_wireless.IsWPA2Supported() != FALSE; }
   int32_t StartBlinking(CBaseStation* station) override;
+  void CancelOperations() override { m_access.CancelOperations(); }
   void SetSimulation(bool filterOn, const std::u16string& filterName, const uint32_t forced[5]) override {
     m_list.SetSimulation(filterOn, filterName, forced);
   }

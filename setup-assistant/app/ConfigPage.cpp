@@ -189,11 +189,16 @@ LRESULT CConfigPage::OnWizardBack() {
 }
 
 BOOL CConfigPage::OnQueryCancel() {
+  bool end = true;
   if (m_noCancelPrompt) {
     m_noCancelPrompt = FALSE;
-    return TRUE;
+  } else {
+    end = WizardMessageBox(IDS_CANCEL_QUESTION, MB_YESNO | MB_ICONQUESTION, kCancelHelpContext) == IDYES;
   }
-  return WizardMessageBox(IDS_CANCEL_QUESTION, MB_YESNO | MB_ICONQUESTION, kCancelHelpContext) == IDYES;
+  if (end) {
+    if (CConfigSheet* sheet = GetConfigSheet()) sheet->EndRun();
+  }
+  return end ? TRUE : FALSE;
 }
 
 void CConfigPage::CloseWithoutPrompt() {

@@ -35,6 +35,10 @@ const int kProgressOffset = 20;
 const int kProgressSize = 20;
 const COLORREF kBackground = RGB(0xF2, 0xF2, 0xF2);
 const size_t kMaxLineCharacters = 1021;
+// The wait kinds of the station operations.
+const int kWaitReading = 5;
+const int kWaitWriting = 6;
+const int kWaitFirmware = 7;
 
 // Header pictures scaled for the screen, one per picture for the process:
 // pages switch pictures often, and the pages' background is recognised by
@@ -583,17 +587,35 @@ LRESULT CConfigSheet::OnHelp() {
 LRESULT CConfigSheet::OnWaitHandle(HANDLE event, LPARAM kind) {
   if (WaitForSingleObject(event, 0) != WAIT_TIMEOUT) return 1;
   WaitDialogRequest request;
-  request.kind = kind == 0 ? 7 : kind == 2 ? 6 : 5;
+  request.kind = kind == 0 ? kWaitFirmware : kind == 2 ? kWaitWriting : kWaitReading;
   request.parent = m_hWnd;
   request.poll = &StillPending;
   request.context = event;
   // The operation's worker uses what the runner keeps on its stack: the
   // wait must not end before the operation does.
   request.untilDone = true;
+  const int outer = m_operationWait;
+  m_operationWait = request.kind;
   while (WaitForSingleObject(event, 0) == WAIT_TIMEOUT) {
     if (RunWaitDialog(request) == -1) RunWindowlessWait(request);
   }
+  m_operationWait = outer;
+  // A firmware update the run was ended during has finished: nothing
+  // further goes to a station.
+  if (m_runEnded && request.kind == kWaitFirmware) m_manager->CancelOperations();
   return 1;
+}
+
+void CConfigSheet::EndRun() {
+  if (m_runEnded) return;
+  m_runEnded = true;
+  Log(L"CConfigSheet::EndRun: the user ended the wizard");
+  // A station taking in new software is left to finish, and the message
+  // that follows tells how it went: what a station cut off in the middle of
+  // its software update makes of it is not ours to guess.
+  if (m_operationWait == kWaitFirmware) return;
+  m_endedWhileWriting = m_operationWait == kWaitWriting;
+  m_manager->CancelOperations();
 }
 
 // ------------------------------------------------------------ progress strip

@@ -72,6 +72,17 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
   CDebuggingWindow& GetDebugWindow() { return m_debugWindow; }
   CConfigPage* GetActiveConfigPage() const;
 
+  // --- the end of the run
+  // The user has ended the wizard (the cancel question answered Yes, or a
+  // page that closes it): the station operation now running is cut short,
+  // except a firmware update, which is left to finish and tell how it went;
+  // no later operation reaches a station, waits that are not bound to an
+  // operation end, and the long steps go no further.
+  void EndRun();
+  bool RunEnded() const { return m_runEnded; }
+  // The run was ended while a write was on its way to a station.
+  bool EndedWhileWriting() const { return m_endedWhileWriting; }
+
   // --- passwords by the station's MAC text ("%02X:%02X:...")
   BOOL GetStoredPassword(const CBaseStation* station, std::wstring* password) const;
   // A null or empty password forgets the station's entry. The store is
@@ -188,4 +199,7 @@ class CConfigSheet : public CPropertySheet, public IWizardPageHost, public IWiza
   HICON m_largeIcon;
   HICON m_smallIcon;
   std::vector<CConfigPage*> m_pageObjects;  // owned; in the engine's path order
+  int m_operationWait = 0;  // the wait kind of the station operation running, or 0
+  bool m_runEnded = false;
+  bool m_endedWhileWriting = false;
 };

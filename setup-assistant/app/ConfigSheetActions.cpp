@@ -73,8 +73,27 @@ class SheetStepHost : public IStepHost {
     RunWaitDialog(request);
   }
   void LogLine(const std::wstring& line) override { m_sheet.LogLine(line); }
+  bool RunEnded() override { return m_sheet.RunEnded(); }
+  void TellWriteEnded(const CBaseStation& station, int32_t status) override {
+    if (status == 0) {
+      TellSettingsKept(station);
+      return;
+    }
+    // Ended before the write itself began (while the station was read for
+    // it): nothing of it reached the station.
+    if (!m_sheet.EndedWhileWriting()) return;
+    Tell(IDS_ENDED_WRITE_CUT, station, MB_ICONWARNING);
+  }
+  void TellSettingsKept(const CBaseStation& station) override {
+    Tell(IDS_ENDED_SETTINGS_KEPT, station, MB_ICONINFORMATION);
+  }
 
  private:
+  void Tell(UINT text, const CBaseStation& station, UINT icon) {
+    WizardMessageBoxText(fw::FormatString(fw::LoadResString(text).c_str(), StationNameForPrompt(station).c_str()),
+                         MB_OK | icon);
+  }
+
   CConfigSheet& m_sheet;
 };
 

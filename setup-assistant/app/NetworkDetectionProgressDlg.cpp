@@ -78,7 +78,14 @@ void CNetworkDetectionProgressDlg::OnTimer(UINT_PTR id) {
   ++m_ticks;
   HWND bar = GetDlgItem(IDC_WAIT_PROGRESS);
   ::SendMessageW(bar, PBM_STEPIT, 0, 0);
-  if (CConfigSheet* sheet = CConfigSheet::GetGlobal()) sheet->StepProgressStrip();
+  CConfigSheet* sheet = CConfigSheet::GetGlobal();
+  if (sheet != nullptr) sheet->StepProgressStrip();
+  // The user has ended the wizard: a wait that no operation holds has
+  // nothing left to wait for.
+  if (!m_untilDone && sheet != nullptr && sheet->RunEnded()) {
+    Finish();
+    return;
+  }
   if (m_poll != nullptr && !m_poll(m_context)) {
     Finish();
     return;

@@ -82,6 +82,10 @@ class IStationManager : public IStepStations {
   // Makes the station's status light blink until the user dismisses the
   // message, asking for its password as needed.
   virtual int32_t StartBlinking(CBaseStation* station) = 0;
+  // The user ended the wizard: the station operation now running is cut
+  // short (its status becomes -6723 unless it had completed), and no later
+  // one reaches a station.
+  virtual void CancelOperations() {}
 
   // --- the debug window
   // A filter network (or none) and five forced values: not configured, WAN

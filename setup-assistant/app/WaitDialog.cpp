@@ -43,6 +43,10 @@ INT_PTR WaitWithoutWindow(const WaitDialogRequest& request) {
   }
   if (enabled) EnableWindow(request.parent, TRUE);
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  // The parent's own modal loop may have been told to end meanwhile (the
+  // user closed the wizard): the message that wakes it to see so was taken
+  // here, and without another it would sleep until the next input.
+  if (request.parent != nullptr) PostMessageW(request.parent, WM_NULL, 0, 0);
   return IDOK;
 }
 

@@ -207,8 +207,12 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
     ShowPageError(IDS_SECURITY_NOT_SUPPORTED);
     return FALSE;
   }
+  const uint32_t level = SecurityLevelOfChoice(m_choice, StationSupportsWpa2());
   if (m_choice != kSecurityNone) {
     if (!CheckEditFits(m_passwordEdit)) return FALSE;
+    // Of the right length, yet no key: the station makes one of the text,
+    // which other computers cannot.
+    if (!ConfirmWepPassword(GetDlgItem(IDC_SEC_PASSWORD), level, m_password)) return FALSE;
     if (IsNonAsciiString(m_password)) {
       const std::wstring question =
           fw::LoadResString(IDS_NON_ASCII_NETWORK_PASSWORD) + L"\n\n" + fw::LoadResString(IDS_CONTINUE_NON_ASCII);
@@ -218,7 +222,7 @@ BOOL CWirelessSecurityPage::UpdateBaseStationFromPage() {
       }
     }
   }
-  m_pBase->m_securityLevel = SecurityLevelOfChoice(m_choice, StationSupportsWpa2());
+  m_pBase->m_securityLevel = level;
   if (m_choice != kSecurityNone) m_pBase->m_networkKey = fw::ToU16(m_password);
   return TRUE;
 }

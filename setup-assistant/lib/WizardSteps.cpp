@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/StatusCode.h"
 #include "setup-assistant/lib/UiNodes.h"
 
 using namespace uinode;
@@ -180,6 +181,8 @@ bool WizardActionSteps::AskForPassword(CBaseStation* station, const std::functio
                                        const std::wstring& failed, const wchar_t* trying, int32_t* status) {
   while (*status == kBadPassword) {
     Log(failed + Number(*status));
+    // A user who has ended the wizard is asked nothing more.
+    if (m_host.RunEnded()) return false;
     std::u16string typed = station->m_accessPassword;
     if (!m_host.AskBaseStationPassword(*station, &typed)) {
       Log(L"User canceled from entering base station password");
@@ -198,9 +201,22 @@ bool WizardActionSteps::AskForPassword(CBaseStation* station, const std::functio
 }
 
 int32_t WizardActionSteps::Write(const CBaseStation& station, const std::function<int32_t()>& write) {
+  if (m_host.RunEnded()) return kCanceledErr;
   if (!station.m_newPassword.empty() && station.m_newPassword != station.m_accessPassword)
     m_engine.PasswordSentTo(station.m_macAddress) = station.m_newPassword;
-  return write();
+  const int32_t status = write();
+  if (m_host.RunEnded()) {
+    Log(L"The run was ended while writing to base station " + WideText(station.m_name) + L"; the write ended with " +
+        Number(status));
+    m_host.TellWriteEnded(station, status);
+  }
+  return status;
+}
+
+void WizardActionSteps::RememberNewPassword(CBaseStation* station) {
+  // Kept only when the user asked for it; otherwise an older entry would
+  // be tried, and fail, next time.
+  m_host.RememberPassword(station, station->m_rememberPassword ? station->m_newPassword : std::u16string());
 }
 
 bool WizardActionSteps::RetryRefusedWrite(CBaseStation* station, const std::function<int32_t()>& write,
@@ -280,6 +296,8 @@ std::wstring WizardActionSteps::CheckBaseStationFWCurrent(const std::wstring& ca
   if (station == nullptr || station->m_firmwareNewEnough) return Chosen(next);
   if (!m_host.AskInstallFirmware(*station)) return Chosen(next);
   if (m_stations.UploadDefaultFirmware(station) != 0) return Chosen(next);
+  // The update's own message has told the user how it went.
+  if (m_host.RunEnded()) return Chosen(next);
 
   station->m_configurationKnown = 0;
   m_host.WaitForRestart(station);
@@ -317,27 +335,42 @@ std::wstring WizardActionSteps::WriteAndProceed(CBaseStation* station, bool join
   Log(L"Starting to write to base station " + WideText(station->m_name));
   auto write = [&] { return m_stations.WriteConfiguration(join, station); };
   int32_t status = Write(*station, write);
-  if (!RetryRefusedWrite(station, write, L"Writing to base station failed with ", &status)) return Chosen(calling);
+  const bool answered = RetryRefusedWrite(station, write, L"Writing to base station failed with ", &status);
+  // Ended during the write (which told the user) or at one of its password
+  // prompts: the step goes no further. A write that completed keeps what
+  // any completed write keeps.
+  if (m_host.RunEnded()) {
+    if (status == 0) RememberNewPassword(station);
+    return Chosen(calling);
+  }
+  if (!answered) return Chosen(calling);
   if (status != 0) {
     Log(L"Writing to base station failed with " + Number(status));
     return Chosen(CannotWriteToVentora);
   }
   Log(L"Finished writing to base station ok");
-  // Kept only when the user asked for it; otherwise an older entry would
-  // be tried, and fail, next time.
-  m_host.RememberPassword(station, station->m_rememberPassword ? station->m_newPassword : std::u16string());
+  RememberNewPassword(station);
 
   if (station->m_clientMode || station->m_wdsRemote) m_stations.SetProfileForNewNetworkName(station);
   else m_stations.SetStationNetworkProfile(station);
 
   station->m_configurationKnown = 0;
   m_host.WaitForRestart(station);
+  // Ended while the station restarts or is looked for: it has its settings.
+  auto ended = [&] {
+    if (!m_host.RunEnded()) return false;
+    m_host.TellSettingsKept(*station);
+    return true;
+  };
+  if (ended()) return Chosen(calling);
   bool detected = false;
   if (m_stations.IsWirelessAvailable()) detected = ConnectAndDetect(station, station->m_networkName, u"", true);
+  if (ended()) return Chosen(calling);
   if (!detected) {
     Log(L"CConfigSheet::WriteAndProceed(): Calling DetectBaseStations() for the base station " +
         Quoted(station->m_name));
     m_stations.DetectBaseStations(true, station);
+    if (ended()) return Chosen(calling);
   }
   if (station->m_configurationKnown) return Chosen(next);
   Log(L"CConfigSheet::WriteAndProceed(): Could not detect the base station " + Quoted(station->m_name));
@@ -407,7 +440,8 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
   BaseStation* masterInfo = nullptr;
   auto writeMaster = [&] { return m_stations.WriteMasterConfiguration(main, remote, &masterInfo); };
   int32_t status = Write(*main, writeMaster);
-  if (!RetryRefusedWrite(main, writeMaster, L"WriteMasterConfiguration failed with ", &status)) {
+  const bool masterAnswered = RetryRefusedWrite(main, writeMaster, L"WriteMasterConfiguration failed with ", &status);
+  if (!masterAnswered || m_host.RunEnded()) {
     m_stations.FreeMasterInfo(masterInfo);
     return Chosen(here);
   }
@@ -421,10 +455,21 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
 
   // From here on the main station carries the extended network's settings:
   // any failure before the remote has its part takes them back, so that
-  // no half-built network is left behind.
+  // no half-built network is left behind. A user who ends the wizard
+  // meanwhile is told that it keeps them: nothing more is sent to take
+  // them back.
+  auto ended = [&] {
+    if (!m_host.RunEnded()) return false;
+    m_host.TellSettingsKept(*main);
+    m_stations.FreeMasterInfo(masterInfo);
+    return true;
+  };
   Log(L"Starting to wait for master to wake up.");
   m_host.WaitForRestart(main);
-  if (!ConnectAndDetect(main, main->m_networkName, main->m_networkKey, true)) {
+  if (ended()) return Chosen(here);
+  const bool mainFound = ConnectAndDetect(main, main->m_networkName, main->m_networkKey, true);
+  if (ended()) return Chosen(here);
+  if (!mainFound) {
     // The main station cannot be reached: nothing can be taken back.
     Log(L"Rollback failed: cannot connect to master network.");
     m_stations.FreeMasterInfo(masterInfo);
@@ -434,7 +479,9 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
   Log(L"master is up.");
 
   Log(L"connecting to remote network.");
-  if (!ConnectAndDetect(remote, CurrentNetworkOf(*remote), u"", true)) {
+  const bool remoteFound = ConnectAndDetect(remote, CurrentNetworkOf(*remote), u"", true);
+  if (ended()) return Chosen(here);
+  if (!remoteFound) {
     RollBackMaster(main, masterInfo);
     m_stations.FreeMasterInfo(masterInfo);
     Log(L"cannot connect to remote network");
@@ -445,6 +492,7 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
   auto writeRemote = [&] { return m_stations.WriteRemoteConfiguration(remote, masterInfo); };
   status = Write(*remote, writeRemote);
   const bool answered = RetryRefusedWrite(remote, writeRemote, L"writing to remote failed with ", &status);
+  if (ended()) return Chosen(here);
   if (!answered || status != 0) {
     if (answered) Log(L"writing to remote failed with " + Number(status));
     RollBackMaster(main, masterInfo);
@@ -455,6 +503,15 @@ std::wstring WizardActionSteps::CreateExtendedNetwork(CBaseStation* main, CBaseS
   m_stations.FreeMasterInfo(masterInfo);
   Log(L"Starting to wait for master to wake up.");
   m_host.WaitForRestart(main);
-  if (ConnectAndDetect(main, main->m_networkName, main->m_networkKey, true)) return Chosen(Congrats);
-  return Chosen(CannotConnectToNetwork);
+  // Ended now, the extended network is built: both stations keep it.
+  auto endedBuilt = [&] {
+    if (!m_host.RunEnded()) return false;
+    m_host.TellSettingsKept(*main);
+    m_host.TellSettingsKept(*remote);
+    return true;
+  };
+  if (endedBuilt()) return Chosen(here);
+  const bool found = ConnectAndDetect(main, main->m_networkName, main->m_networkKey, true);
+  if (endedBuilt()) return Chosen(here);
+  return Chosen(found ? Congrats : CannotConnectToNetwork);
 }

@@ -77,6 +77,15 @@ class IStepHost {
   // The wait while the station restarts.
   virtual void WaitForRestart(CBaseStation* station) = 0;
   virtual void LogLine(const std::wstring& line) = 0;
+  // The user has ended the wizard: a step goes no further, and nothing more
+  // is sent to a station.
+  virtual bool RunEnded() = 0;
+  // The run was ended while a write to `station` was under way, and the
+  // write ended with `status` (0: it had completed): the user learns what
+  // became of the station.
+  virtual void TellWriteEnded(const CBaseStation& station, int32_t status) = 0;
+  // The run was ended after `station` had taken all of its new settings.
+  virtual void TellSettingsKept(const CBaseStation& station) = 0;
 };
 
 class WizardActionSteps : public IWizardActions {
@@ -128,7 +137,12 @@ class WizardActionSteps : public IWizardActions {
   bool AskForPassword(CBaseStation* station, const std::function<int32_t()>& attempt, const std::wstring& failed,
                       const wchar_t* trying, int32_t* status);
   // One write (`write`) to the station, noting the new password it carries.
+  // Nothing is written once the run has ended (kCanceledErr); a write the
+  // end came during is told.
   int32_t Write(const CBaseStation& station, const std::function<int32_t()>& write);
+  // Keeps the station's new password when the user asked for it, and
+  // forgets any older one.
+  void RememberNewPassword(CBaseStation* station);
   // A write (`*status`) refused for its password: the new password the run
   // last sent the station (WizardEngine::PasswordSentTo), once, then the
   // user's, as often as the user will. A write that leaves the password as

@@ -143,6 +143,9 @@ class ChooserOnTwoHosts : public ::testing::Test {
     return lines;
   }
 
+  // Configure Multiple Base Stations with a file (defined below, beside the
+  // dialog helpers it uses).
+  static std::wstring ConfigureSeveral(ChooserWindow& w, const std::wstring& path, bool (*shown)(HWND));
   // Runs a command of the chooser while `answer` works its dialogs.
   static void Run(ChooserWindow& w, UINT command, const std::function<void(DWORD thread)>& answer) {
     const DWORD thread = GetCurrentThreadId();
@@ -353,6 +356,26 @@ TEST_F(ChooserOnTwoHosts, UploadsSoftwareToOneAndToSeveralStationsWithAReport) {
   DeleteFileW(image.c_str());
 }
 
+// Configure Multiple Base Stations on the selected stations with the file
+// at `path` and the password "sesame": the text of the box `shown` finds
+// (the report, or a message), which is then closed.
+std::wstring ChooserOnTwoHosts::ConfigureSeveral(ChooserWindow& w, const std::wstring& path, bool (*shown)(HWND)) {
+  std::wstring text;
+  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
+    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
+    ASSERT_NE(file, nullptr);
+    OpenFile(file, path);
+    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
+    ASSERT_NE(password, nullptr);
+    EnterPassword(password, L"sesame");
+    HWND box = FindDialog(thread, w.hwnd, shown, 60000);
+    ASSERT_NE(box, nullptr);
+    text = BoxText(box);
+    Press(box, IDOK);
+  });
+  return text;
+}
+
 // A station that stored a file's settings but refused to restart is told so
 // with its code and what to do about it, and is not counted down; the one
 // that restarted is.
@@ -369,19 +392,7 @@ TEST_F(ChooserOnTwoHosts, ConfigureMultipleTellsOfAStationThatRefusedToRestart) 
   ChooserWindow w;
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
-  std::wstring report;
-  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
-    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
-    ASSERT_NE(file, nullptr);
-    OpenFile(file, path);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
-    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
-    ASSERT_NE(box, nullptr);
-    report = BoxText(box);
-    Press(box, IDOK);
-  });
+  const std::wstring report = ConfigureSeveral(w, path, IsReport);
   EXPECT_EQ(report.find(L"Every base station stored the new settings, but some refused to restart:"), 0u) << report;
   EXPECT_NE(report.find(L"Kitchen (10.77.0.2:5009): stored the new settings but refused to restart (error -13)"),
             std::wstring::npos)
@@ -418,19 +429,7 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
   ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
   SelectNames(w, {L"Kitchen", L"Old Timer"});
   const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
-  std::wstring report;
-  Run(w, ID_STATION_CONFIGURE_MULTIPLE, [&](DWORD thread) {
-    HWND file = FindDialog(thread, w.hwnd, IsFileDialog);
-    ASSERT_NE(file, nullptr);
-    OpenFile(file, path);
-    HWND password = FindDialog(thread, w.hwnd, WithControl(IDC_PASSWORD));
-    ASSERT_NE(password, nullptr);
-    EnterPassword(password, L"sesame");
-    HWND box = FindDialog(thread, w.hwnd, IsReport, 60000);
-    ASSERT_NE(box, nullptr);
-    report = BoxText(box);
-    Press(box, IDOK);
-  });
+  const std::wstring report = ConfigureSeveral(w, path, IsReport);
   // The probe station took the file's other settings and restarted: it was
   // updated, but for the channel, which the report names as the window
   // labels it, with the station's code.
@@ -471,6 +470,51 @@ TEST_F(ChooserOnTwoHosts, ConfiguresSeveralStationsFromAFileWithTheEnteredPasswo
       const std::string line = before.substr(at, before.find('\n', at) - at);
       EXPECT_NE(Command(i == 0 ? kStationA : kStationB, "store").find(line), std::string::npos) << line;
     }
+  DeleteFileW(path.c_str());
+}
+
+// A file value that the configuration window would refuse if the user typed
+// it is refused for the station it would go to, naming the field and the
+// station, before any station is written: a channel of the Ventora tab, a
+// group key timeout of its security dialog. The one read first, which holds
+// the same odd value as its own, is left as it was too.
+TEST_F(ChooserOnTwoHosts, RefusesAFileValueTheWindowRefusesBeforeWritingAnyStation) {
+  const std::wstring path = TempPath(L"chooser-odd.baseconfig");
+  const struct {
+    const char* name;
+    const char* settings;                // the file's, beside a description
+    std::vector<const char*> stationA;  // station control commands that give Kitchen the odd value
+    std::wstring said;
+  } cases[] = {
+      {"a channel no list offers", "<key>raCh</key><integer>999</integer>\n", {"set 72614368 000003e7"},
+       L"No base station was changed: the configuration window does not accept the file's Channel for \"Old "
+       L"Timer\".\n\nThe channel, 999, is not one this base station offers. Choose one of the channels it offers "
+       L"and try again."},
+      {"a WPA group key timeout of nine minutes",
+       "<key>raWM</key><integer>4</integer>\n<key>raCr</key><string>correct horse battery</string>\n"
+       "<key>raWE</key><string>0123456789abcdef0123456789abcdef</string>\n<key>raKT</key><integer>540</integer>\n",
+       {"set 7261574d 00000004", "set 72614b54 0000021c"},
+       L"No base station was changed: the configuration window does not accept the file's Group Key Timeout for "
+       L"\"Old Timer\".\n\n" + fw::LoadResString(IDS_GROUP_KEY_TIMEOUT_INVALID)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string(
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                 "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Configured</string>\n") +
+                             c.settings + "</dict>\n</plist>\n";
+    ASSERT_EQ(WriteConfigFile(fw::ToU16(path), std::vector<uint8_t>(text.begin(), text.end())), 0);
+    ResetStations();
+    for (const char* command : c.stationA) ASSERT_NE(Command(kStationA, command).find("end"), std::string::npos);
+    ChooserWindow w;
+    ASSERT_TRUE(WaitForStations(w, {L"Kitchen", L"Hall", L"Old Timer"}));
+    SelectNames(w, {L"Kitchen", L"Old Timer"});
+    const std::string storeBefore[2] = {Command(kStationA, "store"), Command(kStationB, "store")};
+    EXPECT_EQ(ConfigureSeveral(w, path, IsAsk), c.said);
+    EXPECT_EQ(Command(kStationA, "store"), storeBefore[0]);
+    EXPECT_EQ(Command(kStationB, "store"), storeBefore[1]);
+    EXPECT_NE(w.Cell(w.RowOf(L"Kitchen"), 1).substr(0, 13), L"Restarting...");
+  }
   DeleteFileW(path.c_str());
 }
 

@@ -639,6 +639,138 @@ TEST_F(ConfigCommands, ImportSettingsChangesNothingUnlessTheWholeFileIsRead) {
   EXPECT_EQ(w->Edited().JoinedAddressText(), record.JoinedAddressText());
 }
 
+// A value from a file that the window would refuse if the user typed it is
+// refused on Update as a typed one, naming the field, with the keyboard on
+// it and nothing written: a channel the station's list lacks, a lease under
+// ten minutes, a network name too long; in a dialog of the Ventora tab, a
+// group key timeout, a WPA Enterprise server's port, a WEP key, with the
+// keyboard on the button that opens the dialog. A value the station itself
+// holds, however odd, is never refused: untouched, or brought back by a
+// file.
+TEST_F(ConfigCommands, ValuesFromAFileAreCheckedAsTypedOnesUnlessTheStationHoldsThem) {
+  // Channel 14 of a list of 1 to 11, addresses handed out for two minutes,
+  // WPA's group key renewed every 599 seconds.
+  BaseStation record = StationRecord();
+  record.raCh = 14;
+  record.dhLe = 120;
+  record.raKT = 599;
+  record.feat.push_back(FourCC("WPA-"));
+  const std::wstring channel999 =
+      L"The channel, 999, is not one this base station offers. Choose one of the channels it offers and try again.";
+  const struct {
+    const char* name;
+    std::function<void(BaseStation&)> file;  // nullptr: nothing imported
+    std::vector<std::wstring> said;
+    ConfigPageSlot tab;
+    int focus;
+  } cases[] = {
+      {"untouched", nullptr, {}, kConfigPageSummary, 0},
+      {"the station's own odd values", [](BaseStation& r) { r.syCt = "From the file"; }, {}, kConfigPageSummary, 0},
+      {"a channel no station has", [](BaseStation& r) { r.raCh = 999; }, {channel999}, kConfigPageVentora,
+       IDC_VP_CHANNEL},
+      {"the first channel past the list, the station's own being odd too", [](BaseStation& r) { r.raCh = 12; },
+       {L"The channel, 12, is not one this base station offers. Choose one of the channels it offers and try "
+        L"again."},
+       kConfigPageVentora, IDC_VP_CHANNEL},
+      {"the last channel of the list", [](BaseStation& r) { r.raCh = 11; }, {}, kConfigPageSummary, 0},
+      {"another short lease", [](BaseStation& r) { r.dhLe = 599; }, {Res(IDS_LEASE_TOO_SHORT)}, kConfigPageNetwork,
+       IDC_NET_LEASE},
+      {"a network name of 33 bytes", [](BaseStation& r) { r.raNm = std::string(33, 'n'); },
+       {Res(IDS_NETWORK_NAME_INVALID)}, kConfigPageVentora, IDC_VP_NETWORK_NAME},
+      {"another short group key timeout", [](BaseStation& r) { r.raKT = 540; },
+       {Res(IDS_GROUP_KEY_TIMEOUT_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
+      {"a group key timeout of ten minutes", [](BaseStation& r) { r.raKT = 600; }, {}, kConfigPageSummary, 0},
+      {"WPA Enterprise with its server on port 65536",
+       [](BaseStation& r) {
+         r.raEA = 1;
+         r.raI1 = 0x0A000109;
+         r.raAu = 65536;
+       },
+       {Res(IDS_RADIUS_PORT_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
+      {"WPA Enterprise with its server on port 65535",
+       [](BaseStation& r) {
+         r.raEA = 1;
+         r.raI1 = 0x0A000109;
+         r.raAu = 65535;
+       },
+       {}, kConfigPageSummary, 0},
+      {"128-bit WEP with a key of 5 bytes", [](BaseStation& r) { r.SetWepKey({1, 2, 3, 4, 5}, 2); },
+       {Res(IDS_WEP_PASSWORD_INVALID)}, kConfigPageVentora, IDC_VP_SECURITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    w->Sheet().SetActivePage(w.Page(kConfigPageSummary));
+    if (c.file != nullptr) {
+      BaseStation saved = record;
+      c.file(saved);
+      const std::wstring path = TempFile(L"checked.baseconfig");
+      ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), saved), kNoErr);
+      EXPECT_EQ(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(path), kNoErr); }, IDOK), std::vector<std::wstring>{});
+    }
+    const BaseStation before = w->Edited();
+    BOOL valid = FALSE;
+    EXPECT_EQ(MessagesOf([&] { valid = w->ValidatePages(); }, IDOK), c.said);
+    EXPECT_EQ(valid != FALSE, c.said.empty());
+    if (c.said.empty()) {
+      if (c.file == nullptr) {
+        EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+      }
+      continue;
+    }
+    EXPECT_EQ(w->Sheet().GetActivePage(), w.Page(c.tab));
+    HWND focused = GetFocus();
+    EXPECT_TRUE(focused == w.Item(c.tab, c.focus) || IsChild(w.Item(c.tab, c.focus), focused));
+    EXPECT_EQ(w->Edited().CompareSettings(before, nullptr), kNoErr);
+  }
+}
+
+// A dialog's value that Update refused is put right in the dialog: a group
+// key timeout the field cannot show gives way to the hour it shows, and a
+// server's port the station does not hold is refused there too, with the
+// port on show, until the user types another.
+TEST_F(ConfigCommands, ADialogsValueRefusedFromAFileIsPutRightInTheDialog) {
+  BaseStation record = StationRecord();
+  record.feat.push_back(FourCC("WPA-"));
+  ConfigWindow w(&record);
+  ASSERT_TRUE(w.Alive());
+  BaseStation saved = record;
+  saved.raKT = 540;
+  saved.raEA = 1;
+  saved.raI1 = 0x0A000109;
+  saved.raAu = 65536;
+  const std::wstring path = TempFile(L"dialog.baseconfig");
+  ASSERT_EQ(ExportConfigurationFile(fw::ToU16(path), saved), kNoErr);
+  EXPECT_EQ(MessagesOf([&] { EXPECT_EQ(w->ImportSettingsFrom(path), kNoErr); }, IDOK), std::vector<std::wstring>{});
+  EXPECT_EQ(MessagesOf([&] { EXPECT_FALSE(w->ValidatePages()); }, IDOK), Texts({IDS_GROUP_KEY_TIMEOUT_INVALID}));
+  EXPECT_EQ(GetFocus(), w.Item(kConfigPageVentora, IDC_VP_SECURITY));
+
+  std::wstring timeout, port;
+  std::vector<std::wstring> said;
+  bool closed = false;
+  Command(w.PageWindow(kConfigPageVentora), IDC_VP_SECURITY, [&](DWORD thread) {
+    HWND d = FindDialog(thread, nullptr, WithControl(IDC_SEC_GROUP_TIMEOUT));
+    ASSERT_NE(d, nullptr);
+    timeout = Text(GetDlgItem(d, IDC_SEC_GROUP_TIMEOUT));
+    port = Text(GetDlgItem(d, IDC_SEC_RADIUS1_PORT));
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    said = TakeMessages(thread, d, IDOK);
+    TypeText(d, IDC_SEC_RADIUS1_PORT, L"1812");
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    closed = guitest::WaitUntilGone(d);
+    if (!closed) Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(timeout, L"60");
+  EXPECT_EQ(port, L"65536");
+  EXPECT_EQ(said, Texts({IDS_RADIUS_PORT_INVALID}));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+  EXPECT_EQ(w->Edited().raKT, 3600u);
+  EXPECT_EQ(w->Edited().raAu, 1812u);
+  EXPECT_EQ(w->Edited().raEA, 1);
+}
+
 TEST_F(ConfigCommands, TheConfigurationPathIsReadWholeHoweverItWasStored) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ConfigDialog::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,

@@ -459,40 +459,70 @@ TEST_F(ConnectionPages, SubPagesStoreTheirControls) {
 }
 
 // The sub-pages' refusals, each with its message and the focus where the
-// user must type; the record stays as it was.
+// user must type; the record stays as it was. An account the user chooses
+// without a field is refused; the station's own kind without it is not, so
+// that a window left alone can update the station.
 TEST_F(ConnectionPages, SubPagesRefuseMissingAccountsWithTheRecordUntouched) {
   struct Case {
     const char* name;
     std::function<void(BaseStation&)> setup;
+    int kind;  // the kind chosen in the list; -1: the record's own
     std::function<void(HWND)> edit;
-    UINT message;
+    UINT message;  // 0: accepted
     int focus;
   };
+  const auto modem = [](BaseStation& r) {
+    r.waIn = 4;
+    r.waCV = 0x900;
+    r.moPN = "1";
+    r.moUN = "u";
+    r.moPW = "p";
+  };
   const Case cases[] = {
-      {"modem without a number", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moUN = "u"; r.moPW = "p"; },
-       nullptr, IDS_USER_INFO_MISSING, IDC_MODEM_NUMBER},
-      {"modem without a user", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moPN = "1"; r.moPW = "p"; },
-       nullptr, IDS_USER_INFO_MISSING, IDC_MODEM_USER},
-      {"modem without a password", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moPN = "1"; r.moUN = "u"; },
-       nullptr, IDS_USER_INFO_MISSING, IDC_MODEM_PASSWORD},
-      {"America Online without a number", [](BaseStation& r) { r.waIn = 4; r.waCV = 0x900; r.moMF = 1; },
-       nullptr, IDS_USER_INFO_MISSING, IDC_AOL_NUMBER},
-      {"PPPoE without an account", [](BaseStation& r) { r.waCV = 0x900; r.pePW = "p"; }, nullptr,
+      {"modem without a number", [](BaseStation& r) { r.moUN = "u"; r.moPW = "p"; }, kSubPageModemV90, nullptr,
+       IDS_USER_INFO_MISSING, IDC_MODEM_NUMBER},
+      {"modem without a user", [](BaseStation& r) { r.moPN = "1"; r.moPW = "p"; }, kSubPageModemV34, nullptr,
+       IDS_USER_INFO_MISSING, IDC_MODEM_USER},
+      {"modem without a password", [](BaseStation& r) { r.moPN = "1"; r.moUN = "u"; }, kSubPageModemV90, nullptr,
+       IDS_USER_INFO_MISSING, IDC_MODEM_PASSWORD},
+      {"the station's modem, its number cleared", modem, -1, [](HWND p) { TypeText(p, IDC_MODEM_NUMBER, L""); },
+       IDS_USER_INFO_MISSING, IDC_MODEM_NUMBER},
+      {"the station's own modem without a password",
+       [&](BaseStation& r) {
+         modem(r);
+         r.moPW.clear();
+       },
+       -1, nullptr, 0, 0},
+      {"America Online without a number", nullptr, kSubPageAOLV90, nullptr, IDS_USER_INFO_MISSING, IDC_AOL_NUMBER},
+      {"PPPoE without an account", [](BaseStation& r) { r.pePW = "p"; }, kSubPagePPPoE, nullptr,
        IDS_USER_INFO_MISSING, IDC_PPPOE_ACCOUNT},
-      {"PPPoE without a password", [](BaseStation& r) { r.waCV = 0x900; r.peUN = "u"; }, nullptr,
+      {"PPPoE without a password", [](BaseStation& r) { r.peUN = "u"; }, kSubPagePPPoE, nullptr,
        IDS_USER_INFO_MISSING, IDC_PPPOE_PASSWORD},
-      {"WDS without its main station", [](BaseStation& r) { r.wdFl = 2; r.wdLs = {Peer(1, "")}; },
+      {"WDS without its main station", [](BaseStation& r) { r.wdFl = 2; r.wdLs = {Peer(1, "")}; }, -1,
        [](HWND p) { TypeText(p, IDC_WDSI_MAC, L"00:16:cb:00:00"); }, IDS_WDS_NO_MAIN, IDC_WDSI_MAC},
+      {"WDS, its main station cleared", [](BaseStation& r) { r.wdFl = 2; r.wdLs = {Peer(1, "")}; }, -1,
+       [](HWND p) { TypeText(p, IDC_WDSI_MAC, L""); }, IDS_WDS_NO_MAIN, IDC_WDSI_MAC},
+      {"the station's own WDS link without its main station", [](BaseStation& r) { r.wdFl = 2; }, -1, nullptr, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BaseStation record = Record();
-    c.setup(record);
+    if (c.setup) c.setup(record);
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    if (c.kind >= 0) {
+      const std::vector<int> kinds = InternetConnectionSubPages(record, Internet(w)->IsUSBuild());
+      const int row = static_cast<int>(std::find(kinds.begin(), kinds.end(), c.kind) - kinds.begin());
+      ChooseRow(w.PageWindow(kConfigPageInternet), IDC_IN_CONNECT, row);
+    }
     const int subPage = Internet(w)->GetSelectedSubPage();
     HWND p = SubPageWindow(w, subPage);
     if (c.edit) c.edit(p);
+    if (c.message == 0) {
+      EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w.Page(kConfigPageInternet)->ValidatePage()); }, IDOK),
+                std::vector<std::wstring>{});
+      continue;
+    }
     ExpectRefusal(w, [&] { return w->ValidatePages(); }, c.message, kConfigPageInternet, GetDlgItem(p, c.focus));
     EXPECT_EQ(Internet(w)->SubSheet().GetActiveIndex(), subPage);
   }
@@ -713,21 +743,34 @@ TEST_F(ConnectionPages, WDSPageAddsUpToFourPeersEditsAndRemovesThem) {
 TEST_F(ConnectionPages, WDSPageRefusesAMainWithoutPeersAndARemoteWithoutItsMain) {
   struct Case {
     const char* name;
-    uint32_t flags;
-    std::vector<MacListEntry> list;
-    UINT message;
+    uint32_t flags;  // the station's own
+    int role;        // chosen on the page, WDS switched on; -1: the station's own
+    UINT message;    // 0: accepted
     int focus;
   } cases[] = {
-      {"main without peers", 1, {}, IDS_WDS_NO_REMOTES, IDC_WDS_LIST},
-      {"relay without its main", 3, {}, IDS_WDS_NO_MAIN, IDC_WDS_MAIN},
+      {"main without peers", 0, kWdsMain, IDS_WDS_NO_REMOTES, IDC_WDS_LIST},
+      {"relay without its main", 0, kWdsRelay, IDS_WDS_NO_MAIN, IDC_WDS_MAIN},
+      {"the station's own main without peers", 1, -1, 0, 0},
+      {"the station's own relay without its main", 3, -1, 0, 0},
+      {"the station's own main, made a relay without its main", 1, kWdsRelay, IDS_WDS_NO_MAIN, IDC_WDS_MAIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BaseStation record = Record();
     record.wdFl = c.flags;
-    record.wdLs = c.list;
+    record.wdLs.clear();
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    HWND wds = w.PageWindow(kConfigPageWDS);
+    if (c.role >= 0) {
+      ClickCheck(wds, IDC_WDS_ENABLE, true);
+      ChooseRow(wds, IDC_WDS_ROLE, c.role);
+    }
+    if (c.message == 0) {
+      EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w.Page(kConfigPageWDS)->ValidatePage()); }, IDOK),
+                std::vector<std::wstring>{});
+      continue;
+    }
     ExpectRefusal(w, [&] { return w.Page(kConfigPageWDS)->ValidatePage(); }, c.message, kConfigPageWDS,
                   w.Item(kConfigPageWDS, c.focus));
   }
@@ -828,14 +871,29 @@ TEST_F(ConnectionPages, DialInStoresItsAccountAndTimes) {
 }
 
 TEST_F(ConnectionPages, DialInRefusesAnAccountWithoutUserOrPasswordAndAClientCannotTakeCalls) {
+  // Turned on without one of them.
   for (int missing : {IDC_DIALIN_USER, IDC_DIALIN_PASSWORD}) {
     BaseStation record = Record();
-    record.pdFl = 1;
     record.pdUN = missing == IDC_DIALIN_USER ? "" : "ada";
     ConfigWindow w(&record);
     ASSERT_TRUE(w.Alive());
+    ClickCheck(w.PageWindow(kConfigPageDialIn), IDC_DIALIN_ENABLE, true);
     ExpectRefusal(w, [&] { return w.Page(kConfigPageDialIn)->ValidatePage(); }, IDS_USER_INFO_MISSING,
                   kConfigPageDialIn, w.Item(kConfigPageDialIn, missing));
+  }
+  // The station's own dial-in without a password is left alone; its user
+  // name cleared is refused.
+  {
+    BaseStation record = Record();
+    record.pdFl = 1;
+    record.pdUN = "ada";
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w.Page(kConfigPageDialIn)->ValidatePage()); }, IDOK),
+              std::vector<std::wstring>{});
+    TypeText(w.PageWindow(kConfigPageDialIn), IDC_DIALIN_USER, L"");
+    ExpectRefusal(w, [&] { return w.Page(kConfigPageDialIn)->ValidatePage(); }, IDS_USER_INFO_MISSING,
+                  kConfigPageDialIn, w.Item(kConfigPageDialIn, IDC_DIALIN_USER));
   }
   BaseStation client = Record();
   client.raSt = 1;

@@ -435,10 +435,19 @@ TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
     ASSERT_TRUE(w.Alive());
     HWND page = w.PageWindow(kConfigPageNetwork);
     w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    const std::wstring prefix = w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX);
+    const uint32_t begin = GetDlgItemIPAddress(page, IDC_NET_RANGE_BEGIN), end = GetDlgItemIPAddress(page, IDC_NET_RANGE_END);
     c.toOne(page);
     EXPECT_EQ(w.Rows(kConfigPageNetwork, IDC_NET_RANGE_LIST).at(w.Selection(kConfigPageNetwork, IDC_NET_RANGE_LIST)),
               c.row);
     EXPECT_TRUE(IsEnabled(page, IDC_NET_RANGE_LIST));
+    // Every control that shows the network shows the one now shared: the
+    // Default Host line, and the range fields (dimmed) as the list's row
+    // would fill them.
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX),
+              fw::FormatString(L"%u.%u.%u.", c.network >> 24, (c.network >> 16) & 0xFF, (c.network >> 8) & 0xFF));
+    EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_BEGIN), std::wstring(c.row) == L"Custom..." ? begin : c.network + 2);
+    EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_END), std::wstring(c.row) == L"Custom..." ? end : c.network + c.last);
     ASSERT_TRUE(w->SavePages());
     const BaseStation& r = w->Edited();
     EXPECT_EQ(r.raNA, 1);
@@ -447,7 +456,34 @@ TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
     EXPECT_EQ(r.dhBg, c.network + 2);
     EXPECT_EQ(r.dhEn, c.network + c.last);
     c.back(page);
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), prefix);
+    EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_BEGIN), begin);
+    EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_END), end);
     EXPECT_EQ(SavedChanges(w), std::vector<std::string>{});
+  }
+
+  // The Default Host line then takes a host of the network shown, and
+  // refuses one inside its range naming the range it shows.
+  {
+    BaseStation record = SharingProvidersBlock();
+    record.AddCapability(FourCC("NDeH"));
+    ConfigWindow w(&record);
+    ASSERT_TRUE(w.Alive());
+    HWND page = w.PageWindow(kConfigPageNetwork);
+    w->Sheet().SetActivePage(w.Page(kConfigPageNetwork));
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), L"17.203.4.");
+    shareOne(page);
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), L"10.0.1.");
+    EXPECT_TRUE(IsEnabled(page, IDC_NET_HOST_BYTE));
+    ClickCheck(page, IDC_NET_DEFAULT_HOST, true);
+    TypeText(page, IDC_NET_HOST_BYTE, L"200");
+    ExpectRefusal(w, kConfigPageNetwork,
+                  L"The Default Host address must be in the range of 10.0.1.201 to 10.0.1.254. Check your "
+                  L"configuration and try again.",
+                  IDC_NET_HOST_BYTE);
+    TypeText(page, IDC_NET_HOST_BYTE, L"201");
+    EXPECT_EQ(MessagesOf([&] { EXPECT_TRUE(w->ValidatePages()); }, IDOK), std::vector<std::wstring>{});
+    EXPECT_EQ(w->Edited().nDMZ, Address(10, 0, 1, 201));
   }
 
   // Sharing one address over a public network already: left alone, and

@@ -14,6 +14,8 @@
 #include "admin-utility/ui/ErrorDialog.h"
 #include "admin-utility/ui/OperationReport.h"
 #include "admin-utility/ui/SettingNames.h"
+#include "admin-utility/ui/SettingRefusals.h"
+#include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
 #include "framework/Strings.h"
 #include "tests/support/TextFit.h"
@@ -135,6 +137,26 @@ TEST_F(MessageLook, EachKindShowsItsIconTextCodeAndButtonsCentredOverItsOwner) {
                                                   L"Gartenh\u00e4uschen am M\u00fchlbach");
        },
        IDI_WARNING, false, false},
+      {L"file value refused",
+       [] {
+         BaseStation r;
+         r.raCh = 999;
+         const RefusedSetting refused{SettingFault::kChannelNotOffered, FourCC("raCh")};
+         return ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED,
+                                                                 SettingName(refused.code).c_str(), L"Odd Values",
+                                                                 RefusedSettingMessage(refused, r).c_str()));
+       },
+       IDI_WARNING, false, false},
+      {L"file value of a dialog refused",
+       [] {
+         const RefusedSetting refused{SettingFault::kRadiusPortInvalid, FourCC("raAu")};
+         return ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED,
+                                                                 SettingName(refused.code).c_str(), L"Odd Values",
+                                                                 RefusedSettingMessage(refused, BaseStation()).c_str()));
+       },
+       IDI_WARNING, false, false},
+      {L"no password", [] { return ErrorDialog::ShowMessage(IDS_STATION_PASSWORD_MISSING); }, IDI_WARNING, false,
+       false},
   };
   ChooserWindow owner;
   ASSERT_NE(owner.hwnd, nullptr);

@@ -21,6 +21,7 @@
 #include "StationControl.h"
 #include "admin-utility/app/Operations.h"
 #include "admin-utility/lib/ConfigFiles.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/app/ProgressDialog.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/ConfigMessage.h"
@@ -628,6 +629,76 @@ TEST(Operations, AStationThatRefusesOnlySettingsIsUpdatedButForThem) {
     EXPECT_EQ(StoredText("syCt") == "Boathouse keeper", c.contactStored);
     if (!c.expected.refused.empty()) {
       EXPECT_EQ(StationControl::Store()["raCh"], channel);
+    }
+  }
+}
+
+// Configure Multiple's edit: the file laid over the station, refused for a
+// station it would give a value that the configuration window refuses, and
+// for the station the test names.
+struct CheckedFile {
+  std::vector<uint8_t> bytes;
+  const BaseStation* refuse = nullptr;
+};
+StatusCode ApplyCheckedFile(BaseStation& station, const void* context) {
+  const CheckedFile* file = static_cast<const CheckedFile*>(context);
+  const BaseStation held(station);
+  StatusCode status = ApplyConfigurationToStation(true, file->bytes, station);
+  if (status != kNoErr) return status;
+  return FirstRefusedSetting(station, held, true) || &station == file->refuse ? kStationEditRefusedErr : StatusCode(kNoErr);
+}
+
+// A ".baseconfig" holding a description and a channel.
+std::vector<uint8_t> ChannelFile(uint32_t channel) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>ORBEL-CONFIG</key><true/>\n<key>syCt</key><string>Boathouse keeper</string>\n"
+      "<key>raCh</key><integer>" + std::to_string(channel) + "</integer>\n</dict>\n</plist>\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Every station is read and edited before any is written: an edit that
+// refuses one station, the last included, leaves every station as it was.
+// A value the station itself holds is the station's, however odd.
+TEST(Operations, AnEditThatRefusesOneStationLeavesEveryStationUnwritten) {
+  App();
+  BaseStationManager manager;
+  const struct {
+    const char* name;
+    uint32_t stored;  // the station's own channel
+    uint32_t file;
+    bool refuseSecond;
+    std::vector<StationResult> expected;
+  } cases[] = {
+      {"a channel no list offers", 6, 999, false,
+       {{StationOutcome::kFailed, kStationEditRefusedErr}, {StationOutcome::kNotAttempted, kStationEditRefusedErr}}},
+      {"the second station refused", 6, 11, true,
+       {{StationOutcome::kNotAttempted, kStationEditRefusedErr}, {StationOutcome::kFailed, kStationEditRefusedErr}}},
+      {"another odd channel than the station's own", 999, 998, false,
+       {{StationOutcome::kFailed, kStationEditRefusedErr}, {StationOutcome::kNotAttempted, kStationEditRefusedErr}}},
+      {"the station's own odd channel", 999, 999, false, {{StationOutcome::kDone, 0}, {StationOutcome::kDone, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StationControl::Reset("refuse_after_restart=0");
+    const std::vector<uint8_t> stored = {0, 0, uint8_t(c.stored >> 8), uint8_t(c.stored)};
+    StationControl::Set("raCh", stored);
+    const std::map<std::string, std::vector<uint8_t>> before = StationControl::Store();
+    BaseStation one, two;
+    Address(one);
+    Address(two);
+    CheckedFile file{ChannelFile(c.file), c.refuseSecond ? &two : nullptr};
+    std::vector<StationResult> perStation;
+    const bool written = c.expected[0].outcome == StationOutcome::kDone;
+    EXPECT_EQ(BaseStationUpdateConfigurationMulti(manager, {&one, &two}, ApplyCheckedFile, &file, &perStation),
+              written ? StatusCode(kNoErr) : kStationEditRefusedErr);
+    EXPECT_EQ(perStation, c.expected);
+    EXPECT_EQ(StationControl::Log("write-done").size(), written ? 2u : 0u);
+    if (written) {
+      EXPECT_EQ(StoredText("syCt"), "Boathouse keeper");
+      EXPECT_EQ(StationControl::Store()["raCh"], stored);
+    } else {
+      EXPECT_EQ(StationControl::Store(), before);
     }
   }
 }

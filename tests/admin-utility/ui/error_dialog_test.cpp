@@ -513,6 +513,7 @@ TEST(SettingNames, SettingsAreNamedAsTheWindowLabelsThem) {
       {"ntSV", L"Set Date & Time Automatically"},
       {"pmTa", L"Port Mapping"},                                  // a list with a tab of its own
       {"syPW", L"Base Station Password"},                         // set in a dialog of its own
+      {"raAu", L"Primary RADIUS Server Port"},                    // a field of two dialogs, named by both
       {"raI1", L"raI1"},
   };
   for (const auto& c : cases) EXPECT_EQ(SettingName(PropertyCodeFromText(c.code)), c.name) << c.code;

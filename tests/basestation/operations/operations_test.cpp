@@ -39,16 +39,23 @@ class TestHost : public OperationHost {
       TestHost* self = reinterpret_cast<TestHost*>(GetWindowLongPtrW(h, GWLP_USERDATA));
       HANDLE event = reinterpret_cast<HANDLE>(w);
       self->kinds.push_back(uint32_t(l));
+      // The user ends the program while the operation waits.
+      if (self->cancel != nullptr && !self->cancelOnceDone) self->cancel->CancelOperations();
       while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       }
+      if (self->cancel != nullptr && self->cancelOnceDone) self->cancel->CancelOperations();
       return 1;
     }
     return DefWindowProcW(h, message, w, l);
   }
 
   HWND window = nullptr;
+  // The runner the wait cancels, as soon as it is shown or once the
+  // operation is done.
+  BaseStationManager* cancel = nullptr;
+  bool cancelOnceDone = false;
   int cursorOn = 0;
   int cursorOff = 0;
   std::vector<uint32_t> kinds;
@@ -102,6 +109,61 @@ TEST(OperationRunner, WithoutAMainWindowTheRunnerWaitsItself) {
   ASSERT_EQ(manager.BaseStationSetBlinking(&record, true), 0);
   ASSERT_EQ(manager.BaseStationSetBlinking(&record, false), 0);
   EXPECT_EQ(Actions(), (std::vector<std::string>{"lebl", "lebs"}));
+}
+
+// A program that is ending cuts the running operation short: its
+// conversation ends at once, long before the station would have answered,
+// and no later operation reaches the station.
+TEST(OperationRunner, CancelledOperationsEndAtOnceAndNoLaterOneReachesTheStation) {
+  TestHost host;
+  SetOperationHost(&host);
+  // The station takes a write in only after a minute: a write that waited
+  // for it would be taken and answered.
+  StationControl::Reset("reply_delay={\"21\":60}");
+  const std::vector<uint8_t> name = StationControl::Store()["syNm"];
+  BaseStationManager manager;
+  host.cancel = &manager;
+  BaseStation record;
+  Address(record);
+  record.syNm = "Never written";
+  EXPECT_EQ(manager.BaseStationWriteConfiguration(&record), kCanceledErr);
+  EXPECT_EQ(host.kinds, std::vector<uint32_t>{kProgressWriteConfiguration});
+  // The station saw the connection end while it held the write.
+  std::vector<StationEvent> gone;
+  for (int i = 0; i < 300 && gone.empty(); ++i) {
+    gone = StationControl::Log("gone");
+    if (gone.empty()) Sleep(100);
+  }
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0].Field("command"), "21");
+  EXPECT_EQ(StationControl::Store()["syNm"], name);
+  EXPECT_TRUE(Actions().empty());
+
+  const size_t connections = StationControl::Log("connect").size();
+  BaseStation again;
+  Address(again);
+  EXPECT_EQ(manager.BaseStationReadConfiguration(&again), kCanceledErr);
+  EXPECT_EQ(StationControl::Log("connect").size(), connections);
+  EXPECT_EQ(host.kinds.size(), 1u) << "a refused operation waits for nothing";
+  SetOperationHost(nullptr);
+}
+
+// An operation that had completed when the cancel came keeps its result.
+TEST(OperationRunner, AnOperationDoneBeforeTheCancelKeepsItsResult) {
+  TestHost host;
+  SetOperationHost(&host);
+  StationControl::Reset("refuse_after_restart=0");
+  BaseStationManager manager;
+  host.cancel = &manager;
+  host.cancelOnceDone = true;
+  BaseStation record;
+  Address(record);
+  ASSERT_EQ(manager.BaseStationReadConfiguration(&record), 0);
+  record.syNm = "Written after the cancel";
+  EXPECT_EQ(manager.BaseStationWriteConfiguration(&record), kCanceledErr);
+  const std::vector<uint8_t> name = StationControl::Store()["syNm"];
+  EXPECT_NE(std::string(name.begin(), name.end()), "Written after the cancel");
+  SetOperationHost(nullptr);
 }
 
 TEST(OperationRunner, UploadsPickTheCommandByTheImageAndRestart) {

@@ -351,22 +351,37 @@ TEST(WizardConverters, NetworkKeyTextAndApplication) {
     EXPECT_EQ(mode, c.mode);
   }
 
-  // Applying a text: the bare forms of WEP get "0x" or quotes.
+  // Applying a text: the key it makes, and the text kept with it.
   struct Applied {
+    const char* what;
     const char16_t* text;
     uint32_t mode;
     const char* key;  // hexadecimal
     const char* stored;
   } applied[] = {
-      {u"0123456789", 1, "0123456789", "0x0123456789"},
-      {u"abcde", 1, "6162636465", "\"abcde\""},
-      {u"0102030405060708090a0b0c0d", 2, "0102030405060708090a0b0c0d", "0x0102030405060708090a0b0c0d"},
-      {u"abcdefghijklm", 2, "6162636465666768696a6b6c6d", "\"abcdefghijklm\""},
-      {u"$0123456789", 1, "0123456789", "$0123456789"},
-      {u"password", 3, "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e", "password"},
-      {u"whatever", 0, "", "whatever"},
+      // A WEP key typed as its hexadecimal digits, either case, is kept
+      // with "0x" in front, as stations set up before hold it.
+      {"10 digits", u"0123456789", 1, "0123456789", "0x0123456789"},
+      {"26 digits", u"0102030405060708090a0b0c0d", 2, "0102030405060708090a0b0c0d", "0x0102030405060708090a0b0c0d"},
+      {"26 upper-case digits", u"0102030405060708090A0B0C0D", 2, "0102030405060708090a0b0c0d",
+       "0x0102030405060708090A0B0C0D"},
+      // Every other text is kept as typed, and a pass phrase makes its key
+      // of exactly what was typed: 26 letters are no key in hexadecimal.
+      {"26 letters", u"abcdefghijklmnopqrstuvwxyz", 2, "a0048b16fd214b17fc5e22e3d3", "abcdefghijklmnopqrstuvwxyz"},
+      {"26 with one letter past f", u"0123456789abcdef012345678g", 2, "ccede384d486e5d9510d553fe6",
+       "0123456789abcdef012345678g"},
+      {"25 digits", u"0123456789abcdef012345678", 2, "2ef97df96cd9e6b1345c3159b6", "0123456789abcdef012345678"},
+      {"27 digits", u"0123456789abcdef01234567890", 2, "d5ed5be655078715238d32a6eb", "0123456789abcdef01234567890"},
+      {"10 digits for 128-bit", u"0123456789", 2, "4101e2a6f72641bbba522551b5", "0123456789"},
+      {"26 digits for 40-bit", u"0123456789abcdef0123456789", 1, "98f00936ed", "0123456789abcdef0123456789"},
+      {"5 characters", u"abcde", 1, "6162636465", "abcde"},
+      {"13 characters", u"abcdefghijklm", 2, "6162636465666768696a6b6c6d", "abcdefghijklm"},
+      {"typed with its own prefix", u"$0123456789", 1, "0123456789", "$0123456789"},
+      {"WPA", u"password", 3, "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e", "password"},
+      {"none", u"whatever", 0, "", "whatever"},
   };
   for (const Applied& c : applied) {
+    SCOPED_TRACE(c.what);
     BaseStation r;
     r.raNm = "IEEE";
     r.raKT = 60;

@@ -169,6 +169,9 @@ TEST(WizardAccess, WirelessProfileKeys) {
       {kSecLevelWPA2, false, u"IEEE", u"password", "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e"},
       {kSecLevelWEP40, true, u"any", u"0123456789", "0123456789"},
       {kSecLevelWEP128, true, u"any", u"abcdefghijklm", "6162636465666768696a6b6c6d"},
+      {kSecLevelWEP128, true, u"any", u"0102030405060708090A0B0C0D", "0102030405060708090a0b0c0d"},
+      // The key the station makes of the same 26 letters, as the PC joins it.
+      {kSecLevelWEP128, true, u"any", u"abcdefghijklmnopqrstuvwxyz", "a0048b16fd214b17fc5e22e3d3"},
       {kSecLevelNone, true, u"any", u"ignored", ""},
   };
   for (const auto& c : cases) {

@@ -51,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (mode == 1) Check(record.raWE.size() == 5);
       if (mode == 2) Check(record.raWE.size() == 13);
       if (mode >= 3) Check(record.raWE.size() == 32);
+      // What was typed is kept; only a WEP key's own hexadecimal digits get
+      // the "0x" that stations set up before hold.
+      std::string typed;
+      Check(CStringToUtf8(wide, typed) == kNoErr);
+      if (record.raCr != typed) {
+        const size_t digits = mode == 1 ? 10 : mode == 2 ? 26 : 0;
+        Check(digits != 0 && typed.size() == digits && record.raCr == "0x" + typed);
+        std::vector<uint8_t> key;
+        Check(ParseWepKeyText(typed, mode, key, true) == kNoErr && key == record.raWE);
+      }
     } else {
       Check(record.raWE == std::vector<uint8_t>{9});
     }

@@ -289,6 +289,14 @@ TEST_F(ChoicePages, SecurityOpensWithTheStoredLevelAndNeverSilentlyDropsWpa) {
   }
 }
 
+// Asked of a WEP password that is not a key of the level's size, on every
+// page that takes one.
+const wchar_t kWep128Question[] =
+    L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
+const wchar_t kWep40Question[] =
+    L"The password you entered should be 5 characters, or 10 hexadecimal digits, for compatibility with "
+    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
 const wchar_t kNonAsciiPassword[] =
     L"The network password you have chosen contains non-ASCII characters. Some client computers may not be able to "
     L"join this network.\n\nContinue using these non-ASCII characters?";
@@ -316,6 +324,21 @@ TEST_F(ChoicePages, SecurityStoresValidPasswordsAndTellsWhyOthersAreRefused) {
       {"WEP 10", IDC_SEC_WEP, L"0123456789", L"0123456789", false,
        L"A WEP password needs to be exactly 13 characters or 26 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
       {"WEP 26", IDC_SEC_WEP, std::wstring(26, L'a'), std::wstring(26, L'a'), true, nullptr, 0, kSecLevelWEP128},
+      {"WEP 26 upper-case digits", IDC_SEC_WEP, L"0123456789ABCDEF0123456789", L"0123456789ABCDEF0123456789", true,
+       nullptr, 0, kSecLevelWEP128},
+      {"WEP 13", IDC_SEC_WEP, L"abcdefghijklm", L"abcdefghijklm", true, nullptr, 0, kSecLevelWEP128},
+      {"WEP 25", IDC_SEC_WEP, std::wstring(25, L'a'), std::wstring(25, L'a'), false,
+       L"A WEP password needs to be exactly 13 characters or 26 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
+      {"WEP 27", IDC_SEC_WEP, std::wstring(27, L'a'), std::wstring(27, L'a'), false,
+       L"A WEP password needs to be exactly 13 characters or 26 hexadecimal digits.", IDC_SEC_PASSWORD, 0},
+      // 26 characters that are no key: the station would make one of them
+      // that no other computer can.
+      {"WEP 26 letters, Yes", IDC_SEC_WEP, L"abcdefghijklmnopqrstuvwxyz", L"abcdefghijklmnopqrstuvwxyz", true,
+       kWep128Question, 0, kSecLevelWEP128, MB_YESNO | MB_ICONQUESTION},
+      {"WEP 26 letters, No", IDC_SEC_WEP, L"abcdefghijklmnopqrstuvwxyz", L"abcdefghijklmnopqrstuvwxyz", false,
+       kWep128Question, IDC_SEC_PASSWORD, 0, MB_YESNO | MB_ICONQUESTION, IDNO},
+      {"WEP 26 with one letter past f, No", IDC_SEC_WEP, L"0123456789abcdef012345678g", L"0123456789abcdef012345678g",
+       false, kWep128Question, IDC_SEC_PASSWORD, 0, MB_YESNO | MB_ICONQUESTION, IDNO},
       {"none", IDC_SEC_NONE, L"", L"", true, nullptr, 0, kSecLevelNone},
       {"non-ASCII, Yes", IDC_SEC_WPA, L"caf\u00e9 au lait", L"caf\u00e9 au lait", true, kNonAsciiPassword, 0,
        kSecLevelWPA2, MB_YESNO | MB_ICONQUESTION},
@@ -810,19 +833,18 @@ struct WepKeyCase {
   const wchar_t* question;  // null: none
   bool kept;
 };
-const wchar_t kWep128Question[] =
-    L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
-    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
-const wchar_t kWep40Question[] =
-    L"The password you entered should be 5 characters, or 10 hexadecimal digits, for compatibility with "
-    L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
 const WepKeyCase kWepKeyCases[] = {
     {"7 characters, No", kSecLevelWEP128, L"abcdefg", IDNO, kWep128Question, false},
     {"7 characters, Yes", kSecLevelWEP128, L"abcdefg", IDYES, kWep128Question, true},
     {"13 characters", kSecLevelWEP128, L"abcdefghijklm", IDNO, nullptr, true},
     {"26 hexadecimal digits", kSecLevelWEP128, L"0123456789abcdef0123456789", IDNO, nullptr, true},
+    {"26 upper-case hexadecimal digits", kSecLevelWEP128, L"0123456789ABCDEF0123456789", IDNO, nullptr, true},
+    {"26 letters, No", kSecLevelWEP128, L"abcdefghijklmnopqrstuvwxyz", IDNO, kWep128Question, false},
+    {"26 letters, Yes", kSecLevelWEP128, L"abcdefghijklmnopqrstuvwxyz", IDYES, kWep128Question, true},
+    {"26 with one letter past f", kSecLevelWEP128, L"0123456789abcdef012345678g", IDNO, kWep128Question, false},
     {"40-bit, 7 characters, No", kSecLevelWEP40, L"abcdefg", IDNO, kWep40Question, false},
     {"40-bit, 10 hexadecimal digits", kSecLevelWEP40, L"0123456789", IDNO, nullptr, true},
+    {"40-bit, 10 with one letter past f", kSecLevelWEP40, L"012345678g", IDNO, kWep40Question, false},
     {"a WPA network asks nothing", kSecLevelWPA2, L"long enough", IDNO, nullptr, true},
 };
 // The networks the cases join, one per level, in the order the list shows them.

@@ -392,6 +392,17 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
              false, 0,
              {L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
               L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password."}},
+            // 26 characters that are no key: asked about, as a short one is.
+            {"128-bit of 26 letters kept", 0, 0, L"128-bit WEP", L"Harbour", L"abcdefghijklmnopqrstuvwxyz",
+             L"abcdefghijklmnopqrstuvwxyz", L"open", L"open", {IDYES}, true, 2,
+             {L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+              L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password."}},
+            {"128-bit of 26 letters refused", 0, 0, L"128-bit WEP", L"Harbour", L"abcdefghijklmnopqrstuvwxyz",
+             L"abcdefghijklmnopqrstuvwxyz", L"open", L"open", {IDNO}, false, 0,
+             {L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+              L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password."}},
+            {"128-bit of 26 upper-case digits", 0, 0, L"128-bit WEP", L"Harbour", L"0123456789ABCDEF0123456789",
+             L"0123456789ABCDEF0123456789", L"open", L"open", {}, true, 2, {}},
             {"wpa short", 1, 1, L"WPA2 Personal", L"Harbour", L"short", L"short", L"open", L"open", {}, false, 0,
              {L"A WPA password needs to be between 8 and 63 characters, or 64 hexadecimal digits."}},
             {"no network name", 1, 1, L"None", L"", L"", L"", L"open", L"open", {}, false, 0,
@@ -441,6 +452,7 @@ TEST_F(PagesTest, CurrentSettingsStoresWhatPassesAndRefusesTheRestWithItsMessage
           }
           if (c.stored) {
             EXPECT_EQ(station.m_securityLevel, c.level);
+            EXPECT_EQ(station.m_networkKey, fw::ToU16(c.key));
             EXPECT_EQ(station.m_newName, u"Loft");
             EXPECT_EQ(station.m_newPassword, fw::ToU16(c.password));
             EXPECT_EQ(station.m_networkName, u"Harbour");

@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SheetTestSupport.h"
@@ -15,6 +17,7 @@
 #include "framework/Strings.h"
 #include "setup-assistant/app/DbgBaseStationProp.h"
 #include "setup-assistant/app/DebuggingWindow.h"
+#include "setup-assistant/app/NetworkDetectionProgressDlg.h"
 #include "setup-assistant/app/WaitDialog.h"
 #include "setup-assistant/app/WizardMessages.h"
 #include "setup-assistant/lib/UiNodes.h"
@@ -406,6 +409,245 @@ TEST_F(SheetTest, ARememberedPasswordIsStoredAtOnce) {
   ASSERT_TRUE(sheet->RememberPassword(&station, L""));
   EXPECT_FALSE(sheet->GetStoredPassword(&station, &password));
   EXPECT_FALSE(fresh.Load());  // no value: the empty store
+}
+
+namespace {
+
+// A manager whose write waits through the sheet as the library's does: its
+// wait lasts until the station answers (after half a minute), or until the
+// user's cancel cuts it short. It reads the station for the write first,
+// through a wait of its own, when the test says so.
+class WritingManager : public FakeManager {
+ public:
+  HWND sheet = nullptr;
+  bool readFirst = false;
+  bool doneBeforeTheCancel = false;  // the write had completed when the cancel came
+  int cancels = 0;
+  int writesSent = 0;
+
+  int cutsWhileRunning = 0;
+  // A station operation waits (from the UI thread; read by the user's).
+  bool Waiting() const { return running.load() != nullptr; }
+
+  int32_t WriteConfiguration(bool, CBaseStation*) override {
+    if (cancelled) return -6723;
+    if (readFirst && !Wait(1)) return -6723;
+    ++writesSent;
+    return Wait(2) || doneBeforeTheCancel ? 0 : -6723;
+  }
+  // An update whose station has taken the image in after two seconds.
+  int32_t UploadDefaultFirmware(CBaseStation*) override { return Wait(0, 2000) ? 0 : -6723; }
+  void CancelOperations() override {
+    ++cancels;
+    cancelled = true;
+    // Cut only while the station has not answered yet.
+    HANDLE event = running.load();
+    if (event != nullptr && WaitForSingleObject(event, 0) == WAIT_TIMEOUT) {
+      ++cutsWhileRunning;
+      cut = true;
+      SetEvent(event);
+    }
+  }
+
+ private:
+  // True when the station answered, false when the cancel cut it short.
+  bool Wait(LPARAM kind, DWORD answerAfterMs = 30000) {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    running = event;
+    cut = false;
+    std::thread station([event, answerAfterMs] {
+      if (WaitForSingleObject(event, answerAfterMs) == WAIT_TIMEOUT) SetEvent(event);
+    });
+    SendMessageW(sheet, WM_WIZ_WAIT_HANDLE, reinterpret_cast<WPARAM>(event), kind);
+    station.join();
+    running = nullptr;
+    CloseHandle(event);
+    return !cut;
+  }
+  bool cancelled = false;
+  bool cut = false;
+  std::atomic<HANDLE> running{nullptr};
+};
+
+WritingManager*& Writing() {
+  static WritingManager* manager = nullptr;
+  return manager;
+}
+std::unique_ptr<IStationManager> MakeWritingManager() {
+  auto manager = std::make_unique<WritingManager>();
+  Writing() = manager.get();
+  CurrentManager() = manager.get();
+  return manager;
+}
+
+struct Told {
+  std::wstring text;
+  UINT type;
+};
+std::vector<Told>& ToldMessages() {
+  static std::vector<Told> told;
+  return told;
+}
+int AnswerAndRecord(const std::wstring& text, UINT type) {
+  ToldMessages().push_back({text, type});
+  return text == L"Are you sure you want to cancel?" ? IDYES : IDOK;
+}
+
+bool IsWritingWait(HWND h) { return guitest::WindowText(h) == L"Writing To Base Station"; }
+
+// The wizard's own wait dialog on a faster clock, and the user's answers
+// recorded, for as long as it lives.
+struct ClosingTheWizard {
+  ClosingTheWizard() {
+    SetWaitDialogRunner(&CNetworkDetectionProgressDlg::Run);
+    SetWizardClockSpeedup(10);
+    ToldMessages().clear();
+    SetWizardMessageHook(&AnswerAndRecord);
+  }
+  ~ClosingTheWizard() {
+    SetWizardMessageHook(nullptr);
+    SetWaitDialogRunner(nullptr);
+    SetWizardClockSpeedup(1);
+  }
+};
+
+}  // namespace
+
+// The user closes the wizard while a station is being written and answers
+// Yes: the write is cut short at once (no waiting for the station), nothing
+// more happens to the station, and the user learns what became of it.
+TEST_F(SheetTest, ClosedWhileWritingTheWizardCutsTheWriteAndSaysWhatBecameOfTheStation) {
+  const std::wstring kQuestion = L"Are you sure you want to cancel?";
+  const std::wstring kCut =
+      L"Setting up the base station \"Den\" was canceled while it was being updated; some of its settings may have "
+      L"changed. Run the Ventora Setup Assistant again to check its settings.";
+  struct Case {
+    const char* what;
+    bool readFirst;  // closed while the station is read for the write
+    bool doneBeforeTheCancel;
+    std::vector<std::wstring> told;  // after the question
+    UINT type;
+    bool remembered;
+    bool windowless = false;  // the wait without a dialog of its own
+  } cases[] = {
+      {"cut short", false, false, {kCut}, MB_OK | MB_ICONWARNING, false},
+      {"done just before", false, true,
+       {L"The base station \"Den\" had already taken all of its new settings when the setup was canceled, and it "
+        L"keeps them."},
+       MB_OK | MB_ICONINFORMATION, true},
+      {"before the write began: nothing reached the station", true, false, {}, 0, false},
+      // The wait a dialog that cannot be made falls back on.
+      {"waited without a window", false, false, {kCut}, MB_OK | MB_ICONWARNING, false, true},
+      {"waited without a window, before the write began", true, false, {}, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetStationManagerFactory(&MakeWritingManager);
+    ClosingTheWizard closing;
+    if (c.windowless) SetWaitDialogRunner(nullptr);
+    TestApp app(L"sheet-ended-write");
+    auto sheet = MakeSheet();
+    sheet->GetPasswordStore().SetKeyPath(ProfileKeyPath(L"sheet-ended-write"));
+    WritingManager& manager = *Writing();
+    manager.readFirst = c.readFirst;
+    manager.doneBeforeTheCancel = c.doneBeforeTheCancel;
+    CBaseStation station;
+    station.m_name = u"Den";
+    station.m_macAddress[5] = 0xD1;
+    station.m_newPassword = u"n3w pass";
+    station.m_rememberPassword = 1;
+    std::wstring next;
+    Driver driver([&](DWORD thread, HWND hwnd) {
+      manager.sheet = hwnd;
+      std::thread user([&] {
+        // The wait the user closes the wizard in.
+        if (c.windowless) {
+          for (int i = 0; i < 2000 && !manager.Waiting(); ++i) Sleep(10);
+          EXPECT_TRUE(manager.Waiting());
+        } else {
+          HWND wait = guitest::FindThreadDialog(thread, hwnd, c.readFirst ? [](HWND h) {
+            return guitest::WindowText(h) == L"Reading From Base Station";
+          } : std::function<bool(HWND)>(&IsWritingWait), 20000);
+          EXPECT_NE(wait, nullptr);
+        }
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      });
+      RunOnUiThread(hwnd, [&] { next = sheet->WriteAndProceed(&station, false, n::ConfirmEntireConfig, n::Congrats); });
+      user.join();
+      EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+    });
+    EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+    std::vector<std::wstring> texts;
+    for (const Told& t : ToldMessages()) texts.push_back(t.text);
+    std::vector<std::wstring> expected = {kQuestion};
+    expected.insert(expected.end(), c.told.begin(), c.told.end());
+    EXPECT_EQ(texts, expected);
+    if (!c.told.empty() && ToldMessages().size() == 2) { EXPECT_EQ(ToldMessages()[1].type, c.type); }
+    EXPECT_EQ(next, n::ConfirmEntireConfig) << "the run stops at the step";
+    EXPECT_EQ(manager.cancels, 1);
+    EXPECT_EQ(manager.writesSent, c.readFirst ? 0 : 1);
+    std::wstring password;
+    EXPECT_EQ(sheet->GetStoredPassword(&station, &password), c.remembered ? TRUE : FALSE);
+  }
+}
+
+// Closed during a firmware update, the wizard lets the station finish
+// taking its software in, and only then ends: no later operation follows.
+TEST_F(SheetTest, ClosedDuringAFirmwareUpdateTheUpdateIsLeftToFinish) {
+  SetStationManagerFactory(&MakeWritingManager);
+  ClosingTheWizard closing;
+  TestApp app(L"sheet-ended-firmware");
+  auto sheet = MakeSheet();
+  WritingManager& manager = *Writing();
+  CBaseStation station;
+  int32_t status = 1;
+  Driver driver([&](DWORD thread, HWND hwnd) {
+    manager.sheet = hwnd;
+    std::thread user([&] {
+      EXPECT_NE(guitest::FindThreadDialog(
+                    thread, hwnd, [](HWND h) { return guitest::WindowText(h) == L"Updating Base Station Firmware"; },
+                    20000),
+                nullptr);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    RunOnUiThread(hwnd, [&] { status = manager.UploadDefaultFirmware(&station); });
+    user.join();
+    EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  EXPECT_EQ(status, 0) << "the update ran to its end";
+  EXPECT_EQ(manager.cutsWhileRunning, 0);
+  EXPECT_EQ(manager.cancels, 1) << "later operations are refused";
+}
+
+// A wait that no operation holds (the station restarting, detection, a
+// join) ends as soon as the user has closed the wizard: it has nothing left
+// to wait for.
+TEST_F(SheetTest, ClosedDuringAWaitForNoOperationTheWaitEndsAtOnce) {
+  ClosingTheWizard closing;
+  TestApp app(L"sheet-ended-wait");
+  auto sheet = MakeSheet();
+  Driver driver([&](DWORD thread, HWND hwnd) {
+    std::thread user([&] {
+      EXPECT_NE(guitest::FindThreadDialog(
+                    thread, hwnd, [](HWND h) { return guitest::WindowText(h) == L"Base Station Restarting"; }, 20000),
+                nullptr);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    // At least a minute (a tick is never shorter than 10 ms), were it not
+    // for the close.
+    WaitDialogRequest request;
+    request.kind = 4;
+    request.parent = hwnd;
+    request.maxTicks = 6000;
+    const DWORD start = GetTickCount();
+    RunOnUiThread(hwnd, [&] { RunWaitDialog(request); });
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    user.join();
+    EXPECT_TRUE(guitest::WaitUntilGone(hwnd, 20000));
+  });
+  EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  EXPECT_EQ(ToldMessages().size(), 1u) << "the cancel question alone";
 }
 
 TEST(ProtocolErrors, ProtocolStatusesShowTheirTextOthersUnknownError) {

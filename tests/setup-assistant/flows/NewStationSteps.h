@@ -72,16 +72,17 @@ class NewStationSteps : public FlowTest {
     Next();
   }
 
-  // The station's name and a WPA2 network.
-  void ThroughNameAndSecurity() {
+  // The station's name and a WPA2 network (or the security of `kind`, with
+  // `password`).
+  void ThroughNameAndSecurity(UINT kind = IDC_SEC_WPA, const wchar_t* password = L"keep the light on") {
     ASSERT_TRUE(WaitForPage(uinode::NetworkNameSetup, 60000));
     Type(IDC_NN_NETWORK_NAME, L"Lighthouse");
     Type(IDC_NN_BASE_NAME, L"Lamp Room");
     Next();
     ASSERT_TRUE(WaitForPage(uinode::WirelessSecuritySetup));
-    Click(IDC_SEC_WPA);
-    Type(IDC_SEC_PASSWORD, L"keep the light on");
-    Type(IDC_SEC_VERIFY, L"keep the light on");
+    Click(kind);
+    Type(IDC_SEC_PASSWORD, password);
+    Type(IDC_SEC_VERIFY, password);
     Next();
   }
 

@@ -10,6 +10,7 @@
 
 #include "basestation/core/ConfigMessage.h"
 #include "basestation/core/WizardConverters.h"
+#include "basestation/win32/BaseStationManager.h"
 #include "framework/Strings.h"
 #include "resources/setup-assistant/resource.h"
 #include "setup-assistant/app/ConfigPage.h"
@@ -340,6 +341,68 @@ TEST_F(WriteFailures, AStationThatStopsAnsweringIsSaidSo) {
                      L"The base station stopped answering or refused a request before the operation was finished. "
                      L"Make sure the base station is turned on and connected to the network, then try again.",
                      -11);
+}
+
+namespace {
+
+// The sheet shows the waits of the library's operations, as in the program.
+class SheetShowsOperations : public OperationHost {
+ public:
+  HWND sheet = nullptr;
+  HWND GetMainWindow() override { return sheet; }
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
+};
+
+}  // namespace
+
+// The user closes the wizard while "Writing To Base Station" waits on a
+// station that holds the write for a minute before it takes it in, and
+// answers Yes: the wait ends at once, the write cut short rather than
+// waited for, the station is left as it was, and the user is told that it
+// may have taken some of the settings, for the wizard cannot know how many
+// reached it.
+TEST_F(Failures, ClosedWhileWritingTheWizardEndsAtOnceAndSaysTheStationMayHaveTakenSomeSettings) {
+  // Within the client's wait for the station's answer (30 s): the wait
+  // ends by the cut, or by the station taking the write in.
+  newStation.Reset("reply_delay={\"21\":25}");
+  const managertest::Store before = newStation.GetStore();
+  managertest::User::Get().messageAnswers = {IDYES};
+  SheetShowsOperations operations;
+  SetOperationHost(&operations);
+  RunWizard([&] {
+    operations.sheet = Sheet();
+    ThroughTheWelcome();
+    ThroughTheQuestions();
+    ASSERT_TRUE(WaitForPage(n::ConfirmEntireConfig));
+    Next(false);
+    const DWORD thread = GetWindowThreadProcessId(Sheet(), nullptr);
+    HWND wait = guitest::FindThreadDialog(
+        thread, Sheet(), [](HWND h) { return guitest::WindowText(h) == L"Writing To Base Station"; }, 20000);
+    ASSERT_NE(wait, nullptr);
+    PostMessageW(Sheet(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(guitest::WaitUntilGone(Sheet(), 30000));
+  });
+  SetOperationHost(nullptr);
+  EXPECT_EQ(managertest::User::Get().messages,
+            (std::vector<std::wstring>{
+                L"Are you sure you want to cancel?",
+                L"Setting up the base station \"Orbel Ventora 0a0b0c\" was canceled while it was being updated; some "
+                L"of its settings may have changed. Run the Ventora Setup Assistant again to check its settings."}));
+  EXPECT_EQ(managertest::User::Get().messageTypes,
+            (std::vector<UINT>{MB_YESNO | MB_ICONQUESTION, MB_OK | MB_ICONWARNING}));
+  // The station saw the write's connection end while it held the write.
+  std::vector<StationEvent> gone;
+  for (int i = 0; i < 300 && gone.empty(); ++i) {
+    gone = newStation.Log("gone");
+    if (gone.empty()) Sleep(100);
+  }
+  ASSERT_EQ(gone.size(), 1u) << "the wait lasted until the station took the write";
+  EXPECT_EQ(gone[0].Field("command"), "21");
+  EXPECT_TRUE(newStation.Log("write-done").empty());
+  EXPECT_EQ(newStation.GetStore(), before);
+  EXPECT_TRUE(Snapshots().empty());
+  ExpectPath(kQuestionsPath);
 }
 
 TEST_F(Failures, AStationThatDoesNotComeBackAfterTheWriteIsReportedSoAfterItsSettingsWereKept) {

@@ -293,6 +293,47 @@ TEST_F(WirelessNewStation, ItsNetworkIsJoinedTheStationConfiguredAndThePcFollows
   EXPECT_EQ(Associated(), "Lighthouse");
 }
 
+// A new network protected by 128-bit WEP with 26 letters for its password:
+// no key in hexadecimal, so the user is asked, says Yes, and the station
+// and the PC both make the key of exactly those letters.
+TEST_F(WirelessNewStation, AWepPasswordOfTwentySixLettersIsAskedAboutAndBothSidesMakeTheKeyOfIt) {
+  const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz";
+  const std::wstring question =
+      L"The password you entered should be 13 characters, or 26 hexadecimal digits, for compatibility with "
+      L"non-Kestrelon computers. Click Yes to continue, or No to enter a different password.";
+  // What any computer makes of the letters (and nothing else) as a pass phrase.
+  const uint8_t key[13] = {0xa0, 0x04, 0x8b, 0x16, 0xfd, 0x21, 0x4b, 0x17, 0xfc, 0x5e, 0x22, 0xe3, 0xd3};
+  newStation.Set("waIP", Be32(0xCB007105));
+  managertest::User::Get().messageAnswers = {IDYES};
+  RunWizard([&] {
+    ThroughTheIntro();
+    if (HasFatalFailure()) return;
+    Click(IDC_CJ_CREATE);
+    Next();
+    ThroughNameAndSecurity(IDC_SEC_WEP, kLetters);
+    ASSERT_TRUE(WaitForPage(n::DHCPSettings));
+    EXPECT_EQ(managertest::User::Get().messages, std::vector<std::wstring>{question});
+    Click(IDC_DHCP_USE);
+    Next();
+    // The station comes back on its new network, with that key.
+    AddAirNetwork(AirNetwork("Lighthouse", kWzcAuthShared, kWzcPrivacyWep, key, 13, 2), managertest::kNewStationMac);
+    ThroughPasswordAndWrite();
+  });
+  ExpectPath({n::WelcomeScreen, n::WelcomeBack, n::UnconfEZIntro, n::CheckBSFirmwareVersion, n::CreateOrJoinNetwork,
+              n::NetworkNameSetup, n::WirelessSecuritySetup, n::DHCPSettings, n::BasePWSetup, n::ConfirmEntireConfig,
+              n::Congrats});
+  const Store store = newStation.GetStore();
+  EXPECT_EQ(Text(store, "raNm"), "Lighthouse");
+  EXPECT_EQ(Number(store, "raWM"), 2u);
+  EXPECT_EQ(Text(store, "raCr"), "abcdefghijklmnopqrstuvwxyz") << "what was typed, and nothing else";
+  EXPECT_EQ(store.at("raWE"), std::vector<uint8_t>(key, key + 13));
+  const std::vector<WzcStandinGivenEntry> given = LastGivenList();
+  ASSERT_FALSE(given.empty());
+  EXPECT_STREQ(given[0].ssid, "Lighthouse");
+  EXPECT_EQ(std::vector<uint8_t>(given[0].key, given[0].key + given[0].keyLength), std::vector<uint8_t>(key, key + 13));
+  EXPECT_EQ(Associated(), "Lighthouse");
+}
+
 TEST_F(WirelessHome, TheCompactStationJoinsTheHomeNetwork) {
   RunWizard([&] {
     ThroughTheIntroTo(IDC_JE_JOIN);

@@ -69,6 +69,16 @@ class FakeStepStations : public IStepStations {
   int liveMasterInfos = 0;
   int32_t lastStatus = 0;
 
+  // The user ends the wizard during the first call that begins with
+  // `endDuring`, as a close answered Yes arrives while it waits: `ended` is
+  // the host's flag.
+  std::string endDuring;
+  bool* ended = nullptr;
+  void Record(const std::string& call) {
+    calls.push_back(call);
+    if (ended != nullptr && !endDuring.empty() && call.compare(0, endDuring.size(), endDuring) == 0) *ended = true;
+  }
+
   bool IsWirelessAvailable() override { return wireless; }
   uint32_t GetUnconfiguredCount() override { return 0; }
   void GetBaseStations(bool, std::vector<CBaseStation*>* out) override {
@@ -88,12 +98,12 @@ class FakeStepStations : public IStepStations {
 
   int32_t GetLastStatus() override { return lastStatus; }
   int32_t PrepareWirelessProfile(CBaseStation* s) override {
-    calls.push_back("Prepare " + Narrow(s->m_name));
+    Record("Prepare " + Narrow(s->m_name));
     return prepareStatus;
   }
   bool ConnectTo(bool wirelessJoin, const std::u16string& network, const std::u16string& key, bool skip,
                  bool showProgress) override {
-    calls.push_back(std::string("ConnectTo ") + (wirelessJoin ? "wireless " : "wired ") + Narrow(network) +
+    Record(std::string("ConnectTo ") + (wirelessJoin ? "wireless " : "wired ") + Narrow(network) +
                     (key.empty() ? "" : " key " + Narrow(key)) + (skip ? " skip" : "") +
                     (showProgress ? "" : " quietly"));
     auto it = connectAnswers.find(network);
@@ -103,13 +113,13 @@ class FakeStepStations : public IStepStations {
     return answer;
   }
   bool DetectBaseStations(bool showProgress, CBaseStation* target) override {
-    calls.push_back("Detect " + (target ? Narrow(target->m_name) : std::string("any")) +
+    Record("Detect " + (target ? Narrow(target->m_name) : std::string("any")) +
                     (showProgress ? "" : " quietly"));
     if (target && detectionFindsTarget) target->m_configurationKnown = 1;
     return true;
   }
   void GetBaseStationsOnNetwork(const std::u16string& network, std::vector<CBaseStation*>* out, bool) override {
-    calls.push_back("OnNetwork " + Narrow(network));
+    Record("OnNetwork " + Narrow(network));
     if (onNetwork) *out = *onNetwork;
     else GetBaseStations(false, out);
   }
@@ -125,14 +135,14 @@ class FakeStepStations : public IStepStations {
     return lastStatus;
   }
   int32_t WriteConfiguration(bool join, CBaseStation* s) override {
-    calls.push_back(std::string(join ? "WriteJoin " : "Write ") + Narrow(s->m_name) + " as " +
+    Record(std::string(join ? "WriteJoin " : "Write ") + Narrow(s->m_name) + " as " +
                     Narrow(s->m_networkName));
     writes.push_back(Sent(*s));
     if (!writePassword.empty() && s->m_accessPassword != writePassword) return lastStatus = -16;
     return lastStatus = writeStatus;
   }
   int32_t WriteMasterConfiguration(CBaseStation* master, const CBaseStation* remote, BaseStation** info) override {
-    calls.push_back("WriteMaster " + Narrow(master->m_name) + " for " + Narrow(remote->m_name));
+    Record("WriteMaster " + Narrow(master->m_name) + " for " + Narrow(remote->m_name));
     masterWrites.push_back(Sent(*master));
     *info = nullptr;
     if (!masterPassword.empty() && master->m_accessPassword != masterPassword) return lastStatus = -16;
@@ -142,13 +152,13 @@ class FakeStepStations : public IStepStations {
     return lastStatus = 0;
   }
   int32_t WriteRemoteConfiguration(CBaseStation* remote, const BaseStation* info) override {
-    calls.push_back(std::string("WriteRemote ") + Narrow(remote->m_name) + (info ? "" : " without the master"));
+    Record(std::string("WriteRemote ") + Narrow(remote->m_name) + (info ? "" : " without the master"));
     remoteWrites.push_back(Sent(*remote));
     if (!remotePassword.empty() && remote->m_accessPassword != remotePassword) return lastStatus = -16;
     return lastStatus = remoteStatus;
   }
   int32_t RollbackMasterConfiguration(CBaseStation* master, const BaseStation* info) override {
-    calls.push_back(std::string("Rollback ") + Narrow(master->m_name) + (info ? "" : " without the master"));
+    Record(std::string("Rollback ") + Narrow(master->m_name) + (info ? "" : " without the master"));
     rollbacks.push_back(master->m_accessPassword);
     return rollbackStatus;
   }
@@ -165,15 +175,15 @@ class FakeStepStations : public IStepStations {
     return s.m_accessPassword + u" > " + s.m_newPassword;
   }
   int32_t UploadDefaultFirmware(CBaseStation* s) override {
-    calls.push_back("Upload " + Narrow(s->m_name));
+    Record("Upload " + Narrow(s->m_name));
     return uploadStatus;
   }
   int32_t SetStationNetworkProfile(CBaseStation* s) override {
-    calls.push_back("Profile " + Narrow(s->m_networkName));
+    Record("Profile " + Narrow(s->m_networkName));
     return 0;
   }
   int32_t SetProfileForNewNetworkName(CBaseStation* s) override {
-    calls.push_back("NewNameProfile " + Narrow(s->m_networkName));
+    Record("NewNameProfile " + Narrow(s->m_networkName));
     return 0;
   }
 };
@@ -230,6 +240,18 @@ class FakeStepHost : public IStepHost {
   }
   void WaitForRestart(CBaseStation* s) override { restarts.push_back(s); }
   void LogLine(const std::wstring& line) override { log.push_back(line); }
+  // The user has ended the wizard (a test may set it from a fake station
+  // operation, as the user's close arrives during its wait).
+  bool ended = false;
+  bool RunEnded() override { return ended; }
+  // What the user was told, in order: "write <name> <status>" for a write
+  // the end came during, "kept <name>" for a station that keeps its new
+  // settings.
+  std::vector<std::string> told;
+  void TellWriteEnded(const CBaseStation& s, int32_t status) override {
+    told.push_back("write " + Narrow(s.m_name) + " " + std::to_string(status));
+  }
+  void TellSettingsKept(const CBaseStation& s) override { told.push_back("kept " + Narrow(s.m_name)); }
 
   bool Logged(const std::wstring& line) const {
     for (const std::wstring& l : log)

@@ -524,6 +524,55 @@ TEST(WriteAndProceed, ARefusedPasswordTriesTheNewOneThenAsksTheUser) {
   }
 }
 
+// The user ends the wizard while the step runs (the close, answered Yes,
+// arrives during the wait of one of its calls): the step goes no further,
+// asks nothing, and says what became of the station when a write was under
+// way or done.
+TEST(WriteAndProceed, EndedByTheUserItStopsAndSaysWhatBecameOfTheStation) {
+  const int32_t kCut = -6723;
+  struct Case {
+    const char* what;
+    const char* endDuring;
+    int32_t writeStatus;  // what the write ended with
+    Calls calls;
+    std::vector<std::string> told;
+    const char16_t* remembered;  // null: nothing remembered
+  };
+  const Calls wrote = {"ConnectTo wireless Attic", "Write Den as New Attic"};
+  const Case cases[] = {
+      {"while joining before the write: nothing is written", "ConnectTo wireless Attic", 0,
+       {"ConnectTo wireless Attic"}, {}, nullptr},
+      {"a write cut short", "Write", kCut, wrote, {"write Den -6723"}, nullptr},
+      {"a write that had completed keeps the password asked for", "Write", 0, wrote, {"write Den 0"}, u"newpw"},
+      {"a write whose password was refused asks for no other", "Write", -16, wrote, {"write Den -16"}, nullptr},
+      {"while the station is looked for after the write", "ConnectTo wireless New Attic", 0,
+       {"ConnectTo wireless Attic", "Write Den as New Attic", "Profile New Attic", "ConnectTo wireless New Attic",
+        "Detect Den"},
+       {"kept Den"}, u"newpw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    CBaseStation* s = w.stations.Add(1, u"Den", u"Attic");
+    s->m_networkName = u"New Attic";
+    s->m_foundByDiscovery = 0;
+    s->m_newPassword = u"newpw";
+    s->m_rememberPassword = 1;
+    w.stations.writeStatus = c.writeStatus;
+    w.stations.endDuring = c.endDuring;
+    w.stations.ended = &w.host.ended;
+    w.host.typed = {u"theirs"};
+    EXPECT_EQ(w.steps.WriteAndProceed(s, false, n::ConfirmEntireConfig, n::Congrats), n::ConfirmEntireConfig);
+    EXPECT_EQ(w.stations.calls, c.calls);
+    EXPECT_EQ(w.host.told, c.told);
+    EXPECT_EQ(w.host.prompts, 0);
+    EXPECT_EQ(w.host.remembered.size(), c.remembered != nullptr ? 1u : 0u);
+    if (c.remembered != nullptr && !w.host.remembered.empty()) {
+      EXPECT_EQ(w.host.remembered[0].second, c.remembered);
+    }
+  }
+}
+
 TEST(WriteJoinAndProceed, BackOnTheSummaryWithoutAWriteTheStationKeepsItsNames) {
   World w;
   CBaseStation* s = w.stations.Add(1, u"Den", u"Attic");
@@ -622,6 +671,48 @@ TEST(CreateExtendedNetwork, TheMainStationIsRolledBackOnEveryLaterFailure) {
     EXPECT_EQ(x.stations.liveMasterInfos, 0) << c.what << ": the master's saved settings were not freed";
     const bool rolledBack = std::count(c.calls.begin(), c.calls.end(), "Rollback Main") > 0;
     EXPECT_EQ(x.host.Logged(L"Rollback: Finished with error code 0"), rolledBack) << c.what;
+  }
+}
+
+// Ended by the user while the extended network is built: nothing more is
+// sent, not even the main station's roll-back, and the user learns that the
+// main station keeps the extended network's settings once it has them.
+TEST(CreateExtendedNetwork, EndedByTheUserItStopsAndSaysWhatEachStationKeeps) {
+  const int32_t kCut = -6723;
+  struct Case {
+    const char* what;
+    const char* endDuring;
+    int32_t master, remote;  // what each write ends with
+    Calls calls;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"during the main station's write", "WriteMaster", kCut, 0, {"WriteMaster Main for Remote"},
+       {"write Main -6723"}},
+      {"while joining the remote's network", "ConnectTo wired Shed", 0, 0,
+       {"WriteMaster Main for Remote", "ConnectTo wired Home key homekey", "Detect Main", "ConnectTo wired Shed",
+        "Detect Remote"},
+       {"kept Main"}},
+      {"during the remote's write", "WriteRemote", 0, kCut,
+       {"WriteMaster Main for Remote", "ConnectTo wired Home key homekey", "Detect Main", "ConnectTo wired Shed",
+        "Detect Remote", "WriteRemote Remote"},
+       {"write Remote -6723", "kept Main"}},
+      {"after both writes", "WriteRemote", 0, 0,
+       {"WriteMaster Main for Remote", "ConnectTo wired Home key homekey", "Detect Main", "ConnectTo wired Shed",
+        "Detect Remote", "WriteRemote Remote"},
+       {"write Remote 0", "kept Main"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Extension x;
+    x.stations.masterStatus = c.master;
+    x.stations.remoteStatus = c.remote;
+    x.stations.endDuring = c.endDuring;
+    x.stations.ended = &x.host.ended;
+    EXPECT_EQ(x.steps.CreateExtendedNetwork(x.main, x.remote), x.engine.CurrentNode());
+    EXPECT_EQ(x.stations.calls, c.calls);
+    EXPECT_EQ(x.host.told, c.told);
+    EXPECT_EQ(x.stations.liveMasterInfos, 0) << "the master's saved settings were not freed";
   }
 }
 

@@ -99,6 +99,9 @@ class TestStepHost : public IStepHost {
   // The simulated stations come back at once.
   void WaitForRestart(CBaseStation*) override { ++restarts; }
   void LogLine(const std::wstring& line) override { log.push_back(line); }
+  bool RunEnded() override { return false; }
+  void TellWriteEnded(const CBaseStation&, int32_t) override {}
+  void TellSettingsKept(const CBaseStation&) override {}
   bool Logged(const std::wstring& text) const;
 };
 
