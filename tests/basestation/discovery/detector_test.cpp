@@ -227,9 +227,30 @@ class DetectorOnLayer : public ::testing::Test {
     return AnswerAsked(seen, {Responder{records, from}});
   }
 
+  // The station announces every record and then, for a second and a half,
+  // answers what it is asked; where the querier's packets stand then.
+  size_t HearAndAnswer(const Station& station, const Responder& own) {
+    TestPacket hello(true);
+    for (TestRecord* r : station.Records()) hello.Answer(*r);
+    Receive(hello, eth0, station.address);
+    size_t seen = platform.sent.size();
+    for (int step = 0; step < 15; step++) {
+      Advance(100);
+      AnswerAsked(seen, {own});
+    }
+    return seen;
+  }
+
   std::vector<BaseStation> List() {
     std::vector<BaseStation> out;
     EXPECT_EQ(detector->CopyList(out), 0);
+    return out;
+  }
+
+  // Each listed station as "name at address:port".
+  std::vector<std::string> Entries() {
+    std::vector<std::string> out;
+    for (const BaseStation& s : List()) out.push_back(s.syNm + " at " + s.JoinedAddressText());
     return out;
   }
 
@@ -691,21 +712,9 @@ TEST_F(DetectorOnLayer, WhatAThirdHostAddsChangesNoListedStation) {
 TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
   const Station station = StationRecords("Flooded", 2);
   const Responder own{station.Records(), station.address};
-  TestPacket hello(true);
-  for (TestRecord* r : station.Records()) hello.Answer(*r);
-  Receive(hello, eth0, station.address);
-  size_t seen = platform.sent.size();
-  for (int step = 0; step < 15; step++) {
-    Advance(100);
-    AnswerAsked(seen, {own});
-  }
+  size_t seen = HearAndAnswer(station, own);
   const std::vector<std::string> listed{"Flooded at 10.77.1.2:5009"};
-  auto entries = [&] {
-    std::vector<std::string> out;
-    for (const BaseStation& s : List()) out.push_back(s.syNm + " at " + s.JoinedAddressText());
-    return out;
-  };
-  ASSERT_EQ(entries(), listed);
+  ASSERT_EQ(Entries(), listed);
   std::vector<std::unique_ptr<TestRecord>> addresses;
   for (uint8_t round = 0; round < 3; round++) {
     TestPacket flood(true);
@@ -715,12 +724,12 @@ TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
       flood.Answer(*addresses.back());
     }
     Receive(flood, eth0, IPv4(10, 77, 1, 66));
-    ASSERT_EQ(entries(), listed) << "round " << int{round};
+    ASSERT_EQ(Entries(), listed) << "round " << int{round};
   }
   for (int step = 1; step <= 30; step++) {
     Advance(100);
     AnswerAsked(seen, {own});
-    ASSERT_EQ(entries(), listed) << "after " << step * 100 << " ms";
+    ASSERT_EQ(Entries(), listed) << "after " << step * 100 << " ms";
   }
 }
 
@@ -731,14 +740,7 @@ TEST_F(DetectorOnLayer, AFloodOfAddressesForAStationsHostMovesNothing) {
 TEST_F(DetectorOnLayer, AddressesFromAnotherHostAreCheckedAtDoublingIntervals) {
   const Station station = StationRecords("Asked", 2);
   const Responder own{station.Records(), station.address};
-  TestPacket hello(true);
-  for (TestRecord* r : station.Records()) hello.Answer(*r);
-  Receive(hello, eth0, station.address);
-  size_t seen = platform.sent.size();
-  for (int step = 0; step < 15; step++) {
-    Advance(100);
-    AnswerAsked(seen, {own});
-  }
+  size_t seen = HearAndAnswer(station, own);
   std::vector<std::unique_ptr<TestRecord>> addresses;
   size_t addressAsked = 0;
   for (int step = 0; step < 100; step++) {
