@@ -412,20 +412,21 @@ TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
     const wchar_t* row;
     uint32_t network;  // what NAT then shares
     uint32_t last;     // the range's last host
+    const wchar_t* hostPrefix;  // the Default Host line's, on that network
   } cases[] = {
       {"the provider's block", [](BaseStation&) {}, shareOne, shareRange, L"Use 10.0.1.1/24 addressing",
-       Address(10, 0, 1, 0), 200},
+       Address(10, 0, 1, 0), 200, L"10.0.1."},
       {"the provider's block, left from when the station handed it out",
        [](BaseStation& r) {
          r.raDS = 0;
          r.raWB = 1;
        },
-       distribute, stopDistributing, L"Use 10.0.1.1/24 addressing", Address(10, 0, 1, 0), 200},
+       distribute, stopDistributing, L"Use 10.0.1.1/24 addressing", Address(10, 0, 1, 0), 200, L"10.0.1."},
       {"a private range", [](BaseStation& r) {
          r.dhBg = Address(10, 0, 5, 10);
          r.dhEn = Address(10, 0, 5, 50);
        },
-       shareOne, shareRange, L"Custom...", Address(10, 0, 5, 0), 50},
+       shareOne, shareRange, L"Custom...", Address(10, 0, 5, 0), 50, L"10.0.5."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,8 +445,7 @@ TEST_F(NetworkPages, SharingOneAddressNeverPutsTheNetworkOnTheProvidersBlock) {
     // Every control that shows the network shows the one now shared: the
     // Default Host line, and the range fields (dimmed) as the list's row
     // would fill them.
-    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX),
-              fw::FormatString(L"%u.%u.%u.", c.network >> 24, (c.network >> 16) & 0xFF, (c.network >> 8) & 0xFF));
+    EXPECT_EQ(w.ItemText(kConfigPageNetwork, IDC_NET_HOST_PREFIX), c.hostPrefix);
     EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_BEGIN), std::wstring(c.row) == L"Custom..." ? begin : c.network + 2);
     EXPECT_EQ(GetDlgItemIPAddress(page, IDC_NET_RANGE_END), std::wstring(c.row) == L"Custom..." ? end : c.network + c.last);
     ASSERT_TRUE(w->SavePages());
