@@ -276,10 +276,10 @@ struct ConfigurationFile {
   bool xml;
   bool us;  // the window offers the America Online kinds
   // The first station the file would give a value that the configuration
-  // window refuses, with the station's settings as the file made them and
-  // the value at fault. Filled on the operation's thread, read after it.
+  // window refuses (its record is left as the file made it: the update
+  // stops there), and the value at fault. Filled on the operation's thread,
+  // read after it.
   mutable const BaseStation* refusedStation = nullptr;
-  mutable BaseStation refusedRecord;
   mutable RefusedSetting refused;
 };
 
@@ -293,7 +293,6 @@ StatusCode ApplyConfigurationFile(BaseStation& station, const void* context) {
   const RefusedSetting refused = FirstRefusedSetting(station, held, file->us);
   if (!refused) return kNoErr;
   file->refusedStation = &station;
-  file->refusedRecord = station;
   file->refused = refused;
   return kStationEditRefusedErr;
 }
@@ -359,7 +358,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
     const std::string name = i < names.size() && !names[i].empty() ? names[i] : file.refusedStation->JoinedAddressText();
     ErrorDialog::ShowMessageText(fw::FormatResString(IDS_MULTI_FILE_VALUE_REFUSED, SettingName(file.refused.code).c_str(),
                                                      fw::Utf8ToWide(name).c_str(),
-                                                     RefusedSettingMessage(file.refused, file.refusedRecord).c_str()));
+                                                     RefusedSettingMessage(file.refused, *file.refusedStation).c_str()));
     return;
   }
   FinishMultiOperation(stations, names, perStation, status, IDS_ACCESS_FAILED, IDS_MULTI_REPORT_IDENTITY_KEPT);
