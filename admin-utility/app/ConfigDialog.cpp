@@ -20,6 +20,7 @@
 #include "admin-utility/app/ProfilesDialog.h"
 #include "admin-utility/app/SummaryPage.h"
 #include "admin-utility/lib/ConfigFiles.h"
+#include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/lib/TextHelpers.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
@@ -64,8 +65,6 @@ std::set<ConfigDialog*>& LiveWindows() {
   static std::set<ConfigDialog*> windows;
   return windows;
 }
-
-bool IsWpaMode(uint32_t mode) { return mode == 3 || mode == 4 || mode == 5; }
 
 // One station, by the first of its MAC addresses that both records know
 // (each is the station's own); by its network address when they know none.
@@ -665,7 +664,7 @@ void ConfigDialog::OnInitMenuPopup(HMENU menu, UINT index) {
     enable(ID_STATION_UPLOAD_MULTIPLE, false);
     enable(ID_STATION_CONFIGURE_MULTIPLE, false);
     const uint32_t mode = m_edited.raWM;
-    enable(ID_STATION_NETWORK_PASSWORD, mode == 1 || mode == 2 || (IsWpaMode(mode) && m_edited.raEA == 0));
+    enable(ID_STATION_NETWORK_PASSWORD, IsWepMode(mode) || (IsWpaMode(mode) && m_edited.raEA == 0));
   }
 }
 
