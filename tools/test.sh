@@ -24,10 +24,14 @@ bash "$root/tools/setup.sh" packages
 # wait on Wine, stations and timers, and a machine busy with other work
 # would otherwise leave the host side next to nothing.
 (
+  # The road itself is lowered, not each step on it: a step it starts after
+  # renice_tree has raised it (its tests, when its build outlasts the
+  # Windows side's) then runs at the raised priority too.
+  renice -n "$(( $(nice) + 10 ))" -p "$BASHPID" >/dev/null 2>&1 || true
   status=0
-  if nice -n 10 bash "$root/tools/build.sh" host; then
+  if bash "$root/tools/build.sh" host; then
     echo "test.sh: the host side built at $(elapsed)"
-    (cd "$root/build/host" && nice -n 10 ctest -j"$jobs" --output-on-failure) || status=1
+    (cd "$root/build/host" && ctest -j"$jobs" --output-on-failure) || status=1
     echo "test.sh: the host side's tests ended at $(elapsed)"
   else
     echo "test.sh: the host side's build failed"
