@@ -58,15 +58,17 @@ OperationContext::~OperationContext() {
 
 void BaseStationManager::CancelOperations() {
   m_cancelled = true;
-  OperationContext* running = m_running;
-  if (running == nullptr) return;
-  EnterCriticalSection(&running->lock);
-  // An operation that has completed keeps its result.
-  if (!running->done) {
-    m_runningCut = true;
-    ConfigSessionAbort(running->session);
+  // An operation started inside another's wait leaves the outer one running
+  // too: every one is cut.
+  for (OperationContext* running = m_running; running != nullptr; running = running->outer) {
+    EnterCriticalSection(&running->lock);
+    // An operation that has completed keeps its result.
+    if (!running->done) {
+      running->cut = true;
+      ConfigSessionAbort(running->session);
+    }
+    LeaveCriticalSection(&running->lock);
   }
-  LeaveCriticalSection(&running->lock);
 }
 
 StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint32_t progressKind,
@@ -82,11 +84,12 @@ StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint
   // Published for CancelOperations until the worker has ended.
   struct Running {
     BaseStationManager& manager;
-    Running(BaseStationManager& m, OperationContext* context) : manager(m) {
+    OperationContext* context;
+    Running(BaseStationManager& m, OperationContext* c) : manager(m), context(c) {
+      context->outer = manager.m_running;
       manager.m_running = context;
-      manager.m_runningCut = false;
     }
-    ~Running() { manager.m_running = nullptr; }
+    ~Running() { manager.m_running = context->outer; }
   } running(*this, &context);
 
   OperationHost* host = gOperationHost;
@@ -106,7 +109,7 @@ StatusCode BaseStationManager::RunBaseStationOperation(BaseStation* record, uint
   // sooner, the worker must still finish before its context goes away.
   if (WaitForSingleObject(context.event, INFINITE) != WAIT_OBJECT_0) return kWaitErr;
   // Whatever a cut conversation failed with, it failed because it was cut.
-  if (m_runningCut && context.status != kNoErr) return kCanceledErr;
+  if (context.cut && context.status != kNoErr) return kCanceledErr;
   return context.status;
 }
 

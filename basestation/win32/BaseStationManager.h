@@ -52,6 +52,10 @@ struct OperationContext {
   ConfigSession* session;
   OperationBody body;
   void* argument;
+  // While it runs in BaseStationManager: the operation whose wait it was
+  // started in, if any, and whether CancelOperations cut it.
+  OperationContext* outer = nullptr;
+  bool cut = false;
 
   // Throws kGenericErr when the event cannot be made.
   OperationContext(BaseStationManager* manager, BaseStation* record, OperationBody body, void* argument);
@@ -98,9 +102,9 @@ class BaseStationManager {
                                      void* argument);
 
  private:
+  // The innermost running operation; each names the one it was started in.
   OperationContext* m_running = nullptr;
   bool m_cancelled = false;
-  bool m_runningCut = false;
 };
 
 // Operation bodies, run on the worker with the context's session and record.

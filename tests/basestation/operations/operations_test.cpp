@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class TestHost : public OperationHost {
       TestHost* self = reinterpret_cast<TestHost*>(GetWindowLongPtrW(h, GWLP_USERDATA));
       HANDLE event = reinterpret_cast<HANDLE>(w);
       self->kinds.push_back(uint32_t(l));
+      // What the window does while it waits, once.
+      std::function<void()> inside;
+      inside.swap(self->inside);
+      if (inside) inside();
       // The user ends the program while the operation waits.
       if (self->cancel != nullptr && !self->cancelOnceDone) self->cancel->CancelOperations();
       while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
@@ -56,6 +61,7 @@ class TestHost : public OperationHost {
   // operation is done.
   BaseStationManager* cancel = nullptr;
   bool cancelOnceDone = false;
+  std::function<void()> inside;
   int cursorOn = 0;
   int cursorOff = 0;
   std::vector<uint32_t> kinds;
@@ -145,6 +151,30 @@ TEST(OperationRunner, CancelledOperationsEndAtOnceAndNoLaterOneReachesTheStation
   EXPECT_EQ(manager.BaseStationReadConfiguration(&again), kCanceledErr);
   EXPECT_EQ(StationControl::Log("connect").size(), connections);
   EXPECT_EQ(host.kinds.size(), 1u) << "a refused operation waits for nothing";
+  SetOperationHost(nullptr);
+}
+
+// The window that shows an operation's wait serves messages, so another
+// operation may start and end inside it: a cancel after that still cuts the
+// outer one, which the station never answers.
+TEST(OperationRunner, AnOperationStartedInsideAnothersWaitLeavesTheOuterOneToCut) {
+  TestHost host;
+  SetOperationHost(&host);
+  StationControl::Reset("reply_delay={\"21\":60}");
+  const std::vector<uint8_t> name = StationControl::Store()["syNm"];
+  BaseStationManager manager;
+  BaseStation record;
+  Address(record);
+  record.syNm = "Never written";
+  BaseStation other;
+  Address(other);
+  host.inside = [&] {
+    EXPECT_EQ(manager.BaseStationReadConfiguration(&other), 0);
+    host.cancel = &manager;
+  };
+  EXPECT_EQ(manager.BaseStationWriteConfiguration(&record), kCanceledErr);
+  EXPECT_EQ(host.kinds, (std::vector<uint32_t>{kProgressWriteConfiguration, kProgressReadConfiguration}));
+  EXPECT_EQ(StationControl::Store()["syNm"], name);
   SetOperationHost(nullptr);
 }
 
