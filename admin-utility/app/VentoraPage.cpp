@@ -300,14 +300,15 @@ void VentoraPage::NoteWrittenKey() {
 BOOL VentoraPage::ValidatePage() {
   if (m_record == nullptr || m_hWnd == nullptr) return TRUE;
   BaseStation& r = *m_record;
-  if (GetDlgItemText(IDC_VP_NAME).empty()) return RefuseWith(IDS_STATION_NAME_MISSING, IDC_VP_NAME);
 
   // What the station itself holds was accepted when it was set: neither
   // refused nor asked about again, so that a user who changed nothing can
-  // always update. A value from a file is the user's choice, not the
-  // station's.
+  // always update (a station may have no name). A value from a file is the
+  // user's choice, not the station's.
   const ConfigDialog* window = FindConfigDialog();
   const BaseStation* held = window != nullptr ? &window->StationHolds() : nullptr;
+  if (GetDlgItemText(IDC_VP_NAME).empty() && (held == nullptr || !held->syNm.empty()))
+    return RefuseWith(IDS_STATION_NAME_MISSING, IDC_VP_NAME);
 
   const std::wstring shownNetwork = GetDlgItemText(IDC_VP_NETWORK_NAME);
   const std::string network = m_network.Save(shownNetwork, fw::WideToUtf8(shownNetwork));

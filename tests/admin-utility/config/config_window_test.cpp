@@ -697,9 +697,11 @@ TEST_F(ConfigWindowTest, VentoraPageRefusesBadSettingsAndLeavesTheRecordAlone) {
 }
 
 // A non-ASCII network name and a channel some cards cannot use are asked
-// about when chosen, not on every update of a station that has them.
+// about when chosen, not on every update of a station that has them; a
+// station without a name is not refused for it.
 TEST_F(ConfigWindowTest, VentoraPageAsksNothingAboutWhatTheStationAlreadyHad) {
   BaseStation record = StationRecord();
+  record.syNm.clear();
   record.raNm = "Caf\xc3\xa9";
   record.raLC = 0x1FFF;
   record.raCh = 13;
