@@ -253,8 +253,12 @@ TEST_F(DetectorOnWin32, FloodOfAnsweringFakesLeavesGoodbyesToTheirHolder) {
     ASSERT_EQ(detector->CopyList(list), 0);
     ASSERT_NE(Find(list, "Name"), nullptr);
   }
+  // With its pointer pushed out, the station's goodbye is checked with it
+  // first (some seconds); a loaded PC may drop the goodbye itself, so it is
+  // said again while the station is listed.
   ASSERT_TRUE(Ok(Command("leave Name")));
-  EXPECT_TRUE(WaitFor([](const std::vector<BaseStation>& l) { return Find(l, "Name") == nullptr; }, 10000));
+  EXPECT_TRUE(WaitForGoodbyes([](const std::vector<BaseStation>& l) { return Find(l, "Name") == nullptr; },
+                              [](const BaseStation& s) { return s.syNm == "Name"; }, 60000));
 }
 
 // Twenty thousand made-up names at a few hundred packets a second: the

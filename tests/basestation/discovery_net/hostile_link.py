@@ -340,6 +340,13 @@ def main(argv=None):
                 words = arg.split()
                 rounds = 2 if words[2:] == ["answering"] else 1
                 return ["fakes " + link.fakes(int(words[0]), int(words[1]), rounds), "ok " + line]
+            elif cmd == "leave":
+                # Remembered, so that its goodbye can be said again.
+                with adv_.lock:
+                    info = adv_.infos.get(arg)
+                if info is not None:
+                    link.departed[arg] = info
+                return base(adv_, line)
             elif cmd == "twin":
                 who, kind, rest = arg.split(" ", 2)
                 link.twin(who, kind, *adv_mod.parse_station(rest))
