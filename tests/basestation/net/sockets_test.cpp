@@ -89,17 +89,22 @@ TEST_F(SocketTest, ReadNeverTakesMoreThanTheMaximum) {
 }
 
 TEST_F(SocketTest, MinimumGathersPiecesAndZeroReturnsAfterTheFirst) {
+  std::atomic<bool> first_read{false};
   Connect([&](OsSocket s) {
     PeerSendAll(s, "ab", 2);
     SleepMs(100);
     PeerSendAll(s, "cde", 3);
-    SleepMs(100);
+    // Sent only once the first read is over: on a busy machine the reader
+    // may wake after any delay, and would then rightly take these too.
+    while (!first_read && !release_) SleepMs(10);
     PeerSendAll(s, "xyz", 3);
     HoldUntilReleased();
   });
   char buffer[64];
   size_t count = 0;
-  ASSERT_EQ(SocketReadExact(client_, 5, sizeof buffer, buffer, &count, 0, 2000), kNoErr);
+  const StatusCode first = SocketReadExact(client_, 5, sizeof buffer, buffer, &count, 0, 2000);
+  first_read = true;
+  ASSERT_EQ(first, kNoErr);
   EXPECT_EQ(std::string(buffer, count), "abcde");
 
   // With a minimum of 0 the first piece ends the read, long before the
