@@ -316,7 +316,7 @@ void ChooserDialog::ConfigureMultipleBaseStations() {
   if (!AskForConfigurationFile(m_hWnd, &path)) return;
   ConfigurationFile file;
   file.xml = IsXMLFileName(path);
-  file.us = fw::LoadResString(IDS_LOCALE) == L"us";
+  file.us = WindowOffersAolKinds();
   StatusCode status = ReadConfigFile(fw::ToU16(path), file.bytes);
   // Read once into a record of its own, so that a file that is no
   // configuration file is reported before any station is touched.

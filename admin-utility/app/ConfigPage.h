@@ -102,11 +102,3 @@ class ConfigPage : public CPropertyPage {
   ConfigPage* m_ownerPage;           // not owned
   BYTE m_syncEnabled;                // 1 after construction
 };
-
-// The record keeps an IPv4 property as the number its four bytes spell, so
-// the first part of the dotted quad is the highest byte; the text helpers
-// (FormatIPv4Address, IsPrivateIPv4Address) take an address in network
-// order, the first part lowest. Between the two:
-inline uint32_t RecordAddressToNetwork(uint32_t address) {
-  return (address >> 24) | ((address >> 8) & 0xFF00) | ((address << 8) & 0xFF0000) | (address << 24);
-}

@@ -9,6 +9,7 @@
 #include "admin-utility/app/InternetSubPages.h"
 #include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Dpi.h"
 #include "framework/Strings.h"
@@ -102,8 +103,8 @@ void ShowAlwaysConnected(HWND page, int always, int automatic, int idleLabel, in
 // tab's rule; `fields` name the control of each setting.
 BOOL CheckAccount(ConfigPage& page, int subPage, std::initializer_list<std::pair<const char*, int>> fields) {
   const BaseStation stored = page.AsStored();
-  const bool us = fw::LoadResString(IDS_LOCALE) == L"us";
-  const RefusedSetting refused = FirstRefusedOnInternetSubPage(subPage, stored, page.StationHolds(), us);
+  const RefusedSetting refused =
+      FirstRefusedOnInternetSubPage(subPage, stored, page.StationHolds(), WindowOffersAolKinds());
   if (!refused) return TRUE;
   int control = 0;
   for (const auto& field : fields)

@@ -7,6 +7,7 @@
 #include "admin-utility/app/WDSPage.h"
 #include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
@@ -127,8 +128,8 @@ BOOL WDSInternetPage::ValidatePage() {
   BaseStation stored = *m_record;
   stored.wdFl |= kWdsFlagRemote;
   stored.wdLs.clear();
-  const bool us = fw::LoadResString(IDS_LOCALE) == L"us";
-  const RefusedSetting refused = FirstRefusedOnInternetSubPage(kSubPageWDS, stored, StationHolds(), us);
+  const RefusedSetting refused =
+      FirstRefusedOnInternetSubPage(kSubPageWDS, stored, StationHolds(), WindowOffersAolKinds());
   return refused ? RefuseSetting(refused, stored, IDC_WDSI_MAC) : TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "admin-utility/app/WDSPage.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
+#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
@@ -42,7 +43,7 @@ void InternetPage::SetBaseStation(BaseStation* record) {
 
 BOOL InternetPage::OnInitDialog() {
   ConfigPage::OnInitDialog();
-  m_us = fw::LoadResString(IDS_LOCALE) == L"us";
+  m_us = WindowOffersAolKinds();
   for (int i = 0; i < kInternetSubPageCount; ++i) {
     ConfigPage* page = SubPage(i);
     m_sheet.AddPage(page);

@@ -11,8 +11,6 @@
 #include "admin-utility/lib/NetworkSettings.h"
 #include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
-#include "admin-utility/ui/ErrorDialog.h"
-#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
@@ -363,8 +361,7 @@ bool NetworkPage::RangeAcceptable(const BaseStation& stored) {
   const bool endKept = hadRange && stored.dhEn == had.dhEn;
   const RefusedSetting refused = RangeRefusal(CheckSharedRange(stored.laIP, stored.dhBg, stored.dhEn, beginKept, endKept));
   if (!refused) return true;
-  ErrorDialog::ShowMessageText(RefusedSettingMessage(refused, stored));
-  FocusControl(refused.code == FourCC("dhEn") ? IDC_NET_RANGE_END : IDC_NET_RANGE_BEGIN);
+  RefuseSetting(refused, stored, refused.code == FourCC("dhEn") ? IDC_NET_RANGE_END : IDC_NET_RANGE_BEGIN);
   return false;
 }
 
@@ -395,10 +392,8 @@ BOOL NetworkPage::ValidatePage() {
     long host = 0;
     const bool number = ReadDlgItemWholeNumber(m_hWnd, IDC_NET_HOST_BYTE, &host) != FALSE;
     if (!number || host < 0 || !IsDefaultHostByteAcceptable(static_cast<uint32_t>(host), stored.dhEn)) {
-      ErrorDialog::ShowMessageText(
-          RefusedSettingMessage(RefusedSetting{SettingFault::kDefaultHostOutside, FourCC("nDMZ")}, stored));
-      FocusControl(IDC_NET_HOST_BYTE);
-      return FALSE;
+      return RefuseSetting(RefusedSetting{SettingFault::kDefaultHostOutside, FourCC("nDMZ")}, stored,
+                           IDC_NET_HOST_BYTE);
     }
   }
   return TRUE;

@@ -12,7 +12,6 @@
 #include "admin-utility/lib/SettingRules.h"
 #include "admin-utility/ui/DialogHelpers.h"
 #include "admin-utility/ui/ErrorDialog.h"
-#include "admin-utility/ui/SettingRefusals.h"
 #include "basestation/core/BaseStation.h"
 #include "basestation/core/NetworkKey.h"
 #include "framework/Strings.h"
@@ -335,12 +334,8 @@ BOOL VentoraPage::ValidatePage() {
   }
   const uint32_t channel = RecordChannel(stored);
   const bool channelKept = held != nullptr && channel == RecordChannel(*held);
-  if (r.raSt != kRadioOff && r.raSt != kRadioClient && !channelKept && !IsChannelOffered(stored, channel)) {
-    ErrorDialog::ShowMessageText(
-        RefusedSettingMessage(RefusedSetting{SettingFault::kChannelNotOffered, FourCC("raCh")}, stored));
-    FocusControl(IDC_VP_CHANNEL);
-    return FALSE;
-  }
+  if (r.raSt != kRadioOff && r.raSt != kRadioClient && !channelKept && !IsChannelOffered(stored, channel))
+    return RefuseSetting(RefusedSetting{SettingFault::kChannelNotOffered, FourCC("raCh")}, stored, IDC_VP_CHANNEL);
   if (r.raLC >= kWideChannelMask && (channel == 0 || channel >= 12) && !channelKept &&
       ErrorDialog::Ask(IDS_WARNING, IDS_ASK_CHANNEL, TRUE) != IDOK) {
     FocusControl(IDC_VP_CHANNEL);

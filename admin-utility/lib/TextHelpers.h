@@ -16,6 +16,14 @@
 // "%u.%u.%u.%u", or "%u.%u.%u.%u:%u" when a port is given (non-zero).
 std::string FormatIPv4Address(uint32_t address, uint16_t port = 0);
 
+// The record keeps an IPv4 property as the number its four bytes spell, so
+// the first part of the dotted quad is the highest byte; the helpers here
+// (FormatIPv4Address, IsPrivateIPv4Address) take an address in network
+// order, the first part lowest. Between the two:
+inline uint32_t RecordAddressToNetwork(uint32_t address) {
+  return (address >> 24) | ((address >> 8) & 0xFF00) | ((address << 8) & 0xFF0000) | (address << 24);
+}
+
 // Upper-case hexadecimal, two digits per byte, no separator. Writes at most
 // `room` characters into `outText` (no terminator), so an odd room ends with
 // the high digit of the last byte it reaches; the number of characters

@@ -1,16 +1,13 @@
 #include "admin-utility/ui/SettingRefusals.h"
 
+#include "admin-utility/lib/TextHelpers.h"
 #include "basestation/core/BaseStation.h"
 #include "framework/Strings.h"
 #include "resources/admin-utility/resource.h"
 
 namespace {
 
-// A record address (first part highest) as "%u.%u.%u.%u".
-std::string AddressText(uint32_t address) {
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
-}
+std::string AddressText(uint32_t address) { return FormatIPv4Address(RecordAddressToNetwork(address)); }
 
 }  // namespace
 
@@ -61,3 +58,5 @@ std::wstring RefusedSettingMessage(const RefusedSetting& refused, const BaseStat
   }
   return std::wstring();
 }
+
+bool WindowOffersAolKinds() { return fw::LoadResString(IDS_LOCALE) == L"us"; }

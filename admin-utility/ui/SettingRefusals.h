@@ -11,3 +11,7 @@ class BaseStation;
 // The warning for `refused` of `record`: the field it names, with the value
 // where the value helps (an address, a channel).
 std::wstring RefusedSettingMessage(const RefusedSetting& refused, const BaseStation& record);
+
+// The rules' `us` for this program: whether its window offers the America
+// Online kinds, as its string table says.
+bool WindowOffersAolKinds();

@@ -69,6 +69,16 @@ StatusCode Upload(ConfigSession* session, uint32_t command, int32_t timeoutMs, c
                                   uint32_t(image.size()), image.data());
 }
 
+// The simulated station's record as an upload is given it; model 0: the
+// record does not know the station's model.
+BaseStation UploadRecord(uint32_t model) {
+  BaseStation record;
+  record.m_accessPassword = kPassword;
+  record.syAP = model;
+  EXPECT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+  return record;
+}
+
 std::vector<std::string> ActionCodes() {
   std::vector<std::string> codes;
   for (const StationEvent& e : StationControl::Log("action")) codes.push_back(e.Field("code"));
@@ -261,10 +271,7 @@ TEST(StationUpload, AnUploadWhoseAnswersTrickleEndsWithinItsBound) {
     SCOPED_TRACE(c.name);
     ProtocolClock fast(c.clock);
     StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
-    BaseStation record;
-    record.m_accessPassword = kPassword;
-    record.syAP = 102;
-    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+    BaseStation record = UploadRecord(102);
     Session session;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
@@ -292,10 +299,7 @@ TEST(StationUpload, AStationsNumberInTheRefusalRangeFailsTheUpload) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StationControl::Reset(std::string("refuse_after_restart=0 ") + c.switches);
-    BaseStation record;
-    record.m_accessPassword = kPassword;
-    record.syAP = 102;
-    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+    BaseStation record = UploadRecord(102);
     Session session;
     EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
                                                    kConfigOptionRestart, 30000),
@@ -326,10 +330,7 @@ TEST(StationUpload, AskingTheStationItsModelIsPartOfTheUploadsBound) {
   const std::vector<uint8_t> image = Headed(200);
   ProtocolClock fast(30);
   StationControl::Reset("refuse_after_restart=0 trickle={\"20\":1,\"21\":0.1} reply_delay={\"3\":9}");
-  BaseStation record;
-  record.m_accessPassword = kPassword;
-  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
-  ASSERT_EQ(record.syAP, 0u);
+  BaseStation record = UploadRecord(0);
   Session session;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
@@ -366,10 +367,7 @@ TEST(StationUpload, AnImageForAnotherModelIsRefused) {
     const std::string station = c.station;
     StationControl::Reset("refuse_after_restart=0 " + (station == "none" ? std::string() : station));
     if (station == "none") StationControl::Remove("syAP");
-    BaseStation record;
-    record.m_accessPassword = kPassword;
-    ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
-    record.syAP = c.recordModel;
+    BaseStation record = UploadRecord(c.recordModel);
     std::vector<uint8_t> image = Headed(200, 0, c.imageModel);
     Session session;
     EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(image.size()), image.data(),
@@ -385,9 +383,7 @@ TEST(StationUpload, AnImageForAnotherModelIsRefused) {
   // Larger than any station takes: refused before anything is sent.
   StationControl::Reset();
   std::vector<uint8_t> huge(kMaxFirmwareImageSize + 1, 0x55);
-  BaseStation record;
-  record.m_accessPassword = kPassword;
-  ASSERT_EQ(record.AddAddressText("127.0.0.1", StationControl::Port()), 0);
+  BaseStation record = UploadRecord(0);
   Session session;
   EXPECT_EQ(ConfigSessionUploadFirmwareToStation(session.s, &record, uint32_t(huge.size()), huge.data(),
                                                  kConfigOptionRestart, 30000),
